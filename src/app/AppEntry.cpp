@@ -1,6 +1,8 @@
 #include "app/AppEntry.h"
 
 #include "app/MainWindow.h"
+#include "theme/AppTheme.h"
+#include "theme/SystemTheme.h"
 
 #include <QApplication>
 
@@ -25,6 +27,9 @@ int quillora_app_main(int argc, const char* const* argv) {
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     QApplication::setOrganizationName(QStringLiteral("Quillora"));
 
+    // The stored theme mode replaces "system" here once the settings store is wired in.
+    AppTheme::apply(AppTheme::brightnessFor(0, SystemTheme()) == Brightness::Dark ? AppTheme::dark()
+                                                                                  : AppTheme::light());
     MainWindow window;
     window.showCentred();
     return QApplication::exec();

@@ -1,10 +1,15 @@
 #include "app/MainWindow.h"
 
+#include "presentation/widgets/Navigator.h"
+
 #include <QScreen>
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent) {
+    : QMainWindow(parent)
+    , m_navigator(new Navigator(this)) {
     setWindowTitle(QStringLiteral("Quillora"));
+    setCentralWidget(m_navigator);
+    m_navigator->setRoot(new QWidget);
     resize(kDefaultWidth, kDefaultHeight);
 }
 

@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 
-// The program's one top-level window.
+class Navigator;
+
+// The program's one top-level window. Its content is the navigator that shows every page and dialog.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -13,4 +15,9 @@ public:
 
     // Shows the window at its default size, centred on the screen it opens on.
     void showCentred();
+
+    [[nodiscard]] Navigator* navigator() const { return m_navigator; }
+
+private:
+    Navigator* m_navigator;
 };

@@ -1,3 +1,5 @@
+#include "support/TestEnvironment.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 // Tests of the non-UI library run with a core application, so timers, queued calls and
 // coroutines have an event loop to run on.
 int main(int argc, char** argv) {
+    testsupport::prepareTestEnvironment();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,11 +1,12 @@
+#include "support/TestEnvironment.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 // Widget tests run with a full application on the offscreen platform.
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testsupport::prepareTestEnvironment();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,127 @@
+#include "data/db/Schema.h"
+
+#include "data/db/SqliteConnection.h"
+#include "data/db/SqliteTransaction.h"
+
+#include <string>
+
+namespace {
+
+struct Definition {
+    std::string_view name;
+    std::string_view sql;
+};
+
+const Definition kTables[] = {
+    {"products", "CREATE TABLE products ("
+                 "id TEXT PRIMARY KEY, "
+                 "name TEXT NOT NULL, "
+                 "name_norm TEXT NOT NULL, "
+                 "manufacturer TEXT, "
+                 "category TEXT, "
+                 "composition TEXT, "
+                 "unit TEXT, "
+                 "pack_size INTEGER NOT NULL DEFAULT 1, "
+                 "hsn TEXT, "
+                 "gst_rate_bp INTEGER, "
+                 "barcode TEXT, "
+                 "low_stock_threshold_units INTEGER NOT NULL DEFAULT 10, "
+                 "discount_bp INTEGER NOT NULL DEFAULT 0, "
+                 "master_id INTEGER, "
+                 "notes TEXT, "
+                 "version INTEGER NOT NULL DEFAULT 0, "
+                 "created_at INTEGER NOT NULL, "
+                 "updated_at INTEGER NOT NULL, "
+                 "is_deleted INTEGER NOT NULL DEFAULT 0)"},
+    {"batches", "CREATE TABLE batches ("
+                "id TEXT PRIMARY KEY, "
+                "product_id TEXT NOT NULL, "
+                "batch_no TEXT, "
+                "expiry_date INTEGER NOT NULL, "
+                "mfg_date INTEGER, "
+                "mrp_paise INTEGER NOT NULL DEFAULT 0, "
+                "purchase_rate_paise INTEGER NOT NULL DEFAULT 0, "
+                "server_qty_units INTEGER NOT NULL DEFAULT 0, "
+                "version INTEGER NOT NULL DEFAULT 0, "
+                "created_at INTEGER NOT NULL, "
+                "updated_at INTEGER NOT NULL, "
+                "is_deleted INTEGER NOT NULL DEFAULT 0)"},
+    {"inv_movements", "CREATE TABLE inv_movements ("
+                      "id TEXT PRIMARY KEY, "
+                      "batch_id TEXT NOT NULL, "
+                      "product_id TEXT NOT NULL, "
+                      "delta_units INTEGER NOT NULL, "
+                      "reason TEXT NOT NULL, "
+                      "ref_type TEXT, "
+                      "ref_id TEXT, "
+                      "occurred_at INTEGER NOT NULL, "
+                      "synced INTEGER NOT NULL DEFAULT 0)"},
+    {"price_changes", "CREATE TABLE price_changes ("
+                      "id TEXT PRIMARY KEY, "
+                      "batch_id TEXT NOT NULL, "
+                      "field TEXT NOT NULL, "
+                      "old_paise INTEGER, "
+                      "new_paise INTEGER, "
+                      "device_id TEXT, "
+                      "created_at INTEGER NOT NULL)"},
+    {"outbox", "CREATE TABLE outbox ("
+               "seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+               "mutation_id TEXT NOT NULL UNIQUE, "
+               "table_name TEXT NOT NULL, "
+               "op TEXT NOT NULL, "
+               "row_id TEXT NOT NULL, "
+               "base_version INTEGER, "
+               "data TEXT NOT NULL, "
+               "status TEXT NOT NULL DEFAULT 'pending', "
+               "result TEXT, "
+               "created_at INTEGER NOT NULL)"},
+    {"sync_state", "CREATE TABLE sync_state (key TEXT PRIMARY KEY, value TEXT)"},
+};
+
+const Definition kIndexes[] = {
+    {"idx_batches_product", "CREATE INDEX idx_batches_product ON batches(product_id)"},
+    {"idx_batches_expiry", "CREATE INDEX idx_batches_expiry ON batches(expiry_date)"},
+    {"idx_products_barcode", "CREATE INDEX idx_products_barcode ON products(barcode)"},
+    {"idx_products_norm", "CREATE INDEX idx_products_norm ON products(name_norm)"},
+    {"idx_inv_mov_batch", "CREATE INDEX idx_inv_mov_batch ON inv_movements(batch_id)"},
+    {"idx_outbox_row", "CREATE INDEX idx_outbox_row ON outbox(row_id, status)"},
+};
+
+template <size_t N> std::vector<std::string_view> namesOf(const Definition (&defs)[N]) {
+    std::vector<std::string_view> names;
+    for (const Definition& def : defs)
+        names.push_back(def.name);
+    return names;
+}
+
+} // namespace
+
+void Schema::configure(SqliteConnection& conn) {
+    conn.exec("PRAGMA foreign_keys = ON");
+}
+
+bool Schema::prepare(SqliteConnection& conn) {
+    configure(conn);
+    SqliteTransaction tx(conn);
+    const SqliteValue current = conn.scalar("PRAGMA user_version");
+    const qint64* currentVersion = std::get_if<qint64>(&current);
+    if (currentVersion && *currentVersion != 0)
+        return false;
+    for (const Definition& table : kTables)
+        conn.exec(table.sql);
+    for (const Definition& index : kIndexes)
+        conn.exec(index.sql);
+    conn.exec("PRAGMA user_version = " + std::to_string(version));
+    tx.commit();
+    return true;
+}
+
+const std::vector<std::string_view>& Schema::tableNames() {
+    static const std::vector<std::string_view> names = namesOf(kTables);
+    return names;
+}
+
+const std::vector<std::string_view>& Schema::indexNames() {
+    static const std::vector<std::string_view> names = namesOf(kIndexes);
+    return names;
+}

@@ -1,0 +1,40 @@
+#include "data/models/PartyType.h"
+
+PartyType PartyType::from(const std::optional<QString>& name) {
+    if (name) {
+        for (PartyType value : values()) {
+            if (value.name() == *name)
+                return value;
+        }
+    }
+    return values().front();
+}
+
+const std::array<PartyType, 3>& PartyType::values() {
+    static const std::array<PartyType, 3> all = {PartyType(Customer), PartyType(Supplier), PartyType(Both)};
+    return all;
+}
+
+QString PartyType::name() const {
+    switch (m_value) {
+    case Customer:
+        return QStringLiteral("customer");
+    case Supplier:
+        return QStringLiteral("supplier");
+    case Both:
+        return QStringLiteral("both");
+    }
+    return {};
+}
+
+QString PartyType::label() const {
+    switch (m_value) {
+    case Customer:
+        return QStringLiteral("Customer");
+    case Supplier:
+        return QStringLiteral("Supplier");
+    case Both:
+        return QStringLiteral("Customer & supplier");
+    }
+    return {};
+}

@@ -1,0 +1,178 @@
+// The bulk import and the expiry write-off of MedicineRepository.
+#include "data/repositories/MedicineRepository.h"
+
+#include "core/Dates.h"
+#include "data/db/DatabaseHelper.h"
+#include "data/db/SqliteConnection.h"
+#include "data/db/SqliteTransaction.h"
+#include "data/repositories/StockRows.h"
+#include "sync/Outbox.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// At most this many ids go into one "IN (...)" look-up, well under SQLite's bound-value limit.
+constexpr qsizetype kLookupChunk = 500;
+// Progress is reported whenever this many writes have been made since the last report.
+constexpr int kWritesPerProgress = 400;
+
+std::vector<QString> distinctIds(const std::vector<StockImportRow>& rows,
+                                 const std::optional<QString> StockImportRow::*field) {
+    std::vector<QString> ids;
+    std::unordered_set<QString> seen;
+    for (const StockImportRow& row : rows) {
+        const std::optional<QString>& id = row.*field;
+        if (id && seen.insert(*id).second)
+            ids.push_back(*id);
+    }
+    return ids;
+}
+
+// Runs `selectPrefix` + "?, ?, ...)" over the ids in chunks and hands every answer row to `take`.
+template <class Take>
+void lookUpInChunks(SqliteConnection& conn, std::string_view selectPrefix, const std::vector<QString>& ids,
+                    Take take) {
+    for (size_t start = 0; start < ids.size(); start += kLookupChunk) {
+        const size_t count = std::min<size_t>(kLookupChunk, ids.size() - start);
+        std::string sql(selectPrefix);
+        for (size_t i = 0; i < count; ++i)
+            sql += i == 0 ? "?" : ", ?";
+        sql += ")";
+        SqliteStatement st = conn.prepare(sql);
+        for (size_t i = 0; i < count; ++i)
+            st.bind(int(i) + 1, ids[start + i]);
+        while (st.step())
+            take(st);
+    }
+}
+
+} // namespace
+
+StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
+                                                  const std::vector<StockImportRow>& rows,
+                                                  const Progress& onProgress, const Clock& clock) {
+    const int total = int(rows.size());
+    StockImportResult result;
+    {
+        SqliteTransaction tx(conn);
+
+        std::unordered_set<QString> liveProducts;
+        lookUpInChunks(conn, "SELECT id FROM products WHERE is_deleted = 0 AND id IN (",
+                       distinctIds(rows, &StockImportRow::productId),
+                       [&](const SqliteStatement& st) { liveProducts.insert(st.text(0)); });
+
+        std::unordered_map<QString, QString> liveBatches; // batch id → product id
+        lookUpInChunks(conn,
+                       "SELECT b.id AS id, b.product_id AS product_id FROM batches b JOIN products p "
+                       "ON p.id = b.product_id WHERE b.is_deleted = 0 AND p.is_deleted = 0 AND b.id IN (",
+                       distinctIds(rows, &StockImportRow::existingBatchId),
+                       [&](const SqliteStatement& st) { liveBatches.emplace(st.text(0), st.text(1)); });
+
+        std::unordered_map<QString, QString> createdProducts; // productKey → product id
+        int writes = 0;
+        int done = 0;
+        for (const StockImportRow& row : rows) {
+            const Medicine& m = row.medicine;
+            const qint64 t = epochMs(m.createdAt);
+            const auto restocked =
+                row.existingBatchId ? liveBatches.find(*row.existingBatchId) : liveBatches.end();
+
+            if (restocked != liveBatches.end()) {
+                if (m.quantity > 0) {
+                    StockRows::writeMovement(tx, restocked->first, restocked->second, m.quantity,
+                                             QStringLiteral("purchase"), t, clock, true);
+                    ++result.batchesRestocked;
+                    result.unitsAdded += m.quantity;
+                    writes += 2;
+                }
+            } else {
+                QString productId;
+                if (row.productId && liveProducts.contains(*row.productId))
+                    productId = *row.productId;
+                else if (const auto it = createdProducts.find(row.productKey); it != createdProducts.end())
+                    productId = it->second;
+                if (productId.isEmpty()) {
+                    productId = StockRows::newId();
+                    createdProducts.emplace(row.productKey, productId);
+                    const Json product = StockRows::productColumns(m);
+                    StockRows::insertProduct(conn, productId, product, DatabaseHelper::normName(m.name), t);
+                    Outbox::queueNew(tx, product, productId, QStringLiteral("products"), clock);
+                    ++result.productsCreated;
+                    writes += 2;
+                }
+                const Json batch = StockRows::batchColumns(m);
+                StockRows::insertBatch(conn, m.id, productId, batch, t);
+                Outbox::queueNew(tx, StockRows::newBatchOutboxData(productId, batch), m.id,
+                                 QStringLiteral("batches"), clock);
+                ++result.batchesCreated;
+                if (m.quantity != 0) {
+                    StockRows::writeMovement(tx, m.id, productId, m.quantity, QStringLiteral("opening"), t,
+                                             clock, true);
+                    result.unitsAdded += m.quantity;
+                    writes += 4;
+                } else {
+                    writes += 2;
+                }
+            }
+
+            ++done;
+            if (writes >= kWritesPerProgress) {
+                writes = 0;
+                if (onProgress)
+                    onProgress(done, total);
+            }
+        }
+        tx.commit();
+    }
+    Outbox::notifyQueued();
+    if (onProgress)
+        onProgress(total, total);
+    return result;
+}
+
+qint64 MedicineRepository::writeOffExpired(SqliteConnection& conn, const QString& batchId,
+                                           const Clock& clock) {
+    const QDateTime now = clock.now();
+    const QDateTime today = dateOnly(now);
+    SqliteTransaction tx(conn);
+    const std::optional<Json> batchRow = StockRows::readRow(conn, "batches", batchId);
+    if (!batchRow || StockRows::integer(*batchRow, "is_deleted") == 1)
+        return 0;
+    if (dateOnly(localFromEpochMs(StockRows::integer(*batchRow, "expiry_date"))) >= today)
+        return 0;
+    const qint64 q = StockRows::quantityOf(conn, batchId);
+    if (q <= 0)
+        return 0;
+    StockRows::writeMovement(tx, batchId, StockRows::text(*batchRow, "product_id"), -q,
+                             QStringLiteral("expiry_writeoff"), epochMs(now), clock);
+    tx.commit();
+    return q;
+}
+
+QCoro::Task<StockImportResult> MedicineRepository::importStock(std::vector<StockImportRow> rows,
+                                                               Progress onProgress) {
+    // The job runs on the database worker; its progress calls are handed to this (the UI) thread.
+    // They are queued ahead of this coroutine's resumption, so all of them arrive before the answer,
+    // and the context dies with this frame, so none can arrive after it.
+    QObject context;
+    Progress relay;
+    if (onProgress) {
+        relay = [&context, onProgress](int done, int total) {
+            QMetaObject::invokeMethod(
+                &context, [onProgress, done, total] { onProgress(done, total); }, Qt::QueuedConnection);
+        };
+    }
+    co_return co_await m_db.run(
+        [&](SqliteConnection& conn) { return MedicineRepository::importStock(conn, rows, relay, m_clock); });
+}
+
+QCoro::Task<qint64> MedicineRepository::writeOffExpired(QString batchId) {
+    co_return co_await m_db.run(
+        [&](SqliteConnection& conn) { return MedicineRepository::writeOffExpired(conn, batchId, m_clock); });
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "data/models/Medicine.h"
+#include "data/models/StockImportResult.h"
+#include "data/models/StockImportRow.h"
+#include "data/models/StockMovement.h"
+#include "data/models/StockReason.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class DatabaseHelper;
+class SqliteConnection;
+
+// The local stock store: batches joined with their products for reading, and every local stock
+// change. Each change is one transaction over the product, batch, movement and outbox rows, so a
+// change and its queued mutations commit or roll back together. Quantities are never stored: a
+// batch holds the server's figure, and local changes are movements on top of it.
+//
+// Two faces. The static functions taking a SqliteConnection are the plain synchronous logic, for
+// jobs that already run on the database worker and for tests. The members are the app's interface:
+// each runs its static counterpart as one job on the database worker and resumes on the UI thread.
+//
+//     MedicineRepository repo(DatabaseHelper::instance());
+//     const std::vector<Medicine> stock = co_await repo.getAll();
+//
+// A repository must outlive the tasks it hands out. Name keys (product names, manufacturers, batch
+// numbers) are compared in C++ with Unicode case folding, never with SQL's ASCII-only LOWER().
+class MedicineRepository {
+public:
+    using Progress = std::function<void(int done, int total)>;
+
+    explicit MedicineRepository(DatabaseHelper& db, const Clock& clock = SystemClock::instance());
+
+    // Every live batch of a live product, by product name (ignoring ASCII case), then expiry.
+    QCoro::Task<std::vector<Medicine>> getAll() const;
+    // One batch, deleted or not.
+    QCoro::Task<std::optional<Medicine>> getById(QString batchId) const;
+    // Whether a live batch of a live product has the same name key and batch number (trimmed,
+    // case ignored); unit and manufacturer play no part.
+    QCoro::Task<bool> existsNameBatch(QString name, QString batchNo) const;
+    // Stores a new batch (medicine.id), joining the live product with the same name key, unit
+    // (exact) and manufacturer (case and outer blanks ignored) or creating one; a quantity other
+    // than 0 becomes an "opening" movement. medicine.productId is not consulted.
+    QCoro::Task<> insert(Medicine medicine);
+    // Writes the changed product and batch columns of an existing batch, a movement for a changed
+    // quantity, and, when num/den is not 1/1, rescales the other live batches of the product
+    // (q × num / den, toward zero). A missing batch writes nothing. den must not be 0.
+    QCoro::Task<> update(Medicine medicine, int den = 1, int num = 1);
+    // Marks a live batch deleted, and its product when no live batch is left.
+    QCoro::Task<> softDelete(QString batchId);
+    // Undoes softDelete: in place while every delete queued for the batch (and for its product,
+    // when that is deleted) is unsent, otherwise by storing the batch's data again as a new batch.
+    QCoro::Task<> restore(QString batchId);
+    // Adds `delta` units (a decrease never takes the stock below 0, nor lowers stock that is already
+    // 0 or less); answers the batch after the change, none when it does not exist.
+    QCoro::Task<std::optional<Medicine>> adjustQuantity(QString batchId, int delta, StockReason reason);
+    // Every movement of the batch, newest first.
+    QCoro::Task<std::vector<StockMovement>> movementsFor(QString batchId) const;
+    // Stores planned import rows in one transaction. `onProgress` (rows done, rows in all) is called
+    // on the UI thread as the work advances and once more with (n, n) after the commit; the outbox
+    // hook fires once after the commit. Any failing write rolls back the whole import.
+    QCoro::Task<StockImportResult> importStock(std::vector<StockImportRow> rows, Progress onProgress);
+    // Writes off the whole remaining stock of a live batch whose expiry day is before today, as an
+    // "expiry_writeoff" movement; answers the units written off (0 when nothing was written).
+    QCoro::Task<qint64> writeOffExpired(QString batchId);
+
+    // The synchronous logic over an open connection (on the database worker).
+    [[nodiscard]] static std::vector<Medicine> getAll(SqliteConnection& conn);
+    [[nodiscard]] static std::optional<Medicine> getById(SqliteConnection& conn, const QString& batchId);
+    [[nodiscard]] static bool existsNameBatch(SqliteConnection& conn, const QString& name,
+                                              const QString& batchNo);
+    static void insert(SqliteConnection& conn, const Medicine& medicine, const Clock& clock);
+    static void update(SqliteConnection& conn, const Medicine& medicine, int den, int num,
+                       const Clock& clock);
+    static void softDelete(SqliteConnection& conn, const QString& batchId, const Clock& clock);
+    static void restore(SqliteConnection& conn, const QString& batchId, const Clock& clock);
+    static std::optional<Medicine> adjustQuantity(SqliteConnection& conn, const QString& batchId, int delta,
+                                                  StockReason reason, const Clock& clock);
+    [[nodiscard]] static std::vector<StockMovement> movementsFor(SqliteConnection& conn,
+                                                                 const QString& batchId);
+    // `onProgress` is called on the calling thread; may be empty.
+    static StockImportResult importStock(SqliteConnection& conn, const std::vector<StockImportRow>& rows,
+                                         const Progress& onProgress, const Clock& clock);
+    static qint64 writeOffExpired(SqliteConnection& conn, const QString& batchId, const Clock& clock);
+
+    // The batch date text: the local calendar date of epoch milliseconds as "yyyy-MM-dd"; none
+    // gives none. Also used by the sync engine when it queues all local data.
+    [[nodiscard]] static std::optional<QString> ymd(std::optional<qint64> epochMs);
+
+    // The stored reason word of a quantity change: "sale" for sell, "adjust" for adjust, and for
+    // add and restock "purchase" when the delta is positive, "adjust" otherwise.
+    [[nodiscard]] static QString reasonWord(StockReason reason, qint64 delta);
+
+private:
+    DatabaseHelper& m_db;
+    const Clock& m_clock;
+};

@@ -1,0 +1,264 @@
+#include "data/repositories/StockRows.h"
+
+#include "core/Clock.h"
+#include "core/Dates.h"
+#include "data/db/SqliteConnection.h"
+#include "data/db/SqliteStatement.h"
+#include "data/db/SqliteTransaction.h"
+#include "sync/Outbox.h"
+
+#include <QLocale>
+#include <QUuid>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+Json textValue(const QString& text) {
+    return text.toStdString();
+}
+
+Json optionalDate(const std::optional<QDateTime>& date) {
+    return date ? Json(epochMs(*date)) : Json(nullptr);
+}
+
+bool isEmpty(const Json& v) {
+    return v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty());
+}
+
+Json ymdOrNull(const Json& value) {
+    if (value.is_number_integer())
+        return StockRows::ymd(value.get<qint64>()).toStdString();
+    return nullptr;
+}
+
+} // namespace
+
+Json StockRows::productColumns(const Medicine& m) {
+    const QString hsn = m.hsn.trimmed();
+    return Json{
+        {"name", textValue(m.name.trimmed())},
+        {"manufacturer", textValue(m.brand.trimmed())},
+        {"category", textValue(m.category)},
+        {"unit", textValue(m.unit)},
+        {"pack_size", qint64(std::max(m.packSize, 1))},
+        {"barcode", textValue(m.barcode.trimmed())},
+        {"low_stock_threshold_units", qint64(m.lowStockThreshold)},
+        {"notes", textValue(m.notes)},
+        {"hsn", hsn.isEmpty() ? Json(nullptr) : textValue(hsn)},
+        {"gst_rate_bp", m.gstRateBp ? Json(qint64(*m.gstRateBp)) : Json(nullptr)},
+    };
+}
+
+Json StockRows::batchColumns(const Medicine& m) {
+    return Json{
+        {"batch_no", textValue(m.batchNo.trimmed())},
+        {"expiry_date", epochMs(m.expiryDate)},
+        {"mfg_date", optionalDate(m.mfgDate)},
+        {"mrp_paise", rupeesToPaise(m.sellingPrice)},
+        {"purchase_rate_paise", rupeesToPaise(m.purchasePrice)},
+    };
+}
+
+Json StockRows::batchOutboxForm(const Json& batchColumns) {
+    Json form = batchColumns;
+    for (const char* key : {"expiry_date", "mfg_date"}) {
+        if (form.contains(key))
+            form[key] = ymdOrNull(form[key]);
+    }
+    return form;
+}
+
+QString StockRows::ymd(qint64 ms) {
+    const QDate d = localFromEpochMs(ms).date();
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString StockRows::isoUtc(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
+qint64 StockRows::rupeesToPaise(double rupees) {
+    if (!std::isfinite(rupees) || std::abs(rupees) > 1e12)
+        throw std::invalid_argument("price out of range: " + std::to_string(rupees));
+    const QString digits = QString::number(std::abs(rupees), 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? digits : digits.left(dot);
+    const QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
+    const auto digitAt = [&fraction](qsizetype i) -> qint64 {
+        return i < fraction.size() ? fraction.at(i).digitValue() : 0;
+    };
+    qint64 paise = whole.toLongLong() * 100 + digitAt(0) * 10 + digitAt(1);
+    if (digitAt(2) >= 5)
+        ++paise;
+    return rupees < 0 ? -paise : paise;
+}
+
+bool StockRows::sameValue(const Json& a, const Json& b) {
+    if (isEmpty(a) || isEmpty(b))
+        return isEmpty(a) && isEmpty(b);
+    if (a.is_number() && b.is_number()) {
+        if (a.is_number_integer() && b.is_number_integer())
+            return a.get<qint64>() == b.get<qint64>();
+        return a.get<double>() == b.get<double>();
+    }
+    return a == b;
+}
+
+Json StockRows::changeList(const Json& wanted, const Json& stored) {
+    Json changes = Json::object();
+    for (const auto& [key, value] : wanted.items()) {
+        const auto it = stored.find(key);
+        const Json& old = it == stored.end() ? Json(nullptr) : *it;
+        if (!sameValue(value, old))
+            changes[key] = value;
+    }
+    return changes;
+}
+
+Json StockRows::rowObject(const SqliteStatement& st) {
+    Json row = Json::object();
+    for (int col = 0; col < st.columnCount(); ++col) {
+        const std::string name = st.columnName(col).toStdString();
+        switch (st.type(col)) {
+        case SqliteType::Null:
+            row[name] = nullptr;
+            break;
+        case SqliteType::Integer:
+            row[name] = st.int64(col);
+            break;
+        case SqliteType::Real:
+            row[name] = st.real(col);
+            break;
+        case SqliteType::Text:
+            row[name] = st.utf8(col);
+            break;
+        case SqliteType::Blob:
+            // No stock column holds a blob; keep its bytes as text rather than fail the read.
+            row[name] = st.blob(col).toStdString();
+            break;
+        }
+    }
+    return row;
+}
+
+std::optional<Json> StockRows::readRow(SqliteConnection& conn, std::string_view table, const QString& id) {
+    // Table names come only from this file's callers' fixed words.
+    const std::string sql = "SELECT * FROM " + std::string(table) + " WHERE id = ? LIMIT 1";
+    SqliteStatement& st = conn.cached(sql);
+    st.bindAll(id);
+    std::optional<Json> row;
+    if (st.step())
+        row = rowObject(st);
+    st.reset();
+    return row;
+}
+
+void StockRows::bindJson(SqliteStatement& st, int pos, const Json& value) {
+    if (value.is_null())
+        st.bind(pos, std::nullopt);
+    else if (value.is_boolean())
+        st.bind(pos, qint64(value.get<bool>() ? 1 : 0));
+    else if (value.is_number_integer())
+        st.bind(pos, value.get<qint64>());
+    else if (value.is_number())
+        st.bind(pos, value.get<double>());
+    else if (value.is_string())
+        st.bind(pos, std::string_view(value.get_ref<const std::string&>()));
+    else
+        throw std::invalid_argument("a column value must be null, a number or a text");
+}
+
+QString StockRows::text(const Json& row, const char* key) {
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_string())
+        return {};
+    return QString::fromStdString(it->get<std::string>());
+}
+
+qint64 StockRows::integer(const Json& row, const char* key, qint64 fallback) {
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_number_integer())
+        return fallback;
+    return it->get<qint64>();
+}
+
+qint64 StockRows::quantityOf(SqliteConnection& conn, const QString& batchId) {
+    const SqliteValue v = conn.scalar("SELECT b.server_qty_units + IFNULL((SELECT SUM(delta_units) FROM "
+                                      "inv_movements WHERE batch_id = b.id AND synced = 0), 0) "
+                                      "FROM batches b WHERE b.id = ?",
+                                      batchId);
+    if (const qint64* q = std::get_if<qint64>(&v))
+        return *q;
+    return 0;
+}
+
+QString StockRows::newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void StockRows::writeMovement(SqliteTransaction& tx, const QString& batchId, const QString& productId,
+                              qint64 delta, const QString& reason, qint64 occurredAtMs, const Clock& clock,
+                              bool bulk) {
+    const QString id = newId();
+    tx.connection().execute("INSERT INTO inv_movements (id, batch_id, product_id, delta_units, reason, "
+                            "occurred_at) VALUES (?, ?, ?, ?, ?, ?)",
+                            id, batchId, productId, delta, reason, occurredAtMs);
+    const Json data{
+        {"batch_id", batchId.toStdString()},
+        {"delta_units", delta},
+        {"reason", reason.toStdString()},
+        {"occurred_at", isoUtc(occurredAtMs).toStdString()},
+    };
+    if (bulk)
+        Outbox::queueNew(tx, data, id, QStringLiteral("stock_movements"), clock);
+    else
+        Outbox::movement(tx, id, data, clock);
+}
+
+void StockRows::insertProduct(SqliteConnection& conn, const QString& id, const Json& c,
+                              const QString& nameNorm, qint64 timeMs) {
+    SqliteStatement& st =
+        conn.cached("INSERT INTO products (id, name, manufacturer, category, unit, pack_size, barcode, "
+                    "low_stock_threshold_units, notes, hsn, gst_rate_bp, name_norm, created_at, updated_at) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    int pos = 0;
+    st.bind(++pos, id);
+    for (const char* key : {"name", "manufacturer", "category", "unit", "pack_size", "barcode",
+                            "low_stock_threshold_units", "notes", "hsn", "gst_rate_bp"})
+        bindJson(st, ++pos, c.at(key));
+    st.bind(++pos, nameNorm);
+    st.bind(++pos, timeMs);
+    st.bind(++pos, timeMs);
+    st.run();
+    st.reset();
+}
+
+void StockRows::insertBatch(SqliteConnection& conn, const QString& id, const QString& productId,
+                            const Json& c, qint64 timeMs) {
+    SqliteStatement& st =
+        conn.cached("INSERT INTO batches (id, product_id, batch_no, expiry_date, mfg_date, mrp_paise, "
+                    "purchase_rate_paise, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    int pos = 0;
+    st.bind(++pos, id);
+    st.bind(++pos, productId);
+    for (const char* key : {"batch_no", "expiry_date", "mfg_date", "mrp_paise", "purchase_rate_paise"})
+        bindJson(st, ++pos, c.at(key));
+    st.bind(++pos, timeMs);
+    st.bind(++pos, timeMs);
+    st.run();
+    st.reset();
+}
+
+Json StockRows::newBatchOutboxData(const QString& productId, const Json& batchColumns) {
+    Json data{{"product_id", productId.toStdString()}};
+    const Json form = batchOutboxForm(batchColumns);
+    for (const auto& [key, value] : form.items())
+        data[key] = value;
+    return data;
+}

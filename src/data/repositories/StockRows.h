@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/Json.h"
+#include "data/models/Medicine.h"
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+class SqliteConnection;
+class SqliteStatement;
+class SqliteTransaction;
+class Clock;
+
+// The row formats the stock store writes, shared by its single changes and its bulk import:
+// product and batch columns worked out from a Medicine, their outbox forms, movement rows, and
+// the reading and comparing of stored rows. Values travel as Json so integers, reals, text and
+// NULL stay apart from the database to the outbox.
+class StockRows {
+public:
+    StockRows() = delete;
+
+    // name, manufacturer, category, unit, pack_size, barcode, low_stock_threshold_units, notes,
+    // hsn, gst_rate_bp: the product columns in the order the outbox sends them.
+    [[nodiscard]] static Json productColumns(const Medicine& medicine);
+
+    // batch_no, expiry_date, mfg_date, mrp_paise, purchase_rate_paise; dates as epoch milliseconds.
+    [[nodiscard]] static Json batchColumns(const Medicine& medicine);
+
+    // Batch columns as the outbox sends them: the dates as "yyyy-MM-dd" (null for none).
+    [[nodiscard]] static Json batchOutboxForm(const Json& batchColumns);
+
+    // The local calendar date of epoch milliseconds as "yyyy-MM-dd", zero-padded.
+    [[nodiscard]] static QString ymd(qint64 epochMs);
+
+    // An instant as ISO-8601 in UTC with milliseconds: "2024-03-05T06:30:00.000Z".
+    [[nodiscard]] static QString isoUtc(qint64 epochMs);
+
+    // Rupees to paise, to the nearest paisa, halves away from zero. The rupee value is taken as the
+    // shortest decimal that reads back as the same double, so 1.005 rupees is 101 paise although
+    // 1.005 × 100 is 100.4999... in binary. Throws std::invalid_argument for NaN, infinities and
+    // amounts beyond a trillion rupees.
+    [[nodiscard]] static qint64 rupeesToPaise(double rupees);
+
+    // The entries of `wanted` whose value differs from the same key of `stored`: none and "" are
+    // alike, numbers compare by value (500 and 500.0 are alike).
+    [[nodiscard]] static Json changeList(const Json& wanted, const Json& stored);
+    [[nodiscard]] static bool sameValue(const Json& a, const Json& b);
+
+    // The row of `table` ("products" or "batches") with this id, every column by name; none when
+    // there is no row.
+    [[nodiscard]] static std::optional<Json> readRow(SqliteConnection& conn, std::string_view table,
+                                                     const QString& id);
+
+    // The current row of a stepped statement as an object keyed by column name.
+    [[nodiscard]] static Json rowObject(const SqliteStatement& st);
+
+    static void bindJson(SqliteStatement& st, int pos, const Json& value);
+
+    // Text, integer and boolean-ish readers of a row object; `fallback` for NULL or absent keys.
+    [[nodiscard]] static QString text(const Json& row, const char* key);
+    [[nodiscard]] static qint64 integer(const Json& row, const char* key, qint64 fallback = 0);
+
+    // server_qty_units plus the batch's unsynced movements; 0 when there is no such batch.
+    [[nodiscard]] static qint64 quantityOf(SqliteConnection& conn, const QString& batchId);
+
+    // A new row id: UUID version 4 text without braces.
+    [[nodiscard]] static QString newId();
+
+    // Writes a movement row (synced 0) and its outbox entry. With `bulk` the entry is queued
+    // through Outbox::queueNew, which leaves the change hook to the caller.
+    static void writeMovement(SqliteTransaction& tx, const QString& batchId, const QString& productId,
+                              qint64 delta, const QString& reason, qint64 occurredAtMs, const Clock& clock,
+                              bool bulk = false);
+
+    // Inserts a product row: id, the product columns, name_norm, created_at and updated_at.
+    static void insertProduct(SqliteConnection& conn, const QString& id, const Json& columns,
+                              const QString& nameNorm, qint64 timeMs);
+
+    // Inserts a batch row: id, product_id, the batch columns, created_at and updated_at.
+    static void insertBatch(SqliteConnection& conn, const QString& id, const QString& productId,
+                            const Json& columns, qint64 timeMs);
+
+    // "products" upsert data for a new product, "batches" upsert data for a new batch.
+    [[nodiscard]] static Json newBatchOutboxData(const QString& productId, const Json& batchColumns);
+};

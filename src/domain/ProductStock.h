@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/models/Medicine.h"
+#include "domain/ExpiryState.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class Clock;
+
+// The batches of one product, earliest expiry first, with the product-level figures the screens
+// show. Made by group(); the batch list is never empty.
+class ProductStock {
+public:
+    ProductStock(QString productId, QList<Medicine> batches);
+
+    // One ProductStock per product id (a batch without one stands alone under its own id), batches
+    // earliest expiry first, products by lower-cased name in code-unit order. Both sorts are stable.
+    [[nodiscard]] static QList<ProductStock> group(const QList<Medicine>& medicines);
+
+    [[nodiscard]] const QString& productId() const { return m_productId; }
+    [[nodiscard]] const QList<Medicine>& batches() const { return m_batches; }
+
+    // The earliest-expiring batch; the product fields below are its fields.
+    [[nodiscard]] const Medicine& first() const { return m_batches.first(); }
+    [[nodiscard]] const QString& name() const { return first().name; }
+    [[nodiscard]] const QString& brand() const { return first().brand; }
+    [[nodiscard]] const QString& category() const { return first().category; }
+    [[nodiscard]] const QString& unit() const { return first().unit; }
+    [[nodiscard]] int packSize() const { return first().packSize; }
+    [[nodiscard]] int lowStockThreshold() const { return first().lowStockThreshold; }
+
+    // The batches with more than 0 units, in batch order.
+    [[nodiscard]] QList<Medicine> inStock() const;
+    // All batches' quantities summed, those at 0 or below included.
+    [[nodiscard]] qint64 totalQty() const;
+    [[nodiscard]] bool isLowStock() const { return totalQty() <= lowStockThreshold(); }
+    // Expiry and MRP of the first batch in stock, or of the first batch when none is.
+    [[nodiscard]] QDateTime nearestExpiry() const;
+    [[nodiscard]] double currentMrp() const;
+
+    // expired when a batch in stock has expired, else expiring when one is expiring, else ok (also
+    // for a product without stock).
+    [[nodiscard]] ExpiryState worstExpiry(int warningDays, const Clock& clock) const;
+    [[nodiscard]] ExpiryState worstExpiry(int warningDays, QDate today) const;
+
+private:
+    [[nodiscard]] const Medicine& firstInStockOrFirst() const;
+
+    QString m_productId;
+    QList<Medicine> m_batches;
+};

@@ -1,0 +1,85 @@
+#include "presentation/widgets/BottomSheet.h"
+
+#include "presentation/widgets/Navigator.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/TapTarget.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+class SheetHandle : public QWidget {
+public:
+    SheetHandle() { setFixedHeight(20); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QColor c = palette().color(QPalette::WindowText);
+        c.setAlphaF(0.25f);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(width() / 2.0 - 18, 8, 36, 4), 2, 2);
+    }
+};
+
+} // namespace
+
+QCoro::Task<QVariant> BottomSheet::open(QWidget* context, QWidget* content) {
+    Navigator* nav = Navigator::of(context);
+    if (!nav) {
+        delete content;
+        co_return QVariant();
+    }
+    co_return co_await nav->push({content, RouteKind::Sheet, 640});
+}
+
+QCoro::Task<std::optional<int>> BottomSheet::pickOne(QWidget* context, QString title, QStringList options,
+                                                     int current) {
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("pickOneSheet"));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(8, 0, 8, 16);
+    layout->setSpacing(0);
+    layout->addWidget(new SheetHandle);
+    if (!title.isEmpty()) {
+        auto* heading = new PlainLabel(title, {});
+        heading->setFont(AppTheme::display(QColor(), 17).font);
+        heading->setContentsMargins(16, 4, 16, 10);
+        layout->addWidget(heading);
+    }
+    for (int i = 0; i < options.size(); ++i) {
+        auto* row = new QWidget;
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(16, 0, 16, 0);
+        auto* text = new PlainLabel(options.at(i), {});
+        text->setFont(AppTheme::bodyFont(15, i == current ? 700 : 500));
+        rowLayout->addWidget(text, 1);
+        if (i == current) {
+            auto* check = new QLabel;
+            check->setPixmap(AppIcons::pixmap(Glyph::Check, AppTheme::brand, 22, 2.0));
+            rowLayout->addWidget(check);
+        }
+        auto* target = new TapTarget(
+            options.at(i),
+            [sheet, i] {
+                if (Navigator* n = Navigator::of(sheet))
+                    n->popRoute(sheet, i);
+            },
+            row, false, i == current, Qt::Alignment());
+        target->setObjectName(QStringLiteral("option%1").arg(i));
+        target->setMinimumHeight(52);
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        layout->addWidget(target);
+    }
+    const QVariant result = co_await open(context, sheet);
+    if (!result.isValid())
+        co_return std::nullopt;
+    co_return result.toInt();
+}

@@ -1,0 +1,24 @@
+#include "presentation/widgets/BrandMark.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+
+BrandMark::BrandMark(qreal size, QWidget* parent)
+    : QWidget(parent) {
+    const int s = qRound(size);
+    setFixedSize(s, s);
+    setAccessibleName(QStringLiteral("Quillora"));
+}
+
+void BrandMark::paintEvent(QPaintEvent*) {
+    QPixmap mark;
+    if (!QPixmapCache::find(QLatin1String(kAssetPath), &mark)) {
+        mark.load(QString::fromLatin1(kAssetPath));
+        QPixmapCache::insert(QLatin1String(kAssetPath), mark);
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(rect(), mark);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <functional>
+
+// The kit's card: a white rounded rectangle (radius 18) with a 1 px border. With an action it is a button:
+// hover and press feedback, the hand cursor, Enter/Space and a tap anywhere run the action. Without one
+// it is inert and lets clicks through to what lies under it.
+class CardSurface : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit CardSurface(std::function<void()> onTap = {}, QWidget* parent = nullptr);
+
+    void setOnTap(std::function<void()> onTap);
+    [[nodiscard]] bool isTappable() const { return static_cast<bool>(m_onTap); }
+    void setColors(const QColor& fill, const QColor& border);
+    void setRadius(qreal radius);
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override;
+    [[nodiscard]] int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<void()> m_onTap;
+    QColor m_fill = Qt::white;
+    QColor m_border;
+    qreal m_radius = 18;
+};

@@ -1,0 +1,88 @@
+#include "presentation/widgets/MessageBars.h"
+
+#include "presentation/widgets/MessageBar.h"
+#include "presentation/widgets/Navigator.h"
+
+#include <QTimer>
+#include <QWidget>
+
+MessageBars::MessageBars(QWidget* host)
+    : QObject(host)
+    , m_host(host)
+    , m_bar(new MessageBar(host))
+    , m_timer(new QTimer(this)) {
+    m_bar->hide();
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &MessageBars::hideCurrent);
+    connect(m_bar, &MessageBar::actionPressed, this, [this] {
+        // Hide first: the action may show a bar of its own.
+        std::function<void()> action = std::move(m_currentAction);
+        hideCurrent();
+        if (action)
+            action();
+    });
+}
+
+MessageBars* MessageBars::of(const QWidget* widget) {
+    Navigator* nav = Navigator::of(widget);
+    return nav ? nav->messages() : nullptr;
+}
+
+void MessageBars::show(const QString& text, std::chrono::milliseconds duration) {
+    enqueue({text, duration, {}});
+}
+
+void MessageBars::show(const QString& text, Action action) {
+    enqueue({text, std::chrono::milliseconds(0), std::move(action)});
+}
+
+void MessageBars::enqueue(Message message) {
+    m_queue.push_back(std::move(message));
+    if (!m_showing)
+        showNext();
+}
+
+void MessageBars::showNext() {
+    if (m_queue.empty()) {
+        m_showing = false;
+        m_bar->hide();
+        return;
+    }
+    Message m = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_showing = true;
+    m_currentAction = std::move(m.action.onPressed);
+    m_bar->setMessage(m.text, m.action.label);
+    relayout();
+    m_bar->show();
+    m_bar->raise();
+    if (m.action.label.isEmpty())
+        m_timer->start(m.duration);
+    else
+        m_timer->stop();
+}
+
+void MessageBars::hideCurrent() {
+    if (!m_showing)
+        return;
+    m_timer->stop();
+    m_currentAction = {};
+    showNext();
+}
+
+void MessageBars::clear() {
+    m_queue.clear();
+    hideCurrent();
+}
+
+QString MessageBars::currentText() const {
+    return m_showing ? m_bar->text() : QString();
+}
+
+void MessageBars::relayout() {
+    const int available = m_host->width() - 32;
+    const int w = qMax(120, qMin(available, 600));
+    const int h = m_bar->heightForWidth(w) > 0 ? m_bar->heightForWidth(w) : m_bar->sizeHint().height();
+    m_bar->setGeometry((m_host->width() - w) / 2, m_host->height() - h - 20, w, h);
+    m_bar->raise();
+}

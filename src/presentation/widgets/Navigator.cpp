@@ -1,0 +1,170 @@
+#include "presentation/widgets/Navigator.h"
+
+#include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/PopGuard.h"
+#include "presentation/widgets/RouteCompletion.h"
+#include "presentation/widgets/RouteLayer.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+Navigator::Navigator(QWidget* parent)
+    : QWidget(parent) {
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    m_messages = new MessageBars(this);
+}
+
+Navigator::~Navigator() {
+    for (auto& e : m_routes)
+        e.completion->complete({});
+}
+
+Navigator* Navigator::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* nav = qobject_cast<Navigator*>(const_cast<QWidget*>(w)))
+            return nav;
+    }
+    return nullptr;
+}
+
+void Navigator::setRoot(QWidget* page) {
+    while (!m_routes.empty())
+        closeAt(m_routes.size() - 1, {});
+    open({page, RouteKind::Page, 0});
+}
+
+QCoro::Task<QVariant> Navigator::push(Route route) {
+    const std::shared_ptr<RouteCompletion> completion = open(route);
+    QVariant result = co_await RouteCompletion::Awaiter{completion.get()};
+    co_return result;
+}
+
+QCoro::Task<QVariant> Navigator::pushReplacement(Route route, QVariant resultForOld) {
+    const std::shared_ptr<RouteCompletion> completion = open(route);
+    if (m_routes.size() >= 2)
+        closeAt(m_routes.size() - 2, resultForOld);
+    QVariant result = co_await RouteCompletion::Awaiter{completion.get()};
+    co_return result;
+}
+
+void Navigator::pop(const QVariant& result) {
+    if (m_routes.size() > 1)
+        closeAt(m_routes.size() - 1, result);
+}
+
+bool Navigator::maybePop() {
+    if (m_routes.size() <= 1)
+        return false;
+    if (auto* guard = dynamic_cast<PopGuard*>(m_routes.back().layer->page()); guard && !guard->mayPop())
+        return false;
+    closeAt(m_routes.size() - 1, {});
+    return true;
+}
+
+bool Navigator::popRoute(const QWidget* within, const QVariant& result) {
+    const int index = indexOf(within);
+    if (index <= 0)
+        return false;
+    while (static_cast<int>(m_routes.size()) > index + 1)
+        closeAt(m_routes.size() - 1, {});
+    closeAt(static_cast<size_t>(index), result);
+    return true;
+}
+
+void Navigator::popUntilFirst() {
+    while (m_routes.size() > 1)
+        closeAt(m_routes.size() - 1, {});
+}
+
+QWidget* Navigator::topPage() const {
+    return m_routes.empty() ? nullptr : m_routes.back().layer->page();
+}
+
+RouteKind Navigator::topKind() const {
+    return m_routes.empty() ? RouteKind::Page : m_routes.back().layer->kind();
+}
+
+bool Navigator::canPopFrom(const QWidget* within) const {
+    return indexOf(within) > 0;
+}
+
+RouteKind Navigator::kindOf(const QWidget* within) const {
+    const int index = indexOf(within);
+    return index < 0 ? RouteKind::Page : m_routes[static_cast<size_t>(index)].layer->kind();
+}
+
+std::shared_ptr<RouteCompletion> Navigator::open(const Route& route) {
+    Entry e;
+    e.completion = std::make_shared<RouteCompletion>();
+    e.focusBefore = QApplication::focusWidget();
+    e.layer = new RouteLayer(route, this);
+    e.layer->setGeometry(rect());
+    e.layer->relayout();
+    m_routes.push_back(e);
+    restack();
+    e.layer->show();
+    e.layer->focusFirst();
+    Q_EMIT stackChanged();
+    return e.completion;
+}
+
+void Navigator::closeAt(size_t index, const QVariant& result) {
+    Entry e = m_routes[index];
+    m_routes.erase(m_routes.begin() + static_cast<std::ptrdiff_t>(index));
+    // Hide at once and delete later: the page may be closing itself from one of its own slots.
+    e.layer->hide();
+    e.layer->setParent(nullptr);
+    e.layer->deleteLater();
+    restack();
+    if (index == m_routes.size() && e.focusBefore && e.focusBefore->isVisible())
+        e.focusBefore->setFocus(Qt::OtherFocusReason);
+    else if (index == m_routes.size() && !m_routes.empty())
+        m_routes.back().layer->focusFirst();
+    e.completion->complete(result);
+    Q_EMIT stackChanged();
+}
+
+int Navigator::indexOf(const QWidget* within) const {
+    for (int i = static_cast<int>(m_routes.size()) - 1; i >= 0; --i) {
+        const RouteLayer* layer = m_routes[static_cast<size_t>(i)].layer;
+        if (within == layer || layer->isAncestorOf(within))
+            return i;
+    }
+    return -1;
+}
+
+void Navigator::restack() {
+    // Layers below the topmost full page cannot be seen; hiding them keeps painting cheap.
+    size_t firstVisible = 0;
+    for (size_t i = m_routes.size(); i-- > 0;) {
+        if (m_routes[i].layer->isOpaque()) {
+            firstVisible = i;
+            break;
+        }
+    }
+    for (size_t i = 0; i < m_routes.size(); ++i) {
+        RouteLayer* layer = m_routes[i].layer;
+        layer->raise();
+        layer->setVisible(i >= firstVisible);
+    }
+    m_messages->relayout();
+}
+
+void Navigator::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (auto& e : m_routes)
+        e.layer->setGeometry(rect());
+    m_messages->relayout();
+}
+
+void Navigator::keyPressEvent(QKeyEvent* event) {
+    // Escape that reached the window from outside any route still closes the dialog on top.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        topKind() != RouteKind::Page) {
+        event->accept();
+        maybePop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

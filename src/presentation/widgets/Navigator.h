@@ -1,0 +1,85 @@
+#pragma once
+
+#include "presentation/widgets/Route.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class MessageBars;
+class RouteCompletion;
+class RouteLayer;
+
+// The stack of pages and dialogs of one window. The first route is the root page (set by the root gate);
+// every later route is pushed and closes with a result that its pusher awaits:
+//
+//     const QVariant picked = co_await Navigator::of(this)->push({page, RouteKind::SubPage, 760});
+//
+// Everything is shown inside this widget (dialogs sit on a barrier above the pages), so nothing runs a
+// nested event loop. The navigator owns every page pushed on it and deletes it when its route closes.
+// Routes still open when the navigator is destroyed complete with an empty result.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    // The navigator that shows `widget`, or nullptr.
+    [[nodiscard]] static Navigator* of(const QWidget* widget);
+
+    // Closes every route (with an empty result) and shows `page` as the only, first page.
+    void setRoot(QWidget* page);
+
+    // Shows the route above the others; completes with the result the route closes with (empty when it
+    // is closed by back, Escape or popUntilFirst).
+    QCoro::Task<QVariant> push(Route route);
+    // Shows the route in place of the top one, which completes with `resultForOld`.
+    QCoro::Task<QVariant> pushReplacement(Route route, QVariant resultForOld = {});
+
+    // Closes the top route with `result`; the first route is never closed.
+    void pop(const QVariant& result = {});
+    // A back action (back button, Escape): closes the top route unless its page refuses (PopGuard).
+    // Returns whether a route was closed.
+    bool maybePop();
+    // Closes the route that shows `within` (and every route above it) with `result`. Returns false when
+    // `within` is on no route or on the first one.
+    bool popRoute(const QWidget* within, const QVariant& result = {});
+    // Closes every page and dialog above the first page.
+    void popUntilFirst();
+
+    [[nodiscard]] int depth() const { return static_cast<int>(m_routes.size()); }
+    [[nodiscard]] QWidget* topPage() const;
+    [[nodiscard]] RouteKind topKind() const;
+    // Whether `within` is on a route other than the first one (a page with a back button).
+    [[nodiscard]] bool canPopFrom(const QWidget* within) const;
+    // The kind of the route that shows `within` (Page when on none).
+    [[nodiscard]] RouteKind kindOf(const QWidget* within) const;
+
+    [[nodiscard]] MessageBars* messages() const { return m_messages; }
+
+Q_SIGNALS:
+    void stackChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Entry {
+        RouteLayer* layer = nullptr;
+        std::shared_ptr<RouteCompletion> completion;
+        QPointer<QWidget> focusBefore;
+    };
+
+    std::shared_ptr<RouteCompletion> open(const Route& route);
+    void closeAt(size_t index, const QVariant& result);
+    [[nodiscard]] int indexOf(const QWidget* within) const;
+    void restack();
+
+    std::vector<Entry> m_routes;
+    MessageBars* m_messages = nullptr;
+};

@@ -1,0 +1,63 @@
+#include "presentation/widgets/PlainLabel.h"
+
+#include <QPainter>
+
+PlainLabel::PlainLabel(const QString& text, const TextStyle& style, QWidget* parent)
+    : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    if (style.color.isValid())
+        style.applyTo(this);
+}
+
+void PlainLabel::setStyle(const TextStyle& style) {
+    style.applyTo(this);
+    updateGeometry();
+}
+
+void PlainLabel::setElided(bool elided) {
+    m_elided = elided;
+    if (elided)
+        setWordWrap(false);
+    setSizePolicy(elided ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    updateGeometry();
+    update();
+}
+
+QSize PlainLabel::minimumSizeHint() const {
+    if (!m_elided)
+        return QLabel::minimumSizeHint();
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(QStringLiteral("…")) + 4, fm.height()};
+}
+
+QSize PlainLabel::sizeHint() const {
+    if (!m_elided)
+        return QLabel::sizeHint();
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 2, fm.height()};
+}
+
+void PlainLabel::paintEvent(QPaintEvent* event) {
+    if (!m_elided) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const QRect r = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    p.drawText(r, static_cast<int>(alignment() | Qt::TextSingleLine), shown);
+}
+
+void PlainLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (m_elided)
+        updateTooltip();
+}
+
+void PlainLabel::updateTooltip() {
+    const bool cut = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+    setToolTip(cut ? text().toHtmlEscaped() : QString());
+}

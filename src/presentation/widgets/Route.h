@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+// How a route shows its page: a full page that covers everything below it; a sub-page in a modal dialog
+// box of at most maxWidth x 900; a dialog box as large as its content; or a bottom sheet. Dialog routes
+// sit on a barrier that takes clicks without closing them; a sheet's barrier closes the sheet.
+enum class RouteKind { Page, SubPage, Dialog, Sheet };
+
+// A page and the way to show it. The navigator takes ownership of the page when it is pushed.
+struct Route {
+    QWidget* page = nullptr;
+    RouteKind kind = RouteKind::Page;
+    int maxWidth = 960;
+};

@@ -1,0 +1,160 @@
+#include "presentation/widgets/RouteLayer.h"
+
+#include "presentation/widgets/AdaptiveLayout.h"
+#include "presentation/widgets/Navigator.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDialogRadius = 20;
+constexpr int kSheetRadius = 24;
+constexpr int kSheetMaxWidth = 640;
+
+QPainterPath boxShape(const QRectF& r, RouteKind kind) {
+    QPainterPath path;
+    if (kind == RouteKind::Sheet) {
+        // Rounded at the top only: extend the rounded rectangle below the bottom edge.
+        path.addRoundedRect(r.adjusted(0, 0, 0, kSheetRadius), kSheetRadius, kSheetRadius);
+        QPainterPath clip;
+        clip.addRect(r);
+        return path.intersected(clip);
+    }
+    path.addRoundedRect(r, kDialogRadius, kDialogRadius);
+    return path;
+}
+
+bool takesTabFocus(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+} // namespace
+
+RouteLayer::RouteLayer(const Route& route, Navigator* navigator)
+    : QWidget(navigator)
+    , m_navigator(navigator)
+    , m_page(route.page)
+    , m_box(this)
+    , m_kind(route.kind)
+    , m_maxWidth(route.maxWidth) {
+    if (m_kind == RouteKind::Page) {
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Window);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_page);
+    } else {
+        m_box = new QWidget(this);
+        m_box->setAutoFillBackground(true);
+        m_box->setBackgroundRole(m_kind == RouteKind::SubPage ? QPalette::Window : QPalette::Base);
+        auto* layout = new QVBoxLayout(m_box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_page);
+    }
+    AdaptiveLayout::markLayoutBox(m_box);
+    m_page->show();
+}
+
+QRect RouteLayer::boxGeometry() const {
+    const int w = width();
+    const int h = height();
+    constexpr int margin = 24;
+    switch (m_kind) {
+    case RouteKind::Page:
+        return rect();
+    case RouteKind::SubPage: {
+        const int bw = qMax(0, qMin(m_maxWidth, w - 2 * margin));
+        const int bh = qMax(0, qMin(AdaptiveLayout::kSubPageHeight, h - 2 * margin));
+        return QRect((w - bw) / 2, (h - bh) / 2, bw, bh);
+    }
+    case RouteKind::Dialog: {
+        const int bw = qMax(0, qMin(m_maxWidth, w - 2 * margin));
+        QLayout* l = m_box->layout();
+        const int wanted = l->hasHeightForWidth() ? l->heightForWidth(bw) : l->sizeHint().height();
+        const int bh = qMax(0, qMin(wanted, h - 2 * margin));
+        return QRect((w - bw) / 2, (h - bh) / 2, bw, bh);
+    }
+    case RouteKind::Sheet: {
+        const int bw = qMin(qMin(m_maxWidth, kSheetMaxWidth), w);
+        QLayout* l = m_box->layout();
+        const int wanted = l->hasHeightForWidth() ? l->heightForWidth(bw) : l->sizeHint().height();
+        const int bh = qMin(wanted, h * 9 / 10);
+        return QRect((w - bw) / 2, h - bh, bw, bh);
+    }
+    }
+    return rect();
+}
+
+void RouteLayer::relayout() {
+    if (m_kind == RouteKind::Page)
+        return;
+    const QRect g = boxGeometry();
+    m_box->setGeometry(g);
+    // Children are clipped to the rounded box; the layer paints a smooth edge under the cut.
+    const QPainterPath shape = boxShape(QRectF(0, 0, g.width(), g.height()), m_kind);
+    m_box->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    update();
+}
+
+void RouteLayer::focusFirst() {
+    // The layer itself takes focus, so Escape and Tab start here without a focus ring on a control.
+    setFocus(Qt::OtherFocusReason);
+}
+
+void RouteLayer::paintEvent(QPaintEvent*) {
+    if (m_kind == RouteKind::Page)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), QColor(4, 19, 42, m_kind == RouteKind::Sheet ? 110 : 140));
+    p.setPen(Qt::NoPen);
+    // A hairline in the theme's line colour sets the box apart on the dark theme too.
+    p.setBrush(palette().color(QPalette::Mid));
+    p.drawPath(boxShape(QRectF(m_box->geometry()).adjusted(-1, -1, 1, 1), m_kind));
+    p.setBrush(m_box->palette().color(m_box->backgroundRole()));
+    p.drawPath(boxShape(QRectF(m_box->geometry()), m_kind));
+}
+
+void RouteLayer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void RouteLayer::mousePressEvent(QMouseEvent* event) {
+    // The barrier takes every click; only a sheet closes when the click is outside it.
+    event->accept();
+    if (m_kind == RouteKind::Sheet && !m_box->geometry().contains(event->position().toPoint()) &&
+        m_navigator->topPage() == m_page)
+        m_navigator->maybePop();
+}
+
+void RouteLayer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_kind != RouteKind::Page &&
+        m_navigator->topPage() == m_page) {
+        event->accept();
+        m_navigator->maybePop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool RouteLayer::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab go round the controls of this route only: what lies under a dialog is out of reach.
+    QWidget* start = focusWidget();
+    if (!start || !isAncestorOf(start))
+        start = this;
+    QWidget* w = start;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == start)
+            break;
+        if (isAncestorOf(w) && takesTabFocus(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "presentation/widgets/Route.h"
+
+#include <QWidget>
+
+class Navigator;
+
+// One route on the navigator's stack, as large as the navigator: a full page, or a barrier with the
+// route's box (dialog, sub-page or sheet) on it. Keeps Tab inside itself and closes itself on Escape when
+// it is a dialog on top.
+class RouteLayer : public QWidget {
+    Q_OBJECT
+public:
+    RouteLayer(const Route& route, Navigator* navigator);
+
+    [[nodiscard]] QWidget* page() const { return m_page; }
+    [[nodiscard]] RouteKind kind() const { return m_kind; }
+    // The box the page lays itself out in (the layer itself for a full page).
+    [[nodiscard]] QWidget* box() const { return m_box; }
+    [[nodiscard]] bool isOpaque() const { return m_kind == RouteKind::Page; }
+    [[nodiscard]] QRect boxGeometry() const;
+
+    void relayout();
+    void focusFirst();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    Navigator* m_navigator;
+    QWidget* m_page;
+    QWidget* m_box;
+    RouteKind m_kind;
+    int m_maxWidth;
+};

@@ -1,0 +1,70 @@
+#include "presentation/widgets/TapTarget.h"
+
+#include <QGridLayout>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+TapTarget::TapTarget(const QString& label, std::function<void()> onTap, QWidget* child, bool showTooltip,
+                     std::optional<bool> selected, Qt::Alignment alignment, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_child(child) {
+    setText(QString());
+    setAccessibleName(label);
+    if (showTooltip)
+        setToolTip(label.toHtmlEscaped());
+    setFocusPolicy(Qt::TabFocus);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_child) {
+        // The whole box is the button: the child never takes the press for itself.
+        m_child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_child->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(m_child, 0, 0, alignment);
+    }
+    if (selected) {
+        setCheckable(true);
+        setChecked(*selected);
+    }
+    setOnTap(std::move(onTap));
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (isCheckable())
+            setChecked(!isChecked()); // the caller decides the selection
+        if (m_onTap)
+            m_onTap();
+    });
+}
+
+void TapTarget::setOnTap(std::function<void()> onTap) {
+    m_onTap = std::move(onTap);
+    setEnabled(static_cast<bool>(m_onTap));
+    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TapTarget::setSelected(bool selected) {
+    setCheckable(true);
+    setChecked(selected);
+}
+
+QSize TapTarget::sizeHint() const {
+    const QSize inner = m_child ? m_child->sizeHint() : QSize();
+    return inner.expandedTo(QSize(kMinSize, kMinSize));
+}
+
+QSize TapTarget::minimumSizeHint() const {
+    const QSize inner = m_child ? m_child->minimumSizeHint() : QSize();
+    return inner.expandedTo(QSize(kMinSize, kMinSize));
+}
+
+void TapTarget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool hover = underMouse() && isEnabled();
+    if (hover || isDown() || hasFocus()) {
+        QColor fill = palette().color(QPalette::WindowText);
+        fill.setAlphaF(isDown() ? 0.10f : 0.05f);
+        p.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 1.5) : Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    }
+}

@@ -1,0 +1,498 @@
+#include "services/ApiClient.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kBuiltInBaseUrl = QUILLORA_API_BASE_URL;
+static_assert(kBuiltInBaseUrl.starts_with("https://") && kBuiltInBaseUrl.ends_with("/api/v1"),
+              "QUILLORA_API_BASE_URL must be an https address whose path ends in /api/v1");
+
+struct DeferredDelete {
+    void operator()(QObject* object) const {
+        if (object)
+            object->deleteLater();
+    }
+};
+
+// What came back from one exchange, before decoding.
+struct Exchange {
+    int status = 0;
+    QByteArray bytes;
+    QByteArray contentType;
+    QString error;
+};
+
+enum class Verb { Get, Post, Patch, Delete };
+
+struct Call {
+    Verb verb = Verb::Get;
+    QString path;
+    ApiQuery query;
+    std::optional<QByteArray> json;
+    std::optional<MultipartFile> file;
+    std::optional<QString> token;
+    ApiClient::Duration timeout = ApiClient::kDefaultTimeout;
+    std::optional<ApiClient::Duration> bodyIdleTimeout;
+};
+
+bool isTransportError(QNetworkReply::NetworkError error) {
+    // Codes below 200 are connection, socket, TLS, cancellation and proxy failures: no answer.
+    return error != QNetworkReply::NoError && static_cast<int>(error) < 200;
+}
+
+bool isSafePath(const QString& path) {
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('?')) ||
+        path.contains(QLatin1Char('#')))
+        return false;
+    const QStringList segments = path.mid(1).split(QLatin1Char('/'));
+    for (const QString& segment : segments) {
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded.isEmpty() || decoded == QLatin1String(".") || decoded == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+QByteArray encodeQuery(const ApiQuery& query) {
+    QByteArray out;
+    for (const auto& [key, value] : query) {
+        if (!out.isEmpty())
+            out += '&';
+        // Everything outside the unreserved set is escaped, "+" included, so servers that read
+        // "+" as a space still get the value as typed.
+        out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return out;
+}
+
+QByteArray charsetOf(const QByteArray& contentType) {
+    const QList<QByteArray> params = contentType.split(';');
+    for (qsizetype i = 1; i < params.size(); ++i) {
+        const QByteArray param = params[i].trimmed();
+        const qsizetype eq = param.indexOf('=');
+        if (eq < 0 || param.left(eq).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = param.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+std::optional<Json> decodeObject(const QByteArray& bytes, const QByteArray& contentType) {
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QByteArray utf8 = bytes;
+    const QByteArray charset = charsetOf(contentType);
+    if (!charset.isEmpty()) {
+        const auto builtIn = QStringConverter::encodingForName(charset.constData());
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid() && builtIn != QStringConverter::Utf8)
+            utf8 = QString(decoder.decode(bytes)).toUtf8();
+    }
+    try {
+        Json value = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
+        if (value.is_discarded() || !value.is_object())
+            return std::nullopt;
+        return value;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QByteArray jsonBytes(const Json& body) {
+    return QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+QString quoted(QString text) {
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+std::optional<QString> givenToken(const std::optional<QString>& token) {
+    if (token && !token->isEmpty())
+        return token;
+    return std::nullopt;
+}
+
+} // namespace
+
+struct ApiClient::Shared {
+    QUrl baseUrl;
+    double timeScale = 1.0;
+    // Deleted through the event loop: the last call to let go of it may still be inside one of
+    // the network manager's own signals.
+    std::unique_ptr<QNetworkAccessManager, DeferredDelete> network;
+
+    [[nodiscard]] Duration scaled(Duration d) const {
+        const auto ms = static_cast<qint64>(std::llround(static_cast<double>(d.count()) * timeScale));
+        return Duration(std::max<qint64>(1, ms));
+    }
+};
+
+namespace {
+
+QCoro::Task<Exchange> exchange(std::shared_ptr<ApiClient::Shared> shared, Call call) {
+    Exchange result;
+    if (!isSafePath(call.path)) {
+        result.error = QStringLiteral("refused path");
+        co_return result;
+    }
+    QByteArray encoded = shared->baseUrl.toEncoded() + call.path.toUtf8();
+    if (!call.query.empty())
+        encoded += '?' + encodeQuery(call.query);
+    const QUrl url = QUrl::fromEncoded(encoded, QUrl::TolerantMode);
+    if (!url.isValid()) {
+        result.error = QStringLiteral("invalid URL");
+        co_return result;
+    }
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(0);
+    request.setRawHeader("Accept", "application/json");
+    if (call.json)
+        request.setRawHeader("Content-Type", "application/json");
+    if (call.token)
+        request.setRawHeader("Authorization", "Bearer " + call.token->toUtf8());
+
+    QNetworkAccessManager* network = shared->network.get();
+    QNetworkReply* raw = nullptr;
+    if (call.file) {
+        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition",
+                          "form-data; name=" + quoted(QString::fromUtf8(call.file->fieldName)).toUtf8() +
+                              "; filename=" + quoted(call.file->fileName).toUtf8());
+        part.setRawHeader("Content-Type", call.file->contentType);
+        part.setBody(call.file->bytes);
+        form->append(part);
+        raw = network->post(request, form);
+        form->setParent(raw);
+    } else {
+        switch (call.verb) {
+        case Verb::Get:
+            raw = network->get(request);
+            break;
+        case Verb::Post:
+            raw = network->post(request, call.json.value_or(QByteArray()));
+            break;
+        case Verb::Patch:
+            raw = network->sendCustomRequest(request, "PATCH", call.json.value_or(QByteArray()));
+            break;
+        case Verb::Delete:
+            raw = network->deleteResource(request);
+            break;
+        }
+    }
+    std::unique_ptr<QNetworkReply, DeferredDelete> reply(raw);
+
+    // Qt's own transfer time-out only measures silence; this one bounds the whole exchange (or,
+    // for uploads, the time until the answer's head, then each pause of its body).
+    auto timedOut = std::make_shared<bool>(false);
+    auto* timer = new QTimer(raw);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, raw, [raw, timedOut] {
+        if (!raw->isFinished()) {
+            *timedOut = true;
+            raw->abort();
+        }
+    });
+    if (call.bodyIdleTimeout) {
+        const ApiClient::Duration idle = shared->scaled(*call.bodyIdleTimeout);
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, timer, [timer, idle] { timer->start(idle); });
+        QObject::connect(raw, &QNetworkReply::downloadProgress, timer, [timer, idle] { timer->start(idle); });
+    }
+    timer->start(shared->scaled(call.timeout));
+
+    co_await raw;
+    timer->stop();
+
+    const QVariant code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (*timedOut) {
+        result.error = QStringLiteral("timed out");
+    } else if (isTransportError(raw->error()) || !code.isValid()) {
+        result.error = raw->errorString();
+    } else {
+        result.status = code.toInt();
+        result.bytes = raw->readAll();
+        result.contentType = raw->rawHeader("Content-Type");
+    }
+    co_return result;
+}
+
+ApiResponse toResponse(const Exchange& ex) {
+    ApiResponse response;
+    response.status = ex.status;
+    if (ex.status != 0)
+        response.body = decodeObject(ex.bytes, ex.contentType);
+    return response;
+}
+
+Call jsonCall(Verb verb, QString path, const Json& body, std::optional<QString> token,
+              ApiClient::Duration timeout) {
+    Call call;
+    call.verb = verb;
+    call.path = std::move(path);
+    call.json = jsonBytes(body);
+    call.token = std::move(token);
+    call.timeout = timeout;
+    return call;
+}
+
+} // namespace
+
+ApiClient::ApiClient(ApiClientOptions options)
+    : m_shared(std::make_shared<Shared>()) {
+    const QUrl base(options.baseUrl, QUrl::StrictMode);
+    const QString scheme = base.scheme();
+    const bool secure = scheme == QLatin1String("https");
+    const bool loopbackHttp = scheme == QLatin1String("http") && QHostAddress(base.host()).isLoopback();
+    if (!base.isValid() || base.host().isEmpty() || !(secure || loopbackHttp) || !base.userInfo().isEmpty() ||
+        base.hasQuery() || base.hasFragment() || !base.path().endsWith(QLatin1String("/api/v1")))
+        throw std::invalid_argument("ApiClient: the server base URL must be https and end in /api/v1");
+    if (!(options.timeScale > 0.0))
+        throw std::invalid_argument("ApiClient: the time scale must be positive");
+
+    m_shared->baseUrl = base;
+    m_shared->timeScale = options.timeScale;
+    m_shared->network.reset(new QNetworkAccessManager());
+    m_shared->network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+ApiClient::~ApiClient() = default;
+
+QUrl ApiClient::baseUrl() const {
+    return m_shared->baseUrl;
+}
+
+QString ApiClient::pathSegment(const QString& id) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QCoro::Task<ApiResponse> ApiClient::getResult(QString path, QString token, ApiQuery query,
+                                              std::optional<Duration> timeout) const {
+    Call call;
+    call.verb = Verb::Get;
+    call.path = std::move(path);
+    call.query = std::move(query);
+    call.token = std::move(token);
+    call.timeout = timeout.value_or(kDefaultTimeout);
+    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+}
+
+QCoro::Task<ApiResponse> ApiClient::postResult(QString path, Json body, std::optional<QString> token,
+                                               std::optional<Duration> timeout) const {
+    Call call =
+        jsonCall(Verb::Post, std::move(path), body, givenToken(token), timeout.value_or(kDefaultTimeout));
+    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+}
+
+QCoro::Task<ApiResponse> ApiClient::patchResult(QString path, Json body, QString token) const {
+    Call call = jsonCall(Verb::Patch, std::move(path), body, std::move(token), kDefaultTimeout);
+    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+}
+
+QCoro::Task<ApiResponse> ApiClient::deleteResult(QString path, QString token) const {
+    Call call;
+    call.verb = Verb::Delete;
+    call.path = std::move(path);
+    call.token = std::move(token);
+    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+}
+
+QCoro::Task<std::optional<Json>> ApiClient::getObject(QString path, ApiQuery query,
+                                                      std::optional<QString> token) const {
+    Call call;
+    call.verb = Verb::Get;
+    call.path = std::move(path);
+    call.query = std::move(query);
+    call.token = givenToken(token);
+    const Exchange ex = co_await exchange(m_shared, std::move(call));
+    if (ex.status != 200)
+        co_return std::nullopt;
+    co_return decodeObject(ex.bytes, ex.contentType);
+}
+
+QCoro::Task<std::optional<Json>> ApiClient::postObject(QString path, Json body,
+                                                       std::optional<QString> token) const {
+    const QString shownPath = path;
+    Call call = jsonCall(Verb::Post, std::move(path), body, givenToken(token), kDefaultTimeout);
+    const Exchange ex = co_await exchange(m_shared, std::move(call));
+    if (ex.status == 0) {
+        qDebug().noquote() << QStringLiteral("[ApiClient] POST %1 failed: %2").arg(shownPath, ex.error);
+        co_return std::nullopt;
+    }
+    if (ex.status < 200 || ex.status > 299) {
+        qDebug().noquote() << QStringLiteral("[ApiClient] POST %1 -> %2: %3")
+                                  .arg(shownPath, QString::number(ex.status), QString::fromUtf8(ex.bytes));
+        co_return std::nullopt;
+    }
+    std::optional<Json> object = decodeObject(ex.bytes, ex.contentType);
+    if (!object)
+        qDebug().noquote()
+            << QStringLiteral("[ApiClient] POST %1 failed: the answer is not a JSON object").arg(shownPath);
+    co_return object;
+}
+
+QCoro::Task<ApiResponse> ApiClient::postMultipart(QString path, MultipartFile file, QString token,
+                                                  Duration headTimeout, Duration bodyIdleTimeout) const {
+    Call call;
+    call.verb = Verb::Post;
+    call.path = std::move(path);
+    call.file = std::move(file);
+    call.token = std::move(token);
+    call.timeout = headTimeout;
+    call.bodyIdleTimeout = bodyIdleTimeout;
+    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+}
+
+QCoro::Task<ApiResponse> ApiClient::login(QString email, QString password, QString deviceId) const {
+    Json body = Json::object();
+    body["email"] = email.toStdString();
+    body["password"] = password.toStdString();
+    body["device_id"] = deviceId.toStdString();
+    co_return co_await postResult(QStringLiteral("/auth/login"), std::move(body));
+}
+
+QCoro::Task<ApiResponse> ApiClient::registerUser(Registration registration, QString deviceId) const {
+    Json body = Json::object();
+    body["name"] = registration.name.toStdString();
+    body["email"] = registration.email.toStdString();
+    body["password"] = registration.password.toStdString();
+    if (!registration.phone.isEmpty())
+        body["phone"] = registration.phone.toStdString();
+    body["device_id"] = deviceId.toStdString();
+    co_return co_await postResult(QStringLiteral("/auth/register"), std::move(body));
+}
+
+QCoro::Task<ApiResponse> ApiClient::me(QString token) const {
+    co_return co_await getResult(QStringLiteral("/auth/me"), std::move(token));
+}
+
+QCoro::Task<std::optional<Json>> ApiClient::logout(std::optional<QString> token) const {
+    co_return co_await postObject(QStringLiteral("/auth/logout"), Json::object(), std::move(token));
+}
+
+QCoro::Task<ApiResponse> ApiClient::forgotPassword(QString email) const {
+    Json body = Json::object();
+    body["email"] = email.toStdString();
+    co_return co_await postResult(QStringLiteral("/auth/forgot-password"), std::move(body));
+}
+
+QCoro::Task<ApiResponse> ApiClient::resetPassword(PasswordReset reset) const {
+    Json body = Json::object();
+    body["email"] = reset.email.toStdString();
+    body["code"] = reset.code.toStdString();
+    body["password"] = reset.newPassword.toStdString();
+    co_return co_await postResult(QStringLiteral("/auth/reset-password"), std::move(body));
+}
+
+QCoro::Task<ApiResponse> ApiClient::changePassword(QString currentPassword, QString newPassword,
+                                                   QString token) const {
+    Json body = Json::object();
+    body["current_password"] = currentPassword.toStdString();
+    body["password"] = newPassword.toStdString();
+    co_return co_await postResult(QStringLiteral("/auth/change-password"), std::move(body), std::move(token));
+}
+
+QCoro::Task<ApiResponse> ApiClient::updateProfile(ProfileUpdate profile, QString token) const {
+    Json body = Json::object();
+    body["name"] = profile.name.toStdString();
+    body["email"] = profile.email.toStdString();
+    co_return co_await patchResult(QStringLiteral("/auth/profile"), std::move(body), std::move(token));
+}
+
+QCoro::Task<ApiResponse> ApiClient::uploadAvatar(QByteArray jpeg, QString token) const {
+    Call call;
+    call.verb = Verb::Post;
+    call.path = QStringLiteral("/auth/avatar");
+    call.file = MultipartFile{"avatar", QStringLiteral("avatar.jpg"), "image/jpeg", std::move(jpeg)};
+    call.token = std::move(token);
+    call.timeout = kPhotoUploadTimeout;
+    call.bodyIdleTimeout = kUploadBodyIdleTimeout;
+    const Exchange ex = co_await exchange(m_shared, std::move(call));
+    if (ex.status == 0)
+        qDebug().noquote() << QStringLiteral("[ApiClient] avatar upload failed: %1").arg(ex.error);
+    co_return toResponse(ex);
+}
+
+QCoro::Task<ApiResponse> ApiClient::deleteAvatar(QString token) const {
+    co_return co_await deleteResult(QStringLiteral("/auth/avatar"), std::move(token));
+}
+
+QCoro::Task<std::optional<Json>> ApiClient::fetchConfig() const {
+    co_return co_await getObject(QStringLiteral("/config"));
+}
+
+QCoro::Task<ApiResponse> ApiClient::currentShop(QString token) const {
+    co_return co_await getResult(QStringLiteral("/shops/current"), std::move(token));
+}
+
+QCoro::Task<ApiResponse> ApiClient::updateShop(QString token, Json body) const {
+    co_return co_await patchResult(QStringLiteral("/shops/current"), std::move(body), std::move(token));
+}
+
+QCoro::Task<std::optional<Json>> ApiClient::lookupBarcode(QString barcode,
+                                                          std::optional<QString> token) const {
+    ApiQuery query;
+    query.emplace_back(QStringLiteral("barcode"), std::move(barcode));
+    const std::optional<Json> answer =
+        co_await getObject(QStringLiteral("/medicines/search"), std::move(query), std::move(token));
+    if (!answer)
+        co_return std::nullopt;
+    const auto results = answer->find("results");
+    if (results == answer->end() || !results->is_array() || results->empty() || !results->front().is_object())
+        co_return std::nullopt;
+    co_return results->front();
+}
+
+QCoro::Task<std::vector<Json>> ApiClient::searchMedicines(QString text, std::optional<QString> token) const {
+    ApiQuery query;
+    query.emplace_back(QStringLiteral("q"), std::move(text));
+    const std::optional<Json> answer =
+        co_await getObject(QStringLiteral("/medicines/search"), std::move(query), std::move(token));
+    std::vector<Json> found;
+    if (!answer)
+        co_return found;
+    const auto results = answer->find("results");
+    if (results == answer->end() || !results->is_array())
+        co_return found;
+    for (const Json& entry : *results) {
+        if (entry.is_object())
+            found.push_back(entry);
+    }
+    co_return found;
+}
+
+QCoro::Task<ApiResponse> ApiClient::syncPush(QString token, QString deviceId, Json mutations,
+                                             QString platform) const {
+    Json body = Json::object();
+    body["device_id"] = deviceId.toStdString();
+    body["mutations"] = std::move(mutations);
+    body["platform"] = platform.toStdString();
+    co_return co_await postResult(QStringLiteral("/sync/push"), std::move(body), std::move(token),
+                                  kSyncTimeout);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/Json.h"
+
+#include <optional>
+
+// What every raw REST call gives back. `status` is the HTTP status of the answer, whatever it
+// is, or 0 when no answer arrived (time-out, refused connection, TLS or socket failure).
+// `body` holds the decoded answer only when it is a JSON object.
+struct ApiResponse {
+    std::optional<Json> body;
+    int status = 0;
+
+    [[nodiscard]] bool isSuccess() const { return status >= 200 && status <= 299; }
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "services/TokenStore.h"
+
+// The token in the operating system's credential store (Windows Credential Manager, the desktop
+// secret service elsewhere) under the entry `auth_token`. The insecure plain-text fallback of the
+// keychain library stays switched off: without a credential store the token is not kept.
+class KeychainTokenStore final : public TokenStore {
+public:
+    explicit KeychainTokenStore(QString service = QStringLiteral("Quillora"));
+
+    [[nodiscard]] QCoro::Task<ReadResult> read() override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> write(QString token) override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> remove() override;
+
+private:
+    QString m_service;
+};

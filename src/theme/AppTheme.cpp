@@ -1,0 +1,124 @@
+#include "theme/AppTheme.h"
+
+#include "theme/ClickCursor.h"
+#include "theme/SystemTheme.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+
+QFont makeFont(const QStringList& families, qreal size, int weight) {
+    QFont f;
+    f.setFamilies(families);
+    f.setPixelSize(qMax(1, qRound(size)));
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
+}
+
+} // namespace
+
+ThemeData AppTheme::light() {
+    return build(Brightness::Light);
+}
+
+ThemeData AppTheme::dark() {
+    return build(Brightness::Dark);
+}
+
+ThemeData AppTheme::build(Brightness brightness) {
+    ThemeData t;
+    t.brightness = brightness;
+    if (brightness == Brightness::Light) {
+        t.pageBackground = QColor::fromRgba(0xFFF3F6F9);
+        t.surface = Qt::white;
+        t.onSurface = QColor::fromRgba(0xFF0B1B33);
+        t.muted = QColor::fromRgba(0xFF50617D);
+        t.line = QColor::fromRgba(0xFFDCE4EC);
+        t.textButton = QColor::fromRgba(0xFF007056);
+        t.darkStatusBarIcons = true;
+    } else {
+        t.pageBackground = QColor::fromRgba(0xFF06142A);
+        t.surface = QColor::fromRgba(0xFF0E2240);
+        t.onSurface = Qt::white;
+        t.muted = QColor::fromRgba(0xFFB8C5D9);
+        t.line = QColor::fromRgba(0xFF1E3B66);
+        t.textButton = QColor::fromRgba(0xFF00B88D);
+        t.darkStatusBarIcons = false;
+    }
+    return t;
+}
+
+TextStyle AppTheme::display(const QColor& color, qreal size, DisplayOptions options) {
+    TextStyle s;
+    s.font = makeFont({displayFamily, bodyFamily}, size, options.weight);
+    s.font.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+    s.color = color;
+    s.height = options.height;
+    return s;
+}
+
+TextStyle AppTheme::body(const QColor& color, qreal size, int weight) {
+    return TextStyle{bodyFont(size, weight), color, std::nullopt};
+}
+
+QFont AppTheme::bodyFont(qreal size, int weight) {
+    return makeFont({bodyFamily}, size, weight);
+}
+
+bool AppTheme::loadFonts() {
+    static const char* const files[] = {
+        "Figtree_400Regular.ttf",    "Figtree_500Medium.ttf",          "Figtree_600SemiBold.ttf",
+        "Figtree_700Bold.ttf",       "Figtree_800ExtraBold.ttf",       "HankenGrotesk_600SemiBold.ttf",
+        "HankenGrotesk_700Bold.ttf", "HankenGrotesk_800ExtraBold.ttf", "MaterialIcons-Regular.ttf",
+    };
+    static bool loaded = false;
+    static bool allLoaded = true;
+    if (loaded)
+        return allLoaded;
+    loaded = true;
+    for (const char* file : files) {
+        if (QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/") + QLatin1String(file)) < 0)
+            allLoaded = false;
+    }
+    return allLoaded;
+}
+
+void AppTheme::apply(const ThemeData& theme) {
+    loadFonts();
+    ClickCursor::install();
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(theme.palette());
+    QApplication::setFont(bodyFont(14, 500));
+    qApp->setStyleSheet(theme.styleSheet());
+}
+
+Brightness AppTheme::brightnessFor(int themeMode, const SystemTheme& system) {
+    switch (themeMode) {
+    case 1:
+        return Brightness::Light;
+    case 2:
+        return Brightness::Dark;
+    default:
+        return system.prefersDark() ? Brightness::Dark : Brightness::Light;
+    }
+}
+
+bool AppTheme::isDark(const QWidget* widget) {
+    const QPalette p = widget ? widget->palette() : QApplication::palette();
+    return p.color(QPalette::Window).lightness() < 128;
+}
+
+QColor AppTheme::onPage(const QColor& lightColour, const QWidget* widget) {
+    if (!isDark(widget))
+        return lightColour;
+    if (lightColour == muted)
+        return onNavyMuted;
+    if (lightColour == ink)
+        return Qt::white;
+    return lightColour;
+}

@@ -1,0 +1,286 @@
+#include "data/db/DatabaseHelper.h"
+#include "data/db/AwaitTask.h"
+#include "data/db/Schema.h"
+#include "data/db/SqliteError.h"
+#include "data/db/SqliteTransaction.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+qint64 scalarInt(SqliteConnection& conn, const char* sql) {
+    return std::get<qint64>(conn.scalar(sql));
+}
+
+// "name TYPE [NOT NULL] [DEFAULT x] [PK]" for every column of a table, in order.
+std::vector<std::string> columnsOf(SqliteConnection& conn, std::string_view table) {
+    SqliteStatement info =
+        conn.prepare("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
+    info.bindAll(table);
+    std::vector<std::string> columns;
+    while (info.step()) {
+        std::string column = info.utf8(0) + " " + info.utf8(1);
+        if (info.int64(2))
+            column += " NOT NULL";
+        if (!info.isNull(3))
+            column += " DEFAULT " + info.utf8(3);
+        if (info.int64(4))
+            column += " PK";
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+// Schema objects other than SQLite's own, in order of creation.
+std::vector<std::string> objectsOf(SqliteConnection& conn) {
+    SqliteStatement st = conn.prepare(
+        "SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid");
+    std::vector<std::string> objects;
+    while (st.step())
+        objects.push_back(st.utf8(0));
+    return objects;
+}
+
+// One row in each of the six tables.
+void fill(SqliteConnection& conn) {
+    SqliteTransaction tx(conn);
+    conn.execute("INSERT INTO products (id, name, name_norm, created_at, updated_at) VALUES (?, ?, ?, ?, ?)",
+                 "p1", "Crocin", "crocin", 1, 1);
+    conn.execute(
+        "INSERT INTO batches (id, product_id, expiry_date, created_at, updated_at) VALUES (?, ?, ?, ?, ?)",
+        "b1", "p1", 100, 1, 1);
+    conn.execute("INSERT INTO inv_movements (id, batch_id, product_id, delta_units, reason, occurred_at) "
+                 "VALUES (?, ?, ?, ?, ?, ?)",
+                 "m1", "b1", "p1", 10, "add", 1);
+    conn.execute("INSERT INTO price_changes (id, batch_id, field, created_at) VALUES (?, ?, ?, ?)", "c1",
+                 "b1", "mrp", 1);
+    conn.execute("INSERT INTO outbox (mutation_id, table_name, op, row_id, data, created_at) VALUES (?, ?, "
+                 "?, ?, ?, ?)",
+                 "u1", "products", "upsert", "p1", "{}", 1);
+    conn.execute("INSERT INTO sync_state (key, value) VALUES (?, ?)", "cursor", "5");
+    tx.commit();
+}
+
+std::vector<qint64> rowCounts(SqliteConnection& conn) {
+    std::vector<qint64> counts;
+    for (std::string_view table : Schema::tableNames())
+        counts.push_back(std::get<qint64>(conn.scalar("SELECT COUNT(*) FROM " + std::string(table))));
+    return counts;
+}
+
+class DatabaseHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath("data/tovrin.db");
+        DatabaseHelper::setDbPath(m_path);
+    }
+    void TearDown() override { DatabaseHelper::setDbPath(QString()); }
+
+    template <class F> auto onDb(DatabaseHelper& helper, F job) {
+        return dbtest::awaitTask(helper.run(std::move(job)));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+TEST_F(DatabaseHelperTest, NewFileGetsTheWholeSchema) {
+    DatabaseHelper helper;
+    DatabaseWorker* db = dbtest::awaitTask(helper.database());
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(QFile::exists(m_path));
+
+    onDb(helper, [](SqliteConnection& conn) {
+        EXPECT_EQ(objectsOf(conn),
+                  (std::vector<std::string>{"table products", "table batches", "table inv_movements",
+                                            "table price_changes", "table outbox", "table sync_state",
+                                            "index idx_batches_product", "index idx_batches_expiry",
+                                            "index idx_products_barcode", "index idx_products_norm",
+                                            "index idx_inv_mov_batch", "index idx_outbox_row"}));
+        EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), 1);
+        EXPECT_EQ(scalarInt(conn, "PRAGMA foreign_keys"), 1);
+
+        const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
+            {"products",
+             {"id TEXT PK", "name TEXT NOT NULL", "name_norm TEXT NOT NULL", "manufacturer TEXT",
+              "category TEXT", "composition TEXT", "unit TEXT", "pack_size INTEGER NOT NULL DEFAULT 1",
+              "hsn TEXT", "gst_rate_bp INTEGER", "barcode TEXT",
+              "low_stock_threshold_units INTEGER NOT NULL DEFAULT 10",
+              "discount_bp INTEGER NOT NULL DEFAULT 0", "master_id INTEGER", "notes TEXT",
+              "version INTEGER NOT NULL DEFAULT 0", "created_at INTEGER NOT NULL",
+              "updated_at INTEGER NOT NULL", "is_deleted INTEGER NOT NULL DEFAULT 0"}},
+            {"batches",
+             {"id TEXT PK", "product_id TEXT NOT NULL", "batch_no TEXT", "expiry_date INTEGER NOT NULL",
+              "mfg_date INTEGER", "mrp_paise INTEGER NOT NULL DEFAULT 0",
+              "purchase_rate_paise INTEGER NOT NULL DEFAULT 0", "server_qty_units INTEGER NOT NULL DEFAULT 0",
+              "version INTEGER NOT NULL DEFAULT 0", "created_at INTEGER NOT NULL",
+              "updated_at INTEGER NOT NULL", "is_deleted INTEGER NOT NULL DEFAULT 0"}},
+            {"inv_movements",
+             {"id TEXT PK", "batch_id TEXT NOT NULL", "product_id TEXT NOT NULL",
+              "delta_units INTEGER NOT NULL", "reason TEXT NOT NULL", "ref_type TEXT", "ref_id TEXT",
+              "occurred_at INTEGER NOT NULL", "synced INTEGER NOT NULL DEFAULT 0"}},
+            {"price_changes",
+             {"id TEXT PK", "batch_id TEXT NOT NULL", "field TEXT NOT NULL", "old_paise INTEGER",
+              "new_paise INTEGER", "device_id TEXT", "created_at INTEGER NOT NULL"}},
+            {"outbox",
+             {"seq INTEGER PK", "mutation_id TEXT NOT NULL", "table_name TEXT NOT NULL", "op TEXT NOT NULL",
+              "row_id TEXT NOT NULL", "base_version INTEGER", "data TEXT NOT NULL",
+              "status TEXT NOT NULL DEFAULT 'pending'", "result TEXT", "created_at INTEGER NOT NULL"}},
+            {"sync_state", {"key TEXT PK", "value TEXT"}},
+        };
+        for (const auto& [table, columns] : tables) {
+            SCOPED_TRACE(table);
+            EXPECT_EQ(columnsOf(conn, table), columns);
+        }
+        // Constraints that the column list does not show.
+        EXPECT_EQ(scalarInt(conn, "SELECT COUNT(*) FROM pragma_index_list('outbox') WHERE \"unique\" = 1"),
+                  1);
+        EXPECT_EQ(scalarInt(conn, "SELECT COUNT(*) FROM pragma_foreign_key_list('batches')"), 0);
+        EXPECT_EQ(scalarInt(conn, "SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%AUTOINCREMENT%'"), 1);
+    });
+}
+
+TEST_F(DatabaseHelperTest, ReopeningKeepsRowsAndConfiguresAgain) {
+    {
+        DatabaseHelper helper;
+        onDb(helper, [](SqliteConnection& conn) { fill(conn); });
+    }
+    DatabaseHelper reopened;
+    onDb(reopened, [](SqliteConnection& conn) {
+        EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{1, 1, 1, 1, 1, 1}));
+        EXPECT_EQ(scalarInt(conn, "PRAGMA foreign_keys"), 1);
+        EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), 1);
+    });
+}
+
+TEST_F(DatabaseHelperTest, ExistingFileIsNotCreatedAgain) {
+    for (bool expectCreated : {true, false}) {
+        SCOPED_TRACE(expectCreated);
+        SqliteConnection conn(m_dir.filePath("plain.db"));
+        EXPECT_EQ(scalarInt(conn, "PRAGMA foreign_keys"), 0); // SQLite's own default on a new connection
+        EXPECT_EQ(Schema::prepare(conn), expectCreated);
+        EXPECT_EQ(scalarInt(conn, "PRAGMA foreign_keys"), 1);
+        if (expectCreated)
+            fill(conn);
+        EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{1, 1, 1, 1, 1, 1}));
+    }
+}
+
+TEST_F(DatabaseHelperTest, FailedCreationLeavesNoHalfSchema) {
+    const QString path = m_dir.filePath("half.db");
+    {
+        // A stray table where the last table should go makes creation fail after five tables.
+        SqliteConnection conn(path);
+        conn.exec("CREATE TABLE sync_state (x)");
+        EXPECT_THROW(Schema::prepare(conn), SqliteError);
+        EXPECT_EQ(objectsOf(conn), std::vector<std::string>{"table sync_state"});
+        EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), 0);
+        conn.exec("DROP TABLE sync_state");
+    }
+    SqliteConnection conn(path);
+    EXPECT_TRUE(Schema::prepare(conn));
+    EXPECT_EQ(objectsOf(conn).size(), 12u);
+}
+
+TEST_F(DatabaseHelperTest, FailedOpeningIsTriedAgain) {
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    {
+        QFile junk(m_path);
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    DatabaseHelper helper;
+    try {
+        dbtest::awaitTask(helper.database());
+        ADD_FAILURE() << "opened a file that is not a database";
+    } catch (const SqliteError& e) {
+        EXPECT_NE(std::string(e.what()).find("file is not a database"), std::string::npos) << e.what();
+    }
+    ASSERT_TRUE(QFile::remove(m_path));
+
+    // Two first users at once share the one opening.
+    auto first = helper.database();
+    auto second = helper.database();
+    DatabaseWorker* a = dbtest::awaitTask(std::move(first));
+    DatabaseWorker* b = dbtest::awaitTask(std::move(second));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(onDb(helper, [](SqliteConnection& conn) { return scalarInt(conn, "PRAGMA user_version"); }), 1);
+}
+
+TEST_F(DatabaseHelperTest, ClearAllEmptiesEveryTableAndKeepsTheSchema) {
+    DatabaseHelper helper;
+    dbtest::awaitTask(helper.clearAll()); // empty database
+    onDb(helper, [](SqliteConnection& conn) { fill(conn); });
+    dbtest::awaitTask(helper.clearAll());
+    onDb(helper, [](SqliteConnection& conn) {
+        EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(objectsOf(conn).size(), 12u);
+        EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), 1);
+    });
+}
+
+TEST_F(DatabaseHelperTest, ClearAllRemovesNothingWhenAStatementFails) {
+    DatabaseHelper helper;
+    onDb(helper, [](SqliteConnection& conn) {
+        fill(conn);
+        // sync_state is emptied last, after the other five tables.
+        conn.exec("CREATE TEMP TRIGGER keep_state BEFORE DELETE ON sync_state BEGIN SELECT RAISE(ABORT, "
+                  "'kept'); END");
+    });
+    try {
+        dbtest::awaitTask(helper.clearAll());
+        ADD_FAILURE() << "clearAll reported success";
+    } catch (const SqliteError& e) {
+        EXPECT_NE(std::string(e.what()).find("kept"), std::string::npos) << e.what();
+    }
+    onDb(helper, [](SqliteConnection& conn) {
+        EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{1, 1, 1, 1, 1, 1}));
+        EXPECT_FALSE(conn.inTransaction());
+    });
+}
+
+TEST_F(DatabaseHelperTest, InstanceIsOneHelperForTheProcess) {
+    DatabaseHelper& helper = DatabaseHelper::instance();
+    EXPECT_EQ(&helper, &DatabaseHelper::instance());
+    // Left open until the process ends, as in the app.
+    DatabaseWorker* db = dbtest::awaitTask(helper.database());
+    EXPECT_EQ(db, dbtest::awaitTask(DatabaseHelper::instance().database()));
+    DatabaseHelper::setDbPath(m_dir.filePath("other.db"));
+    EXPECT_EQ(dbtest::awaitTask(helper.run([](SqliteConnection& conn) { return conn.path(); })), m_path);
+}
+
+TEST(DatabaseHelperPath, UnsetPathUsesTheDefaultFolder) {
+    QStandardPaths::setTestModeEnabled(true);
+    DatabaseHelper::setDbPath(QString());
+    EXPECT_EQ(DatabaseHelper::dbPath(), DatabaseHelper::defaultDbPath());
+    EXPECT_TRUE(DatabaseHelper::dbPath().endsWith(QStringLiteral("/databases/tovrin.db")));
+    DatabaseHelper::setDbPath(QStringLiteral("/x/tovrin.db"));
+    EXPECT_EQ(DatabaseHelper::dbPath(), QStringLiteral("/x/tovrin.db"));
+    DatabaseHelper::setDbPath(QString());
+}
+
+TEST(DatabaseHelperNormName, MatchingKey) {
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QString()},
+        {QStringLiteral(""), QString()},
+        {QStringLiteral(" \t\n "), QString()},
+        {QStringLiteral("  Crocin\tAdvance  500MG "), QStringLiteral("crocin advance 500mg")},
+        {QStringLiteral("Dolo\r\n650"), QStringLiteral("dolo 650")},
+        {QStringLiteral("Para\u00A0\u2003cetamol"), QStringLiteral("para cetamol")},
+        {QStringLiteral("\u3000Zinc\u2028Tab\u0085"), QStringLiteral("zinc tab")},
+        {QStringLiteral("ÉLAN   Syrup"), QStringLiteral("élan syrup")},
+        {QStringLiteral("a\u200Bb"), QStringLiteral("a\u200Bb")}, // zero-width space is not whitespace
+    };
+    for (const auto& [input, expected] : cases) {
+        SCOPED_TRACE(input.toStdString());
+        EXPECT_EQ(DatabaseHelper::normName(input), expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "domain/MedicineStatus.h"
+#include "presentation/widgets/AlertCard.h"
+#include "presentation/widgets/InitialsOf.h"
+#include "presentation/widgets/LabeledField.h"
+#include "presentation/widgets/MedicineStatusPill.h"
+#include "presentation/widgets/MedicineTile.h"
+#include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/SectionHeader.h"
+#include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/StatusChip.h"
+#include "presentation/widgets/StatusPill.h"
+#include "presentation/widgets/TapTarget.h"
+#include "theme/AppTheme.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(KitTest, InitialsOfNames) {
+    const struct {
+        const char* name;
+        const char* initials;
+    } cases[] = {
+        {"", "?"},
+        {"   ", "?"},
+        {"a", "A"},
+        {"paracetamol", "PA"},
+        {"dolo 650", "D6"},
+        {"vitamin c tablets", "VC"},
+        {"  vitamin   c  tablets ", "VC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(initialsOf(QString::fromUtf8(c.name)), QString::fromUtf8(c.initials));
+    }
+}
+
+TEST(KitTest, MedicineStatusPillVocabulary) {
+    const struct {
+        ExpiryState state;
+        bool low;
+        qint64 qty;
+        const char* text;
+        QColor color;
+        QColor background;
+        const char* spoken;
+    } cases[] = {
+        {ExpiryState::expired, false, 0, "Expired", AppTheme::danger, AppTheme::dangerTint, "Expired"},
+        {ExpiryState::expiring, true, 0, "Expiring", AppTheme::danger, AppTheme::dangerTint, "Expiring soon"},
+        {ExpiryState::ok, true, 0, "Out of stock", AppTheme::danger, AppTheme::dangerTint, "Out of stock"},
+        {ExpiryState::ok, true, 5, "Low", AppTheme::warning, AppTheme::warningTint, "Low stock"},
+        {ExpiryState::ok, true, -3, "Low", AppTheme::warning, AppTheme::warningTint, "Low stock"},
+        {ExpiryState::ok, false, -3, "In stock", AppTheme::success, AppTheme::successTint, "In stock"},
+        {ExpiryState::ok, false, 40, "In stock", AppTheme::success, AppTheme::successTint, "In stock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        MedicineStatus status;
+        status.state = c.state;
+        status.isLowStock = c.low;
+        std::unique_ptr<StatusPill> pill(medicineStatusPill(status, c.qty));
+        EXPECT_EQ(pill->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(pill->color(), c.color);
+        EXPECT_EQ(pill->background(), c.background);
+        EXPECT_EQ(pill->accessibleName(), QString::fromUtf8(c.spoken));
+    }
+}
+
+TEST(KitTest, LowPillIsReadAsLowStockOnlyForTheWordLow) {
+    std::unique_ptr<StatusPill> low(StatusPill::low());
+    EXPECT_EQ(low->semanticsLabel(), QStringLiteral("Low stock"));
+    std::unique_ptr<StatusPill> other(StatusPill::low(QStringLiteral("3 left")));
+    EXPECT_EQ(other->semanticsLabel(), QString());
+    EXPECT_EQ(other->accessibleName(), QStringLiteral("3 left"));
+
+    StatusChip chip(QStringLiteral("Paid"), Glyph::Check, AppTheme::success, AppTheme::successTint);
+    StatusPill pill(QStringLiteral("Paid"), AppTheme::success, AppTheme::successTint);
+    EXPECT_EQ(chip.sizeHint(), pill.sizeHint());
+    EXPECT_EQ(chip.grab().toImage(), pill.grab().toImage());
+}
+
+TEST(KitTest, TapTargetIsAtLeast48AndTapsAnywhere) {
+    int taps = 0;
+    auto* dot = new QLabel(QStringLiteral("x"));
+    TapTarget target(
+        QStringLiteral("Open"), [&] { ++taps; }, dot, true, std::nullopt, Qt::AlignCenter);
+    target.show();
+    EXPECT_GE(target.width(), 48);
+    EXPECT_GE(target.height(), 48);
+    EXPECT_EQ(target.accessibleName(), QStringLiteral("Open"));
+    EXPECT_EQ(target.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&target, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(&target, Qt::LeftButton, {}, dot->geometry().center());
+    EXPECT_EQ(taps, 2);
+
+    TapTarget inert(QStringLiteral("Nothing"), {}, new QLabel(QStringLiteral("y")));
+    inert.show();
+    EXPECT_GE(inert.width(), 48);
+    EXPECT_GE(inert.height(), 48);
+    EXPECT_FALSE(inert.isEnabled());
+    EXPECT_EQ(inert.cursor().shape(), Qt::ArrowCursor);
+
+    TapTarget selected(
+        QStringLiteral("Home"), [] {}, new QLabel(QStringLiteral("z")), false, true);
+    EXPECT_TRUE(selected.isChecked());
+    QTest::mouseClick(&selected, Qt::LeftButton);
+    EXPECT_TRUE(selected.isChecked()); // the caller decides the selection
+}
+
+TEST(KitTest, SectionHeaderActionIsDisabledWithoutAnAction) {
+    SectionHeader withoutAction(QStringLiteral("Needs attention"), QStringLiteral("See all"));
+    ASSERT_NE(withoutAction.actionTarget(), nullptr);
+    EXPECT_FALSE(withoutAction.actionTarget()->isEnabled());
+    SectionHeader titleOnly(QStringLiteral("Needs attention"));
+    EXPECT_EQ(titleOnly.actionTarget(), nullptr);
+    int seen = 0;
+    SectionHeader linked(QStringLiteral("Needs attention"), QStringLiteral("See all"), [&] { ++seen; });
+    linked.show();
+    QTest::mouseClick(linked.actionTarget(), Qt::LeftButton);
+    EXPECT_EQ(seen, 1);
+}
+
+TEST(KitTest, MedicineTileShowsOnlyWhatItIsGiven) {
+    MedicineTile bare({.title = QStringLiteral("dolo 650"), .subtitle = QString()});
+    EXPECT_EQ(bare.avatarText(), QStringLiteral("D6"));
+    EXPECT_FALSE(bare.hasSecondRow());
+    EXPECT_FALSE(bare.hasRightColumn());
+    EXPECT_FALSE(bare.isTappable());
+
+    int taps = 0;
+    MedicineTile full({.title = QStringLiteral("Crocin"),
+                       .subtitle = QStringLiteral("GSK"),
+                       .avatarText = QStringLiteral("CR"),
+                       .pill = StatusPill::low(),
+                       .meta = QStringLiteral("4 strips"),
+                       .value = QStringLiteral("₹32.00"),
+                       .caption = QStringLiteral("MRP"),
+                       .onTap = [&] {
+                           ++taps;
+                       }});
+    full.show();
+    EXPECT_EQ(full.avatarText(), QStringLiteral("CR"));
+    EXPECT_TRUE(full.hasSecondRow());
+    EXPECT_TRUE(full.hasRightColumn());
+    QTest::mouseClick(&full, Qt::LeftButton, {}, QPoint(full.width() - 4, full.height() / 2));
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(full.accessibleName().startsWith(QStringLiteral("Crocin, GSK, Low stock")));
+}
+
+TEST(KitTest, CardsAndButtons) {
+    StatCard card(QStringLiteral("Stock value"), QStringLiteral("₹1,20,000"));
+    EXPECT_FALSE(card.isTappable());
+    EXPECT_TRUE(card.testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    AlertCard alert(Glyph::Schedule, 3, QStringLiteral("Expiring soon"), AppTheme::warning,
+                    AppTheme::warningTint);
+    EXPECT_EQ(alert.accessibleName(), QStringLiteral("Expiring soon: 3"));
+    EXPECT_EQ(AlertCard::textColorFor(AppTheme::warning).rgba(), 0xFF9A5400u);
+    EXPECT_EQ(AlertCard::textColorFor(AppTheme::danger).rgba(), 0xFFC0262Du);
+    EXPECT_EQ(AlertCard::textColorFor(AppTheme::success), AppTheme::success);
+
+    PrimaryButton disabled(QStringLiteral("Save"));
+    EXPECT_FALSE(disabled.isEnabled());
+    PrimaryButton wide(
+        QStringLiteral("Save"), [] {}, Glyph::Check, true);
+    EXPECT_TRUE(wide.isEnabled());
+    EXPECT_EQ(wide.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    EXPECT_GE(wide.minimumHeight(), 54);
+}
+
+TEST(KitTest, LabeledFieldShowsItsValidatorSentence) {
+    LabeledField name(QStringLiteral("Medicine name"), QStringLiteral("e.g. Dolo 650"));
+    name.setValidator([](const QString& t) -> std::optional<QString> {
+        if (t.trimmed().isEmpty())
+            return QStringLiteral("Enter the name");
+        return std::nullopt;
+    });
+    EXPECT_FALSE(LabeledField::validateAll({&name}));
+    EXPECT_EQ(name.errorText(), QStringLiteral("Enter the name"));
+    name.setText(QStringLiteral("Dolo"));
+    EXPECT_TRUE(name.validate());
+    EXPECT_EQ(name.errorText(), QString());
+}

@@ -1,0 +1,77 @@
+#include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/MessageBar.h"
+#include "presentation/widgets/Navigator.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class MessageBarsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nav.resize(1000, 700);
+        page = new QWidget;
+        nav.setRoot(page);
+        nav.show();
+        bars = MessageBars::of(page);
+        ASSERT_NE(bars, nullptr);
+    }
+
+    Navigator nav;
+    QWidget* page = nullptr;
+    MessageBars* bars = nullptr;
+};
+
+} // namespace
+
+TEST_F(MessageBarsTest, BarsQueueOneBehindTheOther) {
+    EXPECT_EQ(MessageBars::kDefaultDuration, 4000ms);
+    bars->show(QStringLiteral("First"));
+    bars->show(QStringLiteral("Second"));
+    EXPECT_EQ(bars->currentText(), QStringLiteral("First"));
+    EXPECT_EQ(bars->queuedCount(), 1);
+    EXPECT_TRUE(bars->bar()->isVisible());
+
+    bars->hideCurrent();
+    EXPECT_EQ(bars->currentText(), QStringLiteral("Second"));
+    EXPECT_EQ(bars->queuedCount(), 0);
+    bars->hideCurrent();
+    EXPECT_EQ(bars->currentText(), QString());
+    EXPECT_FALSE(bars->bar()->isVisible());
+}
+
+TEST_F(MessageBarsTest, ABarGoesAfterItsDurationAndTheNextFollows) {
+    bars->show(QStringLiteral("Short"), 30ms);
+    bars->show(QStringLiteral("Next"), 30ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bars->currentText() == QLatin1String("Next"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bars->currentText().isEmpty(); }, 2000));
+}
+
+TEST_F(MessageBarsTest, ABarWithAnActionStaysUntilActedOn) {
+    int undone = 0;
+    bars->show(QStringLiteral("Medicine deleted"), {QStringLiteral("Undo"), [&] {
+                                                        ++undone;
+                                                    }});
+    bars->show(QStringLiteral("After"));
+    QTest::qWait(100);
+    EXPECT_EQ(bars->currentText(), QStringLiteral("Medicine deleted"));
+    QPushButton* action = bars->bar()->actionButton();
+    ASSERT_TRUE(action->isVisible());
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(bars->currentText(), QStringLiteral("After"));
+}
+
+TEST_F(MessageBarsTest, ClearDropsTheQueueAndTextStaysPlain) {
+    bars->show(QStringLiteral("<b>not bold</b>"));
+    bars->show(QStringLiteral("Queued"));
+    EXPECT_EQ(bars->currentText(), QStringLiteral("<b>not bold</b>"));
+    bars->clear();
+    EXPECT_EQ(bars->currentText(), QString());
+    EXPECT_EQ(bars->queuedCount(), 0);
+}

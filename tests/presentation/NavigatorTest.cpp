@@ -1,0 +1,257 @@
+#include "presentation/widgets/Navigator.h"
+#include "presentation/widgets/AdaptiveLayout.h"
+#include "presentation/widgets/PopGuard.h"
+#include "presentation/widgets/RouteLayer.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A window whose only content is a navigator, as in the main window.
+class NavigatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        nav = new Navigator(window.get());
+        layout->addWidget(nav);
+        root = new QWidget;
+        nav->setRoot(root);
+        resize(1000, 1000);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+    }
+
+    // Closing the window completes the routes still open; their callers resume from the event loop,
+    // so run it once more before the next test, or their coroutine frames are never freed.
+    void TearDown() override {
+        window.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    void resize(int w, int h) {
+        window->resize(w, h);
+        QApplication::processEvents();
+    }
+
+    static RouteLayer* layerOf(QWidget* page) {
+        for (QWidget* w = page; w; w = w->parentWidget()) {
+            if (auto* layer = qobject_cast<RouteLayer*>(w))
+                return layer;
+        }
+        return nullptr;
+    }
+
+    // Pushes `route` and records its result when it arrives.
+    struct Outcome {
+        bool done = false;
+        QVariant result;
+    };
+    static QCoro::Task<> pushAndRecord(Navigator* nav, Route route, std::shared_ptr<Outcome> out) {
+        out->result = co_await nav->push(route);
+        out->done = true;
+    }
+    static bool waitFor(const std::shared_ptr<Outcome>& out) {
+        return QTest::qWaitFor([&] { return out->done; }, 2000);
+    }
+
+    std::unique_ptr<QWidget> window;
+    Navigator* nav = nullptr;
+    QWidget* root = nullptr;
+};
+
+class RefusingPage : public QWidget, public PopGuard {
+public:
+    bool allow = false;
+    bool mayPop() override { return allow; }
+};
+
+} // namespace
+
+TEST_F(NavigatorTest, DesktopFrom900LogicalPixels) {
+    struct Case {
+        int width;
+        bool desktop;
+        RouteKind kind;
+    };
+    const Case cases[] = {{900, true, RouteKind::SubPage},
+                          {899, false, RouteKind::Page},
+                          {1280, true, RouteKind::SubPage},
+                          {400, false, RouteKind::Page}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        resize(c.width, 800);
+        EXPECT_EQ(AdaptiveLayout::isDesktop(root), c.desktop);
+        EXPECT_EQ(AdaptiveLayout::pageGutter(root), c.desktop ? 32 : 18);
+        QWidget page;
+        EXPECT_EQ(AdaptiveLayout::route(root, &page).kind, c.kind);
+    }
+    EXPECT_FALSE(AdaptiveLayout::isDesktopWidth(899.9));
+}
+
+TEST_F(NavigatorTest, FormOnWideWindowIsADialogThatLaysOutAsPhone) {
+    struct Case {
+        int height;
+        QSize box;
+    };
+    for (const Case& c : {Case{1000, QSize(760, 900)}, Case{800, QSize(760, 752)}}) {
+        SCOPED_TRACE(c.height);
+        resize(1000, c.height);
+        auto* form = new QWidget;
+        auto* field = new QLineEdit(form);
+        (void)nav->push(AdaptiveLayout::route(root, form, AdaptiveLayout::kFormWidth));
+        RouteLayer* layer = layerOf(form);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->kind(), RouteKind::SubPage);
+        EXPECT_EQ(layer->box()->size(), c.box);
+        EXPECT_EQ(form->size(), c.box);
+        EXPECT_FALSE(AdaptiveLayout::isDesktop(field));
+        EXPECT_TRUE(AdaptiveLayout::isDesktop(root));
+        // The window decides the route, so a page opened from the form is another dialog.
+        QWidget detail;
+        EXPECT_EQ(AdaptiveLayout::route(field, &detail).kind, RouteKind::SubPage);
+        nav->popUntilFirst();
+    }
+}
+
+TEST_F(NavigatorTest, EscapeClosesOnlyTheTopDialog) {
+    auto first = std::make_shared<Outcome>();
+    auto second = std::make_shared<Outcome>();
+    auto* pageA = new QWidget;
+    auto* fieldA = new QLineEdit(pageA);
+    (void)pushAndRecord(nav, AdaptiveLayout::route(root, pageA), first);
+    auto* pageB = new QWidget;
+    auto* fieldB = new QLineEdit(pageB);
+    (void)pushAndRecord(nav, AdaptiveLayout::route(fieldA, pageB), second);
+    ASSERT_EQ(nav->depth(), 3);
+
+    QTest::keyClick(fieldB, Qt::Key_Escape);
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(nav->topPage(), pageA);
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_FALSE(second->result.isValid());
+    EXPECT_FALSE(first->done);
+
+    QTest::keyClick(fieldA, Qt::Key_Escape);
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_TRUE(waitFor(first));
+}
+
+TEST_F(NavigatorTest, ClickOnTheBarrierDoesNothing) {
+    auto* page = new QWidget;
+    (void)nav->push(AdaptiveLayout::route(root, page, 500));
+    RouteLayer* layer = layerOf(page);
+    ASSERT_NE(layer, nullptr);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(nav->topPage(), page);
+}
+
+TEST_F(NavigatorTest, ClickOutsideASheetClosesIt) {
+    auto* sheet = new QWidget;
+    sheet->setMinimumHeight(200);
+    auto out = std::make_shared<Outcome>();
+    (void)pushAndRecord(nav, {sheet, RouteKind::Sheet, 640}, out);
+    QTest::mouseClick(layerOf(sheet), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_TRUE(waitFor(out));
+}
+
+TEST_F(NavigatorTest, PopResultReachesTheAwaitingCaller) {
+    for (RouteKind kind : {RouteKind::Page, RouteKind::SubPage, RouteKind::Dialog}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto out = std::make_shared<Outcome>();
+        auto* page = new QWidget;
+        auto* button = new QWidget(page);
+        (void)pushAndRecord(nav, {page, kind, 960}, out);
+        EXPECT_FALSE(out->done);
+        EXPECT_TRUE(nav->popRoute(button, 42));
+        ASSERT_TRUE(waitFor(out));
+        EXPECT_EQ(out->result.toInt(), 42);
+        EXPECT_EQ(nav->depth(), 1);
+    }
+}
+
+TEST_F(NavigatorTest, PopUntilFirstClosesPagesAndDialogs) {
+    auto page = std::make_shared<Outcome>();
+    auto dialog = std::make_shared<Outcome>();
+    auto sheet = std::make_shared<Outcome>();
+    (void)pushAndRecord(nav, {new QWidget, RouteKind::Page, 960}, page);
+    (void)pushAndRecord(nav, {new QWidget, RouteKind::SubPage, 760}, dialog);
+    (void)pushAndRecord(nav, {new QWidget, RouteKind::Dialog, 400}, sheet);
+    ASSERT_EQ(nav->depth(), 4);
+    nav->popUntilFirst();
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_EQ(nav->topPage(), root);
+    for (const auto& out : {page, dialog, sheet}) {
+        ASSERT_TRUE(waitFor(out));
+        EXPECT_FALSE(out->result.isValid());
+    }
+    // The first page is never closed.
+    nav->pop(1);
+    EXPECT_FALSE(nav->maybePop());
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(NavigatorTest, APageThatRefusesToCloseStays) {
+    auto* page = new RefusingPage;
+    auto* field = new QLineEdit(page);
+    auto out = std::make_shared<Outcome>();
+    (void)pushAndRecord(nav, AdaptiveLayout::route(root, page), out);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(nav->maybePop());
+    EXPECT_EQ(nav->topPage(), page);
+    page->allow = true;
+    EXPECT_TRUE(nav->maybePop());
+    EXPECT_TRUE(waitFor(out));
+}
+
+TEST_F(NavigatorTest, ReplacementCompletesTheOldRoute) {
+    auto old = std::make_shared<Outcome>();
+    (void)pushAndRecord(nav, {new QWidget, RouteKind::Page, 960}, old);
+    auto* next = new QWidget;
+    (void)nav->pushReplacement({next, RouteKind::Page, 960}, QStringLiteral("replaced"));
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(nav->topPage(), next);
+    ASSERT_TRUE(waitFor(old));
+    EXPECT_EQ(old->result.toString(), QStringLiteral("replaced"));
+}
+
+TEST_F(NavigatorTest, ResizingKeepsAnOpenDialogAndLaterSubPagesArePages) {
+    auto* dialog = new QWidget;
+    (void)nav->push(AdaptiveLayout::route(root, dialog));
+    resize(700, 800);
+    EXPECT_EQ(nav->kindOf(dialog), RouteKind::SubPage);
+    EXPECT_EQ(layerOf(dialog)->box()->width(), 700 - 48);
+    auto* next = new QWidget;
+    (void)nav->push(AdaptiveLayout::route(dialog, next));
+    EXPECT_EQ(nav->kindOf(next), RouteKind::Page);
+    EXPECT_TRUE(next->isVisible());
+}
+
+TEST_F(NavigatorTest, TabStaysInsideTheTopDialog) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* a = new QLineEdit;
+    auto* b = new QLineEdit;
+    layout->addWidget(a);
+    layout->addWidget(b);
+    (void)nav->push(AdaptiveLayout::route(root, page));
+    a->setFocus();
+    QApplication::processEvents();
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : a, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == a || focus == b);
+    }
+}

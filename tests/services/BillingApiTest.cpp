@@ -1,0 +1,449 @@
+#include "services/BillingApi.h"
+
+#include "support/FakeServer.h"
+#include "support/QtPrinters.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const FixedClock& testClock() {
+    static const FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    return clock;
+}
+
+const QString kToken = QStringLiteral("tok-1");
+
+ApiClientOptions optionsFor(const FakeServer& server, double timeScale = 1.0) {
+    return ApiClientOptions{server.baseUrl(), timeScale};
+}
+
+Json billObject(const std::string& id) {
+    return Json{{"id", id}, {"invoice_no", "INV-" + id}, {"total_paise", 11800}};
+}
+
+std::string stockText(const BatchStock& stock) {
+    std::string out = "{";
+    for (auto it = stock.cbegin(); it != stock.cend(); ++it)
+        out += (out.size() > 1 ? "," : "") + it.key().toStdString() + ":" + std::to_string(it.value());
+    return out + "}";
+}
+
+// One line per outcome, so a table of cases compares and prints plainly.
+std::string describe(const BillResult& result) {
+    struct Describe {
+        std::string operator()(const BillCreated& r) const {
+            return "created " + r.bill.id.toStdString() + " " + r.bill.invoiceNo.toStdString() +
+                   " replayed=" + std::to_string(r.replayed) + " stock=" + stockText(r.stock);
+        }
+        std::string operator()(const BillOffline&) const { return "offline"; }
+        std::string operator()(const BillPricesChanged& r) const {
+            std::string out = "prices";
+            for (const StalePrice& p : r.prices)
+                out += " " + p.batchId.toStdString() + "|" + p.name.toStdString() + "|" +
+                       p.batchNo.toStdString() + "|" + std::to_string(p.sentMrpPaise) + "|" +
+                       std::to_string(p.mrpPaise) + "|" + std::to_string(p.batchVersion) + "|" +
+                       std::to_string(p.priceChanged);
+            return out;
+        }
+        std::string operator()(const BillStockShort& r) const {
+            std::string out = "short";
+            for (const StockShort& s : r.shorts)
+                out += " " + s.batchId.toStdString() + "|" + s.name.toStdString() + "|" +
+                       s.batchNo.toStdString() + "|" + std::to_string(s.requestedUnits) + "|" +
+                       std::to_string(s.availableUnits);
+            return out;
+        }
+        std::string operator()(const BillBatchesUnavailable& r) const {
+            std::string out = "unavailable";
+            for (const UnavailableBatch& b : r.batches)
+                out += " " + b.batchId.toStdString() + "|" + b.name.toStdString() + "|" +
+                       b.batchNo.toStdString() + "|" + b.reason.toStdString();
+            return out;
+        }
+        std::string operator()(const BillFailed& r) const { return "failed: " + r.message.toStdString(); }
+    };
+    return std::visit(Describe{}, result);
+}
+
+Json cartBody() {
+    return Json::parse(R"({"id":"7f9c2f4e-1b7a-4c1e-9a57-2f43b1c0d001","device_id":"dev-1",
+        "payment_mode":"cash","received_paise":20000,"party_id":null,"customer_name":null,
+        "customer_phone":null,"customer_gstin":null,"customer_state_code":null,"customer_address":null,
+        "lines":[{"batch_id":"b-1","qty_units":10,"mrp_paise":11800,"batch_version":3,"discount_bp":0}]})");
+}
+
+} // namespace
+
+TEST(BillingApiTest, SaveAnswersMapToBillResults) {
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        std::string expected;
+    };
+    const std::string generic200 = "failed: Something went wrong (error 200). Please try again.";
+    const std::vector<Case> cases = {
+        {"201 with bill, no batches", FakeReply::json(201, {{"bill", billObject("b1")}}),
+         "created b1 INV-b1 replayed=0 stock={}"},
+        {"200 replayed with batches",
+         FakeReply::json(200, {{"bill", billObject("b1")},
+                               {"replayed", true},
+                               {"batches", {{{"batch_id", "x1"}, {"qty_units", 40}}}}}),
+         "created b1 INV-b1 replayed=1 stock={x1:40}"},
+        {"replayed as text is not true",
+         FakeReply::json(200, {{"bill", billObject("b1")}, {"replayed", "true"}}),
+         "created b1 INV-b1 replayed=0 stock={}"},
+        {"200 without bill", FakeReply::json(200, {{"ok", true}}), generic200},
+        {"200 with a bill list", FakeReply::json(200, {{"bill", Json::array()}}), generic200},
+        {"201 with an unreadable bill", FakeReply::json(201, {{"bill", {{"items", "none"}}}}),
+         "failed: Something went wrong (error 201). Please try again."},
+        {"409 price changed",
+         FakeReply::json(409, {{"error", "price_changed"},
+                               {"message", "Prices changed"},
+                               {"lines",
+                                {{{"index", 0},
+                                  {"batch_id", "b-1"},
+                                  {"name", "Dolo 650"},
+                                  {"batch_no", "DL24"},
+                                  {"sent_mrp_paise", 3000},
+                                  {"mrp_paise", 3250.0},
+                                  {"batch_version", 4},
+                                  {"price_changed", true}},
+                                 {{"batch_id", 9}, {"price_changed", false}}}}}),
+         "prices b-1|Dolo 650|DL24|3000|3250|4|1 9|||0|0|0|0"},
+        {"409 price changed without lines", FakeReply::json(409, {{"error", "price_changed"}}), "prices"},
+        {"409 price changed with a line that is not an object",
+         FakeReply::json(409, {{"error", "price_changed"}, {"message", "Prices changed"}, {"lines", {1}}}),
+         "failed: Prices changed"},
+        {"409 price changed with a numeric name",
+         FakeReply::json(409, {{"error", "price_changed"}, {"lines", {{{"batch_id", "b"}, {"name", 5}}}}}),
+         "failed: Something went wrong (error 409). Please try again."},
+        {"409 other code", FakeReply::json(409, {{"error", "duplicate"}, {"message", "Already saved"}}),
+         "failed: Already saved"},
+        {"422 insufficient stock",
+         FakeReply::json(422, {{"error", "insufficient_stock"},
+                               {"lines",
+                                {{{"batch_id", "b-1"},
+                                  {"name", "Dolo 650"},
+                                  {"batch_no", "DL24"},
+                                  {"requested_units", 30},
+                                  {"available_units", 12}}}}}),
+         "short b-1|Dolo 650|DL24|30|12"},
+        {"422 batch unavailable",
+         FakeReply::json(422, {{"error", "batch_unavailable"},
+                               {"lines",
+                                {{{"batch_id", "b-1"}, {"name", "Dolo"}, {"reason", "expired"}},
+                                 {{"batch_id", "b-2"}, {"batch_no", "X9"}}}}}),
+         "unavailable b-1|Dolo||expired b-2||X9|not_found"},
+        {"422 other code with field errors",
+         FakeReply::json(422, {{"error", "invalid"},
+                               {"errors", {{"customer_gstin", {"The GSTIN is not valid."}}}},
+                               {"message", "The given data was invalid."}}),
+         "failed: The GSTIN is not valid."},
+        {"insufficient stock under 409",
+         FakeReply::json(409, {{"error", "insufficient_stock"}, {"lines", Json::array()}}),
+         "failed: Something went wrong (error 409). Please try again."},
+        {"500 HTML", FakeReply::text(500, "<html>oops</html>", "text/html"),
+         "failed: Something went wrong (error 500). Please try again."},
+        {"401", FakeReply::json(401, {{"message", "Unauthenticated."}}),
+         "failed: Your session has expired. Please log in again."},
+    };
+
+    FakeServer server;
+    BillingApi api(optionsFor(server), testClock());
+    std::vector<QString> rejected;
+    api.onSessionRejected = [&rejected](const QString& token) {
+        rejected.push_back(token);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("POST", "/bills", c.reply);
+        EXPECT_EQ(describe(QCoro::waitFor(api.create(kToken, cartBody()))), c.expected);
+        server.on("PATCH", "/bills/b1", c.reply);
+        EXPECT_EQ(describe(QCoro::waitFor(api.update(kToken, QStringLiteral("b1"), cartBody()))), c.expected);
+    }
+    // Only the two 401 answers reached the hook, each with the token of its request.
+    EXPECT_EQ(rejected, (std::vector<QString>{kToken, kToken}));
+
+    FakeServer gone;
+    BillingApi offline(optionsFor(gone), testClock());
+    gone.stop();
+    EXPECT_EQ(describe(QCoro::waitFor(offline.create(kToken, cartBody()))), "offline");
+    EXPECT_EQ(describe(QCoro::waitFor(offline.update(kToken, QStringLiteral("b1"), cartBody()))), "offline");
+}
+
+TEST(BillingApiTest, StockFiguresSkipWhatIsNotAnEntry) {
+    const Json batches = Json::parse(R"([
+        {"batch_id": 7, "qty_units": 12.0},
+        "b-text", 5, null,
+        {"batch_id": "b2"},
+        {"batch_id": "b3", "qty_units": 4},
+        {"batch_id": "b3", "qty_units": 9},
+        {"qty_units": 3},
+        {"batch_id": "b4", "qty_units": "lots"},
+        {"batch_id": {"nested": 1}, "qty_units": 1},
+        {"batch_id": 12.5, "qty_units": -2.7}
+    ])");
+    EXPECT_EQ(stockText(batchStockFromAnswer(Json{{"batches", batches}})), "{12.5:-2,7:12,b2:0,b3:9}");
+    EXPECT_EQ(stockText(batchStockFromAnswer(Json{{"batches", "none"}})), "{}");
+    EXPECT_EQ(stockText(batchStockFromAnswer(Json::object())), "{}");
+
+    // The same figures come back with a created bill and with a cancelled one.
+    FakeServer server;
+    server.on("POST", "/bills", FakeReply::json(201, {{"bill", billObject("b1")}, {"batches", batches}}));
+    server.on("POST", "/bills/b1/cancel",
+              FakeReply::json(200, {{"bill", billObject("b1")}, {"batches", batches}}));
+    BillingApi api(optionsFor(server), testClock());
+    EXPECT_EQ(describe(QCoro::waitFor(api.create(kToken, cartBody()))),
+              "created b1 INV-b1 replayed=0 stock={12.5:-2,7:12,b2:0,b3:9}");
+    const ApiOutcome<CancelledBill> cancelled =
+        QCoro::waitFor(api.cancel(kToken, QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
+    ASSERT_TRUE(cancelled.value);
+    EXPECT_EQ(cancelled.status, 200);
+    EXPECT_EQ(cancelled.value->bill.invoiceNo, QStringLiteral("INV-b1"));
+    EXPECT_EQ(stockText(cancelled.value->stock), "{12.5:-2,7:12,b2:0,b3:9}");
+}
+
+TEST(BillingApiTest, ListQueryHoldsOnlyTheGivenKeysInOrder) {
+    using Query = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        std::optional<QDate> from;
+        std::optional<QDate> to;
+        QString search;
+        bool due;
+        int page;
+        Query expected;
+    };
+    const std::vector<Case> cases = {
+        {"due only, blank search",
+         std::nullopt,
+         std::nullopt,
+         QStringLiteral("   "),
+         true,
+         1,
+         {{"due", "1"}, {"page", "1"}, {"per_page", "30"}}},
+        {"everything",
+         QDate(2024, 3, 1),
+         QDate(2024, 3, 31),
+         QStringLiteral("  Asha Rao "),
+         true,
+         4,
+         {{"from", "2024-03-01"},
+          {"to", "2024-03-31"},
+          {"q", "Asha Rao"},
+          {"due", "1"},
+          {"page", "4"},
+          {"per_page", "30"}}},
+        {"only a to date",
+         std::nullopt,
+         QDate(987, 1, 9),
+         QString(),
+         false,
+         2,
+         {{"to", "0987-01-09"}, {"page", "2"}, {"per_page", "30"}}},
+        {"search with symbols",
+         QDate(2024, 12, 25),
+         std::nullopt,
+         QStringLiteral("a&b=c #1"),
+         false,
+         1,
+         {{"from", "2024-12-25"}, {"q", "a&b=c #1"}, {"page", "1"}, {"per_page", "30"}}},
+    };
+    FakeServer server;
+    server.on("GET", "/bills", FakeReply::json(200, {{"data", Json::array()}, {"meta", {{"last_page", 3}}}}));
+    BillingApi api(optionsFor(server), testClock());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        const ApiOutcome<BillPage> page =
+            QCoro::waitFor(api.list(kToken, c.from, c.to, c.search, c.due, c.page));
+        EXPECT_TRUE(page.value);
+        ASSERT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(server.requests().front().method, "GET");
+        EXPECT_EQ(server.requests().front().query, c.expected);
+        EXPECT_EQ(server.requests().front().header("Authorization"), "Bearer tok-1");
+    }
+}
+
+TEST(BillingApiTest, ReadsNeedExactly200AndTheirObject) {
+    FakeServer server;
+    BillingApi api(optionsFor(server), testClock());
+
+    server.on("GET", "/shops/current",
+              FakeReply::json(200, {{"shop", {{"name", "Asha Medicals"}}}, {"has_data", true}}));
+    const ApiOutcome<ShopProfile> shop = QCoro::waitFor(api.shop(kToken));
+    ASSERT_TRUE(shop.value);
+    EXPECT_EQ(shop.value->name, QStringLiteral("Asha Medicals"));
+    EXPECT_EQ(shop.message, std::nullopt);
+
+    server.on("GET", "/shops/current", FakeReply::json(200, {{"has_data", true}}));
+    const ApiOutcome<ShopProfile> noShop = QCoro::waitFor(api.shop(kToken));
+    EXPECT_FALSE(noShop.value);
+    EXPECT_EQ(noShop.status, 200);
+    EXPECT_EQ(noShop.message, QStringLiteral("Something went wrong (error 200). Please try again."));
+
+    server.on("GET", "/bills/b%2F1", FakeReply::json(201, {{"bill", billObject("b1")}}));
+    const ApiOutcome<Bill> created = QCoro::waitFor(api.get(kToken, QStringLiteral("b/1")));
+    EXPECT_FALSE(created.value);
+    EXPECT_EQ(created.status, 201);
+
+    server.on("GET", "/bills/b1", FakeReply::json(200, {{"bill", billObject("b1")}}));
+    const ApiOutcome<Bill> bill = QCoro::waitFor(api.get(kToken, QStringLiteral("b1")));
+    ASSERT_TRUE(bill.value);
+    EXPECT_EQ(bill.value->invoiceNo, QStringLiteral("INV-b1"));
+
+    server.on("GET", "/bills", FakeReply::json(422, {{"message", "Bad date"}}));
+    const ApiOutcome<BillPage> refused = QCoro::waitFor(api.list(kToken, {}, {}, {}, false, 1));
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(refused.message, QStringLiteral("Bad date"));
+
+    server.on("POST", "/bills/b1/cancel", FakeReply::json(201, {{"bill", billObject("b1")}}));
+    const ApiOutcome<CancelledBill> cancel201 =
+        QCoro::waitFor(api.cancel(kToken, QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
+    EXPECT_FALSE(cancel201.value);
+    EXPECT_EQ(cancel201.status, 201);
+}
+
+TEST(BillingApiTest, WritesSendTheCallersBodyUnchanged) {
+    FakeServer server;
+    BillingApi api(optionsFor(server), testClock());
+    const Json body = cartBody();
+    const Json fields = Json::parse(R"({"name":"Asha Medicals","legal_name":null,"gstin":"29ABCDE1234F1Z5",
+        "default_gst_rate_bp":1200,"pharmacist_reg_date":null})");
+
+    // The first attempt's answer is lost; the second carries the same bill id and is recognised.
+    server.on("POST", "/bills", FakeReply::json(201, {{"bill", billObject("b1")}}));
+    (void)QCoro::waitFor(api.create(kToken, body));
+    server.on("POST", "/bills", FakeReply::json(200, {{"bill", billObject("b1")}, {"replayed", true}}));
+    EXPECT_EQ(describe(QCoro::waitFor(api.create(kToken, body))), "created b1 INV-b1 replayed=1 stock={}");
+
+    Json edit = body;
+    edit.erase("id");
+    server.on("PATCH", "/bills/b1", FakeReply::json(200, {{"bill", billObject("b1")}}));
+    (void)QCoro::waitFor(api.update(kToken, QStringLiteral("b1"), edit));
+
+    server.on("PATCH", "/shops/current", FakeReply::json(200, {{"shop", {{"name", "Asha Medicals"}}}}));
+    const ApiOutcome<ShopProfile> saved = QCoro::waitFor(api.updateShop(kToken, fields));
+    EXPECT_TRUE(saved.value);
+
+    const std::vector<RecordedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].json().dump(), body.dump());
+    EXPECT_EQ(requests[1].json().dump(), body.dump());
+    EXPECT_EQ(requests[2].method, "PATCH");
+    EXPECT_EQ(requests[2].path, "/bills/b1");
+    EXPECT_EQ(requests[2].json().dump(), edit.dump());
+    EXPECT_EQ(requests[3].method, "PATCH");
+    EXPECT_EQ(requests[3].path, "/shops/current");
+    EXPECT_EQ(requests[3].json().dump(), fields.dump());
+    for (const RecordedRequest& r : requests) {
+        EXPECT_EQ(r.header("Authorization"), "Bearer tok-1");
+        EXPECT_EQ(r.header("Content-Type").value_or("").rfind("application/json", 0), 0u);
+    }
+}
+
+TEST(BillingApiTest, CancelBodyOmitsABlankReason) {
+    struct Case {
+        QString reason;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {QString(), R"({"device_id":"dev-1"})"},
+        {QStringLiteral(" \t "), R"({"device_id":"dev-1"})"},
+        {QStringLiteral("  Wrong customer "), R"({"reason":"Wrong customer","device_id":"dev-1"})"},
+    };
+    FakeServer server;
+    server.on("POST", "/bills/b1/cancel", FakeReply::json(200, {{"bill", billObject("b1")}}));
+    BillingApi api(optionsFor(server), testClock());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        server.clearRequests();
+        const ApiOutcome<CancelledBill> result =
+            QCoro::waitFor(api.cancel(kToken, QStringLiteral("b1"), QStringLiteral("dev-1"), c.reason));
+        EXPECT_TRUE(result.value);
+        ASSERT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(server.requests().front().json().dump(), c.body);
+    }
+}
+
+TEST(BillingApiTest, SavesAndCancelsWait20SecondsEditsAndReads8) {
+    // Time-outs scaled by 1/20: 8 s becomes 400 ms and 20 s becomes 1 s. The answers take 450 ms, so the
+    // short limit always fires first and the long one leaves room for a slow sanitizer build.
+    FakeServer server;
+    const FakeReply slowBill = FakeReply::json(200, {{"bill", billObject("b1")}}).after(450ms);
+    server.on("POST", "/bills", slowBill);
+    server.on("PATCH", "/bills/b1", slowBill);
+    server.on("POST", "/bills/b1/cancel", slowBill);
+    server.on("GET", "/bills/b1", slowBill);
+    server.on("GET", "/shops/current", FakeReply::json(200, {{"shop", {{"name", "A"}}}}).after(450ms));
+    BillingApi api(optionsFor(server, 1.0 / 20), testClock());
+
+    EXPECT_EQ(describe(QCoro::waitFor(api.create(kToken, cartBody()))),
+              "created b1 INV-b1 replayed=0 stock={}");
+    EXPECT_EQ(describe(QCoro::waitFor(api.update(kToken, QStringLiteral("b1"), cartBody()))), "offline");
+    const ApiOutcome<CancelledBill> cancelled =
+        QCoro::waitFor(api.cancel(kToken, QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
+    EXPECT_EQ(cancelled.status, 200);
+    const ApiOutcome<Bill> bill = QCoro::waitFor(api.get(kToken, QStringLiteral("b1")));
+    EXPECT_EQ(bill.status, 0);
+    EXPECT_EQ(bill.message, QStringLiteral("No internet connection."));
+    EXPECT_EQ(QCoro::waitFor(api.shop(kToken)).status, 0);
+}
+
+TEST(BillingApiTest, EveryCallReportsA401WithItsOwnToken) {
+    FakeServer server;
+    server.onMatch("GET", ".*", [](const RecordedRequest&) { return FakeReply::json(401, Json::object()); });
+    server.onMatch("POST", ".*", [](const RecordedRequest&) { return FakeReply::json(401, Json::object()); });
+    server.onMatch("PATCH", ".*",
+                   [](const RecordedRequest&) { return FakeReply::json(401, Json::object()); });
+    BillingApi api(optionsFor(server), testClock());
+    std::vector<QString> heard;
+    api.onSessionRejected = [&heard](const QString& token) {
+        heard.push_back(token);
+    };
+
+    const QString expired = QStringLiteral("Your session has expired. Please log in again.");
+    EXPECT_EQ(QCoro::waitFor(api.shop(QStringLiteral("t1"))).message, expired);
+    EXPECT_EQ(QCoro::waitFor(api.updateShop(QStringLiteral("t2"), Json::object())).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.list(QStringLiteral("t3"), {}, {}, {}, false, 1)).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.get(QStringLiteral("t4"), QStringLiteral("b1"))).message, expired);
+    EXPECT_EQ(describe(QCoro::waitFor(api.create(QStringLiteral("t5"), cartBody()))),
+              "failed: " + expired.toStdString());
+    EXPECT_EQ(QCoro::waitFor(api.cancel(QStringLiteral("t6"), QStringLiteral("b1"), QStringLiteral("d"), {}))
+                  .message,
+              expired);
+    EXPECT_EQ(heard,
+              (std::vector<QString>{QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3"),
+                                    QStringLiteral("t4"), QStringLiteral("t5"), QStringLiteral("t6")}));
+
+    // Without a hook a 401 is just a failure.
+    api.onSessionRejected = nullptr;
+    EXPECT_EQ(QCoro::waitFor(api.shop(QStringLiteral("t7"))).status, 401);
+    EXPECT_EQ(heard.size(), 6u);
+}
+
+TEST(BillingApiTest, ACallOutlivesItsApiObject) {
+    FakeServer server;
+    server.on("POST", "/bills", FakeReply::json(401, Json::object()).after(100ms));
+    std::vector<QString> heard;
+    QCoro::Task<BillResult> pending = [&] {
+        BillingApi api(optionsFor(server), testClock());
+        api.onSessionRejected = [&heard](const QString& token) {
+            heard.push_back(token);
+        };
+        return api.create(kToken, cartBody());
+    }();
+    EXPECT_EQ(describe(QCoro::waitFor(std::move(pending))),
+              "failed: Your session has expired. Please log in again.");
+    EXPECT_EQ(heard, std::vector<QString>{kToken});
+}
