@@ -358,10 +358,11 @@ TEST(ApiClientTest, QuietPostLogsFailuresWithoutSecrets) {
 TEST(ApiClientTest, AvatarUploadSendsOneFilePartAndCannotHangOnAStalledAnswer) {
     FakeServer server;
     server.on("POST", "/auth/avatar", FakeReply::json(200, {{"user", {{"avatar_url", "https://x/a.jpg"}}}}));
-    ApiClient api(optionsFor(server, 0.01));
     const QByteArray jpeg("\xff\xd8\xff\xe0 pretend jpeg", 18);
 
-    const ApiResponse ok = QCoro::waitFor(api.uploadAvatar(jpeg, QStringLiteral("tok")));
+    // Unscaled limits for the answer that arrives, so a loaded machine cannot time it out.
+    const ApiResponse ok =
+        QCoro::waitFor(ApiClient(optionsFor(server, 1.0)).uploadAvatar(jpeg, QStringLiteral("tok")));
     EXPECT_EQ(ok.status, 200);
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -375,6 +376,7 @@ TEST(ApiClientTest, AvatarUploadSendsOneFilePartAndCannotHangOnAStalledAnswer) {
     FakeReply stalled = FakeReply::text(200, "{\"user\":", "application/json");
     stalled.stallBody = true;
     server.on("POST", "/auth/avatar", stalled);
+    ApiClient api(optionsFor(server, 0.01));
     LogCapture logs;
     QElapsedTimer clock;
     clock.start();

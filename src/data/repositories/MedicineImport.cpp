@@ -8,7 +8,6 @@
 #include "data/repositories/StockRows.h"
 #include "sync/Outbox.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 

@@ -58,7 +58,7 @@ public:
 
     static void bindJson(SqliteStatement& st, int pos, const Json& value);
 
-    // Text, integer and boolean-ish readers of a row object; `fallback` for NULL or absent keys.
+    // Readers of a row object: text (empty for NULL or absent), integer (`fallback` for NULL or absent).
     [[nodiscard]] static QString text(const Json& row, const char* key);
     [[nodiscard]] static qint64 integer(const Json& row, const char* key, qint64 fallback = 0);
 
@@ -82,6 +82,6 @@ public:
     static void insertBatch(SqliteConnection& conn, const QString& id, const QString& productId,
                             const Json& columns, qint64 timeMs);
 
-    // "products" upsert data for a new product, "batches" upsert data for a new batch.
+    // The "batches" upsert data of a new batch: product_id followed by the batch's outbox form.
     [[nodiscard]] static Json newBatchOutboxData(const QString& productId, const Json& batchColumns);
 };
