@@ -1,13 +1,9 @@
 #include "data/models/MoneyMode.h"
 
+#include "data/models/ValueSet.h"
+
 MoneyMode MoneyMode::from(const std::optional<QString>& name) {
-    if (name) {
-        for (MoneyMode value : values()) {
-            if (value.name() == *name)
-                return value;
-        }
-    }
-    return values().front();
+    return valueByName(values(), name);
 }
 
 const std::array<MoneyMode, 5>& MoneyMode::values() {

@@ -1,13 +1,9 @@
 #include "data/models/PartyType.h"
 
+#include "data/models/ValueSet.h"
+
 PartyType PartyType::from(const std::optional<QString>& name) {
-    if (name) {
-        for (PartyType value : values()) {
-            if (value.name() == *name)
-                return value;
-        }
-    }
-    return values().front();
+    return valueByName(values(), name);
 }
 
 const std::array<PartyType, 3>& PartyType::values() {

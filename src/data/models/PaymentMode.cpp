@@ -1,13 +1,9 @@
 #include "data/models/PaymentMode.h"
 
+#include "data/models/ValueSet.h"
+
 PaymentMode PaymentMode::from(const std::optional<QString>& name) {
-    if (name) {
-        for (PaymentMode value : values()) {
-            if (value.name() == *name)
-                return value;
-        }
-    }
-    return values().front();
+    return valueByName(values(), name);
 }
 
 const std::array<PaymentMode, 4>& PaymentMode::values() {
