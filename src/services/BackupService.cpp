@@ -1,0 +1,223 @@
+#include "services/BackupService.h"
+
+#include "data/db/DatabaseHelper.h"
+#include "data/models/StockImportRow.h"
+#include "data/repositories/MedicineRepository.h"
+#include "services/ShareSheet.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <charconv>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnlyDir =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// A spreadsheet program runs a cell that begins with one of these as a formula.
+bool looksLikeFormula(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+QString quoted(const QString& field) {
+    const bool needsQuotes = field.contains(u',') || field.contains(u'\n') || field.contains(u'\r') ||
+                             field.contains(u'"') || field.startsWith(u' ') || field.endsWith(u' ');
+    if (!needsQuotes)
+        return field;
+    QString escaped = field;
+    escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+QString textCell(const QString& text) {
+    return quoted(looksLikeFormula(text) ? u'\'' + text : text);
+}
+
+// The shortest decimal form that reads back as the same number, with at least one digit after the
+// point: 10 → "10.0", 35.56 → "35.56".
+QString realCell(double value) {
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    QString text = ec == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QString::number(value);
+    if (!text.contains(u'.') && !text.contains(u'n') && !text.contains(u'i'))
+        text += QStringLiteral(".0");
+    return quoted(text);
+}
+
+QString productKey(const Medicine& m) {
+    return DatabaseHelper::normName(m.name) + u'|' + m.unit + u'|' + m.brand.trimmed().toLower();
+}
+
+BackupError notABackup(const QString& why) {
+    return BackupError(why.toStdString());
+}
+
+// Read and checked off the UI thread: a backup may be tens of megabytes.
+std::variant<QList<Medicine>, QString> readBackupFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read the file: ") + file.errorString();
+    if (file.size() > BackupService::kMaxBackupBytes)
+        return QStringLiteral("the file is larger than 50 MB");
+    const QByteArray bytes = file.read(BackupService::kMaxBackupBytes + 1);
+    if (bytes.size() > BackupService::kMaxBackupBytes)
+        return QStringLiteral("the file is larger than 50 MB");
+    try {
+        return BackupService::parseBackup(bytes);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace
+
+BackupService::BackupService(MedicineRepository& repository, ShareSheet& shareSheet, const Clock& clock,
+                             QString exportDir)
+    : m_repository(repository)
+    , m_shareSheet(shareSheet)
+    , m_clock(clock)
+    , m_exportDir(exportDir.isEmpty() ? defaultExportDir() : std::move(exportDir)) {}
+
+QString BackupService::defaultExportDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/exports");
+}
+
+QByteArray BackupService::csv(const QList<Medicine>& rows) {
+    QStringList lines;
+    lines.reserve(rows.size() + 1);
+    lines << QStringLiteral("Name,Brand,Category,Batch,Barcode,Quantity,Unit,Low Stock At,Purchase Price,"
+                            "Selling Price,Expiry");
+    for (const Medicine& m : rows) {
+        const QStringList cells{textCell(m.name),
+                                textCell(m.brand),
+                                textCell(m.category),
+                                textCell(m.batchNo),
+                                textCell(m.barcode),
+                                QString::number(m.quantity),
+                                textCell(m.unit),
+                                QString::number(m.lowStockThreshold),
+                                realCell(m.purchasePrice),
+                                realCell(m.sellingPrice),
+                                m.expiryDate.toString(QStringLiteral("yyyy-MM-dd"))};
+        lines << cells.join(u',');
+    }
+    return lines.join(QStringLiteral("\r\n")).toUtf8();
+}
+
+QCoro::Task<QString> BackupService::exportCsv() {
+    const std::vector<Medicine> stored = co_await m_repository.getAll();
+    const QByteArray bytes = csv(QList<Medicine>(stored.begin(), stored.end()));
+
+    // Not the shared temporary folder: other users could read the stock or plant a file there.
+    if (!QDir().mkpath(m_exportDir))
+        throw std::runtime_error("cannot create the export folder " + m_exportDir.toStdString());
+    if (!QFile::setPermissions(m_exportDir, kOwnerOnlyDir))
+        throw std::runtime_error("cannot restrict the export folder " + m_exportDir.toStdString());
+
+    const QString path = QDir(m_exportDir)
+                             .filePath(QStringLiteral("quillora_%1.csv")
+                                           .arg(m_clock.now().toString(QStringLiteral("yyyyMMdd_HHmm"))));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    co_return path;
+}
+
+QCoro::Task<> BackupService::share(QString file) {
+    QStringList files{std::move(file)};
+    QCoro::Task<> sharing = m_shareSheet.shareFiles(std::move(files), kShareText);
+    co_await sharing;
+}
+
+QList<Medicine> BackupService::parseBackup(const QByteArray& bytes) {
+    Json root;
+    try {
+        root = Json::parse(bytes.constBegin(), bytes.constEnd());
+    } catch (const Json::exception& e) {
+        throw notABackup(QStringLiteral("not JSON: ") + QString::fromUtf8(e.what()));
+    }
+    if (!root.is_object())
+        throw notABackup(QStringLiteral("the top level is not an object"));
+    const auto list = root.find("medicines");
+    if (list == root.end() || list->is_null())
+        return {};
+    if (!list->is_array())
+        throw notABackup(QStringLiteral("\"medicines\" is not a list"));
+
+    QList<Medicine> batches;
+    batches.reserve(qsizetype(list->size()));
+    qsizetype position = 0;
+    for (const Json& row : *list) {
+        ++position;
+        const QString where = QStringLiteral("row %1: ").arg(position);
+        if (!row.is_object())
+            throw notABackup(where + QStringLiteral("not an object"));
+        if (const auto deleted = row.find("is_deleted"); deleted != row.end()) {
+            if (!deleted->is_number_integer())
+                throw notABackup(where + QStringLiteral("\"is_deleted\" is not an integer"));
+            if (deleted->get<qint64>() == 1)
+                continue;
+        }
+        const std::optional<Medicine> read = Medicine::fromMap(row);
+        if (!read)
+            throw notABackup(where + QStringLiteral("cannot be read as a medicine"));
+
+        Medicine m = *read;
+        m.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m.productId.clear();
+        // Backups do not say which unit a pack counts; 1 keeps prices per unit as written.
+        m.packSize = 1;
+        m.isDeleted = false;
+        m.hsn.clear();
+        m.gstRateBp.reset();
+        batches.append(std::move(m));
+    }
+    return batches;
+}
+
+QCoro::Task<int> BackupService::importJson(QString file) {
+    QFuture<std::variant<QList<Medicine>, QString>> reading =
+        QtConcurrent::run([](const QString& path) { return readBackupFile(path); }, std::move(file));
+    const std::variant<QList<Medicine>, QString> read = co_await reading;
+    if (const QString* error = std::get_if<QString>(&read))
+        throw notABackup(*error);
+    const QList<Medicine>& batches = std::get<QList<Medicine>>(read);
+    if (batches.isEmpty())
+        co_return 0;
+
+    // Joins live products the way a single insert would (same name key, unit and manufacturer);
+    // the rest are grouped into new products. One transaction stores everything or nothing.
+    QHash<QString, QString> liveProducts;
+    const std::vector<Medicine> stock = co_await m_repository.getAll();
+    for (const Medicine& m : stock) {
+        if (!m.productId.isEmpty() && !liveProducts.contains(productKey(m)))
+            liveProducts.insert(productKey(m), m.productId);
+    }
+    std::vector<StockImportRow> rows;
+    rows.reserve(size_t(batches.size()));
+    for (const Medicine& m : batches) {
+        const QString key = productKey(m);
+        StockImportRow row{
+            .medicine = m, .productId = std::nullopt, .productKey = key, .existingBatchId = std::nullopt};
+        if (const auto it = liveProducts.constFind(key); it != liveProducts.cend())
+            row.productId = *it;
+        rows.push_back(std::move(row));
+    }
+    const StockImportResult result = co_await m_repository.importStock(std::move(rows), {});
+    co_return result.batchesCreated;
+}

@@ -1,0 +1,392 @@
+#include "state/MedicineProvider.h"
+
+#include "data/db/DatabaseHelper.h"
+#include "data/db/SqliteConnection.h"
+
+#include <QDebug>
+#include <QSet>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr QChar kFieldSeparator = u'\n';
+
+void appendSearchFields(QString& text, const Medicine& m) {
+    for (const QString* field : {&m.name, &m.brand, &m.batchNo, &m.barcode, &m.category}) {
+        text += *field;
+        text += kFieldSeparator;
+    }
+}
+
+bool batchMatches(const Medicine& m, const QString& q) {
+    for (const QString* field : {&m.name, &m.brand, &m.batchNo, &m.barcode, &m.category}) {
+        if (field->toLower().contains(q))
+            return true;
+    }
+    return false;
+}
+
+QString productKey(const Medicine& m) {
+    return DatabaseHelper::normName(m.name) + QLatin1Char('|') + m.unit + QLatin1Char('|') +
+           m.brand.trimmed().toLower();
+}
+
+void logFailure(const char* what, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[MedicineProvider]" << what << "failed:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << "[MedicineProvider]" << what << "failed";
+    }
+}
+
+} // namespace
+
+MedicineProvider::MedicineProvider(DatabaseHelper& db, const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_clock(clock)
+    , m_repository(db, clock) {}
+
+MedicineProvider::MedicineProvider(QObject* parent)
+    : MedicineProvider(DatabaseHelper::instance(), SystemClock::instance(), parent) {}
+
+MedicineProvider::~MedicineProvider() = default;
+
+QCoro::Task<> MedicineProvider::load() {
+    ++m_runningLoads;
+    Q_EMIT changed();
+    try {
+        Snapshot loaded = co_await m_db.run(
+            [](SqliteConnection& conn) { return buildSnapshot(MedicineRepository::getAll(conn)); });
+        m_data = std::move(loaded);
+    } catch (...) {
+        // Keep what the screens show; a spinner that never ends would be worse than stale rows.
+        logFailure("load", std::current_exception());
+    }
+    --m_runningLoads;
+    m_anyLoadEnded = true;
+    Q_EMIT changed();
+}
+
+MedicineProvider::Snapshot MedicineProvider::buildSnapshot(std::vector<Medicine> rows) {
+    QList<Medicine> medicines;
+    medicines.reserve(qsizetype(rows.size()));
+    for (Medicine& m : rows)
+        medicines.append(std::move(m));
+
+    // A local date-time's day costs a time-zone conversion: one per batch, here, and none later.
+    QList<QDate> expiryDays;
+    expiryDays.reserve(medicines.size());
+    QHash<QString, qsizetype> batchIndex;
+    batchIndex.reserve(medicines.size());
+    for (qsizetype i = 0; i < medicines.size(); ++i) {
+        expiryDays.append(medicines[i].expiryDate.date());
+        batchIndex.insert(medicines[i].id, i);
+    }
+
+    QList<ProductStock> products = ProductStock::group(medicines);
+    QHash<QString, qint64> qty;
+    qty.reserve(products.size());
+    QList<ProductIndex> index;
+    index.reserve(products.size());
+    for (const ProductStock& p : products) {
+        qty.insert(p.productId(), p.totalQty());
+        ProductIndex entry;
+        entry.expiryDays.reserve(p.batches().size());
+        for (const Medicine& m : p.batches()) {
+            appendSearchFields(entry.searchText, m);
+            entry.expiryDays.append(expiryDays[batchIndex.value(m.id)]);
+        }
+        // Lower-casing maps character by character, so the joined text can be lowered at once.
+        entry.searchText = std::move(entry.searchText).toLower();
+        index.append(std::move(entry));
+    }
+
+    return Snapshot{.medicines = std::move(medicines),
+                    .products = std::move(products),
+                    .qtyByProduct = std::move(qty),
+                    .index = std::move(index),
+                    .expiryDays = std::move(expiryDays),
+                    .batchIndex = std::move(batchIndex)};
+}
+
+ExpiryState MedicineProvider::stateOf(const QDate& expiryDay, const QDate& today) const {
+    const qint64 daysLeft = today.daysTo(expiryDay);
+    if (daysLeft < 0)
+        return ExpiryState::expired;
+    return daysLeft > m_warningDays ? ExpiryState::ok : ExpiryState::expiring;
+}
+
+bool MedicineProvider::hasInStockWithState(qsizetype productIndex, ExpiryState state,
+                                           const QDate& today) const {
+    const QList<Medicine>& batches = m_data.products[productIndex].batches();
+    const QList<QDate>& days = m_data.index[productIndex].expiryDays;
+    for (qsizetype i = 0; i < batches.size(); ++i) {
+        if (batches[i].quantity > 0 && stateOf(days[i], today) == state)
+            return true;
+    }
+    return false;
+}
+
+bool MedicineProvider::matchesQuery(qsizetype productIndex, const QString& q) const {
+    if (!q.contains(kFieldSeparator))
+        return m_data.index[productIndex].searchText.contains(q);
+    const QList<Medicine>& batches = m_data.products[productIndex].batches();
+    return std::any_of(batches.begin(), batches.end(),
+                       [&q](const Medicine& m) { return batchMatches(m, q); });
+}
+
+QList<ProductStock> MedicineProvider::visibleProducts() const {
+    const QString q = m_query.trimmed().toLower();
+    const QDate today = m_clock.today();
+    QList<ProductStock> result;
+    for (qsizetype i = 0; i < m_data.products.size(); ++i) {
+        if (!q.isEmpty() && !matchesQuery(i, q))
+            continue;
+        bool keep = true;
+        switch (m_filter) {
+        case MedicineFilter::all:
+            break;
+        case MedicineFilter::expiring:
+            keep = hasInStockWithState(i, ExpiryState::expiring, today);
+            break;
+        case MedicineFilter::expired:
+            keep = hasInStockWithState(i, ExpiryState::expired, today);
+            break;
+        case MedicineFilter::lowStock:
+            keep = m_data.products[i].isLowStock();
+            break;
+        }
+        if (keep)
+            result.append(m_data.products[i]);
+    }
+    return result;
+}
+
+MedicineStatus MedicineProvider::statusOf(const Medicine& batch) const {
+    std::optional<qint64> productQty;
+    if (const auto it = m_data.qtyByProduct.constFind(batch.productId); it != m_data.qtyByProduct.cend())
+        productQty = *it;
+    return MedicineStatus::of(batch, m_warningDays, m_clock.today(), productQty);
+}
+
+std::optional<ProductStock> MedicineProvider::productById(const QString& productId) const {
+    for (const ProductStock& p : m_data.products) {
+        if (p.productId() == productId)
+            return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<ProductStock> MedicineProvider::productByBarcode(const QString& code) const {
+    const QString wanted = code.trimmed().toLower();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    for (const ProductStock& p : m_data.products) {
+        if (p.first().barcode.trimmed().toLower() == wanted)
+            return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<Medicine> MedicineProvider::findById(const QString& batchId) const {
+    const auto it = m_data.batchIndex.constFind(batchId);
+    if (it == m_data.batchIndex.cend())
+        return std::nullopt;
+    return m_data.medicines[*it];
+}
+
+int MedicineProvider::lowStockCount() const {
+    return int(std::count_if(m_data.products.begin(), m_data.products.end(),
+                             [](const ProductStock& p) { return p.isLowStock(); }));
+}
+
+QList<ProductStock> MedicineProvider::lowStockProducts() const {
+    QList<ProductStock> result;
+    for (const ProductStock& p : m_data.products) {
+        if (p.isLowStock())
+            result.append(p);
+    }
+    return result;
+}
+
+int MedicineProvider::expiringCount() const {
+    return int(expiringBatches().size());
+}
+
+int MedicineProvider::expiredCount() const {
+    const QDate today = m_clock.today();
+    int count = 0;
+    for (qsizetype i = 0; i < m_data.medicines.size(); ++i) {
+        if (m_data.medicines[i].quantity > 0 && stateOf(m_data.expiryDays[i], today) == ExpiryState::expired)
+            ++count;
+    }
+    return count;
+}
+
+QList<Medicine> MedicineProvider::expiringBatches() const {
+    const QDate today = m_clock.today();
+    QList<Medicine> result;
+    for (qsizetype i = 0; i < m_data.medicines.size(); ++i) {
+        if (m_data.medicines[i].quantity > 0 && stateOf(m_data.expiryDays[i], today) == ExpiryState::expiring)
+            result.append(m_data.medicines[i]);
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Medicine& a, const Medicine& b) { return a.expiryDate < b.expiryDate; });
+    return result;
+}
+
+QList<Medicine> MedicineProvider::expiredBatches() const {
+    const QDate today = m_clock.today();
+    QList<Medicine> result;
+    for (qsizetype i = 0; i < m_data.medicines.size(); ++i) {
+        if (m_data.medicines[i].quantity > 0 && stateOf(m_data.expiryDays[i], today) == ExpiryState::expired)
+            result.append(m_data.medicines[i]);
+    }
+    return result;
+}
+
+int MedicineProvider::productsExpiringCount() const {
+    const QDate today = m_clock.today();
+    int count = 0;
+    for (qsizetype i = 0; i < m_data.products.size(); ++i)
+        count += hasInStockWithState(i, ExpiryState::expiring, today) ? 1 : 0;
+    return count;
+}
+
+int MedicineProvider::productsExpiredCount() const {
+    const QDate today = m_clock.today();
+    int count = 0;
+    for (qsizetype i = 0; i < m_data.products.size(); ++i)
+        count += hasInStockWithState(i, ExpiryState::expired, today) ? 1 : 0;
+    return count;
+}
+
+double MedicineProvider::totalStockValue() const {
+    double total = 0;
+    for (const Medicine& m : m_data.medicines)
+        total += m.stockValue();
+    return total;
+}
+
+int MedicineProvider::countNewProducts(const QList<Medicine>& medicines) const {
+    QSet<QString> known;
+    known.reserve(m_data.products.size());
+    for (const ProductStock& p : m_data.products)
+        known.insert(productKey(p.first()));
+    int count = 0;
+    for (const Medicine& m : medicines) {
+        const QString key = productKey(m);
+        if (!known.contains(key)) {
+            known.insert(key);
+            ++count;
+        }
+    }
+    return count;
+}
+
+QCoro::Task<std::vector<StockMovement>> MedicineProvider::movementsFor(QString batchId) {
+    co_return co_await m_repository.movementsFor(std::move(batchId));
+}
+
+QCoro::Task<bool> MedicineProvider::isDuplicate(QString name, QString batchNo) {
+    co_return co_await m_repository.existsNameBatch(std::move(name), std::move(batchNo));
+}
+
+QCoro::Task<AddResult> MedicineProvider::add(Medicine medicine, bool skipDuplicateCheck) {
+    // Each co_await stands in a statement of its own: GCC 12 miscompiles some inside conditions.
+    if (!skipDuplicateCheck) {
+        const bool duplicate = co_await m_repository.existsNameBatch(medicine.name, medicine.batchNo);
+        if (duplicate)
+            co_return AddResult::duplicate;
+    }
+    co_await m_repository.insert(std::move(medicine));
+    co_await load();
+    co_return AddResult::success;
+}
+
+QCoro::Task<> MedicineProvider::update(Medicine medicine, int den, int num) {
+    co_await m_repository.update(std::move(medicine), den, num);
+    co_await load();
+}
+
+QCoro::Task<std::optional<Medicine>> MedicineProvider::remove(QString batchId) {
+    std::optional<Medicine> before = co_await m_repository.getById(batchId);
+    co_await m_repository.softDelete(batchId);
+    co_await load();
+    co_return before;
+}
+
+QCoro::Task<> MedicineProvider::undoDelete(QString batchId) {
+    std::exception_ptr error;
+    try {
+        co_await m_repository.restore(std::move(batchId));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_await load();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QCoro::Task<> MedicineProvider::adjustQuantity(QString batchId, int delta, StockReason reason) {
+    const std::optional<Medicine> adjusted =
+        co_await m_repository.adjustQuantity(std::move(batchId), delta, reason);
+    Q_UNUSED(adjusted);
+    co_await load();
+}
+
+QCoro::Task<StockImportResult> MedicineProvider::importStock(std::vector<StockImportRow> rows,
+                                                             MedicineRepository::Progress onProgress) {
+    const StockImportResult result =
+        co_await m_repository.importStock(std::move(rows), std::move(onProgress));
+    co_await load();
+    co_return result;
+}
+
+QCoro::Task<AddResult> MedicineProvider::addFromInvoice(QList<Medicine> medicines) {
+    // Each insert is its own transaction: after a failure part-way the earlier ones are stored, and
+    // the reload shows them before the error goes on.
+    std::exception_ptr error;
+    try {
+        for (Medicine& m : medicines)
+            co_await m_repository.insert(std::move(m));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_await load();
+    if (error)
+        std::rethrow_exception(error);
+    co_return AddResult::success;
+}
+
+QCoro::Task<qint64> MedicineProvider::writeOffExpired(QStringList batchIds) {
+    qint64 total = 0;
+    std::exception_ptr error;
+    try {
+        for (const QString& id : batchIds) {
+            const qint64 units = co_await m_repository.writeOffExpired(id);
+            total += units;
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_await load();
+    if (error)
+        std::rethrow_exception(error);
+    co_return total;
+}
+
+void MedicineProvider::setQuery(const QString& text) {
+    m_query = text;
+    Q_EMIT changed();
+}
+
+void MedicineProvider::setFilter(MedicineFilter filter) {
+    m_filter = filter;
+    Q_EMIT changed();
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "data/models/Medicine.h"
+#include "data/models/StockImportResult.h"
+#include "data/models/StockImportRow.h"
+#include "data/models/StockMovement.h"
+#include "data/models/StockReason.h"
+#include "data/repositories/MedicineRepository.h"
+#include "domain/MedicineStatus.h"
+#include "domain/ProductStock.h"
+#include "state/AddResult.h"
+#include "state/MedicineFilter.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class DatabaseHelper;
+
+// The in-memory view of the local stock that every stock screen reads, and the one path through
+// which screens change stock. It holds every live batch as last read, the products grouped from
+// them, the inventory search text and filter, and the expiry warning window. Every change goes to
+// the stock store and is followed by a full reload; `changed` is emitted at the start and the end
+// of every load and on setQuery / setFilter (never on setWarningDays).
+//
+//     MedicineProvider stock;              // the app makes one at start-up
+//     stock.load();                        // first load, not awaited
+//     connect(&stock, &MedicineProvider::changed, screen, &Screen::rebuild);
+//     const QList<ProductStock> shown = stock.visibleProducts();
+//
+// Reads are computed from the loaded rows at each call with the clock's current date; the search
+// text of each product is prepared once per load so that a search over 100,000 batches stays fast.
+// A failed load logs the error, keeps the previous lists and clears `loading`; it never throws.
+class MedicineProvider : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultWarningDays = 30;
+
+    explicit MedicineProvider(DatabaseHelper& db, const Clock& clock = SystemClock::instance(),
+                              QObject* parent = nullptr);
+    // Over DatabaseHelper::instance() and the system clock.
+    explicit MedicineProvider(QObject* parent = nullptr);
+    ~MedicineProvider() override;
+
+    [[nodiscard]] MedicineRepository& repository() { return m_repository; }
+
+    // The loaded state. Lists are replaced as a whole on each load.
+    [[nodiscard]] const QList<Medicine>& medicines() const { return m_data.medicines; }
+    [[nodiscard]] const QList<ProductStock>& products() const { return m_data.products; }
+    // Product key (product id, or the batch id of a batch without one) → total units of its batches.
+    [[nodiscard]] const QHash<QString, qint64>& qtyByProduct() const { return m_data.qtyByProduct; }
+    // True from construction until the first load ends, and while any load runs.
+    [[nodiscard]] bool loading() const { return m_runningLoads > 0 || !m_anyLoadEnded; }
+    [[nodiscard]] const QString& query() const { return m_query; }
+    [[nodiscard]] MedicineFilter filter() const { return m_filter; }
+    [[nodiscard]] int warningDays() const { return m_warningDays; }
+    // Copied from the settings by start-up; does not notify.
+    void setWarningDays(int days) { m_warningDays = days; }
+
+    // Products after the search text (trimmed, case ignored; name, brand, batch number, barcode or
+    // category of any batch) and the filter, in grouped order.
+    [[nodiscard]] QList<ProductStock> visibleProducts() const;
+    [[nodiscard]] MedicineStatus statusOf(const Medicine& batch) const;
+    [[nodiscard]] std::optional<ProductStock> productById(const QString& productId) const;
+    // Compared with the first batch's barcode only, trimmed and case ignored; an empty code gives none.
+    [[nodiscard]] std::optional<ProductStock> productByBarcode(const QString& code) const;
+    [[nodiscard]] std::optional<Medicine> findById(const QString& batchId) const;
+    [[nodiscard]] int lowStockCount() const;
+    [[nodiscard]] QList<ProductStock> lowStockProducts() const;
+    // Batches in stock (quantity above 0) by status.
+    [[nodiscard]] int expiringCount() const;
+    [[nodiscard]] int expiredCount() const;
+    // Expiry ascending.
+    [[nodiscard]] QList<Medicine> expiringBatches() const;
+    // Loaded order.
+    [[nodiscard]] QList<Medicine> expiredBatches() const;
+    [[nodiscard]] int productsExpiringCount() const;
+    [[nodiscard]] int productsExpiredCount() const;
+    // Sum of Medicine::stockValue over the loaded rows, in rupees.
+    [[nodiscard]] double totalStockValue() const;
+    [[nodiscard]] QList<Medicine> visibleAllForAlerts() const { return m_data.medicines; }
+    // How many distinct new products these medicines would create (name key, unit and brand).
+    [[nodiscard]] int countNewProducts(const QList<Medicine>& medicines) const;
+
+    // Straight from the store.
+    QCoro::Task<std::vector<StockMovement>> movementsFor(QString batchId);
+    QCoro::Task<bool> isDuplicate(QString name, QString batchNo);
+
+    // Reads all live batches and replaces the lists. Never throws (see the class comment).
+    QCoro::Task<> load();
+
+    // Unless skipDuplicateCheck: a live batch with the same name and batch number answers duplicate
+    // at once, with nothing stored and no reload. Store failures reach the caller.
+    QCoro::Task<AddResult> add(Medicine medicine, bool skipDuplicateCheck = false);
+    QCoro::Task<> update(Medicine medicine, int den = 1, int num = 1);
+    // Soft-deletes a batch; answers the batch as it was before (none when unknown) for an undo.
+    // ("delete" is a keyword.)
+    QCoro::Task<std::optional<Medicine>> remove(QString batchId);
+    // Reloads also when the restore fails, then rethrows.
+    QCoro::Task<> undoDelete(QString batchId);
+    QCoro::Task<> adjustQuantity(QString batchId, int delta, StockReason reason);
+    QCoro::Task<StockImportResult> importStock(std::vector<StockImportRow> rows,
+                                               MedicineRepository::Progress onProgress = {});
+    // Inserts each medicine in order, no duplicate check, one reload at the end (also after a
+    // failure part-way, which is then rethrown).
+    QCoro::Task<AddResult> addFromInvoice(QList<Medicine> medicines);
+    // Writes off each batch in order and answers the total units; reloads also after a failure
+    // part-way, which is then rethrown.
+    QCoro::Task<qint64> writeOffExpired(QStringList batchIds);
+
+    // Store the text unchanged / the filter, and notify.
+    void setQuery(const QString& text);
+    void setFilter(MedicineFilter filter);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    // Everything a load produces, prepared so that searches and filters do no string or time-zone
+    // work per batch. Built on the database worker: regrouping 50,000 batches must not hold up
+    // the UI thread.
+    struct ProductIndex {
+        QString searchText;      // every batch's searchable fields, lower-cased, separated by '\n'
+        QList<QDate> expiryDays; // local expiry day of each batch, in batch order
+    };
+    struct Snapshot {
+        QList<Medicine> medicines;
+        QList<ProductStock> products;
+        QHash<QString, qint64> qtyByProduct;
+        QList<ProductIndex> index;            // same positions as products
+        QList<QDate> expiryDays;              // same positions as medicines
+        QHash<QString, qsizetype> batchIndex; // batch id → position in medicines
+    };
+    [[nodiscard]] static Snapshot buildSnapshot(std::vector<Medicine> rows);
+
+    [[nodiscard]] bool matchesQuery(qsizetype productIndex, const QString& q) const;
+    [[nodiscard]] ExpiryState stateOf(const QDate& expiryDay, const QDate& today) const;
+    [[nodiscard]] bool hasInStockWithState(qsizetype productIndex, ExpiryState state,
+                                           const QDate& today) const;
+
+    DatabaseHelper& m_db;
+    const Clock& m_clock;
+    MedicineRepository m_repository;
+    Snapshot m_data;
+
+    int m_runningLoads = 0;
+    bool m_anyLoadEnded = false;
+    QString m_query;
+    MedicineFilter m_filter = MedicineFilter::all;
+    int m_warningDays = kDefaultWarningDays;
+};
