@@ -1,8 +1,6 @@
 #include "app/AppEntry.h"
 
-#include "app/MainWindow.h"
-#include "theme/AppTheme.h"
-#include "theme/SystemTheme.h"
+#include "app/AppStartup.h"
 
 #include <QApplication>
 
@@ -27,10 +25,10 @@ int quillora_app_main(int argc, const char* const* argv) {
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     QApplication::setOrganizationName(QStringLiteral("Quillora"));
 
-    // The stored theme mode replaces "system" here once the settings store is wired in.
-    AppTheme::apply(AppTheme::brightnessFor(0, SystemTheme()) == Brightness::Dark ? AppTheme::dark()
-                                                                                  : AppTheme::light());
-    MainWindow window;
-    window.showCentred();
-    return QApplication::exec();
+    AppStartup startup;
+    QObject::connect(&startup, &AppStartup::exitRequested, &application, &QCoreApplication::exit);
+    // Driven by the event loop from here; only its preparation steps wait for one another.
+    [[maybe_unused]] auto starting = startup.start();
+    const int code = QApplication::exec();
+    return startup.hasFailed() ? AppStartup::kFailureExitCode : code;
 }

@@ -283,7 +283,11 @@ QCoro::Task<void> AuthService::refreshMe() {
     if (!isLoggedIn())
         co_return;
     const QString token = *m_token;
+    const QPointer<AuthService> self(this);
     const ApiResponse response = co_await m_api.me(token);
+    // The service may have been destroyed while the answer was on its way.
+    if (!self)
+        co_return;
     if (response.status == 401) {
         co_await sessionRejected(token);
         co_return;

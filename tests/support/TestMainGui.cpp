@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+// Font discovery keeps caches for the life of the process that the leak checker reports at exit;
+// they are the system library's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 // Widget tests run with a full application on the offscreen platform.
 int main(int argc, char** argv) {
     testsupport::prepareTestEnvironment();

@@ -70,6 +70,8 @@ QString ScreenRegistry::title(ScreenId id) {
         return QStringLiteral("GST returns");
     case ScreenId::Reports:
         return QStringLiteral("Reports");
+    case ScreenId::Profile:
+        return QStringLiteral("Profile");
     }
     return {};
 }

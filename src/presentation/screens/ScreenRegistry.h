@@ -27,6 +27,7 @@ enum class ScreenId {
     Purchases,
     GstReports,
     Reports,
+    Profile,
 };
 
 class ScreenRegistry {

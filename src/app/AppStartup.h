@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "app/RootGate.h"
+#include "services/ApiClient.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppLifecycle;
+class AuthService;
+class Clock;
+class DatabaseHelper;
+class MainWindow;
+class MedicineProvider;
+class NotificationService;
+class QSettings;
+class ScreenRegistry;
+class SettingsService;
+class StartupErrorWindow;
+class SyncEngine;
+class SystemTheme;
+class TokenStore;
+
+// What the composition root may be handed instead of its defaults. A release build keeps every default:
+// the built-in server URL, the operating system's credential store, the platform's preferences store,
+// the application-support folder, the process-wide database and notification service, the system clock.
+// Tests point these at a loopback server and temporary files.
+struct AppStartupOptions {
+    ApiClientOptions api;
+    // Empty: KeychainTokenStore.
+    std::function<std::unique_ptr<TokenStore>()> makeTokenStore;
+    // An INI file for the preferences; empty: the platform's preferences store.
+    QString settingsFile;
+    // The application-support folder that holds tovrin.db; empty: QStandardPaths::AppDataLocation.
+    QString dataDirectory;
+    // Null: DatabaseHelper::instance() and NotificationService::instance().
+    DatabaseHelper* database = nullptr;
+    NotificationService* notifications = nullptr;
+    // Null: the system clock.
+    const Clock* clock = nullptr;
+    // Null: the operating system's light or dark preference.
+    const SystemTheme* systemTheme = nullptr;
+    std::chrono::milliseconds syncPeriod{60000};
+    std::chrono::milliseconds syncDebounce{2000};
+    std::chrono::milliseconds accountRefreshPeriod{std::chrono::hours(1)};
+    // Empty: the app's main shell (RootGate::makeShell).
+    RootGate::ShellFactory shell;
+};
+
+// The composition root: creates the long-lived services once, in order, wires their listeners and
+// timers, shows the window with the root gate, then starts the background services.
+//
+//     AppStartup startup;                       // the app's defaults
+//     QObject::connect(&startup, &AppStartup::exitRequested, qApp, &QCoreApplication::exit);
+//     startup.start();                          // not awaited; the event loop drives it
+//     const int code = QApplication::exec();
+//     return startup.hasFailed() ? AppStartup::kFailureExitCode : code;
+//
+// Only the preparation (folder, preferences, installation id, stored session) is awaited. When it fails
+// the cause is logged and shown in a StartupErrorWindow; closing that asks for exit code 1.
+// Everything lives as long as this object; the window goes first.
+class AppStartup : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFailureExitCode = 1;
+    static inline const QString kWindowTitle =
+        QStringLiteral("Quillora \u2014 Medicine Stock & Expiry Tracker");
+    static inline const QString kDatabaseFile = QStringLiteral("tovrin.db");
+
+    explicit AppStartup(AppStartupOptions options = {}, QObject* parent = nullptr);
+    ~AppStartup() override;
+
+    // Runs start-up; completes once the background services have been started, or once the failure
+    // window is shown. Call once.
+    QCoro::Task<> start();
+
+    [[nodiscard]] bool hasFailed() const { return m_failure.has_value(); }
+    [[nodiscard]] const std::optional<QString>& failure() const { return m_failure; }
+    [[nodiscard]] AppServices& services() { return m_services; }
+    [[nodiscard]] MainWindow* window() const { return m_window.get(); }
+    [[nodiscard]] RootGate* gate() const { return m_gate.get(); }
+    [[nodiscard]] AppLifecycle* lifecycle() const { return m_lifecycle.get(); }
+    [[nodiscard]] StartupErrorWindow* errorWindow() const { return m_errorWindow.get(); }
+    [[nodiscard]] QSettings* preferences() const { return m_prefs.get(); }
+    [[nodiscard]] const QString& databasePath() const { return m_dbPath; }
+
+    // The account refresh of the hourly timer and of a return to the foreground: only when signed in.
+    void refreshAccountIfSignedIn();
+    // The reaction to a return of the window to the foreground.
+    void onResumed();
+
+Q_SIGNALS:
+    // The failure window was closed.
+    void exitRequested(int code);
+
+private:
+    QCoro::Task<> prepare();
+    void createServices();
+    void showRoot();
+    QCoro::Task<> startBackgroundServices();
+    QCoro::Task<> refreshAlerts();
+    void followLogin();
+    void fail(const QString& cause);
+    void applyTheme();
+
+    AppStartupOptions m_options;
+    const Clock* m_clock;
+    DatabaseHelper* m_database;
+    NotificationService* m_notifications;
+    QString m_deviceId;
+    QString m_dbPath;
+    std::optional<QString> m_failure;
+    bool m_wasLoggedIn = false;
+    std::optional<bool> m_dark;
+
+    std::unique_ptr<QSettings> m_prefs;
+    std::unique_ptr<SettingsService> m_settings;
+    std::unique_ptr<AuthService> m_auth;
+    std::unique_ptr<MedicineProvider> m_stock;
+    std::unique_ptr<SyncEngine> m_sync;
+    AppServices m_services;
+    std::unique_ptr<ScreenRegistry> m_screens;
+    std::unique_ptr<AppLifecycle> m_lifecycle;
+    QTimer m_accountRefresh;
+    std::unique_ptr<StartupErrorWindow> m_errorWindow;
+    // Declared last so it goes first: its pages hold on to the services above.
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<RootGate> m_gate;
+};

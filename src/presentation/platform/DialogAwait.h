@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+class QDialog;
+
+// Opens `dialog` window-modally with open() (never exec()) and completes with its result code once it
+// is finished; a dialog destroyed before that (its window closed) counts as rejected.
+QCoro::Task<int> openAndAwait(QDialog* dialog);

@@ -1,0 +1,215 @@
+#include "presentation/screens/HomeScreen.h"
+
+#include "app/AppServices.h"
+#include "core/Clock.h"
+#include "presentation/screens/home/DesktopHome.h"
+#include "presentation/screens/home/PhoneHome.h"
+#include "presentation/screens/home/RefreshRing.h"
+#include "presentation/widgets/AdaptiveLayout.h"
+#include "services/SettingsService.h"
+#include "state/MedicineProvider.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+const Clock& clockOf(const AppServices& services) {
+    return services.clock ? *services.clock : SystemClock::instance();
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(AppServices& services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_scroll(new QScrollArea(this))
+    , m_ring(new RefreshRing(this)) {
+    setObjectName(QStringLiteral("homeScreen"));
+    setFocusPolicy(Qt::ClickFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setObjectName(QStringLiteral("homeScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->installEventFilter(this);
+    layout->addWidget(m_scroll);
+    if (m_services.stock)
+        connect(m_services.stock, &MedicineProvider::changed, this, &HomeScreen::scheduleRebuild);
+    if (m_services.settings)
+        connect(m_services.settings, &SettingsService::changed, this, &HomeScreen::scheduleRebuild);
+    rebuildNow();
+}
+
+HomeModel HomeScreen::computeModel() const {
+    HomeModel m;
+    const Clock& clock = clockOf(m_services);
+    const QString symbol =
+        m_services.settings ? m_services.settings->currencySymbol() : QStringLiteral("\u20B9");
+    const MedicineProvider* stock = m_services.stock;
+    const QList<Medicine> rows = stock ? stock->visibleAllForAlerts() : QList<Medicine>();
+    m.stockValue = HomeFigures::stockValueText(stock ? stock->totalStockValue() : 0.0, symbol);
+    m.units = HomeFigures::unitsText(rows);
+    m.medicines = HomeFigures::medicinesText(stock ? stock->products().size() : 0);
+    m.categories = HomeFigures::categoriesText(rows);
+    m.lowStockCount = stock ? stock->lowStockCount() : 0;
+    m.expiringCount = stock ? stock->expiringCount() : 0;
+    if (stock)
+        m.problems = HomeFigures::problemRows(stock->products(), stock->warningDays(), clock.today());
+    const QDateTime now = clock.now();
+    m.greeting = m_desktop ? HomeFigures::desktopGreeting(now) : HomeFigures::greeting(now.time());
+    return m;
+}
+
+HomeActions HomeScreen::makeActions() {
+    HomeActions a;
+    a.addMedicine = [this] {
+        (void)addMedicine();
+    };
+    a.newBill = [this] {
+        openScreen(ScreenId::NewBill, {}, AdaptiveLayout::kWideWidth);
+    };
+    a.openAlerts = [this] {
+        openScreen(ScreenId::Alerts, {}, AdaptiveLayout::kDefaultMaxWidth);
+    };
+    a.openReports = [this] {
+        openScreen(ScreenId::Reports, {}, AdaptiveLayout::kWideWidth);
+    };
+    a.openProfile = [this] {
+        openScreen(ScreenId::Profile, {}, AdaptiveLayout::kDefaultMaxWidth);
+    };
+    a.open = [this](ScreenId id) {
+        openScreen(id, {},
+                   id == ScreenId::NewBill ? AdaptiveLayout::kWideWidth : AdaptiveLayout::kDefaultMaxWidth);
+    };
+    a.openWide = [this](ScreenId id) {
+        openScreen(id, {}, AdaptiveLayout::kWideWidth);
+    };
+    a.openProduct = [this](const QString& productId) {
+        openScreen(ScreenId::ProductDetail, productId, AdaptiveLayout::kDefaultMaxWidth);
+    };
+    return a;
+}
+
+void HomeScreen::openScreen(ScreenId id, const QVariant& argument, int maxWidth) {
+    if (!m_services.screens)
+        return;
+    (void)AdaptiveLayout::open(this, m_services.screens->create(id, argument), maxWidth);
+}
+
+QCoro::Task<> HomeScreen::addMedicine() {
+    if (!m_services.screens)
+        co_return;
+    // The form's result is not used: a saved medicine reaches the dashboard through the stock view.
+    co_await AdaptiveLayout::open(this, m_services.screens->create(ScreenId::AddEditMedicine),
+                                  AdaptiveLayout::kFormWidth);
+}
+
+void HomeScreen::scheduleRebuild() {
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    // At the next turn: a notification can arrive from inside a control's own click.
+    QTimer::singleShot(0, this, [this] {
+        if (m_rebuildPending)
+            rebuildNow();
+    });
+}
+
+void HomeScreen::rebuildNow() {
+    m_rebuildPending = false;
+    m_desktop = AdaptiveLayout::isDesktop(this);
+    m_model = computeModel();
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    QWidget* content = m_desktop
+                           ? static_cast<QWidget*>(new DesktopHome(m_model, makeActions(), m_services.sync))
+                           : new PhoneHome(m_model, makeActions(), m_services.sync);
+    m_scroll->setWidget(content); // deletes the previous content
+    content->show();
+    QTimer::singleShot(0, m_scroll, [scroll = QPointer<QScrollArea>(m_scroll), scrolled] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(scrolled);
+    });
+    m_ring->raise();
+}
+
+QCoro::Task<> HomeScreen::refresh() {
+    if (m_refreshing || !m_services.stock)
+        co_return;
+    const QPointer<HomeScreen> self(this);
+    MedicineProvider* stock = m_services.stock;
+    m_refreshing = true;
+    m_ring->move((width() - m_ring->width()) / 2, 12);
+    m_ring->raise();
+    m_ring->setSpinning(true);
+    co_await stock->load();
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    m_ring->setSpinning(false);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_ring->move((width() - m_ring->width()) / 2, 12);
+    if (AdaptiveLayout::isDesktop(this) != m_desktop)
+        scheduleRebuild();
+}
+
+void HomeScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The greeting and the layout follow the clock and the window while the tab was hidden.
+    scheduleRebuild();
+}
+
+void HomeScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5 || event->matches(QKeySequence::Refresh)) {
+        (void)refresh();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_scroll->viewport() || m_desktop)
+        return QWidget::eventFilter(watched, event);
+    const bool atTop = m_scroll->verticalScrollBar()->value() == 0;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_pullStartY = atTop ? static_cast<QMouseEvent*>(event)->position().toPoint().y() : -1;
+        break;
+    case QEvent::MouseMove:
+        if (m_pullStartY >= 0 &&
+            static_cast<QMouseEvent*>(event)->position().y() - m_pullStartY >= kPullDistance) {
+            m_pullStartY = -1;
+            (void)refresh();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        m_pullStartY = -1;
+        break;
+    case QEvent::Wheel: {
+        // Scrolling on past the top, as a pull.
+        const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (atTop && dy > 0) {
+            m_wheelPull += dy;
+            if (m_wheelPull >= 3 * 120) {
+                m_wheelPull = 0;
+                (void)refresh();
+            }
+        } else {
+            m_wheelPull = 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "presentation/screens/home/HomeModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+class RefreshRing;
+struct AppServices;
+
+// The first tab: what the stock is worth, how many medicines and categories it holds, how many products
+// run low and batches expire soon, which products need attention now, and the shortcuts of the day. The
+// phone layout (below 900) is a navy header over cards and a list, and can be pulled down (or F5) to
+// reload the stock view; the desktop layout is a page header, a row of cards, and the attention table
+// beside the quick actions. Everything is recomputed from the stock view and the settings whenever
+// either notifies; the dashboard stores and writes nothing.
+class HomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeScreen(AppServices& services, QWidget* parent = nullptr);
+
+    [[nodiscard]] bool isDesktopLayout() const { return m_desktop; }
+    // The figures as last built.
+    [[nodiscard]] const HomeModel& model() const { return m_model; }
+    // Reloads the stock view, with the refresh ring while it runs.
+    QCoro::Task<> refresh();
+    [[nodiscard]] bool isRefreshing() const { return m_refreshing; }
+
+    // Builds again now, instead of at the next turn of the event loop.
+    void rebuildNow();
+
+    // A pull of at least this many pixels at the top of the phone page reloads.
+    static constexpr int kPullDistance = 80;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scheduleRebuild();
+    [[nodiscard]] HomeModel computeModel() const;
+    [[nodiscard]] HomeActions makeActions();
+    void openScreen(ScreenId id, const QVariant& argument, int maxWidth);
+    QCoro::Task<> addMedicine();
+
+    AppServices& m_services;
+    HomeModel m_model;
+    QScrollArea* m_scroll;
+    RefreshRing* m_ring;
+    bool m_desktop = false;
+    bool m_rebuildPending = false;
+    bool m_refreshing = false;
+    // Pull gesture state (mouse drag or wheel) at the top of the phone page.
+    int m_pullStartY = -1;
+    int m_wheelPull = 0;
+};

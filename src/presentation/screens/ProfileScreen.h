@@ -1,0 +1,107 @@
+#pragma once
+
+#include "presentation/platform/PlatformSeams.h"
+#include "presentation/screens/ScreenRegistry.h"
+#include "theme/Glyph.h"
+
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class AvatarFetcher;
+class ProfileHeader;
+class QScrollArea;
+class SecondaryButton;
+class SettingsRow;
+class SettingsSection;
+class StockDataActions;
+class SupportActions;
+class PlainLabel;
+struct AppServices;
+
+// The "Profile" tab and page: the signed-in user's header with the photo, then cards of settings rows
+// for the account, the shop's invoice details, the accounts screens (narrow windows only), appearance,
+// alerts, stock files and support, the "Log out" button and the version footer.
+//
+// Below 900 pixels of its own width it is one scrolling column; from 900 the header is a rounded
+// panel over two columns, without the "Accounts" section (the navigation rail has those screens). It
+// follows the settings and the sign-in service, and every change it makes goes through them.
+//
+//     registry.set(ScreenId::Profile, [](AppServices& s, const QVariant&) { return new ProfileScreen(s); });
+//
+// Rows and sections carry object names ("row_theme", "section_accounts") for tests.
+class ProfileScreen : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QStringList kThemeLabels = {QStringLiteral("System default"), QStringLiteral("Light"),
+                                                    QStringLiteral("Dark")};
+    static inline const QList<int> kWarningDayChoices = {7, 15, 30, 60, 90};
+
+    // Empty seams are filled with this desktop's file dialogs, picture picker, link opener and
+    // save-a-copy share sheet.
+    explicit ProfileScreen(AppServices& services, PlatformSeams seams = {}, QWidget* parent = nullptr);
+    ~ProfileScreen() override;
+
+    [[nodiscard]] bool avatarBusy() const { return m_avatarBusy; }
+    [[nodiscard]] bool isDesktopLayout() const { return m_desktop; }
+    [[nodiscard]] ProfileHeader* header() const { return m_header; }
+    [[nodiscard]] SettingsRow* row(const QString& id) const { return m_rows.value(id); }
+    [[nodiscard]] StockDataActions* stockData() const { return m_stockData; }
+    [[nodiscard]] SupportActions* support() const { return m_support; }
+
+    // The operations behind the rows, for the rows and for tests.
+    QCoro::Task<> changePhoto();
+    QCoro::Task<> editProfile();
+    QCoro::Task<> changePassword();
+    QCoro::Task<> chooseTheme();
+    QCoro::Task<> chooseWarningDays();
+    QCoro::Task<> chooseReminderTime();
+    QCoro::Task<> logOut();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    SettingsRow* addRow(const QString& id, SettingsRow* row);
+    SettingsRow* linkRow(const QString& id, Glyph glyph, const QString& title, ScreenId screen, int maxWidth);
+    void buildSections();
+    void applyLayout(bool desktop);
+    void refresh();
+    void refreshAvatar();
+    QCoro::Task<> loadAvatar(QString url, int generation);
+    void setAvatarBusy(bool busy);
+    void store(bool written);
+    void openScreen(ScreenId screen, int maxWidth);
+
+    AppServices& m_services;
+    PlatformSeams m_seams;
+    std::unique_ptr<AvatarFetcher> m_avatarFetcher;
+    bool m_avatarBusy = false;
+    bool m_desktop = false;
+    bool m_laidOut = false;
+    std::optional<QString> m_avatarUrl;
+    int m_avatarGeneration = 0;
+
+    QScrollArea* m_scroll;
+    ProfileHeader* m_header;
+    QMap<QString, SettingsRow*> m_rows;
+    SettingsSection* m_account = nullptr;
+    SettingsSection* m_billing = nullptr;
+    SettingsSection* m_accounts = nullptr;
+    SettingsSection* m_appearance = nullptr;
+    SettingsSection* m_alerts = nullptr;
+    SettingsSection* m_data = nullptr;
+    SettingsSection* m_supportSection = nullptr;
+    SecondaryButton* m_logout = nullptr;
+    PlainLabel* m_footer = nullptr;
+    StockDataActions* m_stockData = nullptr;
+    SupportActions* m_support = nullptr;
+};

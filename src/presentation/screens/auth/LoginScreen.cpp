@@ -1,0 +1,128 @@
+#include "presentation/screens/auth/LoginScreen.h"
+
+#include "presentation/screens/auth/AuthCard.h"
+#include "presentation/screens/auth/AuthHeader.h"
+#include "presentation/screens/auth/AuthLinkRow.h"
+#include "presentation/screens/auth/AuthScaffold.h"
+#include "presentation/screens/auth/AuthValidators.h"
+#include "presentation/screens/auth/BusyButton.h"
+#include "presentation/screens/auth/ForgotPasswordScreen.h"
+#include "presentation/screens/auth/PasswordField.h"
+#include "presentation/screens/auth/SignupScreen.h"
+#include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/Navigator.h"
+#include "services/AuthService.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
+LoginScreen::LoginScreen(AuthService& auth, QWidget* parent)
+    : QWidget(parent)
+    , m_auth(auth) {
+    setObjectName(QStringLiteral("loginScreen"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(18);
+
+    m_header = new AuthHeader(QStringLiteral("Welcome back"), subtitleFor(auth), content);
+    column->addWidget(m_header);
+
+    auto* card = new AuthCard(content);
+    m_email = new LabeledField(QStringLiteral("Email"), QStringLiteral("you@yourshop.in"),
+                               Qt::ImhEmailCharactersOnly);
+    m_email->setObjectName(QStringLiteral("loginEmail"));
+    m_email->setValidator(&AuthValidators::email);
+    m_email->setText(auth.signInAgainEmail().value_or(QString()));
+    card->addWidget(m_email);
+
+    m_password = new PasswordField(QStringLiteral("Password"), QStringLiteral("Your password"),
+                                   &AuthValidators::required, [this] { [[maybe_unused]] auto t = login(); });
+    m_password->setObjectName(QStringLiteral("loginPassword"));
+    card->addWidget(m_password);
+    // Enter in the e-mail field moves on to the password rather than sending a half-filled form.
+    connect(m_email->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_password->setFocus(); });
+
+    auto* forgot = new QPushButton(QStringLiteral("Forgot password?"), card);
+    forgot->setObjectName(QStringLiteral("forgotPasswordLink"));
+    forgot->setProperty("kind", QStringLiteral("text"));
+    forgot->setCursor(Qt::PointingHandCursor);
+    forgot->setStyleSheet(QStringLiteral("padding: 4px 8px;"));
+    connect(forgot, &QPushButton::clicked, this, &LoginScreen::openForgotPassword);
+    card->addWidget(forgot, Qt::AlignRight);
+
+    m_submit = new BusyButton(
+        QStringLiteral("Log in"), [this] { [[maybe_unused]] auto t = login(); }, card);
+    m_submit->setObjectName(QStringLiteral("loginSubmit"));
+    card->addWidget(m_submit);
+    column->addWidget(card);
+
+    auto* links = new AuthLinkRow(
+        QStringLiteral("New to Quillora? "), QStringLiteral("Create an account"), [this] { openSignup(); },
+        content);
+    links->link()->setObjectName(QStringLiteral("signupLink"));
+    column->addWidget(links);
+
+    auto* scaffold = new AuthScaffold(content, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    connect(scaffold, &AuthScaffold::layoutChanged, m_header,
+            [header = m_header](bool desktop) { header->setBrandShown(!desktop); });
+    m_header->setBrandShown(!scaffold->isDesktopLayout());
+
+    connect(&auth, &AuthService::changed, this, [this] { m_header->setSubtitle(subtitleFor(m_auth)); });
+    setFocusProxy(m_email);
+}
+
+QString LoginScreen::subtitleFor(const AuthService& auth) {
+    if (const auto& email = auth.signInAgainEmail())
+        return QStringLiteral("Log in as ") + *email +
+               QStringLiteral(" to upload the changes saved on this device.");
+    if (auth.sessionExpired())
+        return QStringLiteral("Your session has expired. Please log in again.");
+    return QStringLiteral("Log in to your Quillora account");
+}
+
+QCoro::Task<> LoginScreen::login() {
+    if (m_busy)
+        co_return;
+    if (!LabeledField::validateAll({m_email, m_password}))
+        co_return;
+    setBusy(true);
+    QPointer<LoginScreen> self(this);
+    QCoro::Task<std::optional<QString>> request = m_auth.login(m_email->text().trimmed(), m_password->text());
+    co_await QCoro::sleepFor(std::chrono::milliseconds(kMinBusyMs));
+    const std::optional<QString> outcome = co_await request;
+    // The gate replaces this page on success, so it may be gone or already taken off the navigator.
+    if (!self || !Navigator::of(self))
+        co_return;
+    self->setBusy(false);
+    if (outcome) {
+        if (MessageBars* bars = MessageBars::of(self)) {
+            bars->hideCurrent();
+            bars->show(*outcome);
+        }
+    }
+}
+
+void LoginScreen::setBusy(bool busy) {
+    m_busy = busy;
+    m_submit->setBusy(busy);
+}
+
+void LoginScreen::openForgotPassword() {
+    if (Navigator* nav = Navigator::of(this)) [[maybe_unused]]
+        auto t = nav->push({new ForgotPasswordScreen(m_auth), RouteKind::Page});
+}
+
+void LoginScreen::openSignup() {
+    if (Navigator* nav = Navigator::of(this)) [[maybe_unused]]
+        auto t = nav->push({new SignupScreen(m_auth), RouteKind::Page});
+}

@@ -1,0 +1,138 @@
+#include "presentation/screens/profile/SettingsRow.h"
+
+#include "presentation/screens/profile/ToggleSwitch.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+// The icon in a soft green tile, as on the rest of the app's cards.
+QLabel* iconTile(Glyph glyph) {
+    auto* tile = new QLabel;
+    tile->setFixedSize(36, 36);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(AppIcons::pixmap(glyph, AppTheme::brand, 20, 2.0));
+    QColor fill = AppTheme::brand;
+    fill.setAlphaF(0.09f);
+    tile->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
+                            .arg(fill.red())
+                            .arg(fill.green())
+                            .arg(fill.blue())
+                            .arg(fill.alpha()));
+    return tile;
+}
+
+} // namespace
+
+SettingsRow::SettingsRow(Glyph glyph, const QString& title, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_title(new PlainLabel(title, AppTheme::body(AppTheme::ink, 15, 600))) {
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(title);
+    setText(title);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 10, 14, 10);
+    layout->setSpacing(14);
+    layout->addWidget(iconTile(glyph));
+    m_title->setElided(true);
+    m_title->setMinimumWidth(60);
+    layout->addWidget(m_title, 3);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_switch)
+            m_switch->click();
+        else if (m_onTap)
+            m_onTap();
+    });
+}
+
+SettingsRow::SettingsRow(Glyph glyph, const QString& title, std::function<void()> onTap, QWidget* parent)
+    : SettingsRow(glyph, title, parent) {
+    m_onTap = std::move(onTap);
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    m_value = new PlainLabel({}, AppTheme::body(AppTheme::muted, 14, 500));
+    m_value->setElided(true);
+    m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_value->setObjectName(QStringLiteral("rowValue"));
+    m_value->hide();
+    row->addWidget(m_value, 2);
+    auto* chevron = new QLabel;
+    chevron->setPixmap(AppIcons::pixmap(Glyph::ChevronRight, AppTheme::muted, 22, 2.0));
+    chevron->setFixedSize(22, 22);
+    row->addWidget(chevron);
+}
+
+SettingsRow* SettingsRow::withSwitch(Glyph glyph, const QString& title, bool on,
+                                     std::function<void(bool)> onToggle) {
+    auto* row = new SettingsRow(glyph, title, static_cast<QWidget*>(nullptr));
+    row->m_onToggle = std::move(onToggle);
+    row->m_switch = new ToggleSwitch;
+    row->m_switch->setObjectName(QStringLiteral("rowSwitch"));
+    row->m_switch->setAccessibleName(title);
+    row->m_switch->setChecked(on);
+    static_cast<QHBoxLayout*>(row->layout())->addStretch(0);
+    row->layout()->addWidget(row->m_switch);
+    connect(row->m_switch, &QAbstractButton::clicked, row, [row](bool checked) {
+        if (row->m_onToggle)
+            row->m_onToggle(checked);
+    });
+    return row;
+}
+
+QString SettingsRow::title() const {
+    return m_title->text();
+}
+
+QString SettingsRow::value() const {
+    return m_value ? m_value->text() : QString();
+}
+
+void SettingsRow::setValue(const QString& value) {
+    if (!m_value)
+        return;
+    m_value->setText(value);
+    m_value->setVisible(!value.isEmpty());
+    setAccessibleDescription(value);
+}
+
+void SettingsRow::setSwitchOn(bool on) {
+    if (m_switch && m_switch->isChecked() != on)
+        m_switch->setChecked(on);
+}
+
+QSize SettingsRow::sizeHint() const {
+    return {320, qMax(58, layout()->sizeHint().height())};
+}
+
+QSize SettingsRow::minimumSizeHint() const {
+    return {200, 58};
+}
+
+void SettingsRow::paintEvent(QPaintEvent*) {
+    if (!(underMouse() || isDown() || hasFocus()))
+        return;
+    QPainter p(this);
+    QColor overlay = AppTheme::ink;
+    overlay.setAlphaF(isDown() ? 0.06f : 0.03f);
+    p.fillRect(rect(), overlay);
+    if (hasFocus()) {
+        p.setPen(QPen(AppTheme::brand, 1.5));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void SettingsRow::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void SettingsRow::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    update();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class PlainLabel;
+class SettingsRow;
+
+// A group of settings rows: the section's label in capitals over a white rounded card that holds the
+// rows, with thin dividers between them.
+class SettingsSection : public QWidget {
+    Q_OBJECT
+public:
+    SettingsSection(const QString& title, const QList<SettingsRow*>& rows, QWidget* parent = nullptr);
+
+    [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] const QList<SettingsRow*>& rows() const { return m_rows; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColours();
+
+    QString m_title;
+    PlainLabel* m_label;
+    QList<SettingsRow*> m_rows;
+};

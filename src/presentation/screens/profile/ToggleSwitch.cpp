@@ -1,0 +1,32 @@
+#include "presentation/screens/profile/ToggleSwitch.h"
+
+#include "theme/AppTheme.h"
+
+#include <QPainter>
+
+ToggleSwitch::ToggleSwitch(QWidget* parent)
+    : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setFixedSize(sizeHint());
+}
+
+QSize ToggleSwitch::sizeHint() const {
+    return {46, 28};
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1, 2, -1, -2);
+    const qreal radius = track.height() / 2;
+    p.setPen(hasFocus() ? QPen(AppTheme::accent, 2) : Qt::NoPen);
+    p.setBrush(isChecked() ? AppTheme::brand : AppTheme::line);
+    p.drawRoundedRect(track, radius, radius);
+    const qreal knob = track.height() - 6;
+    const qreal x = isChecked() ? track.right() - 3 - knob : track.left() + 3;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
+}

@@ -1,0 +1,68 @@
+#include "presentation/screens/shell/BottomBar.h"
+
+#include "presentation/screens/shell/CenterAddButton.h"
+#include "presentation/screens/shell/NavItem.h"
+#include "theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+BottomBar::BottomBar(int selectedTab, int alertCount, std::function<void(int)> onSelect,
+                     std::function<void()> onAdd, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("bottomBar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 0, 6, 4);
+    row->setSpacing(0);
+    struct Entry {
+        int tab;
+        Glyph icon;
+        const char* label;
+    };
+    const Entry entries[] = {{0, Glyph::Home, "Home"},
+                             {1, Glyph::GridView, "Inventory"},
+                             {-1, Glyph::Add, ""},
+                             {2, Glyph::ReceiptLong, "Bills"},
+                             {7, Glyph::Notifications, "Alerts"}};
+    for (const Entry& e : entries) {
+        if (e.tab < 0) {
+            auto* add = new CenterAddButton(onAdd, this);
+            add->setObjectName(QStringLiteral("centerAddButton"));
+            row->addWidget(add, 1, Qt::AlignTop);
+            continue;
+        }
+        const int tab = e.tab;
+        auto* item = new NavItem(
+            e.icon, QString::fromUtf8(e.label), tab == selectedTab, tab == 7 ? alertCount : 0,
+            [onSelect, tab] { onSelect(tab); }, this);
+        item->setObjectName(QStringLiteral("barItem%1").arg(tab));
+        row->addWidget(item, 1, Qt::AlignBottom);
+        m_slots.append({tab, item});
+    }
+    setFixedHeight(kRise + 62);
+}
+
+void BottomBar::setSelectedTab(int tab) {
+    for (const Slot& s : m_slots)
+        s.item->setSelected(s.tab == tab);
+}
+
+void BottomBar::setAlertCount(int count) {
+    if (NavItem* alerts = item(7))
+        alerts->setBadgeCount(count);
+}
+
+NavItem* BottomBar::item(int tab) const {
+    for (const Slot& s : m_slots) {
+        if (s.tab == tab)
+            return s.item;
+    }
+    return nullptr;
+}
+
+void BottomBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect bar = rect().adjusted(0, kRise, 0, 0);
+    p.fillRect(bar, Qt::white);
+    p.fillRect(QRect(bar.left(), bar.top(), bar.width(), 1), AppTheme::line);
+}

@@ -1,0 +1,405 @@
+#include "app/AppStartup.h"
+
+#include "app/AppLifecycle.h"
+#include "app/MainWindow.h"
+#include "app/StartupErrorWindow.h"
+#include "core/Clock.h"
+#include "data/db/DatabaseHelper.h"
+#include "presentation/screens/MainShell.h"
+#include "presentation/screens/auth/LoginScreen.h"
+#include "presentation/widgets/AdaptiveLayout.h"
+#include "presentation/widgets/LabeledField.h"
+#include "presentation/widgets/Navigator.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "services/AuthService.h"
+#include "services/NotificationBackend.h"
+#include "services/NotificationService.h"
+#include "services/SettingsService.h"
+#include "state/MedicineProvider.h"
+#include "sync/SyncEngine.h"
+
+#include "support/FakeServer.h"
+#include "support/InMemoryTokenStore.h"
+#include "support/LogCapture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+using testsupport::LogCapture;
+
+namespace {
+
+class RecordingNotificationBackend final : public NotificationBackend {
+public:
+    void initialise(const AppInfo&) override { ++initialised; }
+    bool requestPermissions() override { return true; }
+    void cancel(int) override {}
+    void schedule(int, const QString&, const QString&, const QDateTime&) override { ++scheduled; }
+    int initialised = 0;
+    int scheduled = 0;
+};
+
+const Json kUser = {{"id", 7}, {"email", "asha@shop.in"}, {"name", "Asha"}};
+
+class AppStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.on("GET", "/auth/me", FakeReply::json(200, {{"user", kUser}}));
+        server.on("GET", "/shops/current", FakeReply::json(200, {{"has_data", false}}));
+        server.on("GET", "/sync/pull",
+                  FakeReply::json(200, {{"changes", Json::object()}, {"next", 0}, {"has_more", false}}));
+        notes = std::make_unique<NotificationService>(backend, db, clock);
+    }
+
+    void TearDown() override { close(); }
+
+    // Lets the answers still on their way arrive while the services exist, then ends the app.
+    void close() {
+        if (startup && !startup->hasFailed()) {
+            startup->services().sync->stop();
+            waitUntil([&] { return !startup->services().sync->isRunning(); });
+            QTest::qWait(150);
+        }
+        startup.reset();
+        QApplication::processEvents();
+    }
+
+    QString prefsPath() const { return dir.filePath(QStringLiteral("prefs.ini")); }
+
+    void writePrefs(std::initializer_list<std::pair<QString, QVariant>> values) const {
+        QSettings prefs(prefsPath(), QSettings::IniFormat);
+        for (const auto& [key, value] : values)
+            prefs.setValue(key, value);
+        prefs.sync();
+    }
+
+    void storeSession(const QString& token) {
+        tokens->token = token;
+        writePrefs({{QStringLiteral("auth_token_secure"), true},
+                    {QStringLiteral("auth_user_id"), QStringLiteral("7")},
+                    {QStringLiteral("auth_email"), QStringLiteral("asha@shop.in")}});
+    }
+
+    AppStartupOptions options() {
+        AppStartupOptions o;
+        o.api = ApiClientOptions{server.baseUrl(), 0.25};
+        o.makeTokenStore = [state = tokens] {
+            return std::make_unique<InMemoryTokenStore>(state);
+        };
+        o.settingsFile = prefsPath();
+        o.dataDirectory = dir.filePath(QStringLiteral("support"));
+        o.database = &db;
+        o.notifications = notes.get();
+        o.clock = &clock;
+        o.shell = [](AppServices&) {
+            auto* page = new QWidget;
+            page->setObjectName(QStringLiteral("testShell"));
+            return page;
+        };
+        return o;
+    }
+
+    AppStartup& launch(AppStartupOptions o) {
+        startup = std::make_unique<AppStartup>(std::move(o));
+        QCoro::waitFor(startup->start());
+        return *startup;
+    }
+    AppStartup& launch() { return launch(options()); }
+
+    // Requests of a sync run: the account check and the transfers.
+    [[nodiscard]] size_t syncRequests() const {
+        size_t n = 0;
+        for (const RecordedRequest& r : server.requests())
+            n += r.path.starts_with("/sync/") || r.path == "/shops/current" ? 1 : 0;
+        return n;
+    }
+    [[nodiscard]] size_t profileRequests() const { return server.requestsTo("GET", "/auth/me").size(); }
+
+    static bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
+        return QTest::qWaitFor(condition, ms);
+    }
+
+    Navigator* nav() const { return startup->window()->navigator(); }
+    AuthService& auth() const { return *startup->services().auth; }
+    SyncEngine& sync() const { return *startup->services().sync; }
+    RootGate::Screen screen() const { return startup->gate()->current(); }
+
+    QTemporaryDir dir;
+    FakeServer server;
+    std::shared_ptr<InMemoryTokenStore::State> tokens = std::make_shared<InMemoryTokenStore::State>();
+    FixedClock clock{QDateTime(QDate(2025, 3, 10), QTime(10, 0))};
+    DatabaseHelper db;
+    RecordingNotificationBackend backend;
+    std::unique_ptr<NotificationService> notes;
+    std::unique_ptr<AppStartup> startup;
+};
+
+} // namespace
+
+TEST_F(AppStartupTest, WithAStoredTokenTheFirstSyncReachesTheServerAndTheProfileIsRefreshed) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    storeSession(QStringLiteral("tok-1"));
+    AppStartup& app = launch();
+    ASSERT_FALSE(app.hasFailed());
+    EXPECT_EQ(screen(), RootGate::Screen::Shell);
+    EXPECT_EQ(nav()->topPage()->objectName(), QStringLiteral("testShell"));
+    EXPECT_TRUE(sync().isStarted());
+    ASSERT_TRUE(waitUntil([&] {
+        return !server.requestsTo("GET", "/sync/pull").empty() && profileRequests() > 0;
+    })) <<
+        [&] {
+            std::string s;
+            for (const auto& r : server.requests())
+                s += r.describe() + "\n";
+            return s;
+        }()
+        << " sync status " << static_cast<int>(sync().status());
+    for (const RecordedRequest& r : server.requests())
+        EXPECT_EQ(r.header("Authorization"), std::optional<std::string>("Bearer tok-1")) << r.describe();
+
+    EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Quillora \u2014 Medicine Stock & Expiry Tracker"));
+    EXPECT_TRUE(app.window()->isVisible());
+    EXPECT_EQ(app.databasePath(), dir.filePath(QStringLiteral("support/tovrin.db")));
+    EXPECT_EQ(DatabaseHelper::dbPath(), app.databasePath());
+    // The services are handed down from the one place that made them.
+    const AppServices& s = app.services();
+    EXPECT_NE(s.settings, nullptr);
+    EXPECT_NE(s.stock, nullptr);
+    EXPECT_EQ(s.notifications, notes.get());
+    EXPECT_EQ(s.clock, &clock);
+    EXPECT_EQ(s.api.baseUrl, server.baseUrl());
+    EXPECT_FALSE(s.deviceId.isEmpty());
+    EXPECT_EQ(s.deviceId, QSettings(prefsPath(), QSettings::IniFormat).value("device_id").toString());
+    // The background services: notifications set up and scheduled.
+    EXPECT_EQ(backend.initialised, 1);
+    ASSERT_TRUE(waitUntil([&] { return !s.stock->loading(); }));
+    EXPECT_TRUE(QFile::exists(app.databasePath()));
+}
+
+TEST_F(AppStartupTest, WithoutATokenNoSyncRequestIsMade) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    launch();
+    EXPECT_EQ(screen(), RootGate::Screen::Login);
+    EXPECT_FALSE(sync().isStarted());
+    // Coming back to the foreground while signed out does nothing either.
+    startup->lifecycle()->handleStateChange(Qt::ApplicationActive);
+    startup->lifecycle()->handleStateChange(Qt::ApplicationInactive);
+    startup->lifecycle()->handleStateChange(Qt::ApplicationActive);
+    QTest::qWait(400);
+    EXPECT_EQ(syncRequests(), 0u);
+    EXPECT_EQ(profileRequests(), 0u);
+}
+
+TEST_F(AppStartupTest, GateChoosesByOnboardingAndStoredToken) {
+    struct Case {
+        const char* name;
+        bool onboarded;
+        std::optional<QString> token;
+        RootGate::Screen screen;
+    };
+    const Case cases[] = {
+        {"fresh", false, std::nullopt, RootGate::Screen::Onboarding},
+        {"not onboarded, token", false, QStringLiteral("tok-1"), RootGate::Screen::Onboarding},
+        {"onboarded, no token", true, std::nullopt, RootGate::Screen::Login},
+        {"onboarded, empty token", true, QString(""), RootGate::Screen::Login},
+        {"onboarded, token", true, QStringLiteral("tok-1"), RootGate::Screen::Shell},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(prefsPath());
+        tokens->token.reset();
+        writePrefs({{QStringLiteral("onboarded"), c.onboarded}});
+        if (c.token)
+            storeSession(*c.token);
+        launch();
+        EXPECT_EQ(screen(), c.screen);
+        EXPECT_EQ(nav()->depth(), 1);
+        EXPECT_EQ(sync().isStarted(), c.token && !c.token->isEmpty());
+        close();
+    }
+}
+
+TEST_F(AppStartupTest, FinishingOnboardingShowsLoginAndANewStartSkipsIt) {
+    launch();
+    ASSERT_EQ(screen(), RootGate::Screen::Onboarding);
+    QPushButton* skip = nullptr;
+    for (QPushButton* b : nav()->topPage()->findChildren<QPushButton*>(QStringLiteral("onboardingSkip")))
+        skip = b->isVisible() ? b : skip;
+    ASSERT_NE(skip, nullptr);
+    QTest::mouseClick(skip, Qt::LeftButton);
+    EXPECT_EQ(screen(), RootGate::Screen::Login);
+    EXPECT_EQ(nav()->depth(), 1);
+
+    close();
+    launch();
+    EXPECT_EQ(screen(), RootGate::Screen::Login);
+}
+
+TEST_F(AppStartupTest, SigningInFromTheLoginPageStartsSyncAndShowsTheShell) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    server.on("POST", "/auth/login", FakeReply::json(200, {{"token", "tok-2"}, {"user", kUser}}));
+    launch();
+    ASSERT_EQ(screen(), RootGate::Screen::Login);
+    QWidget* login = nav()->topPage();
+    login->findChild<LabeledField*>(QStringLiteral("loginEmail"))->setText(QStringLiteral("asha@shop.in"));
+    auto* password = login->findChild<LabeledField*>(QStringLiteral("loginPassword"));
+    password->setText(QStringLiteral("secret"));
+    QTest::keyClick(password->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return screen() == RootGate::Screen::Shell; }));
+    EXPECT_EQ(nav()->depth(), 1);
+    EXPECT_TRUE(sync().isStarted());
+    ASSERT_TRUE(waitUntil([&] { return syncRequests() > 0; }));
+    EXPECT_EQ(tokens->token, QStringLiteral("tok-2"));
+    // The login page's own wait ends after the gate replaced it; it must find the page gone quietly.
+    QTest::qWait(LoginScreen::kMinBusyMs + 100);
+}
+
+TEST_F(AppStartupTest, ASuccessfulSignUpLandsOnTheShellWithNoSignInPageLeft) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    server.on("POST", "/auth/register", FakeReply::json(201, {{"token", "tok-3"}, {"user", kUser}}));
+    launch();
+    QTest::mouseClick(nav()->topPage()->findChild<QPushButton*>(QStringLiteral("signupLink")),
+                      Qt::LeftButton);
+    ASSERT_EQ(nav()->depth(), 2);
+    QWidget* signup = nav()->topPage();
+    signup->findChild<LabeledField*>(QStringLiteral("signupName"))->setText(QStringLiteral("Asha"));
+    signup->findChild<LabeledField*>(QStringLiteral("signupEmail"))->setText(QStringLiteral("asha@shop.in"));
+    signup->findChild<LabeledField*>(QStringLiteral("signupPassword"))->setText(QStringLiteral("secret123"));
+    QTest::mouseClick(signup->findChild<QPushButton*>(QStringLiteral("signupSubmit")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen() == RootGate::Screen::Shell; }));
+    QTest::qWait(LoginScreen::kMinBusyMs + 100);
+    EXPECT_EQ(nav()->depth(), 1);
+    EXPECT_EQ(nav()->topPage()->objectName(), QStringLiteral("testShell"));
+}
+
+TEST_F(AppStartupTest, ARejectedTokenStopsSyncClosesDialogAndSubPageAndAsksToLogInAgain) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    storeSession(QStringLiteral("tok-1"));
+    server.on("GET", "/sync/pull", FakeReply::json(503, Json::object()));
+    launch();
+    ASSERT_TRUE(waitUntil([&] { return syncRequests() > 0 && !sync().isRunning(); }));
+    QWidget* shell = nav()->topPage();
+    [[maybe_unused]] auto sub = nav()->push(AdaptiveLayout::route(shell, new QWidget));
+    [[maybe_unused]] auto dialog = nav()->push({new QWidget, RouteKind::Dialog, 420});
+    ASSERT_EQ(nav()->depth(), 3);
+
+    server.on("GET", "/sync/pull", FakeReply::json(401, {{"message", "Unauthenticated."}}));
+    server.on("POST", "/sync/push", FakeReply::json(401, {{"message", "Unauthenticated."}}));
+    [[maybe_unused]] auto run = sync().syncNow();
+    ASSERT_TRUE(waitUntil([&] { return screen() == RootGate::Screen::Login; }));
+    EXPECT_EQ(nav()->depth(), 1);
+    EXPECT_FALSE(sync().isStarted());
+    EXPECT_FALSE(auth().isLoggedIn());
+    EXPECT_EQ(tokens->token, std::nullopt);
+    EXPECT_EQ(nav()->topPage()->findChild<PlainLabel*>(QStringLiteral("authSubtitle"))->text(),
+              QStringLiteral("Your session has expired. Please log in again."));
+    // No more sync requests once stopped.
+    const size_t before = syncRequests();
+    QTest::qWait(300);
+    EXPECT_EQ(syncRequests(), before);
+}
+
+TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccount) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    storeSession(QStringLiteral("tok-1"));
+    launch();
+    ASSERT_TRUE(
+        waitUntil([&] { return syncRequests() > 0 && profileRequests() > 0 && !sync().isRunning(); }));
+    QTest::qWait(200);
+    const size_t syncs = syncRequests();
+    const size_t profiles = profileRequests();
+    startup->lifecycle()->handleStateChange(Qt::ApplicationActive);
+    startup->lifecycle()->handleStateChange(Qt::ApplicationInactive);
+    startup->lifecycle()->handleStateChange(Qt::ApplicationActive);
+    ASSERT_TRUE(waitUntil([&] { return syncRequests() > syncs && profileRequests() > profiles; }));
+}
+
+TEST_F(AppStartupTest, TheAccountRefreshTimerActsOnlyWhileSignedIn) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    AppStartupOptions o = options();
+    o.accountRefreshPeriod = 100ms;
+    launch(o);
+    QTest::qWait(450);
+    EXPECT_EQ(profileRequests(), 0u);
+    close();
+
+    storeSession(QStringLiteral("tok-1"));
+    o = options();
+    o.accountRefreshPeriod = 100ms;
+    launch(o);
+    // One refresh at start-up, then one per period.
+    ASSERT_TRUE(waitUntil([&] { return profileRequests() >= 3; }));
+}
+
+TEST_F(AppStartupTest, AFailedPreparationNamesTheCauseAndExitsWithOneWhenClosed) {
+    QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    struct Case {
+        const char* name;
+        std::function<void(AppStartupOptions&)> spoil;
+        QString causePart;
+    };
+    const Case cases[] = {
+        {"data folder under a file",
+         [&](AppStartupOptions& o) { o.dataDirectory = blocker.fileName() + QStringLiteral("/support"); },
+         QStringLiteral("cannot be created")},
+        {"settings file that is a folder", [&](AppStartupOptions& o) { o.settingsFile = dir.path(); },
+         QStringLiteral("settings file")},
+        {"server address that is not https",
+         [&](AppStartupOptions& o) { o.api.baseUrl = QStringLiteral("http://example.com/api/v1"); },
+         QStringLiteral("server address")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        AppStartupOptions o = options();
+        c.spoil(o);
+        launch(std::move(o));
+        ASSERT_TRUE(startup->hasFailed());
+        EXPECT_EQ(startup->window(), nullptr);
+        StartupErrorWindow* error = startup->errorWindow();
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->isVisible());
+        const QString shown = error->findChild<PlainLabel*>(QStringLiteral("startupErrorCause"))->text();
+        EXPECT_TRUE(shown.contains(c.causePart)) << shown.toStdString();
+        EXPECT_TRUE(log.joined().contains(QStringLiteral("[Startup] Quillora could not start: ") + shown))
+            << log.joined().toStdString();
+        QSignalSpy exit(startup.get(), &AppStartup::exitRequested);
+        QTest::mouseClick(error->findChild<QPushButton*>(QStringLiteral("startupErrorClose")),
+                          Qt::LeftButton);
+        ASSERT_EQ(exit.count(), 1);
+        EXPECT_EQ(exit.at(0).at(0).toInt(), AppStartup::kFailureExitCode);
+        close();
+    }
+    EXPECT_EQ(server.requests().size(), 0u);
+}
+
+TEST_F(AppStartupTest, TheSignedInPageIsTheMainShell) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    storeSession(QStringLiteral("tok-1"));
+    AppStartupOptions o = options();
+    o.shell = {};
+    launch(std::move(o));
+    ASSERT_EQ(screen(), RootGate::Screen::Shell);
+    EXPECT_NE(qobject_cast<MainShell*>(nav()->topPage()), nullptr);
+    // A profile refresh notifies the sign-in service; the shell stays the same page.
+    QWidget* shell = nav()->topPage();
+    ASSERT_TRUE(waitUntil([&] { return profileRequests() > 0; }));
+    QTest::qWait(200);
+    EXPECT_EQ(nav()->topPage(), shell);
+}

@@ -1,0 +1,162 @@
+#include "ShellFixture.h"
+
+#include "data/db/SqliteConnection.h"
+#include "data/repositories/MedicineRepository.h"
+#include "presentation/screens/HomeScreen.h"
+#include "presentation/screens/home/RefreshRing.h"
+#include "presentation/widgets/AlertCard.h"
+#include "presentation/widgets/DeskTable.h"
+#include "presentation/widgets/MedicineTile.h"
+#include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/SyncBadge.h"
+
+#include "support/QtPrinters.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+QStringList tileTitles(const QWidget* home) {
+    QStringList out;
+    for (const MedicineTile* tile : home->findChildren<MedicineTile*>(QStringLiteral("problemTile")))
+        out << tile->accessibleName();
+    return out;
+}
+
+QString labelText(const QWidget* root, const char* name) {
+    const auto* label = root->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class HomeScreenTest : public ShellFixture {
+protected:
+    HomeScreen* showHome(int width) {
+        auto* home = new HomeScreen(m_services);
+        showRoot(home, width, 900);
+        home->rebuildNow();
+        return home;
+    }
+    StatCard* stat(HomeScreen* home, const char* name) {
+        return home->findChild<StatCard*>(QLatin1String(name));
+    }
+};
+
+TEST_F(HomeScreenTest, EmptyStock) {
+    HomeScreen* home = showHome(1280);
+    EXPECT_TRUE(home->isDesktopLayout());
+    EXPECT_EQ(stat(home, "stockValueCard")->value(), QStringLiteral("₹0"));
+    EXPECT_EQ(stat(home, "stockValueCard")->accessibleName(), QStringLiteral("Stock value: ₹0"));
+    EXPECT_EQ(home->model().units, QStringLiteral("0 units"));
+    EXPECT_EQ(stat(home, "medicinesCard")->value(), QStringLiteral("0"));
+    EXPECT_EQ(home->model().categories, QStringLiteral("0 categories"));
+    EXPECT_EQ(home->findChild<AlertCard*>(QStringLiteral("lowStockCard"))->accessibleName(),
+              QStringLiteral("Low on stock: 0"));
+    EXPECT_NE(home->findChild<QWidget*>(QStringLiteral("allGoodCard")), nullptr);
+    EXPECT_EQ(home->findChild<QWidget*>(QStringLiteral("attentionTable")), nullptr);
+}
+
+TEST_F(HomeScreenTest, FiguresAndRankingOnThePhone) {
+    seedDozen();
+    HomeScreen* home = showHome(600);
+    EXPECT_FALSE(home->isDesktopLayout());
+    EXPECT_EQ(stat(home, "stockValueCard")->value(),
+              HomeFigures::stockValueText(m_stock->totalStockValue(), QStringLiteral("₹")));
+    EXPECT_EQ(home->model().units, QStringLiteral("845 units"));
+    EXPECT_EQ(stat(home, "medicinesCard")->value(), QStringLiteral("12"));
+    EXPECT_EQ(home->model().categories, QStringLiteral("7 categories"));
+    EXPECT_EQ(home->findChild<AlertCard*>(QStringLiteral("lowStockCard"))->accessibleName(),
+              QStringLiteral("Low on stock: 4"));
+    EXPECT_EQ(home->findChild<AlertCard*>(QStringLiteral("expiringCard"))->accessibleName(),
+              QStringLiteral("Expiring soon: 2"));
+    EXPECT_EQ(labelText(home, "greeting"), QStringLiteral("Good morning"));
+    // Expired first, then expiring, out of stock and low; names in order within a rank.
+    const QStringList titles = tileTitles(home);
+    ASSERT_EQ(titles.size(), 7);
+    for (const auto& [i, name] : std::initializer_list<std::pair<int, const char*>>{{0, "Amoxyclav 625"},
+                                                                                    {1, "Azithral 500"},
+                                                                                    {2, "Volini Gel"},
+                                                                                    {3, "Benadryl Syrup"},
+                                                                                    {4, "Crocin 650"},
+                                                                                    {5, "Dolo 650"},
+                                                                                    {6, "Shelcal 500"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(titles[i].contains(QString::fromUtf8(name))) << titles[i].toStdString();
+    }
+    EXPECT_EQ(home->findChild<SyncBadge*>()->text(), QStringLiteral("Not synced"));
+}
+
+TEST_F(HomeScreenTest, DesktopTableShowsEightAndNamesTheTotal) {
+    seedDozen();
+    store({medicine(QStringLiteral("Zincovit"), 2, m_clock.today().addYears(1)),
+           medicine(QStringLiteral("Ecosprin 75"), 1, m_clock.today().addYears(1))});
+    HomeScreen* home = showHome(1280);
+    EXPECT_EQ(home->model().problems.size(), 9);
+    auto* table = home->findChild<DeskTable*>(QStringLiteral("attentionTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 8);
+    EXPECT_NE(home->findChild<QWidget*>(QStringLiteral("attentionHeader"))
+                  ->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly),
+              nullptr);
+    QStringList texts;
+    for (QLabel* l : home->findChild<QWidget*>(QStringLiteral("attentionHeader"))->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Needs attention (9)"))) << texts.join('|').toStdString();
+
+    // Widening past 900 and back switches the layout with the same figures.
+    const QString value = stat(home, "stockValueCard")->value();
+    m_nav->resize(700, 900);
+    settle();
+    EXPECT_FALSE(home->isDesktopLayout());
+    EXPECT_EQ(tileTitles(home).size(), 9);
+    EXPECT_EQ(stat(home, "stockValueCard")->value(), value);
+}
+
+TEST_F(HomeScreenTest, GreetingFollowsTheClock) {
+    m_clock.set(QDateTime(QDate(2024, 3, 5), QTime(17, 0)));
+    HomeScreen* home = showHome(1280);
+    EXPECT_EQ(home->model().greeting, QStringLiteral("Good evening · 05/03/24"));
+}
+
+TEST_F(HomeScreenTest, SearchBoxOpensTheNewMedicineForm) {
+    for (const int width : {600, 1280}) {
+        SCOPED_TRACE(width);
+        HomeScreen* home = showHome(width);
+        QTest::mouseClick(home->findChild<QAbstractButton*>(QStringLiteral("searchBox")), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(m_nav->depth(), 2);
+        EXPECT_EQ(m_nav->topKind(), width >= 900 ? RouteKind::SubPage : RouteKind::Page);
+        QStringList texts;
+        for (QLabel* l : m_nav->topPage()->findChildren<QLabel*>())
+            texts << l->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Add medicine"))) << texts.join('|').toStdString();
+        m_nav->popUntilFirst();
+        settle();
+    }
+}
+
+TEST_F(HomeScreenTest, PullingDownReloadsTheStock) {
+    HomeScreen* home = showHome(600);
+    // A medicine stored behind the stock view's back shows after the pull.
+    dbtest::awaitTask(m_db->run([this](SqliteConnection& conn) {
+        MedicineRepository::insert(conn, medicine(QStringLiteral("Dolo 650"), 3, m_clock.today().addYears(1)),
+                                   m_clock);
+    }));
+    EXPECT_EQ(m_stock->products().size(), 0);
+    QWidget* viewport = home->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+    ASSERT_NE(viewport, nullptr);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(300, 30));
+    QTest::mouseMove(viewport, QPoint(300, 60));
+    QTest::mouseMove(viewport, QPoint(300, 30 + HomeScreen::kPullDistance + 5));
+    EXPECT_TRUE(home->isRefreshing());
+    EXPECT_TRUE(home->findChild<RefreshRing*>()->isSpinning());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(300, 130));
+    ASSERT_TRUE(waitFor([&] { return !home->isRefreshing(); }));
+    settle();
+    EXPECT_FALSE(home->findChild<RefreshRing*>()->isSpinning());
+    EXPECT_EQ(tileTitles(home).size(), 1);
+    EXPECT_EQ(home->model().medicines, QStringLiteral("1"));
+}

@@ -1,0 +1,307 @@
+#include "ShellFixture.h"
+
+#include "presentation/screens/HomeScreen.h"
+#include "presentation/screens/MainShell.h"
+#include "presentation/screens/shell/BottomBar.h"
+#include "presentation/screens/shell/NavItem.h"
+#include "presentation/screens/shell/NavRail.h"
+#include "presentation/screens/shell/RailItem.h"
+#include "presentation/widgets/MessageBars.h"
+
+#include "support/QtPrinters.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QPushButton* button(QWidget* root, const char* name) {
+    return root ? root->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
+}
+
+} // namespace
+
+class MainShellTest : public ShellFixture {};
+
+TEST_F(MainShellTest, BarOrRailByWidth) {
+    const struct {
+        int width;
+        bool rail;
+        bool extended;
+    } cases[] = {{899, false, false}, {900, true, false}, {1099, true, false}, {1100, true, true}};
+    MainShell* shell = showShell(899);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        m_nav->resize(c.width, 800);
+        settle();
+        EXPECT_EQ(shell->isRailShown(), c.rail);
+        EXPECT_EQ(shell->bottomBar()->isVisible(), !c.rail);
+        if (!c.rail)
+            continue;
+        EXPECT_EQ(shell->rail()->isExtended(), c.extended);
+        EXPECT_EQ(shell->rail()->addButton()->objectName(),
+                  c.extended ? QStringLiteral("railAddButton") : QStringLiteral("railAddFab"));
+        EXPECT_EQ(shell->rail()->addButton()->isVisible(), true);
+    }
+}
+
+TEST_F(MainShellTest, AlertBadgesAndAccessibleLabels) {
+    MainShell* shell = showShell(1280);
+    EXPECT_EQ(shell->alertCount(), 0);
+    EXPECT_EQ(shell->rail()->item(7)->badgeText(), QString());
+    EXPECT_EQ(shell->bottomBar()->item(7)->badgeText(), QString());
+    EXPECT_EQ(shell->bottomBar()->item(7)->accessibleName(), QStringLiteral("Alerts"));
+
+    QList<Medicine> low;
+    for (int i = 0; i < 99; ++i)
+        low << medicine(QStringLiteral("Low %1").arg(i, 3, 10, QLatin1Char('0')), 1,
+                        m_clock.today().addYears(1));
+    // Expiring batch of a product that is not low: counts once as a batch.
+    low << medicine(QStringLiteral("Zinc"), 100, m_clock.today().addDays(3));
+    store(low);
+    settle();
+    EXPECT_EQ(shell->alertCount(), 100);
+    EXPECT_EQ(shell->rail()->item(7)->badgeText(), QStringLiteral("100"));
+    EXPECT_EQ(shell->bottomBar()->item(7)->badgeText(), QStringLiteral("99+"));
+    EXPECT_EQ(shell->bottomBar()->item(7)->accessibleName(), QStringLiteral("Alerts, 100 need attention"));
+    EXPECT_EQ(shell->bottomBar()->item(0)->accessibleName(), QStringLiteral("Home"));
+    EXPECT_EQ(shell->findChild<QWidget*>(QStringLiteral("centerAddButton"))->accessibleName(),
+              QStringLiteral("Add medicine"));
+
+    // The bar's slots are buttons marked selected.
+    m_nav->resize(600, 800);
+    settle();
+    NavItem* bills = shell->bottomBar()->item(2);
+    QTest::mouseClick(bills, Qt::LeftButton);
+    EXPECT_EQ(shell->selectedTab(), 2);
+    EXPECT_TRUE(bills->isChecked());
+    EXPECT_FALSE(shell->bottomBar()->item(0)->isChecked());
+}
+
+TEST_F(MainShellTest, AccountTabsAreBuiltAnewAndTheOthersKept) {
+    int partiesBuilt = 0;
+    int inventoryBuilt = 0;
+    QList<QVariant> billsArguments;
+    m_screens->set(ScreenId::Parties, [&](AppServices&, const QVariant&) {
+        ++partiesBuilt;
+        return new QWidget;
+    });
+    m_screens->set(ScreenId::Inventory, [&](AppServices&, const QVariant&) {
+        ++inventoryBuilt;
+        auto* page = new QWidget;
+        page->setProperty("search", QStringLiteral("dolo"));
+        return page;
+    });
+    m_screens->set(ScreenId::Bills, [&](AppServices&, const QVariant& active) {
+        billsArguments << active;
+        return new QWidget;
+    });
+    MainShell* shell = showShell(1280);
+    EXPECT_EQ(partiesBuilt, 0);
+    EXPECT_EQ(inventoryBuilt, 1);
+    EXPECT_EQ(billsArguments, QList<QVariant>{false});
+    QWidget* inventory = shell->tabPage(1);
+    QWidget* bills = shell->tabPage(2);
+    HomeScreen* home = shell->home();
+
+    QTest::mouseClick(shell->rail()->item(3), Qt::LeftButton);
+    EXPECT_EQ(shell->selectedTab(), 3);
+    EXPECT_EQ(partiesBuilt, 1);
+    QPointer<QWidget> firstParties = shell->tabPage(3);
+    shell->selectTab(0);
+    settle();
+    EXPECT_TRUE(firstParties.isNull()); // dropped while not selected
+    shell->selectTab(3);
+    EXPECT_EQ(partiesBuilt, 2);
+
+    shell->selectTab(1);
+    shell->selectTab(0);
+    shell->selectTab(1);
+    EXPECT_EQ(inventoryBuilt, 1);
+    EXPECT_EQ(shell->tabPage(1), inventory);
+    EXPECT_EQ(inventory->property("search").toString(), QStringLiteral("dolo"));
+    EXPECT_EQ(shell->home(), home);
+
+    // The bills page learns whether its tab is selected; it is never rebuilt.
+    EXPECT_FALSE(bills->property("active").toBool());
+    shell->selectTab(2);
+    EXPECT_TRUE(bills->property("active").toBool());
+    shell->selectTab(7);
+    EXPECT_FALSE(bills->property("active").toBool());
+    shell->selectTab(2);
+    EXPECT_TRUE(bills->property("active").toBool());
+    EXPECT_EQ(shell->tabPage(2), bills);
+    EXPECT_EQ(billsArguments.size(), 1);
+
+    // A tab without a bar slot stays shown when the window becomes narrow.
+    shell->selectTab(5);
+    m_nav->resize(600, 800);
+    settle();
+    EXPECT_EQ(shell->selectedTab(), 5);
+    EXPECT_TRUE(shell->tabPage(5)->isVisible());
+}
+
+TEST_F(MainShellTest, AddMedicineOpensTheFormAtFormWidth) {
+    MainShell* shell = showShell(1280);
+    QTest::mouseClick(button(shell, "railAddButton"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(m_nav->depth(), 2);
+    EXPECT_EQ(m_nav->topKind(), RouteKind::SubPage);
+    EXPECT_EQ(m_nav->topPage()->objectName(), QStringLiteral("placeholderPage"));
+    EXPECT_EQ(m_nav->topPage()->findChild<QLabel*>()->text().isEmpty(), false);
+    m_nav->pop();
+    settle();
+
+    m_nav->resize(600, 800);
+    settle();
+    QTest::mouseClick(shell->findChild<QWidget*>(QStringLiteral("centerAddButton")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(m_nav->depth(), 2);
+    EXPECT_EQ(m_nav->topKind(), RouteKind::Page);
+}
+
+class ShellSyncQuestionsTest : public ShellFixture {
+protected:
+    // The database still belongs to old@shop.in and holds its unsent changes; u2 signs in.
+    void switchAccount(const QString& oldEmail) {
+        store({medicine(QStringLiteral("Dolo 650"), 8, m_clock.today().addYears(1))});
+        exec("UPDATE sync_state SET value = 'u-old' WHERE key = 'linked_account'");
+        exec("UPDATE sync_state SET value = '" + oldEmail.toStdString() + "' WHERE key = 'linked_email'");
+        m_userId = QStringLiteral("u2");
+        m_email = QStringLiteral("b@shop.in");
+    }
+    QWidget* top() const { return m_nav->topPage(); }
+};
+
+TEST_F(ShellSyncQuestionsTest, OneDialogAtATime) {
+    switchAccount(QStringLiteral("old@shop.in"));
+    MainShell* shell = showShell(1280);
+    sync();
+    ASSERT_TRUE(m_sync->pendingAccountSwitch());
+    ASSERT_EQ(m_nav->depth(), 2);
+    EXPECT_EQ(top()->objectName(), QStringLiteral("accountSwitchDialog"));
+    EXPECT_TRUE(shell->dialogOpen());
+
+    // Further notifications (another run, the engine's other question) open nothing more.
+    for (int i = 0; i < 3; ++i)
+        Q_EMIT m_sync->changed();
+    Q_EMIT m_sync->localDataChoiceNeeded();
+    sync();
+    EXPECT_EQ(m_nav->depth(), 2);
+
+    // "Remove them", then "Keep them" brings the first question back.
+    QTest::mouseClick(button(top(), "removeThemButton"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(top()->objectName(), QStringLiteral("removeChangesDialog"));
+    QTest::mouseClick(button(top(), "keepThemButton"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(top()->objectName(), QStringLiteral("accountSwitchDialog"));
+    EXPECT_EQ(m_nav->depth(), 2);
+
+    // "Remove them", then "Remove" clears the old account's data and ends the question.
+    QTest::mouseClick(button(top(), "removeThemButton"), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(button(top(), "removeButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shell->dialogOpen() && !m_sync->isRunning(); }));
+    settle();
+    EXPECT_EQ(m_nav->depth(), 1);
+    EXPECT_FALSE(m_sync->pendingAccountSwitch());
+    EXPECT_TRUE(waitFor([&] { return m_stock->products().isEmpty(); }));
+}
+
+TEST_F(ShellSyncQuestionsTest, UnknownPreviousAccountAndSignInAgain) {
+    switchAccount(QString());
+    showShell(1280);
+    sync();
+    ASSERT_EQ(m_nav->depth(), 2);
+    const QString message = top()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text();
+    EXPECT_EQ(message,
+              QStringLiteral("This device has 3 changes from the account used before that haven't been "
+                             "uploaded.\n\nSign in to the account used before to upload them first. They "
+                             "are kept on this device until you decide."));
+    EXPECT_EQ(button(top(), "signInAgainButton")->text(), QStringLiteral("Sign in again"));
+    QTest::mouseClick(button(top(), "removeThemButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(top()->accessibleName(), QStringLiteral("Remove 3 changes?"));
+    QTest::mouseClick(button(top(), "keepThemButton"), Qt::LeftButton);
+    settle();
+
+    QSignalSpy signedOut(m_auth.get(), &AuthService::changed);
+    QTest::mouseClick(button(top(), "signInAgainButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return m_nav->depth() == 1 && signedOut.count() > 0; }));
+    EXPECT_FALSE(m_auth->signInAgainEmail().has_value());
+}
+
+TEST_F(ShellSyncQuestionsTest, KnownPreviousAccountNamesItOnTheMainButton) {
+    switchAccount(QStringLiteral("old@shop.in"));
+    showShell(1280);
+    sync();
+    ASSERT_EQ(m_nav->depth(), 2);
+    EXPECT_EQ(button(top(), "signInAgainButton")->text(), QStringLiteral("Sign in to old@shop.in"));
+    EXPECT_TRUE(top()
+                    ->findChild<QLabel*>(QStringLiteral("dialogMessage"))
+                    ->text()
+                    .startsWith(QStringLiteral(
+                        "This device has 3 changes from old@shop.in that haven't been uploaded.")));
+    QTest::mouseClick(button(top(), "signInAgainButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return m_auth->signInAgainEmail().has_value(); }));
+    EXPECT_EQ(*m_auth->signInAgainEmail(), QStringLiteral("old@shop.in"));
+    EXPECT_TRUE(waitFor([&] { return m_nav->depth() == 1; }));
+}
+
+TEST_F(ShellSyncQuestionsTest, LocalDataQuestionMergesTheDevicesMedicines) {
+    store({medicine(QStringLiteral("Dolo 650"), 8, m_clock.today().addYears(1))});
+    exec("DELETE FROM sync_state");
+    exec("DELETE FROM outbox");
+    m_server.on("GET", "/shops/current", FakeReply::json(200, {{"has_data", true}}));
+    MainShell* shell = showShell(1280);
+    sync();
+    ASSERT_TRUE(m_sync->needsLocalDataChoice());
+    ASSERT_EQ(m_nav->depth(), 2);
+    EXPECT_EQ(top()->objectName(), QStringLiteral("localDataDialog"));
+    m_server.clearRequests();
+    QTest::mouseClick(button(top(), "mergeLocalButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !m_sync->needsLocalDataChoice() && !m_sync->isRunning(); }));
+    settle();
+    EXPECT_EQ(m_nav->depth(), 1);
+    EXPECT_FALSE(shell->dialogOpen());
+    // The product, its batch and its opening stock went up.
+    ASSERT_EQ(m_server.requestsTo("POST", "/sync/push").size(), 1u);
+    EXPECT_EQ(m_server.requestsTo("POST", "/sync/push")[0].json()["mutations"].size(), 3u);
+}
+
+TEST_F(ShellSyncQuestionsTest, AFailedAnswerIsToldAndTheShellStaysUsable) {
+    store({medicine(QStringLiteral("Dolo 650"), 8, m_clock.today().addYears(1))});
+    exec("DELETE FROM sync_state");
+    m_server.on("GET", "/shops/current", FakeReply::json(200, {{"has_data", true}}));
+    MainShell* shell = showShell(1280);
+    sync();
+    ASSERT_EQ(m_nav->depth(), 2);
+    exec("DROP TABLE outbox"); // queueing the device's rows now fails
+    QTest::mouseClick(button(top(), "mergeLocalButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !m_nav->messages()->currentText().isEmpty(); }));
+    EXPECT_EQ(m_nav->messages()->currentText(),
+              QStringLiteral("Could not settle the medicines on this device. Please try again."));
+    EXPECT_FALSE(shell->dialogOpen());
+    shell->selectTab(7);
+    EXPECT_EQ(shell->selectedTab(), 7);
+}
+
+TEST_F(ShellSyncQuestionsTest, AFailedRemovalIsTold) {
+    switchAccount(QStringLiteral("old@shop.in"));
+    MainShell* shell = showShell(1280);
+    sync();
+    ASSERT_EQ(m_nav->depth(), 2);
+    QTest::mouseClick(button(top(), "removeThemButton"), Qt::LeftButton);
+    settle();
+    exec("ALTER TABLE outbox RENAME TO outbox_gone"); // clearing the old account's data now fails
+    QTest::mouseClick(button(top(), "removeButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !m_nav->messages()->currentText().isEmpty(); }));
+    EXPECT_EQ(m_nav->messages()->currentText(),
+              QStringLiteral("Could not remove the changes. Please try again."));
+    EXPECT_TRUE(waitFor([&] { return !shell->dialogOpen(); }));
+    EXPECT_EQ(m_nav->depth(), 1);
+    EXPECT_EQ(m_stock->products().size(), 1);
+}

@@ -1,0 +1,129 @@
+#include "ShellFixture.h"
+
+#include "ShellSeed.h"
+
+#include "data/db/SqliteConnection.h"
+#include "data/repositories/MedicineRepository.h"
+#include "presentation/screens/MainShell.h"
+#include "support/InMemoryTokenStore.h"
+#include "theme/AppTheme.h"
+
+#include <QApplication>
+#include <QTest>
+
+void ShellFixture::SetUp() {
+    ASSERT_TRUE(m_dir.isValid());
+    AppTheme::apply(AppTheme::light());
+    m_prefs = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("stock.db")));
+    m_db = std::make_unique<DatabaseHelper>();
+    static_cast<void>(dbtest::awaitTask(m_db->database()));
+    exec(
+        "INSERT INTO sync_state (key, value) VALUES ('linked_account', 'u1'), ('linked_email', 'a@shop.in')");
+
+    m_server.on("GET", "/shops/current", FakeReply::json(200, {{"has_data", false}}));
+    m_server.on("POST", "/sync/push", [](const RecordedRequest& r) {
+        Json results = Json::array();
+        for (const Json& m : r.json().value("mutations", Json::array())) {
+            static_cast<void>(m);
+            results.push_back({{"status", "ok"}, {"version", 1}});
+        }
+        return FakeReply::json(200, {{"results", results}});
+    });
+    m_server.on("GET", "/sync/pull",
+                FakeReply::json(200, {{"changes", Json::object()}, {"next", 0}, {"has_more", false}}));
+
+    m_settings = std::make_unique<SettingsService>();
+    m_auth = std::make_unique<AuthService>(QStringLiteral("dev-1"), *m_prefs,
+                                           std::make_unique<InMemoryTokenStore>(),
+                                           ApiClientOptions{m_server.baseUrl(), 0.1});
+    m_stock = std::make_unique<MedicineProvider>(*m_db, m_clock);
+    dbtest::awaitTask(m_stock->load());
+    SyncEngineOptions options;
+    options.api = {m_server.baseUrl(), 0.1};
+    m_sync = std::make_unique<SyncEngine>([]() -> QCoro::Task<QString> { co_return QStringLiteral("dev-1"); },
+                                          [this] { return m_token; }, [this] { return m_email; },
+                                          [this] { return m_userId; }, *m_db, options, m_clock);
+    m_sync->setOnDataChanged([this] { static_cast<void>(m_stock->load()); });
+
+    m_services.settings = m_settings.get();
+    m_services.auth = m_auth.get();
+    m_services.stock = m_stock.get();
+    m_services.sync = m_sync.get();
+    m_services.clock = &m_clock;
+    m_services.deviceId = QStringLiteral("dev-1");
+    m_services.api = {m_server.baseUrl(), 0.1};
+    m_screens = std::make_unique<ScreenRegistry>(m_services);
+    m_services.screens = m_screens.get();
+    m_nav = std::make_unique<Navigator>();
+}
+
+void ShellFixture::TearDown() {
+    m_nav.reset();
+    settle();
+    if (m_sync) {
+        m_token.reset();
+        m_sync->stop();
+        waitFor([this] { return !m_sync->isRunning(); });
+    }
+    m_server.stop();
+    settle();
+    m_sync.reset();
+    m_screens.reset();
+    m_stock.reset();
+    m_auth.reset();
+    m_settings.reset();
+    settle();
+    m_db.reset();
+    DatabaseHelper::setDbPath(QString());
+}
+
+Medicine ShellFixture::medicine(const QString& name, int quantity, QDate expiry, int threshold,
+                                const QString& category, const QString& brand) {
+    return shellseed::medicine(name, quantity, expiry, threshold, category, brand);
+}
+
+void ShellFixture::store(const QList<Medicine>& batches) {
+    dbtest::awaitTask(m_db->run([&](SqliteConnection& conn) {
+        for (const Medicine& m : batches)
+            MedicineRepository::insert(conn, m, m_clock);
+    }));
+    dbtest::awaitTask(m_stock->load());
+}
+
+void ShellFixture::seedDozen() {
+    store(shellseed::dozen(m_clock.today()));
+}
+
+void ShellFixture::exec(const std::string& sql) {
+    dbtest::awaitTask(m_db->run([sql](SqliteConnection& conn) { conn.exec(sql); }));
+}
+
+void ShellFixture::sync() {
+    dbtest::awaitTask(m_sync->syncNow());
+    settle();
+}
+
+void ShellFixture::settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+bool ShellFixture::waitFor(const std::function<bool()>& done, int timeoutMs) {
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+void ShellFixture::showRoot(QWidget* page, int width, int height) {
+    m_nav->resize(width, height);
+    m_nav->setRoot(page);
+    m_nav->show();
+    settle();
+}
+
+MainShell* ShellFixture::showShell(int width, int height) {
+    auto* shell = new MainShell(m_services);
+    showRoot(shell, width, height);
+    return shell;
+}

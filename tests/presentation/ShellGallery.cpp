@@ -1,0 +1,158 @@
+// Pictures of the main shell, the dashboard and the sync page over a dozen seeded products, in the light
+// and the dark theme, at a phone width and two desktop widths, for review:
+//   QT_QPA_PLATFORM=offscreen shell_gallery <folder>
+#include "ShellSeed.h"
+
+#include "app/AppServices.h"
+#include "core/Clock.h"
+#include "data/db/AwaitTask.h"
+#include "data/db/DatabaseHelper.h"
+#include "data/db/SqliteConnection.h"
+#include "data/repositories/MedicineRepository.h"
+#include "presentation/screens/MainShell.h"
+#include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/SyncIssuesScreen.h"
+#include "presentation/widgets/Navigator.h"
+#include "services/SettingsService.h"
+#include "state/MedicineProvider.h"
+#include "support/FakeServer.h"
+#include "sync/SyncEngine.h"
+#include "theme/AppTheme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 8; ++i)
+        QApplication::processEvents();
+}
+
+bool grab(QWidget& window, const QDir& dir, const QString& name) {
+    settle();
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+Json answerEach(const RecordedRequest& r, bool refuse) {
+    Json results = Json::array();
+    const Json body = r.json();
+    for (const Json& m : body["mutations"]) {
+        if (refuse && m["table"] == "products")
+            results.push_back({{"status", "conflict"},
+                               {"reason", "version_mismatch"},
+                               {"row",
+                                {{"id", m["id"]},
+                                 {"name", "Zincovit Tablets"},
+                                 {"manufacturer", "Apex Labs"},
+                                 {"category", "Vitamins"},
+                                 {"edit_version", 4}}}});
+        else if (refuse && m["table"] == "batches")
+            results.push_back({{"status", "rejected"}, {"reason", "invalid"}});
+        else
+            results.push_back({{"status", "ok"}, {"version", 1}});
+    }
+    return {{"results", results}};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: shell_gallery <folder>\n");
+        return 2;
+    }
+    QDir dir(QString::fromLocal8Bit(argv[1]));
+    dir.mkpath(QStringLiteral("."));
+    QTemporaryDir temp;
+    DatabaseHelper::setDbPath(temp.filePath(QStringLiteral("stock.db")));
+    DatabaseHelper db;
+    FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+    dbtest::awaitTask(db.run([&](SqliteConnection& conn) {
+        conn.exec("INSERT INTO sync_state (key, value) VALUES ('linked_account', 'u1'), ('linked_email', "
+                  "'a@shop.in')");
+        for (const Medicine& m : shellseed::dozen(clock.today()))
+            MedicineRepository::insert(conn, m, clock);
+    }));
+
+    FakeServer server;
+    bool refuse = false;
+    server.on("GET", "/shops/current", FakeReply::json(200, {{"has_data", true}}));
+    server.on("POST", "/sync/push",
+              [&refuse](const RecordedRequest& r) { return FakeReply::json(200, answerEach(r, refuse)); });
+    server.on("GET", "/sync/pull",
+              FakeReply::json(200, {{"changes", Json::object()}, {"next", 0}, {"has_more", false}}));
+
+    SettingsService settings;
+    MedicineProvider stock(db, clock);
+    dbtest::awaitTask(stock.load());
+    SyncEngineOptions options;
+    options.api = {server.baseUrl(), 1.0};
+    SyncEngine sync([]() -> QCoro::Task<QString> { co_return QStringLiteral("dev-1"); },
+                    [] { return std::optional<QString>(QStringLiteral("tok")); },
+                    [] { return std::optional<QString>(QStringLiteral("a@shop.in")); },
+                    [] { return std::optional<QString>(QStringLiteral("u1")); }, db, options, clock);
+    dbtest::awaitTask(sync.syncNow()); // everything goes up: "Synced"
+
+    AppServices services;
+    services.settings = &settings;
+    services.stock = &stock;
+    services.sync = &sync;
+    services.clock = &clock;
+    ScreenRegistry screens(services);
+    services.screens = &screens;
+
+    bool ok = true;
+    const QList<QSize> sizes = {{600, 900}, {1000, 800}, {1280, 900}};
+    for (const bool dark : {false, true}) {
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const QSize& size : sizes) {
+            Navigator nav;
+            nav.resize(size);
+            nav.setRoot(new MainShell(services));
+            nav.show();
+            ok = grab(nav, dir, QStringLiteral("home-%1-%2").arg(theme).arg(size.width())) && ok;
+        }
+    }
+
+    // Two issues for the sync page: a conflict on the new product and a refused batch.
+    dbtest::awaitTask(db.run([&](SqliteConnection& conn) {
+        MedicineRepository::insert(conn,
+                                   shellseed::medicine(QStringLiteral("Zincovit"), 40,
+                                                       clock.today().addYears(1), 10,
+                                                       QStringLiteral("Vitamins"), QStringLiteral("Apex")),
+                                   clock);
+    }));
+    refuse = true;
+    dbtest::awaitTask(sync.syncNow());
+    for (const bool dark : {false, true}) {
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const QSize& size : {QSize(600, 900), QSize(1280, 900)}) {
+            Navigator nav;
+            nav.resize(size);
+            nav.setRoot(new MainShell(services));
+            nav.show();
+            settle();
+            ok = grab(nav, dir, QStringLiteral("shell-issues-%1-%2").arg(theme).arg(size.width())) && ok;
+            (void)nav.push({new SyncIssuesScreen(sync), RouteKind::Page, 0});
+            ok = grab(nav, dir, QStringLiteral("sync-%1-%2").arg(theme).arg(size.width())) && ok;
+        }
+    }
+    sync.stop();
+    settle();
+    server.stop();
+    return ok ? 0 : 1;
+}

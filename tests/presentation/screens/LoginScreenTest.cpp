@@ -1,0 +1,195 @@
+#include "presentation/screens/auth/LoginScreen.h"
+
+#include "AuthScreenFixture.h"
+
+#include "presentation/screens/auth/AuthHeader.h"
+#include "presentation/screens/auth/AuthPitch.h"
+#include "presentation/screens/auth/BusyButton.h"
+#include "presentation/screens/auth/PasswordField.h"
+#include "presentation/screens/auth/ProgressRing.h"
+#include "presentation/widgets/LabeledField.h"
+#include "presentation/widgets/PlainLabel.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class LoginScreenTest : public AuthScreenFixture {
+protected:
+    LoginScreen* open() {
+        auto* page = new LoginScreen(*auth);
+        showRoot(page);
+        return page;
+    }
+    LabeledField* email() const { return find<LabeledField>("loginEmail"); }
+    PasswordField* password() const { return find<PasswordField>("loginPassword"); }
+    BusyButton* submit() const { return find<BusyButton>("loginSubmit"); }
+    QString subtitle() const { return find<PlainLabel>("authSubtitle")->text(); }
+};
+
+} // namespace
+
+TEST_F(LoginScreenTest, ValidatesOnSubmitOnlyAndSendsNothingWhenRejected) {
+    struct Case {
+        QString email;
+        QString password;
+        QString emailError;
+        QString passwordError;
+    };
+    const Case cases[] = {
+        {QString(), QString(), QStringLiteral("Enter your email"), QStringLiteral("Required")},
+        {QStringLiteral("   "), QStringLiteral("pw"), QStringLiteral("Enter your email"), QString()},
+        {QStringLiteral("asha@shop"), QStringLiteral("pw"), QStringLiteral("Enter a valid email"), QString()},
+        {QStringLiteral("as ha@shop.in"), QStringLiteral("pw"), QStringLiteral("Enter a valid email"),
+         QString()},
+        {QStringLiteral("asha@shop.in"), QStringLiteral("    "), QString(), QStringLiteral("Required")},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.email.toStdString() + " / " + c.password.toStdString());
+        email()->setText(c.email);
+        password()->setText(c.password);
+        EXPECT_EQ(email()->errorText(), QString()) << "no validation while typing";
+        click(submit());
+        EXPECT_EQ(email()->errorText(), c.emailError);
+        EXPECT_EQ(password()->errorText(), c.passwordError);
+        EXPECT_FALSE(submit()->isBusy());
+        // Clear the messages for the next case.
+        email()->setText(QStringLiteral("asha@shop.in"));
+        password()->setText(QStringLiteral("x"));
+        email()->validate();
+        password()->validate();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(requestCount("POST", "/auth/login"), 0u);
+}
+
+TEST_F(LoginScreenTest, SendsTrimmedEmailAndExactPasswordAndShowsTheFailureAfterTheRing) {
+    server.on("POST", "/auth/login", FakeReply::json(401, {{"message", "Invalid email or password"}}));
+    open();
+    email()->setText(QStringLiteral("  asha@shop.in  "));
+    password()->setText(QStringLiteral(" pass word "));
+    QElapsedTimer clock;
+    clock.start();
+    click(submit());
+    EXPECT_TRUE(submit()->isBusy());
+    EXPECT_FALSE(submit()->isEnabled());
+    EXPECT_TRUE(submit()->ring()->isVisible());
+    EXPECT_EQ(submit()->text(), QString());
+    ASSERT_TRUE(waitUntil([&] { return !submit()->isBusy(); }));
+    EXPECT_GE(clock.elapsed(), LoginScreen::kMinBusyMs - 5);
+    EXPECT_EQ(barText(), QStringLiteral("Invalid email or password"));
+    EXPECT_TRUE(submit()->isEnabled());
+    EXPECT_EQ(submit()->text(), QStringLiteral("Log in"));
+    const auto sent = server.requestsTo("POST", "/auth/login");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json()["email"], "asha@shop.in");
+    EXPECT_EQ(sent[0].json()["password"], " pass word ");
+    // Nothing typed is lost.
+    EXPECT_EQ(email()->text(), QStringLiteral("  asha@shop.in  "));
+    EXPECT_EQ(password()->text(), QStringLiteral(" pass word "));
+    EXPECT_FALSE(auth->isLoggedIn());
+}
+
+TEST_F(LoginScreenTest, TwoQuickPressesAndEnterDuringTheRequestSendOneRequest) {
+    server.on("POST", "/auth/login", FakeReply::json(401, {{"message", "No"}}).after(150ms));
+    open();
+    email()->setText(QStringLiteral("asha@shop.in"));
+    password()->setText(QStringLiteral("secret"));
+    click(submit());
+    click(submit());
+    QTest::keyClick(password()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !submit()->isBusy(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(requestCount("POST", "/auth/login"), 1u);
+}
+
+TEST_F(LoginScreenTest, EnterInThePasswordFieldSubmitsAndInTheEmailFieldMovesOn) {
+    server.on("POST", "/auth/login", FakeReply::json(200, {{"token", "tok-1"}, {"user", userJson()}}));
+    open();
+    email()->setText(QStringLiteral("asha@shop.in"));
+    QTest::keyClick(email()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(password()->lineEdit()->hasFocus());
+    EXPECT_EQ(requestCount("POST", "/auth/login"), 0u);
+    password()->setText(QStringLiteral("secret"));
+    QTest::keyClick(password()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return auth->isLoggedIn(); }));
+    EXPECT_EQ(auth->token(), QStringLiteral("tok-1"));
+    // The page does not navigate itself: that is the root gate's work.
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(LoginScreenTest, SubtitleFollowsTheSession) {
+    server.on("POST", "/auth/login", FakeReply::json(200, {{"token", "tok-1"}, {"user", userJson()}}));
+    open();
+    EXPECT_EQ(subtitle(), QStringLiteral("Log in to your Quillora account"));
+    EXPECT_EQ(email()->text(), QString());
+
+    ASSERT_EQ(QCoro::waitFor(auth->login(QStringLiteral("asha@shop.in"), QStringLiteral("pw"))),
+              std::nullopt);
+    QCoro::waitFor(auth->sessionRejected(QStringLiteral("tok-1")));
+    EXPECT_EQ(subtitle(), QStringLiteral("Your session has expired. Please log in again."));
+
+    // A switch of account wins over an expired session, and prefills a newly made page.
+    QCoro::waitFor(auth->signInAgainAs(QStringLiteral("old@shop.in")));
+    EXPECT_EQ(subtitle(),
+              QStringLiteral("Log in as old@shop.in to upload the changes saved on this device."));
+    EXPECT_EQ(email()->text(), QString()) << "not refilled later";
+    open();
+    EXPECT_EQ(email()->text(), QStringLiteral("old@shop.in"));
+    EXPECT_EQ(LoginScreen::subtitleFor(*auth),
+              QStringLiteral("Log in as old@shop.in to upload the changes saved on this device."));
+}
+
+TEST_F(LoginScreenTest, BrandPaneFrom900PixelsAndBrandRowBelow) {
+    open();
+    struct Case {
+        int width;
+        bool pane;
+    };
+    for (const Case c : {Case{899, false}, Case{900, true}, Case{1280, true}, Case{420, false}}) {
+        SCOPED_TRACE(c.width);
+        resize(c.width);
+        EXPECT_EQ(find<AuthPitch>("authPitch")->isVisible(), c.pane);
+        EXPECT_EQ(find<QWidget>("authBrandRow")->isVisible(), !c.pane);
+        EXPECT_TRUE(find<QWidget>("authTitle")->isVisible());
+    }
+}
+
+TEST_F(LoginScreenTest, EyeButtonShowsAndHidesThePassword) {
+    open();
+    PasswordField* field = password();
+    EXPECT_EQ(field->lineEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(field->eyeAction()->toolTip(), QStringLiteral("Show password"));
+    field->eyeAction()->trigger();
+    EXPECT_EQ(field->lineEdit()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(field->eyeAction()->toolTip(), QStringLiteral("Hide password"));
+    field->eyeAction()->trigger();
+    EXPECT_EQ(field->lineEdit()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginScreenTest, LinksPushFullPagesAndStayUsableWhileBusy) {
+    server.on("POST", "/auth/login", FakeReply::json(401, {{"message", "No"}}).after(300ms));
+    open();
+    email()->setText(QStringLiteral("asha@shop.in"));
+    password()->setText(QStringLiteral("secret"));
+    click(submit());
+    click(find<QPushButton>("forgotPasswordLink"));
+    ASSERT_EQ(nav->depth(), 2);
+    EXPECT_EQ(nav->topKind(), RouteKind::Page);
+    EXPECT_EQ(nav->topPage()->objectName(), QStringLiteral("forgotPasswordScreen"));
+    click(find<QPushButton>("backToLogin"));
+    ASSERT_EQ(nav->depth(), 1);
+    click(find<QPushButton>("signupLink"));
+    ASSERT_EQ(nav->depth(), 2);
+    EXPECT_EQ(nav->topPage()->objectName(), QStringLiteral("signupScreen"));
+    // The answer to the sign-in arrives while the sign-up page covers the login page.
+    ASSERT_TRUE(waitUntil([&] { return !submit()->isBusy(); }));
+    EXPECT_EQ(barText(), QStringLiteral("No"));
+}
