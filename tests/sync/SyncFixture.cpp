@@ -1,26 +1,12 @@
 #include "sync/SyncFixture.h"
 
 #include "data/db/SqliteTransaction.h"
+#include "support/SqliteCells.h"
 #include "sync/Outbox.h"
 
 #include <QTest>
 
-namespace {
-
-std::string cell(const SqliteStatement& st, int col) {
-    switch (st.type(col)) {
-    case SqliteType::Null:
-        return "-";
-    case SqliteType::Integer:
-        return std::to_string(st.int64(col));
-    case SqliteType::Real:
-        return std::to_string(st.real(col));
-    default:
-        return st.utf8(col);
-    }
-}
-
-} // namespace
+using testsupport::cellText;
 
 void SyncFixture::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
@@ -107,7 +93,7 @@ std::vector<std::string> SyncFixture::rows(const std::string& sql) {
         while (st.step()) {
             std::string line;
             for (int i = 0; i < st.columnCount(); ++i)
-                line += (i ? " " : "") + cell(st, i);
+                line += (i ? " " : "") + cellText(st, i);
             out.push_back(line);
         }
         return out;

@@ -1,24 +1,10 @@
 #include "data/repositories/StockFixture.h"
 
 #include "core/Json.h"
+#include "support/SqliteCells.h"
 #include "sync/Outbox.h"
 
-namespace {
-
-std::string cell(const SqliteStatement& st, int col) {
-    switch (st.type(col)) {
-    case SqliteType::Null:
-        return "-";
-    case SqliteType::Integer:
-        return std::to_string(st.int64(col));
-    case SqliteType::Real:
-        return std::to_string(st.real(col));
-    default:
-        return st.utf8(col);
-    }
-}
-
-} // namespace
+using testsupport::cellText;
 
 void StockFixture::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
@@ -85,7 +71,7 @@ std::vector<std::string> StockFixture::outbox() {
             if (data.contains(key) && data[key].is_string())
                 data[key] = alias(data[key].get<std::string>());
         }
-        rows.push_back(st.utf8(0) + " " + st.utf8(1) + " " + alias(st.utf8(2)) + " " + cell(st, 3) + " " +
+        rows.push_back(st.utf8(0) + " " + st.utf8(1) + " " + alias(st.utf8(2)) + " " + cellText(st, 3) + " " +
                        data.dump() + (st.isNull(5) ? "" : " sent"));
     }
     return rows;
@@ -96,9 +82,10 @@ std::vector<std::string> StockFixture::movements() {
                                         "synced FROM inv_movements ORDER BY rowid");
     std::vector<std::string> rows;
     while (st.step())
-        rows.push_back(alias(st.utf8(0)) + " " + alias(st.utf8(1)) + " " + cell(st, 2) + " " + st.utf8(3) +
-                       " " + QDateTime::fromMSecsSinceEpoch(st.int64(4)).toString(Qt::ISODate).toStdString() +
-                       " " + cell(st, 5));
+        rows.push_back(alias(st.utf8(0)) + " " + alias(st.utf8(1)) + " " + cellText(st, 2) + " " +
+                       st.utf8(3) + " " +
+                       QDateTime::fromMSecsSinceEpoch(st.int64(4)).toString(Qt::ISODate).toStdString() + " " +
+                       cellText(st, 5));
     return rows;
 }
 
@@ -115,7 +102,7 @@ std::vector<std::string> StockFixture::batches() {
             row +=
                 " " + (date && !st.isNull(col)
                            ? QDateTime::fromMSecsSinceEpoch(st.int64(col)).toString(Qt::ISODate).toStdString()
-                           : cell(st, col));
+                           : cellText(st, col));
         }
         rows.push_back(row);
     }
@@ -134,7 +121,7 @@ std::vector<std::string> StockFixture::products() {
             const bool date = col == 13 || col == 14;
             row += "|" +
                    (date ? QDateTime::fromMSecsSinceEpoch(st.int64(col)).toString(Qt::ISODate).toStdString()
-                         : cell(st, col));
+                         : cellText(st, col));
         }
         rows.push_back(row);
     }

@@ -91,5 +91,9 @@ void ProfileHeader::paintEvent(QPaintEvent*) {
     p.setPen(edge ? QPen(QColor::fromRgba(0xFF1E3B66), 1) : Qt::NoPen);
     p.setBrush(AppTheme::navy);
     const qreal radius = m_rounded ? 22 : 0;
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    const QRectF area = edge ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
+    if (radius > 0)
+        p.drawRoundedRect(area, radius, radius);
+    else
+        p.fillRect(rect(), AppTheme::navy);
 }

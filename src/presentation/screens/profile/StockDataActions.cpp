@@ -41,7 +41,7 @@ QCoro::Task<> StockDataActions::exportCsv() {
     try {
         if (!stock)
             throw std::runtime_error("no stock store");
-        BackupService backup(stock->repository(), *share, clock);
+        BackupService backup(stock->repository(), *share, clock, m_exportDir);
         const QString file = co_await backup.exportCsv();
         QCoro::Task<> sharing = backup.share(file);
         co_await std::move(sharing);

@@ -30,6 +30,9 @@ public:
     QCoro::Task<> exportCsv();
     QCoro::Task<> restoreJson();
 
+    // The folder of exported files; empty (the default) is BackupService::defaultExportDir().
+    void setExportDir(const QString& folder) { m_exportDir = folder; }
+
     [[nodiscard]] bool isExporting() const { return m_exporting; }
     [[nodiscard]] bool isRestoring() const { return m_restoring; }
 
@@ -38,6 +41,7 @@ private:
     std::shared_ptr<FilePicker> m_files;
     std::shared_ptr<ShareSheet> m_share;
     QPointer<QWidget> m_screen;
+    QString m_exportDir;
     bool m_exporting = false;
     bool m_restoring = false;
 };

@@ -1,0 +1,61 @@
+#include "PlatformFakes.h"
+
+#include <stdexcept>
+
+namespace {
+
+QCoro::Task<> waitFor(std::shared_ptr<RouteCompletion> hold) {
+    if (hold)
+        (void)co_await RouteCompletion::Awaiter{hold.get()};
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> FakeFilePicker::openFile(QWidget*, QString, QList<FileTypeGroup> types) {
+    ++openCalls;
+    lastTypes = types;
+    QCoro::Task<> waiting = waitFor(hold);
+    co_await std::move(waiting);
+    if (answers.empty())
+        co_return std::nullopt;
+    std::optional<QString> answer = answers.front();
+    answers.pop_front();
+    co_return answer;
+}
+
+QCoro::Task<std::optional<QString>> FakeFilePicker::saveFile(QWidget*, QString, QString,
+                                                             QList<FileTypeGroup> types) {
+    ++saveCalls;
+    lastTypes = types;
+    QCoro::Task<> waiting = waitFor(hold);
+    co_await std::move(waiting);
+    if (answers.empty())
+        co_return std::nullopt;
+    std::optional<QString> answer = answers.front();
+    answers.pop_front();
+    co_return answer;
+}
+
+QCoro::Task<std::optional<QString>> FakeImagePicker::pickImage(QWidget*, ImagePickRequest request) {
+    ++calls;
+    lastRequest = request;
+    if (fail)
+        throw std::runtime_error("no picture library");
+    co_return answer;
+}
+
+QCoro::Task<bool> FakeLinkOpener::openLink(QUrl url) {
+    opened << url;
+    if (fail)
+        throw std::runtime_error("no handler");
+    co_return result;
+}
+
+QCoro::Task<> FakeShareSheet::shareFiles(QStringList files, QString text) {
+    shared << files;
+    texts << text;
+    QCoro::Task<> waiting = waitFor(hold);
+    co_await std::move(waiting);
+    if (fail)
+        throw std::runtime_error("share sheet failed");
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "presentation/platform/FilePicker.h"
+#include "presentation/platform/ImagePicker.h"
+#include "presentation/platform/LinkOpener.h"
+#include "presentation/widgets/RouteCompletion.h"
+#include "services/ShareSheet.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <memory>
+
+// Recording stand-ins for the platform seams. Each records its calls and answers what the test set;
+// with a `hold` it waits until the test releases it (hold->complete({})), so a test can look at the
+// screen while the operation runs.
+struct FakeFilePicker : FilePicker {
+    std::deque<std::optional<QString>> answers;
+    int openCalls = 0;
+    int saveCalls = 0;
+    QList<FileTypeGroup> lastTypes;
+    std::shared_ptr<RouteCompletion> hold;
+
+    QCoro::Task<std::optional<QString>> openFile(QWidget* context, QString title,
+                                                 QList<FileTypeGroup> types) override;
+    QCoro::Task<std::optional<QString>> saveFile(QWidget* context, QString title, QString suggestedName,
+                                                 QList<FileTypeGroup> types) override;
+};
+
+struct FakeImagePicker : ImagePicker {
+    std::optional<QString> answer;
+    bool fail = false;
+    int calls = 0;
+    ImagePickRequest lastRequest;
+
+    QCoro::Task<std::optional<QString>> pickImage(QWidget* context, ImagePickRequest request) override;
+};
+
+struct FakeLinkOpener : LinkOpener {
+    QList<QUrl> opened;
+    bool result = true;
+    bool fail = false;
+
+    QCoro::Task<bool> openLink(QUrl url) override;
+};
+
+struct FakeShareSheet : ShareSheet {
+    QList<QStringList> shared;
+    QStringList texts;
+    bool fail = false;
+    std::shared_ptr<RouteCompletion> hold;
+
+    QCoro::Task<> shareFiles(QStringList files, QString text) override;
+};

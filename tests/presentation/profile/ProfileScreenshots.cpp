@@ -1,0 +1,48 @@
+#include "ProfileFixture.h"
+
+#include "presentation/screens/ProfileScreen.h"
+#include "presentation/screens/profile/FeedbackDialog.h"
+#include "presentation/screens/profile/ProfileAvatar.h"
+#include "presentation/screens/profile/ProfileHeader.h"
+#include "presentation/widgets/Navigator.h"
+#include "theme/AppTheme.h"
+
+#include <QApplication>
+#include <QDir>
+
+// Grabs of the page at the phone and desktop widths in both themes, for review. They go to
+// $QUILLORA_SCREENSHOT_DIR when it is set, else to the test's temporary folder.
+TEST_F(ProfileFixture, ScreenshotsAtBothWidthsInBothThemes) {
+    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_dir.filePath("shots"));
+    QDir dir(target);
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    for (const bool dark : {false, true}) {
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        for (const int width : {800, 1280}) {
+            SCOPED_TRACE(width);
+            m_window->hide();
+            showScreen(width, 900);
+            QApplication::processEvents();
+            const QString name = QStringLiteral("profile-%1-%2.png").arg(dark ? "dark" : "light").arg(width);
+            const QImage shot = m_window->grab().toImage();
+            EXPECT_EQ(shot.size(), QSize(width, 900));
+            EXPECT_TRUE(shot.save(dir.filePath(name)));
+            // The whole scrolling page too, for review.
+            QWidget* content = m_screen->findChild<QWidget*>("profileContent");
+            ASSERT_NE(content, nullptr);
+            EXPECT_TRUE(content->grab().save(dir.filePath("full-" + name)));
+            // The dialogs and the photo sheet over it.
+            for (const char* row : {"feedback", "changePassword", "editProfile"}) {
+                clickRow(row);
+                if (auto* feedback = onTop<FeedbackDialog>("feedbackDialog"))
+                    feedback->setRating(4);
+                EXPECT_TRUE(m_window->grab().save(dir.filePath(QStringLiteral("%1-%2").arg(row, name))));
+                m_nav->popUntilFirst();
+            }
+            click(m_screen->header()->avatar());
+            EXPECT_TRUE(m_window->grab().save(dir.filePath("photo-" + name)));
+            m_nav->popUntilFirst();
+        }
+    }
+    AppTheme::apply(AppTheme::light());
+}
