@@ -1,5 +1,6 @@
 #include "presentation/screens/auth/AuthScaffold.h"
 
+#include "presentation/screens/auth/AuthHeader.h"
 #include "presentation/screens/auth/AuthPitch.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 
@@ -61,4 +62,15 @@ void AuthScaffold::updateLayout() {
         return;
     m_desktop = desktop;
     Q_EMIT layoutChanged(desktop);
+}
+
+AuthScaffold* AuthScaffold::install(QWidget* page, QWidget* content, AuthHeader* header) {
+    auto* scaffold = new AuthScaffold(content, page);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    connect(scaffold, &AuthScaffold::layoutChanged, header,
+            [header](bool desktop) { header->setBrandShown(!desktop); });
+    header->setBrandShown(!scaffold->isDesktopLayout());
+    return scaffold;
 }

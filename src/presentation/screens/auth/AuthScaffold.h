@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class AuthHeader;
 class AuthPitch;
 class QScrollArea;
 
@@ -18,6 +19,10 @@ public:
 
     // `content` is the page's column (header, card, links); the scaffold takes it.
     explicit AuthScaffold(QWidget* content, QWidget* parent = nullptr);
+
+    // Fills `page` with a scaffold around `content` and keeps `header`'s brand row shown exactly while
+    // the brand pane is not (the phone layout).
+    static AuthScaffold* install(QWidget* page, QWidget* content, AuthHeader* header);
 
     [[nodiscard]] bool isDesktopLayout() const;
     [[nodiscard]] AuthPitch* pitch() const { return m_pitch; }

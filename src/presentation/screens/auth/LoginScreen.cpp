@@ -69,13 +69,7 @@ LoginScreen::LoginScreen(AuthService& auth, QWidget* parent)
     links->link()->setObjectName(QStringLiteral("signupLink"));
     column->addWidget(links);
 
-    auto* scaffold = new AuthScaffold(content, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
-    connect(scaffold, &AuthScaffold::layoutChanged, m_header,
-            [header = m_header](bool desktop) { header->setBrandShown(!desktop); });
-    m_header->setBrandShown(!scaffold->isDesktopLayout());
+    AuthScaffold::install(this, content, m_header);
 
     connect(&auth, &AuthService::changed, this, [this] { m_header->setSubtitle(subtitleFor(m_auth)); });
     setFocusProxy(m_email);

@@ -69,13 +69,7 @@ SignupScreen::SignupScreen(AuthService& auth, QWidget* parent)
     links->link()->setObjectName(QStringLiteral("loginLink"));
     column->addWidget(links);
 
-    auto* scaffold = new AuthScaffold(content, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
-    connect(scaffold, &AuthScaffold::layoutChanged, header,
-            [header](bool desktop) { header->setBrandShown(!desktop); });
-    header->setBrandShown(!scaffold->isDesktopLayout());
+    AuthScaffold::install(this, content, header);
     setFocusProxy(m_name);
 }
 
