@@ -24,9 +24,10 @@ constexpr int kMaxLength = 7;
 // The body of the month dialog: the field and the line under it, which shows the guidance or the error.
 class ExpiryForm : public QWidget {
 public:
-    ExpiryForm(std::optional<QDateTime> mfg, std::optional<QDateTime> expiry)
+    ExpiryForm(std::optional<QDateTime> mfg, std::optional<QDateTime> expiry, QDate today)
         : m_mfg(std::move(mfg))
         , m_expiry(std::move(expiry))
+        , m_today(today.isValid() ? today : QDate::currentDate())
         , m_text(new QLineEdit(this))
         , m_note(new PlainLabel(kHint, AppTheme::body(AppTheme::muted, 12, 500), this)) {
         auto* layout = new QVBoxLayout(this);
@@ -38,10 +39,12 @@ public:
         m_text->setInputMethodHints(Qt::ImhDigitsOnly);
         m_text->setFont(AppTheme::bodyFont(22, 800));
         m_text->setMinimumHeight(52);
-        InputFilter::install(m_text, InputFilter::digitsAnd(QStringLiteral("/")), kMaxLength, slashAfterMonth);
+        InputFilter::install(m_text, InputFilter::digitsAnd(QStringLiteral("/")), kMaxLength,
+                             slashAfterMonth);
         if (m_expiry && m_expiry->isValid()) {
             const QDate d = m_expiry->date();
-            m_text->setText(QStringLiteral("%1/%2").arg(d.month(), 2, 10, QLatin1Char('0'))
+            m_text->setText(QStringLiteral("%1/%2")
+                                .arg(d.month(), 2, 10, QLatin1Char('0'))
                                 .arg(d.year() % 100, 2, 10, QLatin1Char('0')));
             m_text->selectAll();
         }
@@ -72,7 +75,7 @@ public:
     QCoro::Task<> pickDay() {
         const QPointer<ExpiryForm> self(this);
         const QDate first = m_mfg && m_mfg->isValid() ? m_mfg->date().addDays(1) : QDate(2000, 1, 1);
-        QDate initial = m_expiry && m_expiry->isValid() ? m_expiry->date() : QDate::currentDate().addYears(1);
+        QDate initial = m_expiry && m_expiry->isValid() ? m_expiry->date() : m_today.addYears(1);
         if (initial < first)
             initial = first;
         const std::optional<QDate> day =
@@ -100,6 +103,7 @@ private:
 
     std::optional<QDateTime> m_mfg;
     std::optional<QDateTime> m_expiry;
+    QDate m_today;
     QLineEdit* m_text;
     PlainLabel* m_note;
     QString m_error;
@@ -139,11 +143,11 @@ void slashAfterMonth(QString& text, int& cursor) {
 }
 
 QCoro::Task<std::optional<QDateTime>> pickExpiry(QWidget* context, std::optional<QDateTime> mfg,
-                                                 std::optional<QDateTime> expiry) {
+                                                 std::optional<QDateTime> expiry, QDate today) {
     Navigator* nav = Navigator::of(context);
     if (!nav)
         co_return std::nullopt;
-    auto* form = new ExpiryForm(std::move(mfg), std::move(expiry));
+    auto* form = new ExpiryForm(std::move(mfg), std::move(expiry), today);
     auto* card = new DialogCard(QStringLiteral("Expiry (month / year)"), form);
     card->setObjectName(QStringLiteral("expiryDialog"));
     QPushButton* pickDay = card->addButton(QStringLiteral("Pick a day"), QVariant());

@@ -17,9 +17,9 @@ class QWidget;
 //         m_expiry = *picked;
 //
 // Answers none when cancelled or dismissed; an answer is always after the manufacturing day when one
-// is given.
+// is given. `today` (the system date when not given) seeds the day picker without a current expiry.
 QCoro::Task<std::optional<QDateTime>> pickExpiry(QWidget* context, std::optional<QDateTime> mfg,
-                                                 std::optional<QDateTime> expiry);
+                                                 std::optional<QDateTime> expiry, QDate today = {});
 
 // The last day of the typed month ("08/28", "8-2028", "0828", ...), or none when the text is not a
 // month 1-12 with a two- or four-digit year in 2000-2099.

@@ -15,11 +15,15 @@ InputFilter* InputFilter::install(QLineEdit* edit, Allowed allowed, int maxLengt
 }
 
 InputFilter::Allowed InputFilter::digits() {
-    return [](QChar c) { return c >= u'0' && c <= u'9'; };
+    return [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    };
 }
 
 InputFilter::Allowed InputFilter::digitsAnd(const QString& extra) {
-    return [extra](QChar c) { return (c >= u'0' && c <= u'9') || extra.contains(c); };
+    return [extra](QChar c) {
+        return (c >= u'0' && c <= u'9') || extra.contains(c);
+    };
 }
 
 void InputFilter::apply(QString& text, int& cursor) const {

@@ -6,6 +6,7 @@
 
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -56,12 +57,23 @@ TEST(ExpiryMonthTest, ParsesMonthAndYearAsTheLastDayOfTheMonth) {
         const char* text;
         std::optional<QDateTime> expected;
     } cases[] = {
-        {"08/28", midnight(2028, 8, 31)},   {"8/28", midnight(2028, 8, 31)},    {"08-28", midnight(2028, 8, 31)},
-        {"08.2028", midnight(2028, 8, 31)}, {"8 / 2028", midnight(2028, 8, 31)}, {"0828", midnight(2028, 8, 31)},
-        {" 12/2028 ", midnight(2028, 12, 31)}, {"02/24", midnight(2024, 2, 29)}, {"02/2100", std::nullopt},
-        {"13/28", std::nullopt},            {"00/28", std::nullopt},            {"08/1999", std::nullopt},
-        {"08/2100", std::nullopt},          {"08/285", std::nullopt},           {"08//28", std::nullopt},
-        {"", std::nullopt},                 {"aug 28", std::nullopt},
+        {"08/28", midnight(2028, 8, 31)},
+        {"8/28", midnight(2028, 8, 31)},
+        {"08-28", midnight(2028, 8, 31)},
+        {"08.2028", midnight(2028, 8, 31)},
+        {"8 / 2028", midnight(2028, 8, 31)},
+        {"0828", midnight(2028, 8, 31)},
+        {" 12/2028 ", midnight(2028, 12, 31)},
+        {"02/24", midnight(2024, 2, 29)},
+        {"02/2100", std::nullopt},
+        {"13/28", std::nullopt},
+        {"00/28", std::nullopt},
+        {"08/1999", std::nullopt},
+        {"08/2100", std::nullopt},
+        {"08/285", std::nullopt},
+        {"08//28", std::nullopt},
+        {"", std::nullopt},
+        {"aug 28", std::nullopt},
         // Digits of other scripts are not read as a month (Devanagari ०८/२८).
         {"\xe0\xa5\xa6\xe0\xa5\xae/\xe0\xa5\xa8\xe0\xa5\xae", std::nullopt},
     };
@@ -90,8 +102,9 @@ TEST(InputFilterTest, DropsDisallowedCharactersOneByOneAndKeepsTheCursor) {
     EXPECT_EQ(edit.text(), "123456789");
 
     QLineEdit gstin;
-    InputFilter::install(&gstin, [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }, 15,
-                         [](QString& text, int&) { text = text.toUpper(); });
+    InputFilter::install(
+        &gstin, [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }, 15,
+        [](QString& text, int&) { text = text.toUpper(); });
     QTest::keyClicks(&gstin, QStringLiteral("29ab c"));
     EXPECT_EQ(gstin.text(), "29ABC");
 }

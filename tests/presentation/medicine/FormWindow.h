@@ -36,7 +36,9 @@ struct FormWindow {
         QCoreApplication::processEvents();
     }
 
-    template <class T> [[nodiscard]] T* find(const QString& name) const { return window->findChild<T*>(name); }
+    template <class T> [[nodiscard]] T* find(const QString& name) const {
+        return window->findChild<T*>(name);
+    }
 
     std::unique_ptr<QWidget> window;
     Navigator* nav = nullptr;
@@ -58,7 +60,9 @@ inline void clickThroughWindow(QWidget* widget) {
 template <class T> struct Answer {
     bool done = false;
     T value{};
-    [[nodiscard]] bool wait() const { return QTest::qWaitFor([this] { return done; }, 3000); }
+    [[nodiscard]] bool wait() const {
+        return QTest::qWaitFor([this] { return done; }, 3000);
+    }
 };
 
 } // namespace formtest

@@ -6,8 +6,8 @@
 
 namespace {
 
-Medicine stored(const QString& id, const QString& batchNo, int quantity, const QString& unit = QStringLiteral("Tablets"),
-                int packSize = 10) {
+Medicine stored(const QString& id, const QString& batchNo, int quantity,
+                const QString& unit = QStringLiteral("Tablets"), int packSize = 10) {
     return Medicine{.id = id,
                     .productId = QStringLiteral("p1"),
                     .name = QStringLiteral("Dolo 650"),
@@ -110,8 +110,8 @@ TEST(PackCountingTest, TypingAPackSizeForANewMedicineConvertsToPerPack) {
     EXPECT_EQ(f.selling, "50");
     EXPECT_EQ(f.lowStock, "1");
 
-    PackCounting catalogue{.quantity = QStringLiteral("4"), .purchase = QStringLiteral("4.75"),
-                           .selling = QStringLiteral("30")};
+    PackCounting catalogue{
+        .quantity = QStringLiteral("4"), .purchase = QStringLiteral("4.75"), .selling = QStringLiteral("30")};
     catalogue.packSize = QStringLiteral("10");
     catalogue.syncMode(std::nullopt, true);
     EXPECT_EQ(catalogue.purchase, "47.50");
@@ -169,8 +169,8 @@ TEST(PackCountingTest, UnitChangesAcrossPieceAndPackUnits) {
     EXPECT_EQ(loose.quantity, "2");
     EXPECT_EQ(loose.quantityValue(), 2);
 
-    PackCounting syrup{.quantity = QStringLiteral("201"), .packSize = QStringLiteral("100"),
-                       .unit = QStringLiteral("ML")};
+    PackCounting syrup{
+        .quantity = QStringLiteral("201"), .packSize = QStringLiteral("100"), .unit = QStringLiteral("ML")};
     syrup.initMode();
     syrup.unit = QStringLiteral("Bottles");
     EXPECT_EQ(syrup.syncMode(QStringLiteral("ML")), "Only whole bottles carried over; 1 loose ml left out.");
@@ -187,7 +187,8 @@ TEST(PackCountingTest, PricesReadAndShow) {
     const struct {
         const char* text;
         std::optional<double> value;
-    } reads[] = {{"", 0.0}, {"  ", 0.0}, {"12.5", 12.5}, {" 7 ", 7.0}, {"12.5.1", std::nullopt}, {".", std::nullopt}};
+    } reads[] = {{"", 0.0},          {"  ", 0.0}, {"12.5", 12.5}, {" 7 ", 7.0}, {"12.5.1", std::nullopt},
+                 {".", std::nullopt}};
     for (const auto& c : reads) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(PackCounting::readPrice(QString::fromUtf8(c.text)), c.value);
@@ -195,7 +196,8 @@ TEST(PackCountingTest, PricesReadAndShow) {
     const struct {
         double value;
         const char* text;
-    } shows[] = {{45, "45.0"}, {12.5, "12.5"}, {0.1, "0.1"}, {0, ""}, {1234567, "1234567.0"}, {33.33, "33.33"}};
+    } shows[] = {{45, "45.0"}, {12.5, "12.5"},         {0.1, "0.1"},
+                 {0, ""},      {1234567, "1234567.0"}, {33.33, "33.33"}};
     for (const auto& c : shows) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(PackCounting::priceText(c.value), QString::fromUtf8(c.text));
@@ -225,11 +227,13 @@ TEST(PackCountingTest, UnitConversionAnswers) {
     EXPECT_EQ(loose.text, "Batch B2 has 2 strips + 5 tablets. Only whole strips of 10 can become strips. "
                           "Sell or adjust the loose tablets first.");
 
-    const UnitConversion toStrips = PackCounting::unitConversion(b20, {b20, b30}, QStringLiteral("Strips"), 1);
+    const UnitConversion toStrips =
+        PackCounting::unitConversion(b20, {b20, b30}, QStringLiteral("Strips"), 1);
     EXPECT_EQ(toStrips.kind, Kind::Question);
     EXPECT_EQ(toStrips.title, "Count Dolo 650 in Strips?");
-    EXPECT_EQ(toStrips.text, "It has 50 tablets in stock across 2 batches. At 10 tablets a strip, that becomes "
-                             "5 strips. Prices stay per strip.");
+    EXPECT_EQ(toStrips.text,
+              "It has 50 tablets in stock across 2 batches. At 10 tablets a strip, that becomes "
+              "5 strips. Prices stay per strip.");
     EXPECT_EQ(std::pair(toStrips.num, toStrips.den), std::pair(1, 10));
 
     const Medicine strips = stored("s1", "", 5, QStringLiteral("Strips"), 1);

@@ -32,12 +32,13 @@ QString scaled(const QString& text, double factor) {
 } // namespace
 
 bool PackCounting::isPieceUnit(const QString& unit) {
-    return unit == QLatin1String("Tablets") || unit == QLatin1String("Capsules") || unit == QLatin1String("ML");
+    return unit == QLatin1String("Tablets") || unit == QLatin1String("Capsules") ||
+           unit == QLatin1String("ML");
 }
 
 int PackCounting::packSizeValue() const {
     const qint64 v = wholeNumber(packSize).value_or(PackSize::minimum);
-    return static_cast<int>(qBound<qint64>(PackSize::minimum, v, PackSize::maximum));
+    return static_cast<int>(qBound(qint64{PackSize::minimum}, v, qint64{PackSize::maximum}));
 }
 
 qint64 PackCounting::packsTotal() const {
@@ -178,15 +179,15 @@ UnitConversion PackCounting::unitConversion(const Medicine& batch, const QList<M
     const QString totalText = QString::number(total);
     // Built by concatenation: names and units are user text, which QString::arg would scan for "%1".
     if (n <= 1) {
-        const QString title = QStringLiteral("How many ") + pieceLower + QStringLiteral(" in one ") + packNoun +
-                              QLatin1Char('?');
+        const QString title = QStringLiteral("How many ") + pieceLower + QStringLiteral(" in one ") +
+                              packNoun + QLatin1Char('?');
         const QString text =
             toPieces ? batch.name + QStringLiteral(" has ") + totalText + QLatin1Char(' ') + oldLower +
                            QStringLiteral(" in stock. Fill in \"") + PackSize::perPackLabel(newUnit) +
                            QStringLiteral("\" so they can be converted to ") + newLower + QLatin1Char('.')
                      : batch.name + QStringLiteral(" has ") + totalText + QLatin1Char(' ') + oldLower +
-                           QStringLiteral(" in stock but no pack size, so they can't be counted as ") + newLower +
-                           QStringLiteral(". Set the pack size first.");
+                           QStringLiteral(" in stock but no pack size, so they can't be counted as ") +
+                           newLower + QStringLiteral(". Set the pack size first.");
         return {.kind = UnitConversion::Kind::Refusal, .title = title, .text = text};
     }
     if (!toPieces) {
@@ -209,14 +210,16 @@ UnitConversion PackCounting::unitConversion(const Medicine& batch, const QList<M
         }
     }
     const qint64 newTotal = toPieces ? total * n : total / n;
-    QString text = QStringLiteral("It has ") + totalText + QLatin1Char(' ') + oldLower + QStringLiteral(" in stock");
+    QString text =
+        QStringLiteral("It has ") + totalText + QLatin1Char(' ') + oldLower + QStringLiteral(" in stock");
     if (batches.size() >= 2)
         text += QStringLiteral(" across ") + QString::number(batches.size()) + QStringLiteral(" batches");
-    text += QStringLiteral(". At ") + QString::number(n) + QLatin1Char(' ') + pieceLower + QStringLiteral(" a ") +
-            packNoun + QStringLiteral(", that becomes ") + QString::number(newTotal) + QLatin1Char(' ') + newLower +
-            QStringLiteral(". Prices stay per ") + packNoun + QLatin1Char('.');
+    text += QStringLiteral(". At ") + QString::number(n) + QLatin1Char(' ') + pieceLower +
+            QStringLiteral(" a ") + packNoun + QStringLiteral(", that becomes ") + QString::number(newTotal) +
+            QLatin1Char(' ') + newLower + QStringLiteral(". Prices stay per ") + packNoun + QLatin1Char('.');
     return {.kind = UnitConversion::Kind::Question,
-            .title = QStringLiteral("Count ") + batch.name + QStringLiteral(" in ") + newUnit + QLatin1Char('?'),
+            .title =
+                QStringLiteral("Count ") + batch.name + QStringLiteral(" in ") + newUnit + QLatin1Char('?'),
             .text = text,
             .num = toPieces ? n : 1,
             .den = toPieces ? 1 : n};

@@ -75,7 +75,8 @@ struct PackCounting {
     // What the stored batch's stock becomes when it is saved under `newUnit`: `productBatches` are all
     // batches of its product in the stock view (the batch alone when the product is not there), and
     // `formPackSize` the pack size typed in the form.
-    [[nodiscard]] static UnitConversion unitConversion(const Medicine& batch, const QList<Medicine>& productBatches,
+    [[nodiscard]] static UnitConversion unitConversion(const Medicine& batch,
+                                                       const QList<Medicine>& productBatches,
                                                        const QString& newUnit, int formPackSize);
 
 private:
