@@ -103,7 +103,8 @@ QWidget* AddEditMedicineScreen::buildHeader() {
     const QString title = m_mode == Mode::Edit       ? QStringLiteral("Edit Medicine")
                           : m_mode == Mode::AddBatch ? QStringLiteral("Add batch")
                                                      : QStringLiteral("Add Medicine");
-    auto* heading = new PlainLabel(title, AppTheme::display(QColor(), 20), header);
+    auto* heading = new PlainLabel(title, {}, header);
+    heading->setFont(AppTheme::display(QColor(), 20).font);
     heading->setObjectName(QStringLiteral("formTitle"));
     heading->setElided(true);
     row->addWidget(heading, 1);
@@ -123,6 +124,8 @@ LabeledField* AddEditMedicineScreen::numberField(const QString& name, const QStr
                                                  const QString& hint, bool price) {
     auto* field = new LabeledField(label, hint, price ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
     field->setObjectName(name);
+    // Captions of the three-field unit row wrap rather than widen a phone-width form.
+    field->caption()->setWordWrap(true);
     connect(field->lineEdit(), &QLineEdit::textEdited, this, [this, field] { touched(field); });
     if (price)
         InputFilter::install(field->lineEdit(), InputFilter::digitsAnd(QStringLiteral(".")), kPriceLength);
@@ -176,9 +179,10 @@ QWidget* AddEditMedicineScreen::buildFields() {
     m_lowStock = numberField(QStringLiteral("field_lowStock"), QString(), QString(), false);
     auto* unitRow = new QHBoxLayout;
     unitRow->setSpacing(12);
-    unitRow->addWidget(m_unitChoice, 6);
-    unitRow->addWidget(m_packSize, 7);
-    unitRow->addWidget(m_lowStock, 7);
+    // Bottom-aligned, so the boxes stay in line when a caption wraps at a phone width.
+    unitRow->addWidget(m_unitChoice, 6, Qt::AlignBottom);
+    unitRow->addWidget(m_packSize, 7, Qt::AlignBottom);
+    unitRow->addWidget(m_lowStock, 7, Qt::AlignBottom);
     col->addLayout(unitRow);
     // The pack size converts once it is committed (Enter, leaving the field, saving), so that the sizes
     // passed through while typing convert nothing.

@@ -37,7 +37,8 @@ public:
         m_text->setPlaceholderText(QStringLiteral("MM/YY"));
         m_text->setAccessibleName(QStringLiteral("Expiry month and year"));
         m_text->setInputMethodHints(Qt::ImhDigitsOnly);
-        m_text->setFont(AppTheme::bodyFont(22, 800));
+        // The theme's style sheet sets the size of every line edit; this one is larger.
+        m_text->setStyleSheet(QStringLiteral("QLineEdit { font-size: 22px; font-weight: 800; }"));
         m_text->setMinimumHeight(52);
         InputFilter::install(m_text, InputFilter::digitsAnd(QStringLiteral("/")), kMaxLength,
                              slashAfterMonth);

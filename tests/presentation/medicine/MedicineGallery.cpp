@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -136,6 +138,10 @@ int main(int argc, char** argv) {
         auto* edit = new AddEditMedicineScreen(stock, clock, screens, {.medicine = stored});
         (void)AdaptiveLayout::open(root, edit, AdaptiveLayout::kFormWidth);
         grab(window, out, QStringLiteral("edit") + suffix);
+        auto* scroll = edit->findChild<QScrollArea*>();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        grab(window, out, QStringLiteral("edit-bottom") + suffix);
+        scroll->verticalScrollBar()->setValue(0);
 
         (void)edit->pickExpiryDate();
         settle();
