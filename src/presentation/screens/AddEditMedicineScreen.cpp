@@ -39,6 +39,16 @@ QString gstText(int bp) {
     return QString::number(bp / 100.0, 'f', QLocale::FloatingPointShortest) + QLatin1Char('%');
 }
 
+// The fixed words, after `current` when it is not one of them (a value stored by other means).
+QList<ChoiceField::Item> listedFirst(const QString& current, const QStringList& words) {
+    QList<ChoiceField::Item> items;
+    if (!words.contains(current))
+        items.append({current, current});
+    for (const QString& w : words)
+        items.append({w, w});
+    return items;
+}
+
 // Two widgets side by side at equal widths.
 QHBoxLayout* pair(QWidget* left, QWidget* right) {
     auto* row = new QHBoxLayout;
@@ -382,19 +392,8 @@ void AddEditMedicineScreen::chooseUnit(const QString& unit) {
 }
 
 void AddEditMedicineScreen::refreshChoices() {
-    QList<ChoiceField::Item> units;
-    if (!AppConstants::units().contains(m_unit))
-        units.append({m_unit, m_unit});
-    for (const QString& u : AppConstants::units())
-        units.append({u, u});
-    m_unitChoice->setItems(units, m_unit);
-
-    QList<ChoiceField::Item> categories;
-    if (!AppConstants::categories().contains(m_category))
-        categories.append({m_category, m_category});
-    for (const QString& c : AppConstants::categories())
-        categories.append({c, c});
-    m_categoryChoice->setItems(categories, m_category);
+    m_unitChoice->setItems(listedFirst(m_unit, AppConstants::units()), m_unit);
+    m_categoryChoice->setItems(listedFirst(m_category, AppConstants::categories()), m_category);
 
     QList<ChoiceField::Item> rates;
     rates.append({QStringLiteral("Shop default"), QVariant(-1)});

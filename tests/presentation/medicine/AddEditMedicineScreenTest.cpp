@@ -147,11 +147,21 @@ TEST_F(MedicineFormFixture, UnitChoiceShowsAndHidesThePackFields) {
     EXPECT_EQ(field("field_lowStock")->label(), "Low-stock at (strips)");
     EXPECT_EQ(field("field_purchase")->label(), "Purchase price per strip");
 
+    // Retyping the pack size converts once, on commit: passing through "1" changes nothing.
+    type("field_purchase", QStringLiteral("45"));
+    type("field_packSize", QStringLiteral("12"));
+    EXPECT_EQ(m_form->counting().countingPackSize, 10);
+    QTest::keyClick(field("field_packSize")->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(m_form->counting().countingPackSize, 12);
+    EXPECT_EQ(text("field_purchase"), "45");
+    EXPECT_EQ(m_form->findChild<QLabel*>("stockLine")->text(), "= 29 tablets in stock");
+
     choose("choice_unit", QStringLiteral("Strips"));
     EXPECT_FALSE(field("field_packSize")->isVisible());
     EXPECT_TRUE(field("field_quantity")->isVisible());
     EXPECT_EQ(text("field_quantity"), "2");
     EXPECT_EQ(barText(), "Only whole strips carried over; 5 loose tablets left out.");
+    EXPECT_EQ(text("field_purchase"), "45"); // a strip keeps its price as one strip
     choose("choice_unit", QStringLiteral("Capsules"));
     EXPECT_TRUE(field("field_packSize")->isVisible());
     EXPECT_EQ(field("field_packs")->label(), "Strips *");
