@@ -332,6 +332,13 @@ TEST(ImportValuesTest, SharedPatternsServeSeveralThreadsAtOnce) {
         EXPECT_TRUE(ok);
 }
 
+TEST(SheetTableTest, CopiesShareTheirCells) {
+    const SheetTable table{QStringLiteral("Stock"), {{textCell("Dolo"), wholeCell(10)}, {}}};
+    const SheetTable copy = table;
+    EXPECT_TRUE(copy.rows.isSharedWith(table.rows));
+    EXPECT_EQ(copy, table);
+}
+
 TEST(SheetTableTest, RowHasData) {
     const struct {
         SheetRow row;

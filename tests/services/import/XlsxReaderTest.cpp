@@ -90,7 +90,7 @@ TEST(XlsxReaderTest, ReadsWorkbooksOfOtherWriters) {
 TEST(XlsxReaderTest, OddCellsOfAHandMadeSheet) {
     const QByteArray shared =
         R"(<sst><si><t>Para</t><r><t xml:space="preserve"> cetamol</t></r><rPh><t>ぱら</t></rPh></si>)"
-        R"(<si/><si><t>   </t></si><si><t>line_x000D_break _x00</t></si><si><t>  two</t></si></sst>)";
+        R"(<si/><si><t>   </t></si><si><t>line_x000D_break _x00</t></si><si><t>  tw</t><rPh/><t>o</t></si></sst>)";
     const QByteArray styles =
         R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode="mmm\-yy"/><numFmt numFmtId="14" formatCode="0.00"/></numFmts>)"
         R"(<cellStyleXfs><xf numFmtId="14"/></cellStyleXfs>)"
@@ -143,6 +143,12 @@ TEST(XlsxReaderTest, OddCellsOfAHandMadeSheet) {
     EXPECT_EQ(rows[8], SheetRow{});
     EXPECT_EQ(rows[9], SheetRow{wholeCell(6)});
     EXPECT_EQ(rows[99'999], SheetRow{wholeCell(7)});
+
+    // A self-closing cellXfs holds no formats: an xf after it is not a cell format.
+    const QByteArray noFormats = R"(<styleSheet><cellXfs/><dxfs><xf numFmtId="14"/></dxfs></styleSheet>)";
+    const QList<SheetTable> plain = XlsxReader::read(
+        workbookWithSheet(sheetXml(R"(<row><c s="0"><v>45292</v></c></row>)"), {}, noFormats));
+    EXPECT_EQ(plain[0].rows, QList<SheetRow>{SheetRow{wholeCell(45292)}});
 }
 
 TEST(XlsxReaderTest, LocatesSheetsAndRefusesPackagesThatAreNotWorkbooks) {
