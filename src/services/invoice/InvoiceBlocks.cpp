@@ -106,6 +106,7 @@ PdfBlockPtr InvoiceBlocks::taxTable(const Bill& bill, double size, bool banded, 
 
 PdfBlockPtr InvoiceBlocks::totals(const Bill& bill, double size, double totalSize) {
     auto column = std::make_unique<PdfColumn>();
+    column->keepTogether();
     auto line = [&](const QString& label, const QString& value, const PdfTextStyle& style) {
         auto row = std::make_unique<PdfRow>();
         row->flex(std::make_unique<PdfText>(label, style));

@@ -37,6 +37,11 @@ PdfBlockPtr itemRow(const QString& name, const QString& qty, const QString& amou
     return row;
 }
 
+// A label and its value, kept together on one line by a no-break space.
+QString part(const char* label, const QString& value) {
+    return QString::fromLatin1(label) + QChar(0x00A0) + value;
+}
+
 QString detailLine(const Bill& bill, const BillItem& item) {
     const QString unit = item.unit.value_or(QString());
     const int packSize = static_cast<int>(item.packSize);
@@ -45,18 +50,18 @@ QString detailLine(const Bill& bill, const BillItem& item) {
     if (!breakdown.isEmpty())
         parts << breakdown;
     if (item.batchNo)
-        parts << QStringLiteral("B: ") + *item.batchNo;
-    parts << QStringLiteral("Exp ") + B::expiry(item);
-    QString mrp = QStringLiteral("MRP ") + B::amt(item.mrpPaise);
+        parts << part("B:", *item.batchNo);
+    parts << part("Exp", B::expiry(item));
+    QString mrp = part("MRP", B::amt(item.mrpPaise));
     if (PackSize::pricePack(unit, packSize) >= 2)
         mrp += QStringLiteral("/") + PackSize::packNoun(unit);
     parts << mrp;
     if (item.discountBp > 0)
-        parts << QStringLiteral("Disc ") + Inr::percent(item.discountBp);
+        parts << part("Disc", Inr::percent(item.discountBp));
     if (B::isGstSeller(bill)) {
-        parts << QStringLiteral("GST ") + Inr::percent(item.gstRateBp);
+        parts << part("GST", Inr::percent(item.gstRateBp));
         if (item.hsn)
-            parts << QStringLiteral("HSN ") + *item.hsn;
+            parts << part("HSN", *item.hsn);
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }

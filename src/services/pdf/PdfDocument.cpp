@@ -101,7 +101,8 @@ void PdfLayout::paginate() {
         else if (heading && band.group != m_bands.at(*heading).group)
             heading.reset();
         const bool pageEmpty = m_pages.back().bands.empty();
-        if (band.kind == PdfBand::Kind::Space && pageEmpty)
+        // Space that a page break left at the top of a page is dropped.
+        if (band.kind == PdfBand::Kind::Space && pageEmpty && m_pages.size() > 1)
             continue;
         double need = band.height;
         // A heading stays with the first row under it.
@@ -148,6 +149,13 @@ QPageLayout PdfLayout::pageLayout(int page) const {
     if (m_template.unboundedHeight)
         size = QPageSize(p.size, QPageSize::Point, QString(), QPageSize::ExactMatch);
     return QPageLayout(size, QPageLayout::Portrait, m_template.margins, QPageLayout::Point);
+}
+
+QList<PdfBand::Kind> PdfLayout::bandKinds(int page) const {
+    QList<PdfBand::Kind> kinds;
+    for (const Placed& placed : m_pages.at(static_cast<size_t>(page)).bands)
+        kinds.append(m_bands.at(placed.band).kind);
+    return kinds;
 }
 
 void PdfLayout::paint(QPagedPaintDevice& device) const {

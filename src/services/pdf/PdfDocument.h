@@ -54,6 +54,8 @@ public:
     [[nodiscard]] int pageCount() const { return static_cast<int>(m_pages.size()); }
     // The format of a page (0-based) in points: its size and margins.
     [[nodiscard]] QPageLayout pageLayout(int page) const;
+    // The kinds of the bands placed on a page (0-based), top to bottom, for checking page breaks.
+    [[nodiscard]] QList<PdfBand::Kind> bandKinds(int page) const;
     // How many texts were measured in all (each text once).
     [[nodiscard]] qint64 measuredTexts() const { return m_measure->shapedCount(); }
 
