@@ -128,14 +128,16 @@ double PdfText::layout(PdfMeasure& measure, double width) {
     }
     if (started)
         finish();
-    m_height = m_lineHeight * m_scale * static_cast<double>(m_lines.size());
+    // A shrunk text keeps its first baseline where the full-size text would have it, so it lines
+    // up with its neighbours.
+    m_height = m_lineHeight * m_scale * static_cast<double>(m_lines.size()) + shrinkDrop();
     return m_height;
 }
 
 void PdfText::paintLine(QPainter& painter, QPointF topLeft, int index) const {
     if (m_scale != 1) {
         painter.save();
-        painter.translate(topLeft);
+        painter.translate(topLeft + QPointF(0, shrinkDrop()));
         painter.scale(m_scale, m_scale);
         topLeft = QPointF(0, 0);
     }
@@ -173,11 +175,14 @@ void PdfText::paint(QPainter& painter, QPointF topLeft) const {
 }
 
 void PdfText::appendBands(QList<PdfBand>& bands, double dx) const {
+    const double lineHeight = m_lineHeight * m_scale;
+    const double drop = shrinkDrop();
     for (int i = 0; i < m_lines.size(); ++i) {
-        const double lineHeight = m_lineHeight * m_scale;
-        bands.append({PdfBand::Kind::Content, lineHeight, 0,
-                      [this, dx, i, lineHeight](QPainter& painter, QPointF topLeft, const PdfBandPlace&) {
-                          paintLine(painter, topLeft + QPointF(dx, -lineHeight * i), i);
+        // The first band also holds the drop of a shrunk text; each band paints one line.
+        const double top = i == 0 ? 0 : drop + lineHeight * i;
+        bands.append({PdfBand::Kind::Content, lineHeight + (i == 0 ? drop : 0), 0,
+                      [this, dx, i, top](QPainter& painter, QPointF topLeft, const PdfBandPlace&) {
+                          paintLine(painter, topLeft + QPointF(dx, -top), i);
                       }});
     }
 }

@@ -51,6 +51,7 @@ private:
     };
 
     void shapeWords(PdfMeasure& measure);
+    [[nodiscard]] double shrinkDrop() const { return m_ascent * (1 - m_scale); }
     void paintLine(QPainter& painter, QPointF topLeft, int index) const;
 
     QList<Run> m_runs;
