@@ -7,6 +7,7 @@
 #include "data/db/DatabaseHelper.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AuthService.h"
 #include "services/DeviceId.h"
@@ -155,6 +156,10 @@ void AppStartup::createServices() {
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
     m_screens->set(ScreenId::Profile, [](AppServices& s, const QVariant&) { return new ProfileScreen(s); });
+    m_screens->set(ScreenId::NewBill, [](AppServices& s, const QVariant& bill) {
+        return new NewBillScreen(s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>())
+                                                            : std::nullopt);
+    });
 
     // Sync follows the session from now on, starting with the state just loaded.
     m_wasLoggedIn = auth->isLoggedIn();
