@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The 60 × 60 orange-tinted tile with the 28 px icon.
@@ -43,6 +45,7 @@ BillingOfflineNotice::BillingOfflineNotice(std::function<void()> onRetry, bool o
     outer->setContentsMargins(28, 28, 28, 28);
 
     auto* box = new CardSurface;
+    m_box = box;
     box->setObjectName(QStringLiteral("noticeBox"));
     box->setRadius(22);
     box->setMaximumWidth(420);
@@ -68,9 +71,7 @@ BillingOfflineNotice::BillingOfflineNotice(std::function<void()> onRetry, bool o
                              "Inventory keeps working offline.")
             : (message && !message->trimmed().isEmpty() ? *message
                                                         : QStringLiteral("Please try again in a moment."));
-    TextStyle textStyle = AppTheme::body(AppTheme::muted, 14);
-    textStyle.height = 1.4;
-    m_text = new PlainLabel(text, textStyle);
+    m_text = new PlainLabel(text, AppTheme::body(AppTheme::muted, 14));
     m_text->setObjectName(QStringLiteral("noticeText"));
     m_text->setAlignment(Qt::AlignHCenter);
     m_text->setWordWrap(true);
@@ -85,4 +86,12 @@ BillingOfflineNotice::BillingOfflineNotice(std::function<void()> onRetry, bool o
     outer->addWidget(box, 0, Qt::AlignHCenter);
     outer->addStretch(1);
     setWidget(page);
+}
+
+void BillingOfflineNotice::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    // The box is as wide as the page allows (at most 420) and as tall as its wrapped text needs there.
+    const int width = std::clamp(viewport()->width() - 56, 200, 420);
+    m_box->setFixedWidth(width);
+    m_box->setFixedHeight(m_box->heightForWidth(width));
 }

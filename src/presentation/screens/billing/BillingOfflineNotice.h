@@ -21,7 +21,11 @@ public:
     [[nodiscard]] PlainLabel* text() const { return m_text; }
     [[nodiscard]] PrimaryButton* retryButton() const { return m_retry; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    QWidget* m_box;
     PlainLabel* m_title;
     PlainLabel* m_text;
     PrimaryButton* m_retry;
