@@ -8,6 +8,7 @@
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AuthService.h"
 #include "services/DeviceId.h"
@@ -158,6 +159,10 @@ void AppStartup::createServices() {
     m_screens->set(ScreenId::Profile, [](AppServices& s, const QVariant&) { return new ProfileScreen(s); });
     m_screens->set(ScreenId::AddEditMedicine, [](AppServices& s, const QVariant& inputs) {
         return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, inputs.value<MedicineFormInputs>());
+    });
+    m_screens->set(ScreenId::NewBill, [](AppServices& s, const QVariant& bill) {
+        return new NewBillScreen(s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>())
+                                                            : std::nullopt);
     });
 
     // Sync follows the session from now on, starting with the state just loaded.

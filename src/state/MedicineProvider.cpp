@@ -106,12 +106,14 @@ MedicineProvider::Snapshot MedicineProvider::buildSnapshot(std::vector<Medicine>
         index.append(std::move(entry));
     }
 
+    SaleSearch saleSearch(products);
     return Snapshot{.medicines = std::move(medicines),
                     .products = std::move(products),
                     .qtyByProduct = std::move(qty),
                     .index = std::move(index),
                     .expiryDays = std::move(expiryDays),
-                    .batchIndex = std::move(batchIndex)};
+                    .batchIndex = std::move(batchIndex),
+                    .saleSearch = std::move(saleSearch)};
 }
 
 ExpiryState MedicineProvider::stateOf(const QDate& expiryDay, const QDate& today) const {
@@ -198,6 +200,13 @@ std::optional<Medicine> MedicineProvider::findById(const QString& batchId) const
     if (it == m_data.batchIndex.cend())
         return std::nullopt;
     return m_data.medicines[*it];
+}
+
+QList<ProductStock> MedicineProvider::saleMatches(const QString& query, int limit) const {
+    QList<ProductStock> out;
+    for (const qsizetype i : m_data.saleSearch.matches(query, limit))
+        out.append(m_data.products[i]);
+    return out;
 }
 
 int MedicineProvider::lowStockCount() const {

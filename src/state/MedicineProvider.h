@@ -11,6 +11,7 @@
 #include "domain/ProductStock.h"
 #include "state/AddResult.h"
 #include "state/MedicineFilter.h"
+#include "state/SaleSearch.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -74,6 +75,8 @@ public:
     // Compared with the first batch's barcode only, trimmed and case ignored; an empty code gives none.
     [[nodiscard]] std::optional<ProductStock> productByBarcode(const QString& code) const;
     [[nodiscard]] std::optional<Medicine> findById(const QString& batchId) const;
+    // The new-bill screen's product search (see SaleSearch), at most `limit` products in product order.
+    [[nodiscard]] QList<ProductStock> saleMatches(const QString& query, int limit = SaleSearch::kLimit) const;
     [[nodiscard]] int lowStockCount() const;
     [[nodiscard]] QList<ProductStock> lowStockProducts() const;
     // Batches in stock (quantity above 0) by status.
@@ -139,6 +142,7 @@ private:
         QList<ProductIndex> index;            // same positions as products
         QList<QDate> expiryDays;              // same positions as medicines
         QHash<QString, qsizetype> batchIndex; // batch id → position in medicines
+        SaleSearch saleSearch;                // same positions as products
     };
     [[nodiscard]] static Snapshot buildSnapshot(std::vector<Medicine> rows);
 

@@ -1,0 +1,654 @@
+#include "presentation/screens/billing/NewBillScreen.h"
+
+#include "app/AppServices.h"
+#include "core/Inr.h"
+#include "data/repositories/BillingRepository.h"
+#include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/billing/AmountRow.h"
+#include "presentation/screens/billing/BatchChoiceSheet.h"
+#include "presentation/screens/billing/BillingCard.h"
+#include "presentation/screens/billing/BillingOfflineNotice.h"
+#include "presentation/screens/billing/BillingSectionLabel.h"
+#include "presentation/screens/billing/CartItemCard.h"
+#include "presentation/screens/billing/NumberDialog.h"
+#include "presentation/screens/billing/SaleResultTile.h"
+#include "presentation/screens/billing/SignedInr.h"
+#include "presentation/screens/billing/UpperCaseInput.h"
+#include "presentation/widgets/AdaptiveLayout.h"
+#include "presentation/widgets/AppBar.h"
+#include "presentation/widgets/BottomSheet.h"
+#include "presentation/widgets/CardSurface.h"
+#include "presentation/widgets/ConfirmDialog.h"
+#include "presentation/widgets/IconButton.h"
+#include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/Navigator.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "services/AuthService.h"
+#include "services/BillingApi.h"
+#include "state/BillCart.h"
+#include "state/MedicineProvider.h"
+#include "sync/SyncEngine.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const Clock& clockOf(const AppServices& services) {
+    return services.clock ? *services.clock : SystemClock::instance();
+}
+
+QScrollArea* scrollArea(const QString& objectName) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A click in the page (a card's remove button included) must not take the focus from a field
+    // being typed in.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    return scroll;
+}
+
+QWidget* column(QVBoxLayout** layout, const QMargins& margins) {
+    auto* widget = new QWidget;
+    *layout = new QVBoxLayout(widget);
+    (*layout)->setContentsMargins(margins);
+    (*layout)->setSpacing(0);
+    return widget;
+}
+
+} // namespace
+
+NewBillScreen::NewBillScreen(AppServices& services, std::optional<Bill> bill, DatabaseHelper& db,
+                             QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_bill(std::move(bill))
+    , m_repo(std::make_unique<BillingRepository>(db))
+    , m_cart(std::make_unique<BillCart>(
+          [repo = m_repo.get()](QString productId) { return repo->batchesOf(std::move(productId)); },
+          clockOf(services))) {
+    setObjectName(QStringLiteral("newBillScreen"));
+    m_clearButton = new IconButton(Glyph::CleaningServices, QStringLiteral("Clear bill"), [this] {
+        (void)[](QPointer<NewBillScreen> self)->QCoro::Task<> {
+            if (!self)
+                co_return;
+            // Each co_await in a statement of its own: GCC 12 miscompiles some inside conditions.
+            const bool discard = co_await self->confirmDiscard();
+            if (self && discard)
+                self->clearBill();
+        }
+        (this);
+    });
+    m_clearButton->setObjectName(QStringLiteral("clearBill"));
+    m_appBar = new AppBar(m_bill ? QStringLiteral("Edit ") + m_bill->invoiceNo : QStringLiteral("New bill"),
+                          {m_clearButton});
+    m_appBar->setObjectName(QStringLiteral("newBillAppBar"));
+
+    m_pages = new QStackedWidget;
+    m_checkingPage = new QWidget;
+    auto* checking = new QVBoxLayout(m_checkingPage);
+    auto* progress = new QProgressBar;
+    progress->setObjectName(QStringLiteral("gateProgress"));
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedSize(160, 4);
+    checking->addWidget(progress, 0, Qt::AlignCenter);
+    m_pages->addWidget(m_checkingPage);
+    buildReadyPage();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_appBar);
+    layout->addWidget(m_pages, 1);
+
+    connect(m_cart.get(), &BillCart::changed, this, &NewBillScreen::onCart);
+    if (m_services.stock)
+        connect(m_services.stock, &MedicineProvider::changed, this, &NewBillScreen::refreshResults);
+    setGate(Gate::checking);
+}
+
+NewBillScreen::~NewBillScreen() {
+    // The cards hold the cart by reference; they go before it.
+    m_cart->disconnect(this);
+    qDeleteAll(m_cards);
+    m_cards.clear();
+}
+
+BillingApi& NewBillScreen::api() {
+    if (!m_api) {
+        m_api = std::make_unique<BillingApi>(m_services.api, clockOf(m_services));
+        if (m_services.auth)
+            m_api->onSessionRejected = m_services.auth->sessionRejectedHook();
+    }
+    return *m_api;
+}
+
+void NewBillScreen::buildReadyPage() {
+    // The medicines group.
+    QVBoxLayout* meds = nullptr;
+    m_medicines = column(&meds, QMargins());
+    m_medicines->setObjectName(QStringLiteral("medicinesGroup"));
+
+    auto* banner = new CardSurface([this] { (void)openShopSettings(); });
+    banner->setObjectName(QStringLiteral("shopBanner"));
+    banner->setColors(AppTheme::warningTint, Qt::transparent);
+    banner->setRadius(14);
+    auto* bannerRow = new QHBoxLayout(banner);
+    bannerRow->setContentsMargins(14, 10, 12, 10);
+    auto* shopIcon = new QLabel;
+    shopIcon->setPixmap(AppIcons::pixmap(Glyph::Storefront, AppTheme::warning, 22, 2.0));
+    bannerRow->addWidget(shopIcon);
+    auto* bannerText = new PlainLabel(
+        QStringLiteral("Add your shop's GSTIN, state and address so bills print as tax invoices."),
+        AppTheme::body(AppTheme::ink, 13, 600));
+    bannerText->setWordWrap(true);
+    bannerRow->addWidget(bannerText, 1);
+    auto* arrow = new QLabel;
+    arrow->setPixmap(AppIcons::pixmap(Glyph::ArrowForward, AppTheme::ink, 20, 2.0));
+    bannerRow->addWidget(arrow);
+    for (QWidget* w :
+         {static_cast<QWidget*>(shopIcon), static_cast<QWidget*>(bannerText), static_cast<QWidget*>(arrow)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shopBanner = banner;
+    m_shopBanner->hide();
+    meds->addWidget(m_shopBanner);
+    meds->addSpacing(12);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("billSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search medicine or scan with USB scanner"));
+    m_search->setMinimumHeight(48);
+    m_search->addAction(AppIcons::icon(Glyph::Search, AppTheme::muted, 20), QLineEdit::LeadingPosition);
+    QAction* clear =
+        m_search->addAction(AppIcons::icon(Glyph::Close, AppTheme::muted, 20), QLineEdit::TrailingPosition);
+    clear->setToolTip(QStringLiteral("Clear search"));
+    clear->setObjectName(QStringLiteral("clearSearch"));
+    clear->setVisible(false);
+    connect(clear, &QAction::triggered, m_search, &QLineEdit::clear);
+    connect(m_search, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
+        clear->setVisible(!text.isEmpty());
+        refreshResults();
+    });
+    connect(m_search, &QLineEdit::returnPressed, this, &NewBillScreen::onSubmitted);
+    meds->addWidget(m_search);
+
+    m_results = column(&m_resultsLayout, QMargins(0, 8, 0, 0));
+    m_results->setObjectName(QStringLiteral("searchResults"));
+    m_results->hide();
+    meds->addWidget(m_results);
+
+    meds->addWidget(new BillingSectionLabel(QStringLiteral("Medicines on this bill")));
+    auto* hint = new QWidget;
+    auto* hintRow = new QHBoxLayout(hint);
+    hintRow->setContentsMargins(0, 0, 0, 0);
+    auto* receipt = new QLabel;
+    receipt->setPixmap(AppIcons::pixmap(Glyph::ReceiptLong, AppTheme::muted, 28, 2.0));
+    hintRow->addWidget(receipt);
+    auto* hintText = new PlainLabel(
+        QStringLiteral("Search or scan to add medicines. Stock is taken from the batch that expires first."),
+        AppTheme::body(AppTheme::muted, 13.5, 500));
+    hintText->setWordWrap(true);
+    hintRow->addWidget(hintText, 1);
+    m_emptyHint = new BillingCard(hint);
+    m_emptyHint->setObjectName(QStringLiteral("emptyCartHint"));
+    meds->addWidget(m_emptyHint);
+    auto* cards = column(&m_cardsLayout, QMargins());
+    m_cardsLayout->setSpacing(10);
+    meds->addWidget(cards);
+    meds->addStretch(1);
+
+    m_checkout = buildCheckout();
+
+    // The containers of the two layouts.
+    m_readyPage = new QWidget;
+    m_readyPage->setObjectName(QStringLiteral("readyPage"));
+    auto* page = new QVBoxLayout(m_readyPage);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    auto* columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    m_leftScroll = scrollArea(QStringLiteral("leftScroll"));
+    m_leftScroll->setWidget(column(&m_leftColumn, QMargins(20, 8, 20, 20)));
+    m_rightScroll = scrollArea(QStringLiteral("rightScroll"));
+    m_rightScroll->setFixedWidth(kCheckoutWidth);
+    m_rightScroll->setWidget(column(&m_rightColumn, QMargins(0, 8, 20, 20)));
+    columns->addWidget(m_leftScroll, 1);
+    columns->addWidget(m_rightScroll);
+    page->addLayout(columns, 1);
+
+    m_bottomBar = new QWidget;
+    m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
+    m_bottomBar->setAutoFillBackground(true);
+    auto* bar = new QHBoxLayout(m_bottomBar);
+    bar->setContentsMargins(20, 10, 20, 12);
+    bar->addWidget(new PlainLabel(QStringLiteral("Total"), AppTheme::body(AppTheme::muted, 13.5, 600)));
+    bar->addStretch(1);
+    m_bottomTotal = new PlainLabel({}, AppTheme::display(AppTheme::ink, 20));
+    m_bottomTotal->setObjectName(QStringLiteral("bottomTotal"));
+    bar->addWidget(m_bottomTotal);
+    page->addWidget(m_bottomBar);
+    m_pages->addWidget(m_readyPage);
+    applyLayout();
+}
+
+QLineEdit* NewBillScreen::checkoutField(const QString& objectName, const QString& placeholder) {
+    auto* field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setMinimumHeight(40);
+    return field;
+}
+
+QWidget* NewBillScreen::buildCheckout() {
+    QVBoxLayout* layout = nullptr;
+    QWidget* group = column(&layout, QMargins());
+    group->setObjectName(QStringLiteral("checkoutGroup"));
+
+    // The customer's and the payment's full sections come with checkout; until then the plain fields.
+    layout->addWidget(new BillingSectionLabel(QStringLiteral("Customer")));
+    auto* customer = new QWidget;
+    auto* fields = new QVBoxLayout(customer);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(8);
+    m_name = checkoutField(QStringLiteral("customerName"), QStringLiteral("Customer name (optional)"));
+    m_phone = checkoutField(QStringLiteral("customerPhone"), QStringLiteral("Phone"));
+    m_gstin = checkoutField(QStringLiteral("customerGstin"), QStringLiteral("GSTIN"));
+    m_gstin->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,15}")), m_gstin));
+    m_address = checkoutField(QStringLiteral("customerAddress"), QStringLiteral("Address"));
+    for (QLineEdit* f : {m_name, m_phone, m_gstin, m_address})
+        fields->addWidget(f);
+    connect(m_name, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerName = t; }); });
+    connect(m_phone, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerPhone = t; }); });
+    connect(m_gstin, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        QString text = typed;
+        int cursor = m_gstin->cursorPosition();
+        upperCaseInput(text, cursor);
+        if (text != typed) {
+            m_gstin->setText(text);
+            m_gstin->setCursorPosition(cursor);
+        }
+        m_cart->update([&](BillCartFields& f) { f.customerGstin = text; });
+    });
+    connect(m_address, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerAddress = t; }); });
+    layout->addWidget(new BillingCard(customer));
+
+    layout->addWidget(new BillingSectionLabel(QStringLiteral("Payment")));
+    m_received = checkoutField(QStringLiteral("amountReceived"), QStringLiteral("Amount received (₹)"));
+    m_received->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,9}(\\.[0-9]{0,2})?")), m_received));
+    connect(m_received, &QLineEdit::textEdited, this, [this](const QString& t) {
+        bool ok = false;
+        const double rupees = t.toDouble(&ok);
+        // The one rupee-to-paise boundary of a typed amount: rounded here.
+        const std::optional<qint64> paise =
+            t.trimmed().isEmpty() || !ok ? std::nullopt : std::optional<qint64>(std::llround(rupees * 100.0));
+        m_cart->update([&](BillCartFields& f) { f.amountReceived = paise; });
+    });
+    layout->addWidget(new BillingCard(m_received));
+
+    layout->addWidget(new BillingSectionLabel(QStringLiteral("Total")));
+    m_totals = column(&m_totalsLayout, QMargins());
+    layout->addWidget(new BillingCard(m_totals));
+    m_problem = new PlainLabel({}, AppTheme::body(AppTheme::danger, 13, 600));
+    m_problem->setObjectName(QStringLiteral("billProblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setContentsMargins(2, 10, 2, 0);
+    layout->addWidget(m_problem);
+    layout->addStretch(1);
+    return group;
+}
+
+void NewBillScreen::applyLayout() {
+    const bool wide = AdaptiveLayout::isDesktop(this);
+    if (m_leftColumn->indexOf(m_medicines) >= 0 && wide == m_wide)
+        return;
+    m_wide = wide;
+    // The groups are moved, never rebuilt: fields, cards and focus stay as they are.
+    m_leftColumn->removeWidget(m_medicines);
+    m_leftColumn->removeWidget(m_checkout);
+    m_rightColumn->removeWidget(m_checkout);
+    m_leftColumn->addWidget(m_medicines);
+    if (wide)
+        m_rightColumn->addWidget(m_checkout);
+    else
+        m_leftColumn->addWidget(m_checkout);
+    m_rightScroll->setVisible(wide);
+    m_bottomBar->setVisible(!wide);
+}
+
+void NewBillScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void NewBillScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyLayout();
+    if (m_started)
+        return;
+    m_started = true;
+    // Right after the first frame.
+    QTimer::singleShot(0, this, [this] { (void)checkOnline(); });
+}
+
+void NewBillScreen::setGate(Gate gate, std::optional<QString> message) {
+    m_gate = gate;
+    if (m_notice) {
+        m_pages->removeWidget(m_notice);
+        m_notice->deleteLater();
+    }
+    switch (gate) {
+    case Gate::checking:
+        m_pages->setCurrentWidget(m_checkingPage);
+        break;
+    case Gate::ready:
+        m_pages->setCurrentWidget(m_readyPage);
+        m_search->setFocus();
+        break;
+    case Gate::offline:
+    case Gate::failed:
+        m_notice = new BillingOfflineNotice([this] { (void)checkOnline(); }, gate == Gate::offline, message);
+        m_pages->addWidget(m_notice);
+        m_pages->setCurrentWidget(m_notice);
+        break;
+    }
+    onCart();
+}
+
+QCoro::Task<> NewBillScreen::checkOnline() {
+    QPointer<NewBillScreen> self(this);
+    setGate(Gate::checking);
+    const std::optional<QString> token = m_services.auth ? m_services.auth->token() : std::nullopt;
+    if (!token || token->isEmpty()) {
+        setGate(Gate::failed, QStringLiteral("Please log in again."));
+        co_return;
+    }
+    ApiOutcome<ShopProfile> answer = co_await api().shop(*token);
+    if (!self)
+        co_return;
+    if (!answer.value) {
+        setGate(answer.status == 0 ? Gate::offline : Gate::failed, answer.message);
+        co_return;
+    }
+    m_cart->setShop(*answer.value);
+    if (m_bill && !m_cart->editing()) {
+        co_await m_cart->loadBill(*m_bill);
+        if (!self)
+            co_return;
+        const BillCartFields& f = m_cart->fields();
+        m_name->setText(f.customerName);
+        m_phone->setText(f.customerPhone);
+        m_gstin->setText(f.customerGstin);
+        m_address->setText(f.customerAddress);
+        m_received->setText(f.amountReceived ? QString::number(double(*f.amountReceived) / 100.0, 'f', 2)
+                                             : QString());
+    }
+    setGate(Gate::ready);
+    if (m_services.sync && m_services.sync->pendingCount() > 0)
+        (void)m_services.sync->syncNow();
+}
+
+void NewBillScreen::onCart() {
+    m_clearButton->setVisible(m_gate == Gate::ready && !m_cart->isEmpty() && !m_bill);
+    if (m_gate != Gate::ready)
+        return;
+    m_shopBanner->setVisible(m_cart->shop() && !m_cart->shop()->invoiceReady());
+    refreshCards();
+    refreshCheckout();
+}
+
+void NewBillScreen::refreshCards() {
+    const std::vector<const CartItem*> items = m_cart->items();
+    // Cards of removed items go; the others keep their widgets (and typed text).
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (std::find(items.begin(), items.end(), it.key()) == items.end()) {
+            it.value()->detach();
+            m_cardsLayout->removeWidget(it.value());
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = m_cards.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const std::vector<CartLine> lines = m_cart->lines();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const CartItem* item = items[i];
+        CartItemCard* card = m_cards.value(item);
+        if (!card) {
+            card = new CartItemCard(
+                *m_cart, item, [this, item] { (void)editDiscount(item); },
+                [this, item] { (void)changeBatch(item); });
+            m_cards.insert(item, card);
+        }
+        if (m_cardsLayout->indexOf(card) != int(i)) {
+            m_cardsLayout->removeWidget(card);
+            m_cardsLayout->insertWidget(int(i), card);
+        }
+        std::vector<CartLine> own;
+        for (const CartLine& line : lines) {
+            if (line.item == item)
+                own.push_back(line);
+        }
+        card->refresh(own);
+    }
+    m_emptyHint->setVisible(items.empty());
+}
+
+void NewBillScreen::refreshCheckout() {
+    while (QLayoutItem* old = m_totalsLayout->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    const GstTotals t = m_cart->totals();
+    m_totalsLayout->addWidget(new AmountRow(QStringLiteral("MRP value"), Inr::format(t.gross)));
+    if (t.discount != 0)
+        m_totalsLayout->addWidget(
+            new AmountRow(QStringLiteral("Discount"), QStringLiteral("-") + Inr::format(t.discount)));
+    m_totalsLayout->addWidget(new AmountRow(QStringLiteral("Taxable value"), Inr::format(t.taxable)));
+    if (m_cart->isInterState()) {
+        m_totalsLayout->addWidget(new AmountRow(QStringLiteral("IGST"), Inr::format(t.igst)));
+    } else {
+        m_totalsLayout->addWidget(new AmountRow(QStringLiteral("CGST"), Inr::format(t.cgst)));
+        m_totalsLayout->addWidget(new AmountRow(QStringLiteral("SGST"), Inr::format(t.sgst)));
+    }
+    if (t.roundOff != 0)
+        m_totalsLayout->addWidget(new AmountRow(QStringLiteral("Round off"), signedInr(t.roundOff)));
+    m_totalsLayout->addWidget(new AmountRow(QStringLiteral("Total"), Inr::format(t.total), true, true));
+    m_bottomTotal->setText(Inr::format(t.total));
+    const std::optional<QString> problem = m_cart->isEmpty() ? std::nullopt : m_cart->problem();
+    m_problem->setText(problem.value_or(QString()));
+    m_problem->setVisible(problem.has_value());
+}
+
+void NewBillScreen::refreshResults() {
+    if (!m_resultsLayout)
+        return;
+    while (QLayoutItem* old = m_resultsLayout->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    const QString text = m_search->text().trimmed();
+    m_results->setVisible(!text.isEmpty());
+    if (text.isEmpty() || !m_services.stock)
+        return;
+    const QList<ProductStock> found = m_services.stock->saleMatches(text);
+    if (found.isEmpty()) {
+        auto* none = new PlainLabel(QStringLiteral("No medicine matches."),
+                                    AppTheme::body(AppTheme::muted, 13.5, 500));
+        none->setObjectName(QStringLiteral("noMatches"));
+        none->setContentsMargins(4, 4, 4, 4);
+        m_resultsLayout->addWidget(none);
+        return;
+    }
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    const QDateTime now = clockOf(m_services).now();
+    for (const ProductStock& product : found) {
+        auto* tile = new SaleResultTile(product, now);
+        connect(tile, &QAbstractButton::clicked, this,
+                [this, id = product.productId(), name = product.name()] { (void)add(id, name); });
+        rows->addWidget(tile);
+    }
+    auto* card = new BillingCard(list, QMargins(0, 4, 0, 4));
+    card->setObjectName(QStringLiteral("resultsCard"));
+    m_resultsLayout->addWidget(card);
+}
+
+void NewBillScreen::onSubmitted() {
+    const QString text = m_search->text().trimmed();
+    if (text.isEmpty() || !m_services.stock)
+        return;
+    if (const std::optional<ProductStock> product = m_services.stock->productByBarcode(text)) {
+        (void)add(product->productId(), product->name());
+        return;
+    }
+    const QList<ProductStock> found = m_services.stock->saleMatches(text, 2);
+    if (found.size() == 1)
+        (void)add(found.front().productId(), found.front().name());
+    else if (found.isEmpty())
+        tell(QStringLiteral("No medicine matches \"%1\".").arg(text));
+}
+
+QCoro::Task<> NewBillScreen::add(QString productId, QString name) {
+    QPointer<NewBillScreen> self(this);
+    const AddOutcome outcome = co_await m_cart->addProduct(productId);
+    if (!self)
+        co_return;
+    m_search->clear();
+    switch (outcome) {
+    case AddOutcome::added:
+        break;
+    case AddOutcome::outOfStock:
+        tell(name + QStringLiteral(" is out of stock."));
+        break;
+    case AddOutcome::onlyExpired:
+        tell(QStringLiteral("Only expired stock of %1 is left - it can't be sold.").arg(name));
+        break;
+    case AddOutcome::notFound:
+        tell(name + QStringLiteral(" is no longer in your inventory."));
+        break;
+    }
+    m_search->setFocus();
+}
+
+void NewBillScreen::tell(const QString& text) {
+    if (MessageBars* bars = MessageBars::of(this)) {
+        bars->hideCurrent();
+        bars->show(text);
+    }
+}
+
+QCoro::Task<bool> NewBillScreen::confirmDiscard() {
+    if (m_bill) {
+        co_return co_await confirmDialog(this, QStringLiteral("Discard your changes?"),
+                                         QStringLiteral("The bill stays as it was."),
+                                         QStringLiteral("Discard"), QStringLiteral("Keep"), true);
+    }
+    co_return co_await confirmDialog(this, QStringLiteral("Discard this bill?"),
+                                     QStringLiteral("The medicines added to it will be removed."),
+                                     QStringLiteral("Discard"), QStringLiteral("Keep"), true);
+}
+
+void NewBillScreen::clearBill() {
+    m_cart->reset();
+    for (QLineEdit* field : {m_search, m_name, m_phone, m_gstin, m_address, m_received})
+        field->clear();
+}
+
+bool NewBillScreen::mayPop() {
+    if (m_leaving || m_cart->isEmpty() || m_gate != Gate::ready)
+        return true;
+    if (!m_saving)
+        (void)leave();
+    return false;
+}
+
+QCoro::Task<> NewBillScreen::leave() {
+    QPointer<NewBillScreen> self(this);
+    const bool discard = co_await confirmDiscard();
+    if (!self || !discard)
+        co_return;
+    clearBill();
+    m_leaving = true;
+    if (Navigator* nav = Navigator::of(this))
+        nav->popRoute(this);
+}
+
+QCoro::Task<> NewBillScreen::openShopSettings() {
+    QPointer<NewBillScreen> self(this);
+    if (!m_services.screens)
+        co_return;
+    co_await AdaptiveLayout::open(this, m_services.screens->create(ScreenId::ShopSettings),
+                                  AdaptiveLayout::kFormWidth);
+    if (self)
+        co_await self->reloadShop();
+}
+
+QCoro::Task<> NewBillScreen::reloadShop() {
+    QPointer<NewBillScreen> self(this);
+    const std::optional<QString> token = m_services.auth ? m_services.auth->token() : std::nullopt;
+    if (!token || token->isEmpty())
+        co_return;
+    ApiOutcome<ShopProfile> answer = co_await api().shop(*token);
+    if (self && answer.value)
+        m_cart->setShop(*answer.value);
+}
+
+QCoro::Task<> NewBillScreen::changeBatch(const CartItem* item) {
+    QPointer<NewBillScreen> self(this);
+    if (!cardOf(item))
+        co_return;
+    const QDateTime now = clockOf(m_services).now();
+    const int maxHeight = int(window()->height() * 0.7);
+    auto* sheet =
+        new BatchChoiceSheet(item->name, m_cart->batchesOf(item), item->pinnedBatchId, now, maxHeight);
+    const QVariant chosen = co_await BottomSheet::open(this, sheet);
+    // The item may have been removed while the sheet was open.
+    if (!self || !chosen.isValid() || !cardOf(item))
+        co_return;
+    const QString id = chosen.toString();
+    m_cart->pinBatch(item, id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+}
+
+QCoro::Task<> NewBillScreen::editDiscount(const CartItem* item) {
+    QPointer<NewBillScreen> self(this);
+    if (!cardOf(item))
+        co_return;
+    const QString initial =
+        item->discountBp == 0 ? QString() : Inr::percent(item->discountBp).remove(QLatin1Char('%'));
+    const std::optional<QString> text =
+        co_await NumberDialog::ask(this, QStringLiteral("Discount % on MRP"), initial,
+                                   [](const QString& typed) -> std::optional<QString> {
+                                       if (!Inr::parsePercent(typed))
+                                           return QStringLiteral("Enter 0 to 100");
+                                       return std::nullopt;
+                                   });
+    if (!self || !text || !cardOf(item))
+        co_return;
+    if (const std::optional<int> bp = Inr::parsePercent(*text))
+        m_cart->setDiscount(item, *bp);
+}

@@ -1,0 +1,185 @@
+#include "NewBillFixture.h"
+
+#include "data/db/SqliteConnection.h"
+#include "data/repositories/MedicineRepository.h"
+#include "presentation/screens/billing/CartItemCard.h"
+#include "presentation/screens/billing/NewBillScreen.h"
+#include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "state/BillCart.h"
+#include "theme/AppTheme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QLineEdit>
+#include <QTest>
+#include <QUuid>
+#include <QVBoxLayout>
+
+void NewBillFixture::SetUp() {
+    ASSERT_TRUE(m_dir.isValid());
+    AppTheme::apply(AppTheme::light());
+    m_prefs = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    m_settings = std::make_unique<SettingsService>();
+    m_settings->init(*m_prefs);
+    m_db = std::make_unique<DatabaseHelper>();
+    DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("db/quillora.db")));
+    m_stock = std::make_unique<MedicineProvider>(*m_db, m_clock);
+    QCoro::waitFor(m_stock->load());
+
+    m_services.settings = m_settings.get();
+    m_services.stock = m_stock.get();
+    m_services.clock = &m_clock;
+    m_services.deviceId = QStringLiteral("dev-1");
+    m_services.api = ApiClientOptions{m_server.baseUrl(), 0.25};
+    m_registry = std::make_unique<ScreenRegistry>(m_services);
+    m_services.screens = m_registry.get();
+    signIn();
+    answerShop();
+
+    m_window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_nav = new Navigator(m_window.get());
+    layout->addWidget(m_nav);
+    auto* first = new QWidget;
+    first->setObjectName(QStringLiteral("firstPage"));
+    m_nav->setRoot(first);
+}
+
+void NewBillFixture::TearDown() {
+    m_window.reset();
+    QApplication::processEvents();
+    DatabaseHelper::setDbPath({});
+}
+
+void NewBillFixture::signIn(bool withToken) {
+    m_prefs->setValue(QStringLiteral("auth_token_secure"), true);
+    m_prefs->setValue(QStringLiteral("auth_name"), QStringLiteral("Asha Rao"));
+    m_prefs->sync();
+    m_tokens->token = withToken ? std::optional<QString>(QStringLiteral("t-1")) : std::nullopt;
+    m_auth = std::make_unique<AuthService>(QStringLiteral("dev-1"), *m_prefs,
+                                           std::make_unique<InMemoryTokenStore>(m_tokens), m_services.api);
+    QCoro::waitFor(m_auth->init());
+    m_services.auth = m_auth.get();
+}
+
+void NewBillFixture::addStock(const QString& name, const QString& brand, int qty, QDate expiry, double mrp,
+                              const QString& unit, int packSize, const QString& barcode,
+                              const QString& batchNo) {
+    const QDateTime made(QDate(2025, 1, 1), QTime(9, 0));
+    Medicine m{};
+    m.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m.name = name;
+    m.brand = brand;
+    m.category = QStringLiteral("Uncategorised");
+    m.batchNo = batchNo.isEmpty() ? QStringLiteral("B%1").arg(m_seed.size() + 1) : batchNo;
+    m.barcode = barcode;
+    m.quantity = qty;
+    m.unit = unit;
+    m.packSize = packSize;
+    m.lowStockThreshold = 10;
+    m.purchasePrice = mrp * 0.7;
+    m.sellingPrice = mrp;
+    m.expiryDate = QDateTime(expiry, QTime(0, 0));
+    m.createdAt = made;
+    m.updatedAt = made;
+    m.gstRateBp = 1200;
+    m_seed.push_back(m);
+}
+
+void NewBillFixture::flushStock() {
+    if (m_seed.empty())
+        return;
+    // One write for the whole seed, then one load of the stock view.
+    QCoro::waitFor(m_db->run([seed = m_seed, clock = &m_clock](SqliteConnection& conn) {
+        for (const Medicine& m : seed)
+            MedicineRepository::insert(conn, m, *clock);
+    }));
+    m_seed.clear();
+    QCoro::waitFor(m_stock->load());
+}
+
+void NewBillFixture::answerShop(int status) {
+    if (status == 200) {
+        m_server.on("GET", "/shops/current",
+                    FakeReply::json(200, {{"shop",
+                                           {{"name", "Sai Medicals"},
+                                            {"gstin", "27AAPFU0939F1ZV"},
+                                            {"state_code", "27"},
+                                            {"address", "12 MG Road, Pune"},
+                                            {"default_gst_rate_bp", 1200}}}}));
+    } else {
+        m_server.on("GET", "/shops/current",
+                    FakeReply::json(status, {{"message", "The billing service is down for maintenance."}}));
+    }
+}
+
+NewBillScreen* NewBillFixture::open(std::optional<Bill> bill, int width, int height) {
+    flushStock();
+    m_screen = new NewBillScreen(m_services, std::move(bill), *m_db);
+    (void)m_nav->push({m_screen, RouteKind::Page, 1200});
+    resize(width, height);
+    m_window->show();
+    EXPECT_TRUE(waitUntil([&] { return m_screen->gate() != NewBillScreen::Gate::checking; }));
+    QApplication::processEvents();
+    return m_screen;
+}
+
+void NewBillFixture::resize(int width, int height) {
+    m_window->resize(width, height);
+    QApplication::processEvents();
+}
+
+QWidget* NewBillFixture::topPage() const {
+    return m_nav->topPage();
+}
+
+QString NewBillFixture::barText() const {
+    return m_nav->messages()->currentText();
+}
+
+QStringList NewBillFixture::textsOn(QWidget* root) const {
+    QStringList out;
+    if (!root)
+        return out;
+    for (const PlainLabel* label : root->findChildren<PlainLabel*>()) {
+        if (label->isVisibleTo(root))
+            out << label->text();
+    }
+    return out;
+}
+
+void NewBillFixture::type(const QString& text) {
+    QLineEdit* search = m_screen->searchField();
+    search->setFocus();
+    QTest::keyClicks(search, text);
+    QApplication::processEvents();
+}
+
+void NewBillFixture::addBySearch(const QString& query) {
+    const size_t before = m_screen->cart().items().size();
+    const qint64 firstQty = before ? m_screen->cart().items().front()->qty : 0;
+    type(query);
+    QTest::keyClick(m_screen->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto items = m_screen->cart().items();
+        return items.size() > before || (before && items.front()->qty != firstQty) ||
+               m_screen->searchField()->text().isEmpty();
+    }));
+    QApplication::processEvents();
+}
+
+CartItemCard* NewBillFixture::card(size_t index) const {
+    return m_screen->cardOf(item(index));
+}
+
+const CartItem* NewBillFixture::item(size_t index) const {
+    const auto items = m_screen->cart().items();
+    return index < items.size() ? items[index] : nullptr;
+}
+
+bool NewBillFixture::waitUntil(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 3000);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "data/db/DatabaseHelper.h"
+#include "data/models/Medicine.h"
+#include "presentation/screens/ScreenRegistry.h"
+#include "presentation/widgets/Navigator.h"
+#include "services/AuthService.h"
+#include "services/SettingsService.h"
+#include "state/MedicineProvider.h"
+#include "support/FakeServer.h"
+#include "support/InMemoryTokenStore.h"
+#include "support/QtPrinters.h"
+
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class NewBillScreen;
+struct CartItem;
+class CartItemCard;
+
+// A window with a navigator over a first page, the app's services over a fake server that answers
+// the shop read, a temporary database with stock, and a fixed clock (10 Mar 2026, noon).
+class NewBillFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void signIn(bool withToken = true);
+    // A batch of a product, stored by flushStock() (products are joined by name, unit and maker).
+    void addStock(const QString& name, const QString& brand, int qty, QDate expiry, double mrp = 45.0,
+                  const QString& unit = QStringLiteral("Tablets"), int packSize = 10,
+                  const QString& barcode = {}, const QString& batchNo = {});
+    void flushStock();
+    void answerShop(int status = 200);
+    // Pushes a new-bill screen (a bill to edit when given) as a page and waits for its gate to settle.
+    NewBillScreen* open(std::optional<struct Bill> bill = std::nullopt, int width = 1200, int height = 800);
+    void resize(int width, int height = 800);
+
+    [[nodiscard]] QWidget* topPage() const;
+    [[nodiscard]] QString barText() const;
+    [[nodiscard]] QStringList textsOn(QWidget* root) const;
+    void type(const QString& text);
+    // Adds the product found by `query` through the search field's Enter.
+    void addBySearch(const QString& query);
+    [[nodiscard]] CartItemCard* card(size_t index) const;
+    [[nodiscard]] const CartItem* item(size_t index) const;
+    // Waits for `done` while the event loop runs; false after three seconds.
+    static bool waitUntil(const std::function<bool()>& done);
+
+    QTemporaryDir m_dir;
+    testsupport::FakeServer m_server;
+    std::unique_ptr<QSettings> m_prefs;
+    std::shared_ptr<InMemoryTokenStore::State> m_tokens = std::make_shared<InMemoryTokenStore::State>();
+    std::unique_ptr<SettingsService> m_settings;
+    std::unique_ptr<AuthService> m_auth;
+    std::unique_ptr<DatabaseHelper> m_db;
+    FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
+    std::unique_ptr<MedicineProvider> m_stock;
+    std::vector<Medicine> m_seed;
+    AppServices m_services;
+    std::unique_ptr<ScreenRegistry> m_registry;
+    std::unique_ptr<QWidget> m_window;
+    Navigator* m_nav = nullptr;
+    QPointer<NewBillScreen> m_screen;
+};
