@@ -1,4 +1,5 @@
 #include "presentation/screens/billing/CartItemCard.h"
+#include "presentation/widgets/InputFilter.h"
 
 #include "core/Inr.h"
 #include "domain/PackSize.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -91,8 +91,7 @@ CartItemCard::CartItemCard(BillCart& cart, const CartItem* item, std::function<v
     m_qty->setObjectName(QStringLiteral("qtyField"));
     m_qty->setFixedWidth(72);
     m_qty->setAlignment(Qt::AlignCenter);
-    m_qty->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_qty));
+    InputFilter::install(m_qty, InputFilter::digits(), 5);
     m_qty->setInputMethodHints(Qt::ImhDigitsOnly);
     m_qty->setAccessibleName(QStringLiteral("Quantity in ") + item->unit.toLower());
     m_qty->installEventFilter(this);

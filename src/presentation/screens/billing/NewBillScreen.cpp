@@ -20,6 +20,7 @@
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/ConfirmDialog.h"
 #include "presentation/widgets/IconButton.h"
+#include "presentation/widgets/InputFilter.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
@@ -36,7 +37,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -270,8 +270,9 @@ QWidget* NewBillScreen::buildCheckout() {
     m_name = checkoutField(QStringLiteral("customerName"), QStringLiteral("Customer name (optional)"));
     m_phone = checkoutField(QStringLiteral("customerPhone"), QStringLiteral("Phone"));
     m_gstin = checkoutField(QStringLiteral("customerGstin"), QStringLiteral("GSTIN"));
-    m_gstin->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,15}")), m_gstin));
+    InputFilter::install(
+        m_gstin, [](QChar c) { return c.isDigit() || (c.unicode() < 128 && c.isLetter()); }, 15,
+        upperCaseInput);
     m_address = checkoutField(QStringLiteral("customerAddress"), QStringLiteral("Address"));
     for (QLineEdit* f : {m_name, m_phone, m_gstin, m_address})
         fields->addWidget(f);
@@ -279,16 +280,8 @@ QWidget* NewBillScreen::buildCheckout() {
             [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerName = t; }); });
     connect(m_phone, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerPhone = t; }); });
-    connect(m_gstin, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        QString text = typed;
-        int cursor = m_gstin->cursorPosition();
-        upperCaseInput(text, cursor);
-        if (text != typed) {
-            m_gstin->setText(text);
-            m_gstin->setCursorPosition(cursor);
-        }
-        m_cart->update([&](BillCartFields& f) { f.customerGstin = text; });
-    });
+    connect(m_gstin, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerGstin = t; }); });
     connect(m_address, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerAddress = t; }); });
     layout->addWidget(new BillingCard(customer));
