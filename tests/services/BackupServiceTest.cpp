@@ -177,6 +177,33 @@ TEST_F(BackupServiceTest, AFileOverFiftyMegabytesIsRefusedUnread) {
     EXPECT_THROW(dbtest::awaitTask(m_backup->importJson(path)), BackupError);
 }
 
+TEST_F(BackupServiceTest, RowsAndValuesAreCappedWhileTheFileIsDecoded) {
+    // Small files whose decoded trees would be huge: the decoder stops at the caps.
+    const auto repeated = [](const QByteArray& head, const QByteArray& item, qint64 n,
+                             const QByteArray& tail) {
+        QByteArray bytes = head;
+        bytes.reserve(head.size() + item.size() * n + tail.size());
+        for (qint64 i = 0; i < n; ++i)
+            bytes += (i ? "," : "") + item;
+        return bytes + tail;
+    };
+    const qint64 rows = BackupService::kMaxBackupRows;
+    const QByteArray deleted = R"({"id":"a","is_deleted":1})";
+    EXPECT_TRUE(BackupService::parseBackup(repeated(R"({"medicines":[)", deleted, rows, "]}")).isEmpty());
+    try {
+        (void)BackupService::parseBackup(repeated(R"({"medicines":[)", deleted, rows + 1, "]}"));
+        ADD_FAILURE() << "one row over the cap was taken";
+    } catch (const BackupError& e) {
+        EXPECT_STREQ(e.what(), "the file holds more than 200000 rows");
+    }
+    // Values that are no rows count too, so another key cannot hold millions of them.
+    EXPECT_THROW((void)BackupService::parseBackup(
+                     repeated(R"({"other":[)", "0", BackupService::kMaxBackupValues, R"(],"medicines":[]})")),
+                 BackupError);
+    EXPECT_THROW(restore(repeated(R"({"medicines":[)", "{}", rows + 1, "]}")), BackupError);
+    EXPECT_EQ(count("batches"), 0);
+}
+
 TEST_F(BackupServiceTest, RestoreCountsWhatItStoresAndSkipsDeletedRows) {
     const struct {
         const char* what;
