@@ -31,6 +31,9 @@ DeskRow::DeskRow(const QList<DeskColumn>& columns, QList<QWidget*> cells, bool h
 }
 
 QSize DeskRow::sizeHint() const {
+    // A heading row that has its width asks for the height of its headings wrapped to their columns.
+    if (m_heading && m_wrappedHeight > 0)
+        return {200, m_wrappedHeight};
     int content = m_heading ? 0 : kMinContentHeight;
     for (QWidget* cell : m_cells) {
         if (cell)
@@ -41,6 +44,14 @@ QSize DeskRow::sizeHint() const {
 
 void DeskRow::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
+    if (m_heading) {
+        // The height depends on the width alone, so this settles after one more layout pass.
+        const int wanted = heightForWidth(width());
+        if (wanted != m_wrappedHeight) {
+            m_wrappedHeight = wanted;
+            updateGeometry();
+        }
+    }
     const QList<DeskTable::Span> spans = DeskTable::columnSpans(m_columns, width() - 2 * kPadX);
     const int bottomLine = m_heading ? 0 : 1;
     const int contentHeight = height() - 2 * kPadY - bottomLine;

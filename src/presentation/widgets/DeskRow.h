@@ -32,4 +32,5 @@ private:
     QList<DeskColumn> m_columns;
     QList<QWidget*> m_cells;
     bool m_heading;
+    int m_wrappedHeight = 0;
 };
