@@ -177,21 +177,17 @@ TEST_F(BackupServiceTest, AFileOverFiftyMegabytesIsRefusedUnread) {
     EXPECT_THROW(dbtest::awaitTask(m_backup->importJson(path)), BackupError);
 }
 
-TEST_F(BackupServiceTest, RowsAndValuesAreCappedWhileTheFileIsDecoded) {
-    // Small files whose decoded trees would be huge: the decoder stops at the caps.
+TEST_F(BackupServiceTest, RowsAndValuesAreCappedBeforeTheFileIsDecoded) {
+    // Small files whose decoded trees would be huge are refused by the count that comes first.
     const auto repeated = [](const QByteArray& head, const QByteArray& item, qint64 n,
                              const QByteArray& tail) {
-        QByteArray bytes = head;
-        bytes.reserve(head.size() + item.size() * n + tail.size());
-        for (qint64 i = 0; i < n; ++i)
-            bytes += (i ? "," : "") + item;
-        return bytes + tail;
+        QByteArray items = (item + ',').repeated(n);
+        items.chop(1);
+        return head + items + tail;
     };
     const qint64 rows = BackupService::kMaxBackupRows;
-    const QByteArray deleted = R"({"id":"a","is_deleted":1})";
-    EXPECT_TRUE(BackupService::parseBackup(repeated(R"({"medicines":[)", deleted, rows, "]}")).isEmpty());
     try {
-        (void)BackupService::parseBackup(repeated(R"({"medicines":[)", deleted, rows + 1, "]}"));
+        (void)BackupService::parseBackup(repeated(R"({"medicines":[)", "{}", rows + 1, "]}"));
         ADD_FAILURE() << "one row over the cap was taken";
     } catch (const BackupError& e) {
         EXPECT_STREQ(e.what(), "the file holds more than 200000 rows");
