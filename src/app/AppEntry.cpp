@@ -26,7 +26,9 @@ int quillora_app_main(int argc, const char* const* argv) {
     QApplication::setOrganizationName(QStringLiteral("Quillora"));
 
     AppStartup startup;
-    QObject::connect(&startup, &AppStartup::exitRequested, &application, &QCoreApplication::exit);
+    // Queued: a copy that hands over to the one already running asks to exit before the loop runs.
+    QObject::connect(&startup, &AppStartup::exitRequested, &application, &QCoreApplication::exit,
+                     Qt::QueuedConnection);
     // Driven by the event loop from here; only its preparation steps wait for one another.
     [[maybe_unused]] auto starting = startup.start();
     const int code = QApplication::exec();

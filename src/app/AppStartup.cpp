@@ -2,6 +2,7 @@
 
 #include "app/AppLifecycle.h"
 #include "app/MainWindow.h"
+#include "app/StartupDatabase.h"
 #include "app/StartupErrorWindow.h"
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
@@ -15,6 +16,7 @@
 #include "services/KeychainTokenStore.h"
 #include "services/NotificationService.h"
 #include "services/SettingsService.h"
+#include "services/SingleInstance.h"
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 #include "theme/AppTheme.h"
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSettings>
@@ -41,6 +44,18 @@ public:
 
 QCoro::Task<QString> readyText(QString text) {
     co_return text;
+}
+
+// Creates the data folder, readable by its owner only (it holds the account e-mail and the shop's
+// prices). An existing folder keeps its permissions.
+bool makeDataFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.exists())
+        return info.isDir();
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+           QFileInfo(folder).isDir();
 }
 
 QString settingsStatusText(QSettings::Status status) {
@@ -67,6 +82,10 @@ QCoro::Task<> AppStartup::start() {
     applyTheme();
     try {
         co_await prepare();
+        if (m_otherCopy) {
+            co_await handOverToOtherCopy();
+            co_return;
+        }
     } catch (const StartupFailure& failure) {
         fail(QString::fromStdString(failure.what()));
         co_return;
@@ -81,18 +100,35 @@ QCoro::Task<> AppStartup::start() {
 }
 
 QCoro::Task<> AppStartup::prepare() {
-    // The application-support folder. The database itself opens on first use.
+    // The application-support folder.
     const QString folder = m_options.dataDirectory.isEmpty()
                                ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                : m_options.dataDirectory;
     if (folder.isEmpty())
         throw StartupFailure(
             QStringLiteral("This computer does not say where programs may keep their data."));
-    if (!QDir().mkpath(folder))
+    if (!makeDataFolder(folder))
         throw StartupFailure(
             QStringLiteral("The data folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
     m_dbPath = QDir(folder).filePath(kDatabaseFile);
+
+    // One running copy per data folder: a second one would share the database, settings and outbox.
+    m_instance = std::make_unique<SingleInstance>(folder);
+    switch (m_instance->claim()) {
+    case SingleInstance::Claim::Held:
+        connect(m_instance.get(), &SingleInstance::comeForwardRequested, this, &AppStartup::bringForward);
+        break;
+    case SingleInstance::Claim::OtherCopy:
+        m_otherCopy = true;
+        co_return;
+    case SingleInstance::Claim::Failed:
+        throw StartupFailure(StartupDatabase::openFailure(m_instance->errorText(), m_dbPath));
+    }
+
+    // The stock database, opened and checked now rather than at the first failing write.
     DatabaseHelper::setDbPath(m_dbPath);
+    if (const std::optional<QString> problem = co_await StartupDatabase::open(*m_database, m_dbPath))
+        throw StartupFailure(*problem);
 
     // The preferences, loaded with their defaults.
     m_prefs = m_options.settingsFile.isEmpty()
@@ -230,6 +266,31 @@ void AppStartup::refreshAccountIfSignedIn() {
 void AppStartup::onResumed() {
     [[maybe_unused]] auto sync = m_sync->syncNow();
     refreshAccountIfSignedIn();
+}
+
+QCoro::Task<> AppStartup::handOverToOtherCopy() {
+    if (!co_await m_instance->askOtherCopyToComeForward()) {
+        fail(
+            QStringLiteral("Quillora is already open with this data folder but does not answer. Close it (or "
+                           "end it in the task manager) and open Quillora again."));
+        co_return;
+    }
+    qInfo().noquote() << QStringLiteral(
+        "[Startup] Quillora is already open; its window was brought forward.");
+    Q_EMIT exitRequested(0);
+}
+
+void AppStartup::bringForward() {
+    QWidget* shown = m_window ? static_cast<QWidget*>(m_window.get()) : m_errorWindow.get();
+    qInfo().noquote() << QStringLiteral("[Startup] another start asked this window to come forward");
+    Q_EMIT comeForwardRequested();
+    if (!shown)
+        return;
+    if (shown->isMinimized())
+        shown->showNormal();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }
 
 void AppStartup::fail(const QString& cause) {

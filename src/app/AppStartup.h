@@ -24,6 +24,7 @@ class NotificationService;
 class QSettings;
 class ScreenRegistry;
 class SettingsService;
+class SingleInstance;
 class StartupErrorWindow;
 class SyncEngine;
 class SystemTheme;
@@ -64,8 +65,11 @@ struct AppStartupOptions {
 //     const int code = QApplication::exec();
 //     return startup.hasFailed() ? AppStartup::kFailureExitCode : code;
 //
-// Only the preparation (folder, preferences, installation id, stored session) is awaited. When it fails
-// the cause is logged and shown in a StartupErrorWindow; closing that asks for exit code 1.
+// Only the preparation (folder, the one-copy lock, the stock database, preferences, installation id,
+// stored session) is awaited. When it fails the cause is logged and shown in a StartupErrorWindow;
+// closing that asks for exit code 1. When another copy already runs on the same data folder, it is asked
+// to bring its window forward and exit code 0 is asked for at once (connect exitRequested queued, so a
+// request made before the event loop runs is not lost).
 // Everything lives as long as this object; the window goes first.
 class AppStartup : public QObject {
     Q_OBJECT
@@ -97,9 +101,14 @@ public:
     // The reaction to a return of the window to the foreground.
     void onResumed();
 
+    // True when another copy runs on the data folder and this start only brought it forward.
+    [[nodiscard]] bool handedOver() const { return m_otherCopy; }
+
 Q_SIGNALS:
-    // The failure window was closed.
+    // The failure window was closed (code 1), or another copy took over this start (code 0).
     void exitRequested(int code);
+    // A later start asked this copy to bring its window forward.
+    void comeForwardRequested();
 
 private:
     QCoro::Task<> prepare();
@@ -108,6 +117,8 @@ private:
     QCoro::Task<> startBackgroundServices();
     QCoro::Task<> refreshAlerts();
     void followLogin();
+    QCoro::Task<> handOverToOtherCopy();
+    void bringForward();
     void fail(const QString& cause);
     void applyTheme();
 
@@ -119,8 +130,10 @@ private:
     QString m_dbPath;
     std::optional<QString> m_failure;
     bool m_wasLoggedIn = false;
+    bool m_otherCopy = false;
     std::optional<bool> m_dark;
 
+    std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<QSettings> m_prefs;
     std::unique_ptr<SettingsService> m_settings;
     std::unique_ptr<AuthService> m_auth;

@@ -17,6 +17,17 @@
 
 namespace {
 
+// A refused answer's body as a log line shows it: at most kLogBodyChars characters, never the whole
+// answer (it may be a large error page, or echo what was sent).
+constexpr qsizetype kLogBodyChars = 200;
+
+QString logExcerpt(const QByteArray& body) {
+    const QString text = QString::fromUtf8(body);
+    if (text.size() <= kLogBodyChars)
+        return text;
+    return text.left(kLogBodyChars) + QStringLiteral("… (%1 bytes in all)").arg(body.size());
+}
+
 constexpr std::string_view kBuiltInBaseUrl = QUILLORA_API_BASE_URL;
 static_assert(kBuiltInBaseUrl.starts_with("https://") && kBuiltInBaseUrl.ends_with("/api/v1"),
               "QUILLORA_API_BASE_URL must be an https address whose path ends in /api/v1");
@@ -347,7 +358,7 @@ QCoro::Task<std::optional<Json>> ApiClient::postObject(QString path, Json body,
     }
     if (ex.status < 200 || ex.status > 299) {
         qDebug().noquote() << QStringLiteral("[ApiClient] POST %1 -> %2: %3")
-                                  .arg(shownPath, QString::number(ex.status), QString::fromUtf8(ex.bytes));
+                                  .arg(shownPath, QString::number(ex.status), logExcerpt(ex.bytes));
         co_return std::nullopt;
     }
     std::optional<Json> object = decodeObject(ex.bytes, ex.contentType);

@@ -16,6 +16,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -65,6 +66,71 @@ QString productKey(const Medicine& m) {
 BackupError notABackup(const QString& why) {
     return BackupError(why.toStdString());
 }
+
+// Counts the rows under "medicines" and all values of a backup while the text is read, without
+// building the tree; stops at the first cap passed. A syntax error ends the count quietly: decoding
+// the file afterwards reports it.
+class BackupSizeCheck final : public nlohmann::json_sax<Json> {
+public:
+    // Why the file is too large, or none.
+    static std::optional<QString> run(const QByteArray& bytes) {
+        BackupSizeCheck check;
+        Json::sax_parse(bytes.constBegin(), bytes.constEnd(), &check);
+        return check.m_tooLarge;
+    }
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& key) override {
+        if (m_depth == 1)
+            m_topKey = key;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    // One more value at the current depth; rows are the values directly inside "medicines".
+    bool value() {
+        if (++m_values > BackupService::kMaxBackupValues) {
+            m_tooLarge = QStringLiteral("the file holds more values than a backup of %1 rows can")
+                             .arg(BackupService::kMaxBackupRows);
+            return false;
+        }
+        if (m_depth == 2 && m_topKey == "medicines" && ++m_rows > BackupService::kMaxBackupRows) {
+            m_tooLarge =
+                QStringLiteral("the file holds more than %1 rows").arg(BackupService::kMaxBackupRows);
+            return false;
+        }
+        return true;
+    }
+    bool open() {
+        if (!value())
+            return false;
+        ++m_depth;
+        return true;
+    }
+    bool close() {
+        --m_depth;
+        return true;
+    }
+
+    int m_depth = 0;
+    std::string m_topKey;
+    qint64 m_rows = 0;
+    qint64 m_values = 0;
+    std::optional<QString> m_tooLarge;
+};
 
 // Read and checked off the UI thread: a backup may be tens of megabytes.
 std::variant<QList<Medicine>, QString> readBackupFile(const QString& path) {
@@ -145,6 +211,11 @@ QCoro::Task<> BackupService::share(QString file) {
 }
 
 QList<Medicine> BackupService::parseBackup(const QByteArray& bytes) {
+    // The byte cap alone does not bound memory: 50 MB of tiny rows decode into millions of objects. So
+    // a first pass counts without building anything, and a file over the caps is refused before the
+    // tree is made.
+    if (const std::optional<QString> tooLarge = BackupSizeCheck::run(bytes))
+        throw notABackup(*tooLarge);
     Json root;
     try {
         root = Json::parse(bytes.constBegin(), bytes.constEnd());

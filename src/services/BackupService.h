@@ -32,6 +32,10 @@ public:
 class BackupService {
 public:
     static constexpr qint64 kMaxBackupBytes = 50LL * 1024 * 1024;
+    // A larger file is refused while it is decoded, before it takes much memory.
+    static constexpr qint64 kMaxBackupRows = 200'000;
+    // Every JSON value counts (a row of all 21 fields is 22); room for rows and a little more.
+    static constexpr qint64 kMaxBackupValues = kMaxBackupRows * 32;
     static inline const QString kShareText = QStringLiteral("Medicine stock (CSV)");
     static inline const QString kNotABackupMessage = QStringLiteral(
         "This is not a Quillora backup. For Excel or CSV files use \"Import stock from Excel / CSV\".");

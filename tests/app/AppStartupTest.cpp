@@ -5,6 +5,8 @@
 #include "app/StartupErrorWindow.h"
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
+#include "data/db/Schema.h"
+#include "data/db/SqliteConnection.h"
 #include "presentation/screens/MainShell.h"
 #include "presentation/screens/auth/LoginScreen.h"
 #include "presentation/widgets/AdaptiveLayout.h"
@@ -18,14 +20,20 @@
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 
+#include "support/DatabaseFiles.h"
 #include "support/FakeServer.h"
+#include "support/FilePermissions.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/LogCapture.h"
+#include "support/WindowClicks.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -132,6 +140,32 @@ protected:
     static bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
         return QTest::qWaitFor(condition, ms);
     }
+
+    // The start failed and shows its error window with a sentence holding `causePart`, which is also
+    // logged; closing the window asks for exit code 1. Answers the sentence.
+    QString expectFailureShown(const QString& causePart, const LogCapture& log) {
+        EXPECT_TRUE(startup->hasFailed());
+        EXPECT_EQ(startup->window(), nullptr);
+        StartupErrorWindow* error = startup->errorWindow();
+        if (!error) {
+            ADD_FAILURE() << "no error window";
+            return {};
+        }
+        EXPECT_TRUE(error->isVisible());
+        const QString shown = error->findChild<PlainLabel*>(QStringLiteral("startupErrorCause"))->text();
+        EXPECT_TRUE(shown.contains(causePart)) << shown.toStdString();
+        EXPECT_TRUE(log.joined().contains(QStringLiteral("[Startup] Quillora could not start: ") + shown))
+            << log.joined().toStdString();
+        QSignalSpy exit(startup.get(), &AppStartup::exitRequested);
+        testsupport::clickThroughWindow(error->findChild<QPushButton*>(QStringLiteral("startupErrorClose")));
+        EXPECT_EQ(exit.count(), 1);
+        if (exit.count() == 1) {
+            EXPECT_EQ(exit.at(0).at(0).toInt(), AppStartup::kFailureExitCode);
+        }
+        return shown;
+    }
+
+    QString dataFolder() const { return dir.filePath(QStringLiteral("support")); }
 
     Navigator* nav() const { return startup->window()->navigator(); }
     AuthService& auth() const { return *startup->services().auth; }
@@ -240,7 +274,7 @@ TEST_F(AppStartupTest, FinishingOnboardingShowsLoginAndANewStartSkipsIt) {
     for (QPushButton* b : nav()->topPage()->findChildren<QPushButton*>(QStringLiteral("onboardingSkip")))
         skip = b->isVisible() ? b : skip;
     ASSERT_NE(skip, nullptr);
-    QTest::mouseClick(skip, Qt::LeftButton);
+    testsupport::clickThroughWindow(skip);
     EXPECT_EQ(screen(), RootGate::Screen::Login);
     EXPECT_EQ(nav()->depth(), 1);
 
@@ -272,14 +306,13 @@ TEST_F(AppStartupTest, ASuccessfulSignUpLandsOnTheShellWithNoSignInPageLeft) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     server.on("POST", "/auth/register", FakeReply::json(201, {{"token", "tok-3"}, {"user", kUser}}));
     launch();
-    QTest::mouseClick(nav()->topPage()->findChild<QPushButton*>(QStringLiteral("signupLink")),
-                      Qt::LeftButton);
+    testsupport::clickThroughWindow(nav()->topPage()->findChild<QPushButton*>(QStringLiteral("signupLink")));
     ASSERT_EQ(nav()->depth(), 2);
     QWidget* signup = nav()->topPage();
     signup->findChild<LabeledField*>(QStringLiteral("signupName"))->setText(QStringLiteral("Asha"));
     signup->findChild<LabeledField*>(QStringLiteral("signupEmail"))->setText(QStringLiteral("asha@shop.in"));
     signup->findChild<LabeledField*>(QStringLiteral("signupPassword"))->setText(QStringLiteral("secret123"));
-    QTest::mouseClick(signup->findChild<QPushButton*>(QStringLiteral("signupSubmit")), Qt::LeftButton);
+    testsupport::clickThroughWindow(signup->findChild<QPushButton*>(QStringLiteral("signupSubmit")));
     ASSERT_TRUE(waitUntil([&] { return screen() == RootGate::Screen::Shell; }));
     QTest::qWait(LoginScreen::kMinBusyMs + 100);
     EXPECT_EQ(nav()->depth(), 1);
@@ -370,20 +403,7 @@ TEST_F(AppStartupTest, AFailedPreparationNamesTheCauseAndExitsWithOneWhenClosed)
         AppStartupOptions o = options();
         c.spoil(o);
         launch(std::move(o));
-        ASSERT_TRUE(startup->hasFailed());
-        EXPECT_EQ(startup->window(), nullptr);
-        StartupErrorWindow* error = startup->errorWindow();
-        ASSERT_NE(error, nullptr);
-        EXPECT_TRUE(error->isVisible());
-        const QString shown = error->findChild<PlainLabel*>(QStringLiteral("startupErrorCause"))->text();
-        EXPECT_TRUE(shown.contains(c.causePart)) << shown.toStdString();
-        EXPECT_TRUE(log.joined().contains(QStringLiteral("[Startup] Quillora could not start: ") + shown))
-            << log.joined().toStdString();
-        QSignalSpy exit(startup.get(), &AppStartup::exitRequested);
-        QTest::mouseClick(error->findChild<QPushButton*>(QStringLiteral("startupErrorClose")),
-                          Qt::LeftButton);
-        ASSERT_EQ(exit.count(), 1);
-        EXPECT_EQ(exit.at(0).at(0).toInt(), AppStartup::kFailureExitCode);
+        expectFailureShown(c.causePart, log);
         close();
     }
     EXPECT_EQ(server.requests().size(), 0u);
@@ -402,4 +422,120 @@ TEST_F(AppStartupTest, TheSignedInPageIsTheMainShell) {
     ASSERT_TRUE(waitUntil([&] { return profileRequests() > 0; }));
     QTest::qWait(200);
     EXPECT_EQ(nav()->topPage(), shell);
+}
+
+TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItWas) {
+    const QString folder = dataFolder();
+    const QString path = QDir(folder).filePath(AppStartup::kDatabaseFile);
+    const auto writeNoise = [&] {
+        QByteArray noise(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator(16).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(noise);
+    };
+    const auto setMode = [](const QString& target, QFile::Permissions mode) {
+        ASSERT_TRUE(QFile::setPermissions(target, mode));
+    };
+    const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions folderMode = readWrite | QFile::ExeOwner;
+    struct Case {
+        const char* name;
+        std::function<void()> make;  // the file as it is found
+        std::function<void()> spoil; // its permissions, after its bytes were noted
+        QString causePart;
+    };
+    const Case cases[] = {
+        {"random bytes", writeNoise, [] {},
+         QStringLiteral("could not be opened: the file is not a database")},
+        {"a damaged page", [&] { testsupport::writeDatabaseWithDamagedPage(path); }, [] {},
+         QStringLiteral("could not be opened: the file is damaged")},
+        {"an unreadable file", [&] { testsupport::writeDatabase(path); }, [&] { setMode(path, {}); },
+         QStringLiteral("could not be opened: the file cannot be read")},
+        {"a read-only file", [&] { testsupport::writeDatabase(path); },
+         [&] { setMode(path, QFile::ReadOwner); },
+         QStringLiteral("could not be opened: the file is read-only")},
+        {"a read-only folder", [&] { testsupport::writeDatabase(path); },
+         [&] { setMode(folder, QFile::ReadOwner | QFile::ExeOwner); },
+         QStringLiteral("could not be opened: the data folder %1 is read-only").arg(folder)},
+        {"a folder in its place", [&] { ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside"))); },
+         [] {}, QStringLiteral("could not be opened: there is a folder in its place")},
+        {"a newer schema", [&] { testsupport::writeDatabase(path, Schema::version + 1); }, [] {},
+         QStringLiteral("written by a newer version of Quillora")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QFileInfo::exists(folder)) {
+            QFile::setPermissions(folder, folderMode);
+            QFile::setPermissions(path, readWrite);
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
+        ASSERT_TRUE(QDir().mkpath(folder));
+        c.make();
+        const QByteArray before = testsupport::fileBytes(path);
+        const QStringList entriesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        c.spoil();
+        {
+            // The database worker starts inside, so it meets the permissions as a user does.
+            testsupport::ObeyFilePermissions obey;
+            DatabaseHelper caseDb;
+            AppStartupOptions o = options();
+            o.database = &caseDb;
+            LogCapture log;
+            launch(std::move(o));
+            const QString shown = expectFailureShown(c.causePart, log);
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("The stock database "))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+            close();
+        }
+        QFile::setPermissions(folder, folderMode);
+        QFile::setPermissions(path, readWrite);
+        // Never recreated or overwritten: the same bytes, and no file left beside it.
+        EXPECT_EQ(testsupport::fileBytes(path), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entriesBefore);
+    }
+    EXPECT_EQ(server.requests().size(), 0u);
+}
+
+TEST_F(AppStartupTest, ANewDataFolderAndDatabaseAreReadableByTheirOwnerOnly) {
+    launch();
+    ASSERT_FALSE(startup->hasFailed()) << startup->failure()->toStdString();
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions folder = QFile::permissions(dataFolder());
+    EXPECT_EQ(folder & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(folder & others, QFile::Permissions());
+    const QFile::Permissions file = QFile::permissions(startup->databasePath());
+    EXPECT_EQ(file & (QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(file & others, QFile::Permissions());
+    // The database was opened and given its schema while starting, before any screen asked for it.
+    SqliteConnection conn(startup->databasePath(), SqliteConnection::Mode::ReadOnly);
+    EXPECT_EQ(conn.scalar("PRAGMA user_version"), SqliteValue(qint64(Schema::version)));
+}
+
+TEST_F(AppStartupTest, ASecondStartOnTheSameDataFolderBringsTheFirstForwardAndEndsWithZero) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    AppStartup& first = launch();
+    ASSERT_FALSE(first.hasFailed());
+    QSignalSpy forward(&first, &AppStartup::comeForwardRequested);
+    {
+        DatabaseHelper otherDb;
+        AppStartupOptions o = options();
+        o.database = &otherDb;
+        AppStartup second(std::move(o));
+        QSignalSpy exit(&second, &AppStartup::exitRequested);
+        LogCapture log;
+        QCoro::waitFor(second.start());
+        ASSERT_EQ(exit.count(), 1);
+        EXPECT_EQ(exit.at(0).at(0).toInt(), 0);
+        EXPECT_TRUE(second.handedOver());
+        EXPECT_FALSE(second.hasFailed());
+        EXPECT_EQ(second.window(), nullptr);
+        EXPECT_EQ(second.errorWindow(), nullptr);
+        EXPECT_TRUE(log.joined().contains(QStringLiteral("its window was brought forward")))
+            << log.joined().toStdString();
+    }
+    EXPECT_EQ(forward.count(), 1);
+    EXPECT_TRUE(first.window()->isVisible());
 }

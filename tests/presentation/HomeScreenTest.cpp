@@ -11,6 +11,7 @@
 #include "presentation/widgets/SyncBadge.h"
 
 #include "support/QtPrinters.h"
+#include "support/WindowClicks.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -125,7 +126,7 @@ TEST_F(HomeScreenTest, SearchBoxOpensTheNewMedicineForm) {
     for (const int width : {600, 1280}) {
         SCOPED_TRACE(width);
         HomeScreen* home = showHome(width);
-        QTest::mouseClick(home->findChild<QAbstractButton*>(QStringLiteral("searchBox")), Qt::LeftButton);
+        testsupport::clickThroughWindow(home->findChild<QAbstractButton*>(QStringLiteral("searchBox")));
         settle();
         ASSERT_EQ(m_nav->depth(), 2);
         EXPECT_EQ(m_nav->topKind(), width >= 900 ? RouteKind::SubPage : RouteKind::Page);
@@ -159,4 +160,11 @@ TEST_F(HomeScreenTest, PullingDownReloadsTheStock) {
     EXPECT_FALSE(home->findChild<RefreshRing*>()->isSpinning());
     EXPECT_EQ(tileTitles(home).size(), 1);
     EXPECT_EQ(home->model().medicines, QStringLiteral("1"));
+}
+
+TEST_F(HomeScreenTest, EveryButtonAndRowTakesAClickThroughTheWindow) {
+    seedDozen();
+    HomeScreen* home = showHome(1280);
+    ASSERT_NE(home->findChild<QWidget*>(QStringLiteral("attentionTable")), nullptr);
+    EXPECT_EQ(testsupport::unreachableControls(home), QStringList());
 }

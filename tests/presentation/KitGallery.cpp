@@ -305,14 +305,17 @@ int main(int argc, char** argv) {
             nav.popUntilFirst();
             nav.messages()->clear();
 
-            (void)BottomSheet::pickOne(
+            // Each picker is closed and its task awaited to its end, so none outlives the navigator.
+            auto sheet = BottomSheet::pickOne(
                 nav.topPage(), QStringLiteral("Theme"),
                 {QStringLiteral("System default"), QStringLiteral("Light"), QStringLiteral("Dark")}, 1);
             ok = render(nav, dir, QStringLiteral("sheet-%1-%2").arg(theme).arg(width)) && ok;
             nav.popUntilFirst();
-            (void)pickTime(nav.topPage(), QTime(9, 30), QStringLiteral("Daily reminder time"));
+            (void)QCoro::waitFor(sheet);
+            auto time = pickTime(nav.topPage(), QTime(9, 30), QStringLiteral("Daily reminder time"));
             ok = render(nav, dir, QStringLiteral("time-%1-%2").arg(theme).arg(width)) && ok;
             nav.popUntilFirst();
+            (void)QCoro::waitFor(time);
         }
     }
     return ok ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "domain/MedicineStatus.h"
 #include "presentation/widgets/AlertCard.h"
+#include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/InitialsOf.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MedicineStatusPill.h"
@@ -12,8 +13,11 @@
 #include "presentation/widgets/TapTarget.h"
 #include "theme/AppTheme.h"
 
+#include "support/WindowClicks.h"
+
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -150,10 +154,34 @@ TEST(KitTest, MedicineTileShowsOnlyWhatItIsGiven) {
     EXPECT_TRUE(full.accessibleName().startsWith(QStringLiteral("Crocin, GSK, Low stock")));
 }
 
+TEST(KitTest, AnInertCardLetsTheMouseReachWhatIsInsideAndBehindIt) {
+    // A tappable card holding an inert card that holds a button.
+    int outerTaps = 0;
+    int buttonClicks = 0;
+    CardSurface outer([&] { ++outerTaps; });
+    auto* outerLayout = new QVBoxLayout(&outer);
+    outerLayout->setContentsMargins(30, 30, 30, 30);
+    auto* inert = new CardSurface;
+    auto* inertLayout = new QVBoxLayout(inert);
+    inertLayout->setContentsMargins(20, 20, 20, 60);
+    inertLayout->addWidget(new PrimaryButton(QStringLiteral("Next"), [&] { ++buttonClicks; }));
+    outerLayout->addWidget(inert);
+    outer.resize(400, 300);
+    outer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&outer));
+
+    testsupport::clickThroughWindow(inert->findChild<PrimaryButton*>());
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(outerTaps, 0);
+    // A click on the inert card's own area goes on to the card under it.
+    testsupport::clickThroughWindow(inert, Qt::LeftButton, QPoint(inert->width() / 2, inert->height() - 20));
+    EXPECT_EQ(outerTaps, 1);
+    EXPECT_EQ(buttonClicks, 1);
+}
+
 TEST(KitTest, CardsAndButtons) {
     StatCard card(QStringLiteral("Stock value"), QStringLiteral("₹1,20,000"));
     EXPECT_FALSE(card.isTappable());
-    EXPECT_TRUE(card.testAttribute(Qt::WA_TransparentForMouseEvents));
 
     AlertCard alert(Glyph::Schedule, 3, QStringLiteral("Expiring soon"), AppTheme::warning,
                     AppTheme::warningTint);

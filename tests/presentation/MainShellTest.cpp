@@ -9,6 +9,7 @@
 #include "presentation/widgets/MessageBars.h"
 
 #include "support/QtPrinters.h"
+#include "support/WindowClicks.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -74,7 +75,7 @@ TEST_F(MainShellTest, AlertBadgesAndAccessibleLabels) {
     m_nav->resize(600, 800);
     settle();
     NavItem* bills = shell->bottomBar()->item(2);
-    QTest::mouseClick(bills, Qt::LeftButton);
+    testsupport::clickThroughWindow(bills);
     EXPECT_EQ(shell->selectedTab(), 2);
     EXPECT_TRUE(bills->isChecked());
     EXPECT_FALSE(shell->bottomBar()->item(0)->isChecked());
@@ -106,7 +107,7 @@ TEST_F(MainShellTest, AccountTabsAreBuiltAnewAndTheOthersKept) {
     QWidget* bills = shell->tabPage(2);
     HomeScreen* home = shell->home();
 
-    QTest::mouseClick(shell->rail()->item(3), Qt::LeftButton);
+    testsupport::clickThroughWindow(shell->rail()->item(3));
     EXPECT_EQ(shell->selectedTab(), 3);
     EXPECT_EQ(partiesBuilt, 1);
     QPointer<QWidget> firstParties = shell->tabPage(3);
@@ -145,7 +146,7 @@ TEST_F(MainShellTest, AccountTabsAreBuiltAnewAndTheOthersKept) {
 
 TEST_F(MainShellTest, AddMedicineOpensTheFormAtFormWidth) {
     MainShell* shell = showShell(1280);
-    QTest::mouseClick(button(shell, "railAddButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(shell, "railAddButton"));
     settle();
     ASSERT_EQ(m_nav->depth(), 2);
     EXPECT_EQ(m_nav->topKind(), RouteKind::SubPage);
@@ -156,7 +157,7 @@ TEST_F(MainShellTest, AddMedicineOpensTheFormAtFormWidth) {
 
     m_nav->resize(600, 800);
     settle();
-    QTest::mouseClick(shell->findChild<QWidget*>(QStringLiteral("centerAddButton")), Qt::LeftButton);
+    testsupport::clickThroughWindow(shell->findChild<QWidget*>(QStringLiteral("centerAddButton")));
     settle();
     ASSERT_EQ(m_nav->depth(), 2);
     EXPECT_EQ(m_nav->topKind(), RouteKind::Page);
@@ -192,18 +193,18 @@ TEST_F(ShellSyncQuestionsTest, OneDialogAtATime) {
     EXPECT_EQ(m_nav->depth(), 2);
 
     // "Remove them", then "Keep them" brings the first question back.
-    QTest::mouseClick(button(top(), "removeThemButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "removeThemButton"));
     settle();
     ASSERT_EQ(top()->objectName(), QStringLiteral("removeChangesDialog"));
-    QTest::mouseClick(button(top(), "keepThemButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "keepThemButton"));
     settle();
     ASSERT_EQ(top()->objectName(), QStringLiteral("accountSwitchDialog"));
     EXPECT_EQ(m_nav->depth(), 2);
 
     // "Remove them", then "Remove" clears the old account's data and ends the question.
-    QTest::mouseClick(button(top(), "removeThemButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "removeThemButton"));
     settle();
-    QTest::mouseClick(button(top(), "removeButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "removeButton"));
     ASSERT_TRUE(waitFor([&] { return !shell->dialogOpen() && !m_sync->isRunning(); }));
     settle();
     EXPECT_EQ(m_nav->depth(), 1);
@@ -222,14 +223,14 @@ TEST_F(ShellSyncQuestionsTest, UnknownPreviousAccountAndSignInAgain) {
                              "uploaded.\n\nSign in to the account used before to upload them first. They "
                              "are kept on this device until you decide."));
     EXPECT_EQ(button(top(), "signInAgainButton")->text(), QStringLiteral("Sign in again"));
-    QTest::mouseClick(button(top(), "removeThemButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "removeThemButton"));
     settle();
     EXPECT_EQ(top()->accessibleName(), QStringLiteral("Remove 3 changes?"));
-    QTest::mouseClick(button(top(), "keepThemButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "keepThemButton"));
     settle();
 
     QSignalSpy signedOut(m_auth.get(), &AuthService::changed);
-    QTest::mouseClick(button(top(), "signInAgainButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "signInAgainButton"));
     ASSERT_TRUE(waitFor([&] { return m_nav->depth() == 1 && signedOut.count() > 0; }));
     EXPECT_FALSE(m_auth->signInAgainEmail().has_value());
 }
@@ -245,7 +246,7 @@ TEST_F(ShellSyncQuestionsTest, KnownPreviousAccountNamesItOnTheMainButton) {
                     ->text()
                     .startsWith(QStringLiteral(
                         "This device has 3 changes from old@shop.in that haven't been uploaded.")));
-    QTest::mouseClick(button(top(), "signInAgainButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "signInAgainButton"));
     ASSERT_TRUE(waitFor([&] { return m_auth->signInAgainEmail().has_value(); }));
     EXPECT_EQ(*m_auth->signInAgainEmail(), QStringLiteral("old@shop.in"));
     EXPECT_TRUE(waitFor([&] { return m_nav->depth() == 1; }));
@@ -262,7 +263,7 @@ TEST_F(ShellSyncQuestionsTest, LocalDataQuestionMergesTheDevicesMedicines) {
     ASSERT_EQ(m_nav->depth(), 2);
     EXPECT_EQ(top()->objectName(), QStringLiteral("localDataDialog"));
     m_server.clearRequests();
-    QTest::mouseClick(button(top(), "mergeLocalButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "mergeLocalButton"));
     ASSERT_TRUE(waitFor([&] { return !m_sync->needsLocalDataChoice() && !m_sync->isRunning(); }));
     settle();
     EXPECT_EQ(m_nav->depth(), 1);
@@ -280,7 +281,7 @@ TEST_F(ShellSyncQuestionsTest, AFailedAnswerIsToldAndTheShellStaysUsable) {
     sync();
     ASSERT_EQ(m_nav->depth(), 2);
     exec("DROP TABLE outbox"); // queueing the device's rows now fails
-    QTest::mouseClick(button(top(), "mergeLocalButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "mergeLocalButton"));
     ASSERT_TRUE(waitFor([&] { return !m_nav->messages()->currentText().isEmpty(); }));
     EXPECT_EQ(m_nav->messages()->currentText(),
               QStringLiteral("Could not settle the medicines on this device. Please try again."));
@@ -294,10 +295,10 @@ TEST_F(ShellSyncQuestionsTest, AFailedRemovalIsTold) {
     MainShell* shell = showShell(1280);
     sync();
     ASSERT_EQ(m_nav->depth(), 2);
-    QTest::mouseClick(button(top(), "removeThemButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "removeThemButton"));
     settle();
     exec("ALTER TABLE outbox RENAME TO outbox_gone"); // clearing the old account's data now fails
-    QTest::mouseClick(button(top(), "removeButton"), Qt::LeftButton);
+    testsupport::clickThroughWindow(button(top(), "removeButton"));
     ASSERT_TRUE(waitFor([&] { return !m_nav->messages()->currentText().isEmpty(); }));
     EXPECT_EQ(m_nav->messages()->currentText(),
               QStringLiteral("Could not remove the changes. Please try again."));

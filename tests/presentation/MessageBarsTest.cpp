@@ -2,6 +2,8 @@
 #include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/Navigator.h"
 
+#include "support/WindowClicks.h"
+
 #include <QPushButton>
 #include <QTest>
 
@@ -62,7 +64,7 @@ TEST_F(MessageBarsTest, ABarWithAnActionStaysUntilActedOn) {
     EXPECT_EQ(bars->currentText(), QStringLiteral("Medicine deleted"));
     QPushButton* action = bars->bar()->actionButton();
     ASSERT_TRUE(action->isVisible());
-    QTest::mouseClick(action, Qt::LeftButton);
+    testsupport::clickThroughWindow(action);
     EXPECT_EQ(undone, 1);
     EXPECT_EQ(bars->currentText(), QStringLiteral("After"));
 }

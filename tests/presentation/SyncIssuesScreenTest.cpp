@@ -8,6 +8,7 @@
 #include "theme/AppTheme.h"
 
 #include "support/QtPrinters.h"
+#include "support/WindowClicks.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -154,7 +155,7 @@ TEST_F(SyncIssuesScreenTest, BadgeOpensThePageWithItsIssues) {
     EXPECT_EQ(badge->target()->accessibleName(), QStringLiteral("Sync: 2 need attention"));
     EXPECT_EQ(badge->colour(), AppTheme::danger);
 
-    QTest::mouseClick(badge->target(), Qt::LeftButton);
+    testsupport::clickThroughWindow(badge->target());
     settle();
     ASSERT_EQ(m_nav->depth(), 2);
     EXPECT_EQ(m_nav->topKind(), RouteKind::Page);
@@ -169,9 +170,11 @@ TEST_F(SyncIssuesScreenTest, BadgeOpensThePageWithItsIssues) {
     EXPECT_EQ(text(page, "syncTime"), QStringLiteral("Last synced just now"));
 
     // "Dismiss" and "Use theirs" remove their cards at once.
-    page->cards()[1]->findChild<QPushButton*>(QStringLiteral("dismissButton"))->click();
+    testsupport::clickThroughWindow(
+        page->cards()[1]->findChild<QPushButton*>(QStringLiteral("dismissButton")));
     ASSERT_TRUE(waitFor([&] { return page->cards().size() == 1; }));
-    page->cards()[0]->findChild<QPushButton*>(QStringLiteral("useTheirsButton"))->click();
+    testsupport::clickThroughWindow(
+        page->cards()[0]->findChild<QPushButton*>(QStringLiteral("useTheirsButton")));
     ASSERT_TRUE(waitFor([&] { return page->cards().isEmpty(); }));
     settle();
     EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("nothingNeedsAttention"))->isVisible());
@@ -192,7 +195,8 @@ TEST_F(SyncIssuesScreenTest, KeepMineSendsTheChangeAgain) {
         return FakeReply::json(200, {{"results", results}});
     });
     m_server.clearRequests();
-    page->cards()[0]->findChild<QPushButton*>(QStringLiteral("keepMineButton"))->click();
+    testsupport::clickThroughWindow(
+        page->cards()[0]->findChild<QPushButton*>(QStringLiteral("keepMineButton")));
     ASSERT_TRUE(waitFor([&] { return page->cards().size() == 1 && !m_sync->isRunning(); }));
     ASSERT_EQ(m_server.requestsTo("POST", "/sync/push").size(), 1u);
     const Json sent = m_server.requestsTo("POST", "/sync/push")[0].json()["mutations"][0];
@@ -209,20 +213,23 @@ TEST_F(SyncIssuesScreenTest, AFailedActionIsToldAndThePageStaysUsable) {
     showRoot(page, 1000, 800);
     ASSERT_EQ(page->cards().size(), 2);
     exec("ALTER TABLE outbox RENAME TO outbox_gone");
-    page->cards()[1]->findChild<QPushButton*>(QStringLiteral("dismissButton"))->click();
+    testsupport::clickThroughWindow(
+        page->cards()[1]->findChild<QPushButton*>(QStringLiteral("dismissButton")));
     ASSERT_TRUE(waitFor([&] { return !m_nav->messages()->currentText().isEmpty(); }));
     EXPECT_EQ(m_nav->messages()->currentText(),
               QStringLiteral("Could not resolve this change. Please try again."));
     ASSERT_EQ(page->cards().size(), 2);
     EXPECT_TRUE(page->cards()[1]->findChild<QPushButton*>(QStringLiteral("dismissButton"))->isEnabled());
 
-    page->cards()[0]->findChild<QPushButton*>(QStringLiteral("keepMineButton"))->click();
+    testsupport::clickThroughWindow(
+        page->cards()[0]->findChild<QPushButton*>(QStringLiteral("keepMineButton")));
     ASSERT_TRUE(waitFor([&] {
         return page->cards()[0]->findChild<QPushButton*>(QStringLiteral("keepMineButton"))->isEnabled();
     }));
 
     exec("ALTER TABLE outbox_gone RENAME TO outbox");
-    page->cards()[1]->findChild<QPushButton*>(QStringLiteral("dismissButton"))->click();
+    testsupport::clickThroughWindow(
+        page->cards()[1]->findChild<QPushButton*>(QStringLiteral("dismissButton")));
     EXPECT_TRUE(waitFor([&] { return page->cards().size() == 1; }));
 }
 
@@ -236,4 +243,12 @@ TEST_F(SyncIssuesScreenTest, OfflineNoteAndSyncNow) {
     EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("offlineNote"))->isVisible());
     EXPECT_TRUE(page->findChild<SyncBadge*>()->text().startsWith(QStringLiteral("Offline · ")));
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("syncNowButton"))->isEnabled());
+}
+
+TEST_F(SyncIssuesScreenTest, EveryButtonTakesAClickThroughTheWindow) {
+    makeTwoIssues();
+    auto* page = new SyncIssuesScreen(*m_sync);
+    showRoot(page, 1280, 900);
+    ASSERT_EQ(page->cards().size(), 2);
+    EXPECT_EQ(testsupport::unreachableControls(page), QStringList());
 }

@@ -355,6 +355,32 @@ TEST(ApiClientTest, QuietPostLogsFailuresWithoutSecrets) {
     EXPECT_FALSE(logs.joined().contains(QStringLiteral("SECRET")));
 }
 
+TEST(ApiClientTest, ARefusedAnswerIsLoggedWithItsStatusAndTheStartOfItsBody) {
+    FakeServer server;
+    const std::string page = "<html>" + std::string(5000, 'x') + "</html>";
+    server.on("POST", "/auth/logout", FakeReply::text(502, page, "text/html"));
+    ApiClient api(optionsFor(server));
+    LogCapture logs;
+    EXPECT_EQ(QCoro::waitFor(api.logout(QStringLiteral("t"))), std::nullopt);
+    ASSERT_EQ(logs.lines().size(), 1);
+    const QString expected = QStringLiteral("[ApiClient] POST /auth/logout -> 502: <html>") +
+                             QString(194, u'x') + QStringLiteral("\u2026 (5013 bytes in all)");
+    EXPECT_EQ(logs.lines().front(), expected);
+}
+
+TEST(ApiClientTest, TheRequestRecorderMasksSecretsInBodiesAndQueries) {
+    RecordedRequest request;
+    request.method = "POST";
+    request.path = "/auth/reset-password";
+    request.rawQuery = "page=2&token=abc123&refresh_token=def456";
+    request.body = R"({"email":"a@b.in","code":"482913","password":"pw-secret","access_token":"ghi789"})";
+    const std::string line = request.describe();
+    for (const char* secret : {"abc123", "def456", "482913", "pw-secret", "ghi789"})
+        EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
+    EXPECT_NE(line.find("page=2"), std::string::npos) << line;
+    EXPECT_NE(line.find("a@b.in"), std::string::npos) << line;
+}
+
 TEST(ApiClientTest, AvatarUploadSendsOneFilePartAndCannotHangOnAStalledAnswer) {
     FakeServer server;
     server.on("POST", "/auth/avatar", FakeReply::json(200, {{"user", {{"avatar_url", "https://x/a.jpg"}}}}));

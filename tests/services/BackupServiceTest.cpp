@@ -177,6 +177,29 @@ TEST_F(BackupServiceTest, AFileOverFiftyMegabytesIsRefusedUnread) {
     EXPECT_THROW(dbtest::awaitTask(m_backup->importJson(path)), BackupError);
 }
 
+TEST_F(BackupServiceTest, RowsAndValuesAreCappedBeforeTheFileIsDecoded) {
+    // Small files whose decoded trees would be huge are refused by the count that comes first.
+    const auto repeated = [](const QByteArray& head, const QByteArray& item, qint64 n,
+                             const QByteArray& tail) {
+        QByteArray items = (item + ',').repeated(n);
+        items.chop(1);
+        return head + items + tail;
+    };
+    const qint64 rows = BackupService::kMaxBackupRows;
+    try {
+        (void)BackupService::parseBackup(repeated(R"({"medicines":[)", "{}", rows + 1, "]}"));
+        ADD_FAILURE() << "one row over the cap was taken";
+    } catch (const BackupError& e) {
+        EXPECT_STREQ(e.what(), "the file holds more than 200000 rows");
+    }
+    // Values that are no rows count too, so another key cannot hold millions of them.
+    EXPECT_THROW((void)BackupService::parseBackup(
+                     repeated(R"({"other":[)", "0", BackupService::kMaxBackupValues, R"(],"medicines":[]})")),
+                 BackupError);
+    EXPECT_THROW(restore(repeated(R"({"medicines":[)", "{}", rows + 1, "]}")), BackupError);
+    EXPECT_EQ(count("batches"), 0);
+}
+
 TEST_F(BackupServiceTest, RestoreCountsWhatItStoresAndSkipsDeletedRows) {
     const struct {
         const char* what;

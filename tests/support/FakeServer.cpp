@@ -74,7 +74,26 @@ bool isSecretKey(const std::string& key) {
     std::string lower = key;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("password") != std::string::npos || lower == "token";
+    // Passwords, every kind of token (token, refresh_token, access_token) and the reset code.
+    return lower.find("password") != std::string::npos || lower.ends_with("token") || lower == "code";
+}
+
+// The raw query with the value of every secret key replaced.
+std::string maskedQuery(std::string_view raw) {
+    std::string out;
+    while (!raw.empty()) {
+        const size_t amp = raw.find('&');
+        const std::string_view pair = raw.substr(0, amp);
+        const size_t eq = pair.find('=');
+        const std::string key(pair.substr(0, eq));
+        if (!out.empty())
+            out += '&';
+        out += eq != std::string_view::npos && isSecretKey(key) ? key + "=***" : std::string(pair);
+        if (amp == std::string_view::npos)
+            break;
+        raw.remove_prefix(amp + 1);
+    }
+    return out;
 }
 
 void maskSecrets(Json& value) {
@@ -131,7 +150,7 @@ Json RecordedRequest::json() const {
 std::string RecordedRequest::describe() const {
     std::string out = method + " " + path;
     if (!rawQuery.empty())
-        out += "?" + rawQuery;
+        out += "?" + maskedQuery(rawQuery);
     for (const auto& [key, value] : headers) {
         if (equalsIgnoreCase(key, "Authorization"))
             out += " | " + key + ": ***";

@@ -26,7 +26,8 @@
 // Routes match the method and the path below /api/v1 exactly as sent (percent-encoding kept), or a
 // regular expression over that path with onMatch(). The route added last wins, so a test can
 // override an earlier one. An unmatched request answers 404 with {"message":"no fake route"}.
-// describe() and gtest printing mask the Authorization header and every password field.
+// describe() and gtest printing mask the Authorization header and, in the JSON body and the query string,
+// every password, every key ending in "token" and the reset "code".
 namespace testsupport {
 
 struct RecordedFile {

@@ -96,6 +96,11 @@ template <size_t N> std::vector<std::string_view> namesOf(const Definition (&def
 
 } // namespace
 
+NewerSchemaError::NewerSchemaError(long long fileVersion)
+    : std::runtime_error("the database has schema version " + std::to_string(fileVersion) +
+                         ", newer than this program's " + std::to_string(Schema::version))
+    , m_fileVersion(fileVersion) {}
+
 void Schema::configure(SqliteConnection& conn) {
     conn.exec("PRAGMA foreign_keys = ON");
 }
@@ -105,6 +110,8 @@ bool Schema::prepare(SqliteConnection& conn) {
     SqliteTransaction tx(conn);
     const SqliteValue current = conn.scalar("PRAGMA user_version");
     const qint64* currentVersion = std::get_if<qint64>(&current);
+    if (currentVersion && *currentVersion > version)
+        throw NewerSchemaError(*currentVersion);
     if (currentVersion && *currentVersion != 0)
         return false;
     for (const Definition& table : kTables)

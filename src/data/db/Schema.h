@@ -1,9 +1,21 @@
 #pragma once
 
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 class SqliteConnection;
+
+// The file's schema version is above Schema::version: a newer program wrote it, and this one must
+// neither read nor write it.
+class NewerSchemaError : public std::runtime_error {
+public:
+    explicit NewerSchemaError(long long fileVersion);
+    [[nodiscard]] long long fileVersion() const noexcept { return m_fileVersion; }
+
+private:
+    long long m_fileVersion;
+};
 
 // The local database's tables and indexes, and the steps that make a connection ready for use.
 class Schema {
@@ -14,6 +26,7 @@ public:
     // Runs the configure step, then, when the file is new (user_version 0), creates every table
     // and index and sets user_version, all in one transaction: a failure or a crash half way
     // leaves a file that the next opening creates again. Returns true when it created the schema.
+    // Throws NewerSchemaError, having changed nothing, when user_version is above `version`.
     static bool prepare(SqliteConnection& conn);
 
     // Settings of every opening: PRAGMA foreign_keys = ON.

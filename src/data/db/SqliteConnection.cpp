@@ -73,3 +73,7 @@ int SqliteConnection::changes() const {
 bool SqliteConnection::inTransaction() const {
     return sqlite3_get_autocommit(m_db.get()) == 0;
 }
+
+bool SqliteConnection::isReadOnly() const {
+    return sqlite3_db_readonly(m_db.get(), "main") == 1;
+}

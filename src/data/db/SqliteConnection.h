@@ -64,6 +64,8 @@ public:
     [[nodiscard]] int changes() const;
     // True while a transaction is open (the connection is not in autocommit mode).
     [[nodiscard]] bool inTransaction() const;
+    // True when SQLite could only open the file for reading (a read-only file or mount).
+    [[nodiscard]] bool isReadOnly() const;
     [[nodiscard]] const QString& path() const { return m_path; }
     [[nodiscard]] sqlite3* handle() const { return m_db.get(); }
 

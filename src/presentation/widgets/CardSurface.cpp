@@ -20,7 +20,6 @@ CardSurface::CardSurface(std::function<void()> onTap, QWidget* parent)
 void CardSurface::setOnTap(std::function<void()> onTap) {
     m_onTap = std::move(onTap);
     const bool tappable = static_cast<bool>(m_onTap);
-    setAttribute(Qt::WA_TransparentForMouseEvents, !tappable);
     setFocusPolicy(tappable ? Qt::TabFocus : Qt::NoFocus);
     setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
@@ -35,6 +34,12 @@ void CardSurface::setColors(const QColor& fill, const QColor& border) {
 void CardSurface::setRadius(qreal radius) {
     m_radius = radius;
     update();
+}
+
+bool CardSurface::hitButton(const QPoint& pos) const {
+    // An inert card ignores the press, so it reaches the widget behind the card, while the card's own
+    // children still take the mouse for themselves.
+    return isTappable() && QAbstractButton::hitButton(pos);
 }
 
 QSize CardSurface::sizeHint() const {

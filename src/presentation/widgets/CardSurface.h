@@ -7,7 +7,8 @@
 
 // The kit's card: a white rounded rectangle (radius 18) with a 1 px border. With an action it is a button:
 // hover and press feedback, the hand cursor, Enter/Space and a tap anywhere run the action. Without one
-// it is inert and lets clicks through to what lies under it.
+// it is inert: a click on the card itself goes on to what lies under it, and the widgets inside the card
+// take the mouse as anywhere else.
 class CardSurface : public QAbstractButton {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    [[nodiscard]] bool hitButton(const QPoint& pos) const override;
 
 private:
     std::function<void()> m_onTap;

@@ -19,13 +19,18 @@ public:
 
     [[nodiscard]] const QList<QWidget*>& cells() const { return m_cells; }
     [[nodiscard]] QSize sizeHint() const override;
+    // The heading row grows to the height of a heading wrapped in a narrow column.
+    [[nodiscard]] bool hasHeightForWidth() const override;
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    [[nodiscard]] bool hitButton(const QPoint& pos) const override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QList<DeskColumn> m_columns;
     QList<QWidget*> m_cells;
     bool m_heading;
+    int m_wrappedHeight = 0;
 };

@@ -14,7 +14,8 @@ QWidget* headingLabel(const DeskColumn& column) {
     TextStyle style = AppTheme::body(AppTheme::muted, 12, 700);
     style.font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     auto* label = new PlainLabel(column.label.toUpper(), style);
-    label->setElided(true);
+    // Wrapped, never cut: a narrow column still shows its whole heading ("NEAREST / EXPIRY").
+    label->setWordWrap(true);
     label->setAlignment((column.isEnd() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     label->setAccessibleName(column.label);
     return label;
@@ -39,7 +40,7 @@ DeskTable::DeskTable(QList<DeskColumn> columns, int rowCount, CellsBuilder cells
     for (const DeskColumn& c : m_columns)
         headings << headingLabel(c);
     m_heading = new DeskRow(m_columns, headings, true, this);
-    // Heading labels take the full area of their column so long headings are cut, not spilled.
+    // Heading labels take the full area of their column so long headings wrap, not spill.
     for (QWidget* h : headings)
         h->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(m_heading);

@@ -100,7 +100,14 @@ void RouteLayer::relayout() {
 }
 
 void RouteLayer::focusFirst() {
-    // The layer itself takes focus, so Escape and Tab start here without a focus ring on a control.
+    // A page that names its first field as focus proxy (a sign-in form, an edit dialog) opens with the
+    // caret there, ready for typing.
+    if (m_page && m_page->focusProxy() && m_page->focusProxy()->isEnabled()) {
+        m_page->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Otherwise the layer itself takes focus, so Escape and Tab start here without a focus ring on a
+    // control.
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -14,6 +14,8 @@
 #include "services/AuthService.h"
 #include "services/SettingsService.h"
 
+#include "support/WindowClicks.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -71,7 +73,7 @@ TEST_F(ProfileDialogsTest, ChangePasswordSentences) {
         QPointer<ChangePasswordDialog> guard(dialog);
         const QList<LabeledField*> fields = dialog->fields();
         QPushButton* update = dialog->findChild<QPushButton*>("changePasswordUpdate");
-        QTest::mouseClick(update, Qt::LeftButton);
+        testsupport::clickThroughWindow(update);
         // The fields are emptied as the dialog closes.
         if (guard) {
             for (LabeledField* field : fields)
@@ -159,7 +161,7 @@ TEST_F(ProfileDialogsTest, FeedbackMessageAndTheLinkTheOpenerReceives) {
     ASSERT_NE(dialog, nullptr);
     QPushButton* send = dialog->sendButton();
     EXPECT_FALSE(send->isEnabled());
-    QTest::mouseClick(send, Qt::LeftButton);
+    testsupport::clickThroughWindow(send);
     EXPECT_EQ(topPage(), dialog);
     EXPECT_EQ(dialog->star(1)->accessibleName(), QStringLiteral("1 star"));
     EXPECT_EQ(dialog->star(4)->accessibleName(), QStringLiteral("4 stars"));
@@ -170,7 +172,7 @@ TEST_F(ProfileDialogsTest, FeedbackMessageAndTheLinkTheOpenerReceives) {
     EXPECT_FALSE(dialog->star(4)->isChecked());
     EXPECT_TRUE(send->isEnabled());
     QTest::keyClicks(dialog->messageBox(), "  Fast & easy + clear  ");
-    QTest::mouseClick(send, Qt::LeftButton);
+    testsupport::clickThroughWindow(send);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_links->opened.isEmpty(); }, 3000));
 
     const QString expected = QStringLiteral("Quillora feedback: \u2605\u2605\u2605\u2606\u2606 (3/5)\n"

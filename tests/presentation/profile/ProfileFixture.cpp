@@ -12,6 +12,8 @@
 #include "state/MedicineProvider.h"
 #include "theme/AppTheme.h"
 
+#include "support/WindowClicks.h"
+
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -104,7 +106,7 @@ QWidget* ProfileFixture::topPage() const {
 
 void ProfileFixture::click(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    testsupport::clickThroughWindow(widget);
     QApplication::processEvents();
 }
 

@@ -11,6 +11,7 @@
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/TapTarget.h"
 #include "services/SettingsService.h"
+#include "support/WindowClicks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -215,4 +216,11 @@ TEST_F(ProfileScreenTest, FooterAndLogOutButton) {
     auto* logout = screen->findChild<QPushButton*>("logoutButton");
     ASSERT_NE(logout, nullptr);
     EXPECT_EQ(logout->text(), QStringLiteral("Log out"));
+}
+
+TEST_F(ProfileScreenTest, EveryRowAndSwitchTakesAClickThroughTheWindow) {
+    signIn(QStringLiteral("Asha"), QStringLiteral("asha@shop.in"));
+    ProfileScreen* screen = showScreen(1280);
+    ASSERT_FALSE(screen->findChildren<ToggleSwitch*>().isEmpty());
+    EXPECT_EQ(testsupport::unreachableControls(screen), QStringList());
 }

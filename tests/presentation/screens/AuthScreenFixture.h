@@ -8,6 +8,7 @@
 
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/WindowClicks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,7 +75,7 @@ protected:
         return found;
     }
 
-    static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static void click(QAbstractButton* button) { testsupport::clickThroughWindow(button); }
 
     static void type(QLineEdit* line, const QString& text) {
         line->clear();

@@ -62,11 +62,15 @@ TEST_F(ForgotPasswordScreenTest, FirstStageAsksOnlyForTheEmail) {
 
 TEST_F(ForgotPasswordScreenTest, ACodeRequestThatFailsStaysInTheFirstStage) {
     server.on("POST", "/auth/forgot-password", FakeReply::json(429, {{"message", "Too many requests."}}));
+    click(submit());
+    EXPECT_EQ(email()->errorText(), QStringLiteral("Enter your email"));
     email()->setText(QStringLiteral("asha@shop.in"));
     click(submit());
     EXPECT_TRUE(submit()->isBusy());
     ASSERT_TRUE(waitUntil([&] { return !submit()->isBusy(); }));
     EXPECT_EQ(barText(), QStringLiteral("Too many requests."));
+    // The earlier error does not stay under an address that is now right.
+    EXPECT_EQ(email()->errorText(), QString());
     EXPECT_FALSE(page->codeSent());
     EXPECT_TRUE(email()->editor()->isEnabled());
     EXPECT_EQ(submit()->text(), QStringLiteral("Send reset code"));

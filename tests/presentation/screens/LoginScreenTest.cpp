@@ -193,3 +193,10 @@ TEST_F(LoginScreenTest, LinksPushFullPagesAndStayUsableWhileBusy) {
     ASSERT_TRUE(waitUntil([&] { return !submit()->isBusy(); }));
     EXPECT_EQ(barText(), QStringLiteral("No"));
 }
+
+TEST_F(LoginScreenTest, OpensWithTheCaretInTheEmailFieldAndEveryButtonTakesAClick) {
+    resize(1280);
+    LoginScreen* page = open();
+    EXPECT_EQ(QApplication::focusWidget(), email()->lineEdit());
+    EXPECT_EQ(testsupport::unreachableControls(page), QStringList());
+}

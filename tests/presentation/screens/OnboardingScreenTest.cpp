@@ -7,6 +7,8 @@
 #include "services/SettingsService.h"
 #include "theme/AppTheme.h"
 
+#include "support/WindowClicks.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -111,11 +113,11 @@ TEST_F(OnboardingScreenTest, NextWalksTheSlidesAndGetStartedFinishes) {
         resize(width);
         EXPECT_EQ(page->currentIndex(), 0);
         EXPECT_EQ(nextLabel(), QStringLiteral("Next"));
-        QTest::mouseClick(shown<QPushButton>("onboardingNext"), Qt::LeftButton);
+        testsupport::clickThroughWindow(shown<QPushButton>("onboardingNext"));
         settle();
         EXPECT_EQ(page->currentIndex(), 1);
         EXPECT_EQ(nextLabel(), QStringLiteral("Next"));
-        QTest::mouseClick(shown<QPushButton>("onboardingNext"), Qt::LeftButton);
+        testsupport::clickThroughWindow(shown<QPushButton>("onboardingNext"));
         settle();
         EXPECT_EQ(page->currentIndex(), 2);
         EXPECT_EQ(nextLabel(), QStringLiteral("Get started"));
@@ -126,7 +128,7 @@ TEST_F(OnboardingScreenTest, NextWalksTheSlidesAndGetStartedFinishes) {
     }
     page->pager()->animateTo(2);
     settle();
-    QTest::mouseClick(shown<QPushButton>("onboardingNext"), Qt::LeftButton);
+    testsupport::clickThroughWindow(shown<QPushButton>("onboardingNext"));
     EXPECT_TRUE(settings.onboarded());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(prefs->value(QStringLiteral("onboarded")).toBool(), true);
@@ -161,7 +163,7 @@ TEST_F(OnboardingScreenTest, SkipFinishesFromTheFirstSlide) {
         nav->setRoot(onboarding);
         page = onboarding;
         resize(width);
-        QTest::mouseClick(shown<QPushButton>("onboardingSkip"), Qt::LeftButton);
+        testsupport::clickThroughWindow(shown<QPushButton>("onboardingSkip"));
         EXPECT_TRUE(own.onboarded());
         nav->setRoot(new QWidget);
         QApplication::processEvents();
@@ -172,15 +174,15 @@ TEST_F(OnboardingScreenTest, PreviousOnlyOnTheDesktopFromTheSecondSlide) {
     resize(1100);
     EXPECT_TRUE(page->isDesktopLayout());
     EXPECT_EQ(shown<QWidget>("onboardingPrevious"), nullptr);
-    QTest::mouseClick(shown<QPushButton>("onboardingNext"), Qt::LeftButton);
+    testsupport::clickThroughWindow(shown<QPushButton>("onboardingNext"));
     settle();
     ASSERT_NE(shown<QWidget>("onboardingPrevious"), nullptr);
-    QTest::mouseClick(shown<QPushButton>("onboardingNext"), Qt::LeftButton);
+    testsupport::clickThroughWindow(shown<QPushButton>("onboardingNext"));
     settle();
     auto* previous = shown<QAbstractButton>("onboardingPrevious");
     ASSERT_NE(previous, nullptr);
     EXPECT_EQ(previous->toolTip(), QStringLiteral("Previous"));
-    QTest::mouseClick(previous, Qt::LeftButton);
+    testsupport::clickThroughWindow(previous);
     settle();
     EXPECT_EQ(page->currentIndex(), 1);
 
@@ -189,4 +191,15 @@ TEST_F(OnboardingScreenTest, PreviousOnlyOnTheDesktopFromTheSecondSlide) {
     EXPECT_FALSE(page->isDesktopLayout());
     EXPECT_EQ(page->currentIndex(), 1);
     EXPECT_EQ(shown<QWidget>("onboardingPrevious"), nullptr);
+}
+
+TEST_F(OnboardingScreenTest, EveryButtonTakesAClickThroughTheWindowOnEverySlide) {
+    resize(1280);
+    ASSERT_TRUE(page->isDesktopLayout());
+    for (int slide = 0; slide < OnboardingScreen::kSlideCount; ++slide) {
+        SCOPED_TRACE(slide);
+        page->pager()->animateTo(slide);
+        settle();
+        EXPECT_EQ(testsupport::unreachableControls(page), QStringList());
+    }
 }

@@ -77,10 +77,9 @@ QCoro::Task<> ForgotPasswordScreen::sendCode() {
         co_return;
     // Only the e-mail decides whether a code is asked for, also when resending with the code and the
     // password still empty.
-    if (AuthValidators::email(m_email->text())) {
-        m_email->validate();
+    // Validating also clears an earlier error once the address is right.
+    if (!m_email->validate())
         co_return;
-    }
     setBusy(true);
     QPointer<ForgotPasswordScreen> self(this);
     QString email = m_email->text().trimmed();

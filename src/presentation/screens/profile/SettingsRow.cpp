@@ -11,6 +11,10 @@
 
 namespace {
 
+// The highlight of a hovered, pressed or focused row: inset from the card's edge, with rounded corners.
+constexpr qreal kHighlightInset = 6;
+constexpr qreal kHighlightRadius = 12;
+
 // The icon in a soft green tile, as on the rest of the app's cards.
 QLabel* iconTile(Glyph glyph) {
     auto* tile = new QLabel;
@@ -118,13 +122,14 @@ void SettingsRow::paintEvent(QPaintEvent*) {
     if (!(underMouse() || isDown() || hasFocus()))
         return;
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     QColor overlay = AppTheme::ink;
     overlay.setAlphaF(isDown() ? 0.06f : 0.03f);
-    p.fillRect(rect(), overlay);
-    if (hasFocus()) {
-        p.setPen(QPen(AppTheme::brand, 1.5));
-        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
+    // Inset and rounded, so the highlight of a first or last row stays inside the card's rounded corners.
+    const QRectF box = QRectF(rect()).adjusted(kHighlightInset, 1.5, -kHighlightInset, -1.5);
+    p.setPen(hasFocus() ? QPen(AppTheme::brand, 1.5) : Qt::NoPen);
+    p.setBrush(overlay);
+    p.drawRoundedRect(box, kHighlightRadius, kHighlightRadius);
 }
 
 void SettingsRow::enterEvent(QEnterEvent* event) {

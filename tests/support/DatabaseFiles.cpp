@@ -1,0 +1,42 @@
+#include "support/DatabaseFiles.h"
+
+#include "data/db/Schema.h"
+#include "data/db/SqliteConnection.h"
+
+#include <QFile>
+
+#include <string>
+#include <variant>
+
+namespace testsupport {
+
+void writeDatabase(const QString& path, int userVersion) {
+    SqliteConnection conn(path);
+    Schema::prepare(conn);
+    if (userVersion != 0)
+        conn.exec("PRAGMA user_version = " + std::to_string(userVersion));
+}
+
+void writeDatabaseWithDamagedPage(const QString& path) {
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        SqliteConnection conn(path);
+        Schema::prepare(conn);
+        page = std::get<qint64>(conn.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'products'"));
+        pageSize = std::get<qint64>(conn.scalar("PRAGMA page_size"));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize))
+        return;
+    file.write(QByteArray(int(pageSize), '\xAB'));
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace testsupport

@@ -1,0 +1,103 @@
+#include "support/WindowClicks.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace testsupport {
+
+namespace {
+
+// Brings `widget` into the viewport of every scroll area around it.
+void scrollIntoView(QWidget* widget) {
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            area->ensureWidgetVisible(widget, 0, 0);
+    }
+    QApplication::processEvents();
+}
+
+// Where `pos` of `widget` lies in the window that receives the click.
+QPoint inWindow(QWidget* widget, QPoint pos) {
+    return widget->mapTo(widget->window(), pos);
+}
+
+// Notes the first widget that a press is delivered to (the one Qt's hit-testing picked) and swallows
+// the press and its release, so no control acts on them.
+class PressCatcher : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (!object->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (!receiver)
+                receiver = static_cast<QWidget*>(object);
+            return true;
+        case QEvent::MouseButtonRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+    QPointer<QWidget> receiver;
+};
+
+QString nameOf(const QWidget* widget) {
+    if (!widget->objectName().isEmpty())
+        return widget->objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        button && !button->text().isEmpty())
+        return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" \"") +
+               button->text() + u'"';
+    if (!widget->accessibleName().isEmpty())
+        return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" \"") +
+               widget->accessibleName() + u'"';
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+} // namespace
+
+void clickThroughWindow(QWidget* widget, Qt::MouseButton button, QPoint pos) {
+    scrollIntoView(widget);
+    QWindow* window = widget->window()->windowHandle();
+    Q_ASSERT_X(window, "clickThroughWindow", "the widget's window is not shown");
+    const QPoint at = inWindow(widget, pos == QPoint(-1, -1) ? widget->rect().center() : pos);
+    QTest::mouseClick(window, button, {}, at);
+    QApplication::processEvents();
+}
+
+bool pressReaches(QWidget* widget) {
+    scrollIntoView(widget);
+    QWindow* window = widget->window()->windowHandle();
+    if (!window)
+        return false;
+    PressCatcher catcher;
+    qApp->installEventFilter(&catcher);
+    const QPoint at = inWindow(widget, widget->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    qApp->removeEventFilter(&catcher);
+    // A child under the pointer that does not want the press passes it up to the control.
+    return catcher.receiver && (catcher.receiver == widget || widget->isAncestorOf(catcher.receiver));
+}
+
+QStringList unreachableControls(QWidget* root) {
+    QStringList missed;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !button->isEnabled())
+            continue;
+        if (!pressReaches(button))
+            missed << nameOf(button);
+    }
+    return missed;
+}
+
+} // namespace testsupport

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPoint>
+#include <QStringList>
+
+#include <Qt>
+
+class QWidget;
+
+// Screen tests click through the window. QTest::mouseClick(widget, ...) hands the event straight to
+// that widget, so it never asks Qt which widget lies under the pointer; a control that a real mouse
+// cannot reach (covered, or inside a parent that hides its children from the mouse) would still pass.
+// These helpers send the event to the widget's top-level window at the widget's position instead, and
+// Qt's own hit-testing picks the receiver.
+namespace testsupport {
+
+// A click at `pos` in `widget` (its centre when omitted), delivered through its top-level window.
+// The window must be shown. Scrolls the widget into view when it lies in a scroll area.
+void clickThroughWindow(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
+                        QPoint pos = QPoint(-1, -1));
+
+// True when a press at the centre of `widget`, sent through its window, is delivered to `widget` or to one
+// of its children (which passes on what it does not want). The press and its release are swallowed, so
+// nothing runs.
+[[nodiscard]] bool pressReaches(QWidget* widget);
+
+// Every visible, enabled button (switches and rows included) under `root` that a press through the
+// window does not reach, named by object name, text or class; empty when all are reachable.
+[[nodiscard]] QStringList unreachableControls(QWidget* root);
+
+} // namespace testsupport
