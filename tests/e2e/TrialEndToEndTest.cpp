@@ -31,7 +31,8 @@ class Installation {
 public:
     Installation(const TrialServer& server, const QString& name)
         : m_prefs(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)
-        , m_auth(name, m_prefs, std::make_unique<InMemoryTokenStore>(), ApiClientOptions{server.baseUrl(), 0.5})
+        , m_auth(name, m_prefs, std::make_unique<InMemoryTokenStore>(),
+                 ApiClientOptions{server.baseUrl(), 0.5})
         , m_repo(m_db) {
         DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("tovrin.db")));
         static_cast<void>(awaitTask(m_db.database())); // opened now, on this installation's path
@@ -86,8 +87,9 @@ protected:
     // Signs up on the first installation, adds a medicine there and syncs it; then signs the
     // second installation in to the same account and syncs it. Answers the batch id.
     QString twoInstallationsWithOneMedicine() {
-        EXPECT_EQ(awaitTask(m_shop.m_auth.registerUser({.email = kEmail, .name = "Meera", .password = kPassword})),
-                  std::nullopt);
+        EXPECT_EQ(
+            awaitTask(m_shop.m_auth.registerUser({.email = kEmail, .name = "Meera", .password = kPassword})),
+            std::nullopt);
         m_shop.sync();
         const Medicine medicine = dolo();
         awaitTask(m_shop.m_repo.insert(medicine));

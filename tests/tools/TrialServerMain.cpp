@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
             usage("unknown argument " + arg);
         }
     }
-    options.console = [](const std::string& line) { std::cout << line << std::endl; };
+    options.console = [](const std::string& line) {
+        std::cout << line << std::endl;
+    };
 
     // Block the stop signals before the server's threads start, so only sigwait() sees them.
     sigset_t stopSignals;

@@ -137,7 +137,8 @@ FakeReply updateProfile(Call& call) {
         call.account->email = normalEmail(*email);
     call.changed = true;
     const Json user = call.account->userJson();
-    return FakeReply::json(200, Json{{"user", Json{{"id", user["id"]}, {"name", user["name"]}, {"email", user["email"]}}}});
+    return FakeReply::json(
+        200, Json{{"user", Json{{"id", user["id"]}, {"name", user["name"]}, {"email", user["email"]}}}});
 }
 
 void forgetAvatar(Call& call) {
@@ -150,7 +151,8 @@ void forgetAvatar(Call& call) {
 
 FakeReply uploadAvatar(Call& call) {
     const auto& files = call.request.files;
-    const auto part = std::find_if(files.begin(), files.end(), [](const auto& f) { return f.name == "avatar"; });
+    const auto part =
+        std::find_if(files.begin(), files.end(), [](const auto& f) { return f.name == "avatar"; });
     if (part == files.end() || part->content.empty())
         return invalid({{"avatar", "Choose a photo."}});
     // A JPEG starts with FF D8 FF; anything else is refused like a real server would.

@@ -34,7 +34,8 @@ FakeReply search(Call& call) {
     for (const Json& entry : entries) {
         const QString name = folded(entry["name"].get<std::string>());
         const QString haystack = name + QLatin1Char(' ') + folded(entry["manufacturer"].get<std::string>());
-        const bool all = std::all_of(words.begin(), words.end(), [&](const QString& w) { return haystack.contains(w); });
+        const bool all =
+            std::all_of(words.begin(), words.end(), [&](const QString& w) { return haystack.contains(w); });
         if (all)
             (name.startsWith(query) ? starts : contains).push_back(&entry);
     }

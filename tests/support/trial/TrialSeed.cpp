@@ -13,14 +13,14 @@ namespace trial {
 namespace {
 
 struct Generic {
-    const char* name;      // with strength and form
-    const char* unit;      // a unit word of the app
-    int packSize;          // units per pack
-    const char* packText;  // as printed
+    const char* name;     // with strength and form
+    const char* unit;     // a unit word of the app
+    int packSize;         // units per pack
+    const char* packText; // as printed
     const char* category;
     const char* hsn;
     int gstRateBp;
-    qint64 mrpPaise;       // per pack, for the first maker
+    qint64 mrpPaise; // per pack, for the first maker
 };
 
 // clang-format off
@@ -88,9 +88,8 @@ const std::array kGenerics{
 };
 // clang-format on
 
-const std::array kMakers{"Cipla",  "Sun Pharma", "Dr. Reddy's", "Lupin",        "Mankind",
-                         "Alkem",  "Zydus",      "Torrent",     "Intas",        "Glenmark",
-                         "Micro Labs", "Abbott India"};
+const std::array kMakers{"Cipla", "Sun Pharma", "Dr. Reddy's", "Lupin",    "Mankind",    "Alkem",
+                         "Zydus", "Torrent",    "Intas",       "Glenmark", "Micro Labs", "Abbott India"};
 
 constexpr int kMakersPerGeneric = 5;
 
@@ -182,8 +181,8 @@ Json productRow(const Json& entry, const Generic& g, const QDateTime& now) {
                 {"deleted_at", nullptr}};
 }
 
-void addBatch(Stock& stock, const Json& product, const std::string& batchNo, const QDate& expiry, qint64 mrpPaise,
-              qint64 qtyUnits, const QDateTime& now) {
+void addBatch(Stock& stock, const Json& product, const std::string& batchNo, const QDate& expiry,
+              qint64 mrpPaise, qint64 qtyUnits, const QDateTime& now) {
     const std::string batchId = newId();
     stock.put("batches", Json{{"id", batchId},
                               {"product_id", product["id"]},
@@ -245,7 +244,9 @@ void seedTrialAccount(Store& store, const QDateTime& now) {
         const qint64 mrp = std::llround(entry["price"].get<double>() * 100);
         const std::string batchNo = std::string(1, char('A' + i % 26)) + std::to_string(24000 + i * 7);
         const int pack = generic.packSize;
-        const auto day = [&](int n) { return today.addDays(n); };
+        const auto day = [&](int n) {
+            return today.addDays(n);
+        };
         switch (spreadOf(i)) {
         case Spread::Expired:
             addBatch(account.stock, product, batchNo, day(-5 - int(i % 90)), mrp, pack * int(2 + i % 4), now);

@@ -160,9 +160,10 @@ TrialServer::TrialServer(ServerOptions options)
     addSyncRoutes(table);
     for (const Route& route : table.routes()) {
         auto pattern = std::make_shared<std::regex>(route.pattern);
-        impl->http.onMatch(route.method, route.pattern, [impl, route, pattern](const RecordedRequest& request) {
-            return impl->dispatch(route, *pattern, request);
-        });
+        impl->http.onMatch(route.method, route.pattern,
+                           [impl, route, pattern](const RecordedRequest& request) {
+                               return impl->dispatch(route, *pattern, request);
+                           });
     }
 }
 

@@ -80,7 +80,8 @@ public:
     // One stock row of the account with that e-mail, or null.
     [[nodiscard]] Json row(const std::string& email, const std::string& table, const std::string& id) const;
 
-    [[nodiscard]] std::vector<RecordedRequest> requestsTo(std::string_view method, std::string_view path) const;
+    [[nodiscard]] std::vector<RecordedRequest> requestsTo(std::string_view method,
+                                                          std::string_view path) const;
 
     void stop();
 

@@ -27,13 +27,14 @@ template <class T> T wait(QCoro::Task<T> task) {
 
 Json mutation(const std::string& mid, const std::string& table, const std::string& id, Json base, Json data,
               const std::string& op = "upsert") {
-    return Json{{"mutation_id", mid}, {"table", table}, {"op", op}, {"id", id}, {"base_version", base},
-                {"data", data}};
+    return Json{{"mutation_id", mid}, {"table", table},       {"op", op},
+                {"id", id},           {"base_version", base}, {"data", data}};
 }
 
-const Json kProduct{{"name", "Dolo 650"}, {"manufacturer", "Micro Labs"}, {"unit", "Tablets"}, {"pack_size", 15}};
-const Json kBatch{{"product_id", "p1"},       {"batch_no", "DL123"},  {"expiry_date", "2027-05-31"},
-                  {"mfg_date", nullptr},     {"mrp_paise", 3340},    {"purchase_rate_paise", 2400}};
+const Json kProduct{
+    {"name", "Dolo 650"}, {"manufacturer", "Micro Labs"}, {"unit", "Tablets"}, {"pack_size", 15}};
+const Json kBatch{{"product_id", "p1"},  {"batch_no", "DL123"}, {"expiry_date", "2027-05-31"},
+                  {"mfg_date", nullptr}, {"mrp_paise", 3340},   {"purchase_rate_paise", 2400}};
 
 class TrialServerTest : public ::testing::Test {
 protected:
@@ -64,16 +65,16 @@ protected:
     }
 
     // With the test's own session unless a token is given.
-    ApiResponse push(const Json& mutations, const std::optional<QString>& token = {}, double timeScale = 0.25) {
+    ApiResponse push(const Json& mutations, const std::optional<QString>& token = {},
+                     double timeScale = 0.25) {
         return wait(api(timeScale).syncPush(token.value_or(m_token), QStringLiteral("dev-1"), mutations,
-                                   QStringLiteral("windows")));
+                                            QStringLiteral("windows")));
     }
 
     Json pull(qint64 since, int limit = 500) {
-        const ApiResponse r = wait(api().getResult(QStringLiteral("/sync/pull"), m_token,
-                                                   {{"since", QString::number(since)},
-                                                    {"limit", QString::number(limit)},
-                                                    {"device_id", "dev-1"}}));
+        const ApiResponse r = wait(api().getResult(
+            QStringLiteral("/sync/pull"), m_token,
+            {{"since", QString::number(since)}, {"limit", QString::number(limit)}, {"device_id", "dev-1"}}));
         EXPECT_EQ(r.status, 200);
         return r.body.value_or(Json::object());
     }
@@ -97,7 +98,8 @@ TEST_F(TrialServerTest, SignInRegisterAndPasswordResetFollowTheWireFormat) {
     const ApiClient client = api();
     ApiResponse r = wait(client.login(q("MEERA@shop.in "), q("secret-pass-1"), q("dev-2")));
     ASSERT_EQ(r.status, 200);
-    EXPECT_EQ(r.body->at("user").dump(), R"({"id":1,"email":"meera@shop.in","name":"Meera","avatar_url":null})");
+    EXPECT_EQ(r.body->at("user").dump(),
+              R"({"id":1,"email":"meera@shop.in","name":"Meera","avatar_url":null})");
 
     r = wait(client.login(q("meera@shop.in"), q("wrong-pass"), q("dev-2")));
     EXPECT_EQ(r.status, 401);
@@ -106,8 +108,9 @@ TEST_F(TrialServerTest, SignInRegisterAndPasswordResetFollowTheWireFormat) {
     r = wait(client.registerUser({.email = q("meera@shop.in"), .name = q("Meera"), .password = q("short")},
                                  q("dev-2")));
     ASSERT_EQ(r.status, 422);
-    EXPECT_EQ(r.body->at("errors").dump(),
-              R"({"email":["This e-mail is already registered."],"password":["The password must be at least 8 characters."]})");
+    EXPECT_EQ(
+        r.body->at("errors").dump(),
+        R"({"email":["This e-mail is already registered."],"password":["The password must be at least 8 characters."]})");
 
     EXPECT_EQ(wait(client.forgotPassword(q("meera@shop.in"))).status, 200);
     r = wait(client.resetPassword({q("meera@shop.in"), q("000000"), q("new-secret-9")}));
@@ -182,7 +185,8 @@ TEST_F(TrialServerTest, PushKeepsVersionsAndAnswersConflictsAndRefusals) {
         mutation("m2", "products", "p1", 1, Json{{"name", "Dolo 650 mg"}}),
         mutation("m3", "products", "p1", 1, Json{{"name", "stale edit"}}),
         mutation("m4", "batches", "b2", nullptr, Json{{"product_id", "nope"}, {"expiry_date", "2027-01-31"}}),
-        mutation("m5", "stock_movements", "mv1", nullptr, Json{{"batch_id", "nope"}, {"delta_units", 5}, {"reason", "purchase"}}),
+        mutation("m5", "stock_movements", "mv1", nullptr,
+                 Json{{"batch_id", "nope"}, {"delta_units", 5}, {"reason", "purchase"}}),
         mutation("m6", "batches", "b1", 1, Json{{"mrp_paise", "33.40"}}),
         mutation("m7", "unknown_table", "x", nullptr, Json::object()),
         mutation("m8", "batches", "b1", 1, Json::object(), "delete"),
@@ -212,7 +216,9 @@ TEST_F(TrialServerTest, PushKeepsVersionsAndAnswersConflictsAndRefusals) {
 TEST_F(TrialServerTest, RepeatedMutationsAndMovementsChangeStockOnce) {
     pushProductAndBatch();
     const Json sale = mutation("m-sale", "stock_movements", "mv1", nullptr,
-                               Json{{"batch_id", "b1"}, {"delta_units", 40}, {"reason", "purchase"},
+                               Json{{"batch_id", "b1"},
+                                    {"delta_units", 40},
+                                    {"reason", "purchase"},
                                     {"occurred_at", "2026-12-14T04:30:00.000Z"}});
     for (int attempt = 0; attempt < 3; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -296,12 +302,16 @@ TEST(TrialServerStateTest, StateSurvivesARestartInItsFile) {
     QString token;
     {
         TrialServer server(options);
-        const ApiResponse r = wait(ApiClient({server.baseUrl()}).login(q(TrialServer::seedEmail()),
-                                                                       q(TrialServer::seedPassword()), q("d")));
+        const ApiResponse r =
+            wait(ApiClient({server.baseUrl()})
+                     .login(q(TrialServer::seedEmail()), q(TrialServer::seedPassword()), q("d")));
         ASSERT_EQ(r.status, 200);
         token = q(r.body->value("token", ""));
-        const ApiResponse pushed = wait(ApiClient({server.baseUrl()}).syncPush(
-            token, q("d"), Json::array({mutation("m1", "products", "new-p", nullptr, kProduct)}), q("windows")));
+        const ApiResponse pushed =
+            wait(ApiClient({server.baseUrl()})
+                     .syncPush(token, q("d"),
+                               Json::array({mutation("m1", "products", "new-p", nullptr, kProduct)}),
+                               q("windows")));
         ASSERT_EQ(pushed.status, 200);
     }
     TrialServer server(options);

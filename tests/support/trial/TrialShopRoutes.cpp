@@ -34,7 +34,8 @@ bool validRate(const Json& value) {
 }
 
 FakeReply currentShop(Call& call) {
-    return FakeReply::json(200, Json{{"shop", call.account->shop}, {"has_data", call.account->stock.hasLiveProducts()}});
+    return FakeReply::json(
+        200, Json{{"shop", call.account->shop}, {"has_data", call.account->stock.hasLiveProducts()}});
 }
 
 FakeReply updateShop(Call& call) {

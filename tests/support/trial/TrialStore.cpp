@@ -31,7 +31,8 @@ Json stockToJson(const Stock& stock) {
     Json mutations = Json::object();
     for (const auto& [id, result] : stock.mutations)
         mutations[id] = result;
-    return Json{{"change_seq", stock.changeSeq}, {"tables", std::move(tables)}, {"mutations", std::move(mutations)}};
+    return Json{
+        {"change_seq", stock.changeSeq}, {"tables", std::move(tables)}, {"mutations", std::move(mutations)}};
 }
 
 Stock stockFromJson(const Json& json) {
@@ -40,7 +41,8 @@ Stock stockFromJson(const Json& json) {
     for (const auto& [name, list] : json.at("tables").items()) {
         for (const Json& entry : list) {
             const Json& row = entry.at("row");
-            stock.tables[name][row.at("id").get<std::string>()] = StockRow{row, entry.at("seq").get<qint64>()};
+            stock.tables[name][row.at("id").get<std::string>()] =
+                StockRow{row, entry.at("seq").get<qint64>()};
         }
     }
     for (const auto& [id, result] : json.at("mutations").items())
@@ -117,7 +119,8 @@ Json Account::userJson() const {
 }
 
 Account* Store::accountById(qint64 id) {
-    const auto it = std::find_if(accounts.begin(), accounts.end(), [id](const Account& a) { return a.id == id; });
+    const auto it =
+        std::find_if(accounts.begin(), accounts.end(), [id](const Account& a) { return a.id == id; });
     return it == accounts.end() ? nullptr : &*it;
 }
 
@@ -237,7 +240,8 @@ Store Store::fromJson(const Json& json) {
 
 void Store::save(const QString& path) const {
     SqliteConnection conn(path);
-    conn.exec("CREATE TABLE IF NOT EXISTS trial_state (id INTEGER PRIMARY KEY CHECK (id = 1), state TEXT NOT NULL)");
+    conn.exec("CREATE TABLE IF NOT EXISTS trial_state (id INTEGER PRIMARY KEY CHECK (id = 1), state TEXT NOT "
+              "NULL)");
     SqliteTransaction tx(conn);
     conn.execute("INSERT OR REPLACE INTO trial_state (id, state) VALUES (1, ?)", toJson().dump());
     tx.commit();
@@ -247,7 +251,8 @@ std::optional<Store> Store::load(const QString& path) {
     if (!QFileInfo::exists(path))
         return std::nullopt;
     SqliteConnection conn(path);
-    conn.exec("CREATE TABLE IF NOT EXISTS trial_state (id INTEGER PRIMARY KEY CHECK (id = 1), state TEXT NOT NULL)");
+    conn.exec("CREATE TABLE IF NOT EXISTS trial_state (id INTEGER PRIMARY KEY CHECK (id = 1), state TEXT NOT "
+              "NULL)");
     const SqliteValue state = conn.scalar("SELECT state FROM trial_state WHERE id = 1");
     if (!std::holds_alternative<QString>(state))
         return std::nullopt;

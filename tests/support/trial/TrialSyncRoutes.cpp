@@ -40,18 +40,16 @@ const std::vector<Column>& productColumns() {
 
 const std::vector<Column>& batchColumns() {
     static const std::vector<Column> columns{
-        {"product_id", Kind::Text, ""},
-        {"batch_no", Kind::OptText, nullptr},
-        {"expiry_date", Kind::Date, nullptr},
-        {"mfg_date", Kind::OptDate, nullptr},
-        {"mrp_paise", Kind::Int, 0},
-        {"purchase_rate_paise", Kind::Int, 0},
+        {"product_id", Kind::Text, ""},       {"batch_no", Kind::OptText, nullptr},
+        {"expiry_date", Kind::Date, nullptr}, {"mfg_date", Kind::OptDate, nullptr},
+        {"mrp_paise", Kind::Int, 0},          {"purchase_rate_paise", Kind::Int, 0},
     };
     return columns;
 }
 
 bool isDate(const Json& value) {
-    return value.is_string() && QDate::fromString(QString::fromStdString(value.get<std::string>()), Qt::ISODate).isValid();
+    return value.is_string() &&
+           QDate::fromString(QString::fromStdString(value.get<std::string>()), Qt::ISODate).isValid();
 }
 
 bool fits(const Json& value, Kind kind) {
@@ -217,15 +215,16 @@ private:
         row["updated_at"] = isoUtc(m_call.now);
         const Json productId = row["product_id"];
         m_stock.put("batches", std::move(row)); // the feed sends the batch's new stock again
-        m_stock.put("stock_movements", Json{{"id", id},
-                                            {"batch_id", *batchId},
-                                            {"product_id", productId},
-                                            {"delta_units", *delta},
-                                            {"reason", data["reason"]},
-                                            {"ref_type", data.value("ref_type", Json(nullptr))},
-                                            {"ref_id", data.value("ref_id", Json(nullptr))},
-                                            {"occurred_at", data.value("occurred_at", Json(isoUtc(m_call.now)))},
-                                            {"device_id", m_deviceId}});
+        m_stock.put("stock_movements",
+                    Json{{"id", id},
+                         {"batch_id", *batchId},
+                         {"product_id", productId},
+                         {"delta_units", *delta},
+                         {"reason", data["reason"]},
+                         {"ref_type", data.value("ref_type", Json(nullptr))},
+                         {"ref_id", data.value("ref_id", Json(nullptr))},
+                         {"occurred_at", data.value("occurred_at", Json(isoUtc(m_call.now)))},
+                         {"device_id", m_deviceId}});
         return Json{{"status", "ok"}, {"batch_qty_units", qty}};
     }
 
@@ -236,7 +235,8 @@ private:
         return product && !isDeleted(product->row);
     }
 
-    void recordPriceChange(const std::string& batchId, const char* field, const Json& oldValue, const Json& newValue) {
+    void recordPriceChange(const std::string& batchId, const char* field, const Json& oldValue,
+                           const Json& newValue) {
         if (oldValue == newValue)
             return;
         m_stock.put("price_changes", Json{{"id", randomHex(16)},
