@@ -112,10 +112,6 @@ std::string ymd(const QDate& date) {
     return date.toString(Qt::ISODate).toStdString();
 }
 
-std::string isoUtc(const QDateTime& at) {
-    return at.toUTC().toString(Qt::ISODateWithMs).toStdString();
-}
-
 std::string sellerGstin() {
     const QString first14 = QStringLiteral("27AAKFS4821M1Z");
     return (first14 + Gstin::checkChar(first14)).toStdString();

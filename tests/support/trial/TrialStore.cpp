@@ -76,6 +76,10 @@ std::string randomHex(int bytes) {
     return raw.toHex().toStdString();
 }
 
+std::string isoUtc(const QDateTime& at) {
+    return at.toUTC().toString(Qt::ISODateWithMs).toStdString();
+}
+
 StockRow* Stock::find(const std::string& table, const std::string& id) {
     const auto t = tables.find(table);
     if (t == tables.end())

@@ -3,6 +3,7 @@
 #include "core/Json.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <map>
@@ -91,5 +92,7 @@ public:
 [[nodiscard]] std::string normalEmail(const std::string& email);
 [[nodiscard]] std::string sha256Hex(const std::string& text);
 [[nodiscard]] std::string randomHex(int bytes);
+// An instant as the server writes it: ISO-8601 UTC with milliseconds.
+[[nodiscard]] std::string isoUtc(const QDateTime& at);
 
 } // namespace trial

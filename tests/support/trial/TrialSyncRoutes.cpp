@@ -91,10 +91,6 @@ std::string notFound(const std::string& table) {
     return table == "products" ? "product_not_found" : "batch_not_found";
 }
 
-std::string isoUtc(const QDateTime& at) {
-    return at.toUTC().toString(Qt::ISODateWithMs).toStdString();
-}
-
 class Push {
 public:
     Push(Call& call, std::string deviceId)
