@@ -104,7 +104,7 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     shoot(window, "3-profile.png");
 
     sync.stop();
-    QTest::qWaitFor([&] { return !sync.isRunning(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, 5000));
     startup.reset();
     QApplication::processEvents();
 }
