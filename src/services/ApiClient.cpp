@@ -29,8 +29,13 @@ QString logExcerpt(const QByteArray& body) {
 }
 
 constexpr std::string_view kBuiltInBaseUrl = QUILLORA_API_BASE_URL;
-static_assert(kBuiltInBaseUrl.starts_with("https://") && kBuiltInBaseUrl.ends_with("/api/v1"),
-              "QUILLORA_API_BASE_URL must be an https address whose path ends in /api/v1");
+// Plain http only for this machine's loopback address (a trial build); the constructor checks the
+// rest of the address.
+constexpr bool kLoopbackHttp =
+    kBuiltInBaseUrl.starts_with("http://127.0.0.1:") || kBuiltInBaseUrl.starts_with("http://[::1]:");
+static_assert(
+    (kBuiltInBaseUrl.starts_with("https://") || kLoopbackHttp) && kBuiltInBaseUrl.ends_with("/api/v1"),
+    "QUILLORA_API_BASE_URL must be an https address (http only on loopback) whose path ends in /api/v1");
 
 struct DeferredDelete {
     void operator()(QObject* object) const {

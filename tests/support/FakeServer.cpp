@@ -199,6 +199,11 @@ FakeReply FakeReply::empty(int status) {
     return reply;
 }
 
+FakeReply FakeReply::dropped() && {
+    dropAfterHead = true;
+    return std::move(*this);
+}
+
 FakeReply FakeReply::after(std::chrono::milliseconds wait) && {
     delay = wait;
     return std::move(*this);
@@ -217,6 +222,7 @@ struct FakeServer::Impl {
     mutable std::mutex mutex;
     std::vector<Route> routes;
     std::vector<RecordedRequest> recorded;
+    bool recording = true;
 
     std::mutex stopMutex;
     std::condition_variable stopSignal;
@@ -250,7 +256,8 @@ struct FakeServer::Impl {
         FakeHandler handler;
         {
             std::lock_guard lock(mutex);
-            recorded.push_back(request);
+            if (recording)
+                recorded.push_back(request);
             for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
                 if (it->matches(request)) {
                     handler = it->handler;
@@ -266,7 +273,12 @@ struct FakeServer::Impl {
         res.status = reply.status;
         for (const auto& [key, value] : reply.headers)
             res.set_header(key, value);
-        if (reply.stallBody) {
+        if (reply.dropAfterHead) {
+            // A provider that fails at once makes the server close the connection after the head.
+            res.set_content_provider(reply.body.size() + 1,
+                                     reply.contentType.empty() ? "application/json" : reply.contentType,
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+        } else if (reply.stallBody) {
             const std::string contentType =
                 reply.contentType.empty() ? "application/octet-stream" : reply.contentType;
             res.set_chunked_content_provider(contentType,
@@ -282,7 +294,7 @@ struct FakeServer::Impl {
     }
 };
 
-FakeServer::FakeServer()
+FakeServer::FakeServer(int port)
     : m_impl(std::make_unique<Impl>()) {
     Impl* impl = m_impl.get();
     const auto handler = [impl](const httplib::Request& req, httplib::Response& res) {
@@ -296,9 +308,13 @@ FakeServer::FakeServer()
     // One request per connection: stop() then never waits for an idle keep-alive connection.
     impl->server.set_keep_alive_max_count(1);
     impl->server.set_read_timeout(std::chrono::seconds(2));
-    impl->port = impl->server.bind_to_any_port("127.0.0.1");
+    if (port == 0) {
+        impl->port = impl->server.bind_to_any_port("127.0.0.1");
+    } else if (impl->server.bind_to_port("127.0.0.1", port)) {
+        impl->port = port;
+    }
     if (impl->port <= 0)
-        throw std::runtime_error("FakeServer: cannot bind a loopback port");
+        throw std::runtime_error("FakeServer: cannot bind loopback port " + std::to_string(port));
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
     // stop() only works once the accept loop runs.
     for (int i = 0; i < 5000 && !impl->server.is_running(); ++i)
@@ -364,6 +380,13 @@ std::vector<RecordedRequest> FakeServer::requestsTo(std::string_view method, std
 void FakeServer::clearRequests() {
     std::lock_guard lock(m_impl->mutex);
     m_impl->recorded.clear();
+}
+
+void FakeServer::setRecording(bool on) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->recording = on;
+    if (!on)
+        m_impl->recorded.clear();
 }
 
 } // namespace testsupport

@@ -67,10 +67,14 @@ struct FakeReply {
     // Send the head and `body`, then keep the connection open without another byte until the
     // server stops.
     bool stallBody = false;
+    // Send the head with a promised body length, then close the connection without the body: the
+    // client sees a transport failure, as when the answer is lost on its way.
+    bool dropAfterHead = false;
 
     [[nodiscard]] static FakeReply json(int status, const Json& body);
     [[nodiscard]] static FakeReply text(int status, std::string body, std::string contentType = "text/plain");
     [[nodiscard]] static FakeReply empty(int status);
+    [[nodiscard]] FakeReply dropped() &&;
     [[nodiscard]] FakeReply after(std::chrono::milliseconds wait) &&;
     [[nodiscard]] FakeReply withHeader(std::string name, std::string value) &&;
 };
@@ -79,7 +83,8 @@ using FakeHandler = std::function<FakeReply(const RecordedRequest&)>;
 
 class FakeServer {
 public:
-    FakeServer();
+    // Listens on `port` of 127.0.0.1, or on a free one when it is 0; throws when it cannot.
+    explicit FakeServer(int port = 0);
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
@@ -96,6 +101,8 @@ public:
     [[nodiscard]] std::vector<RecordedRequest> requestsTo(std::string_view method,
                                                           std::string_view path) const;
     void clearRequests();
+    // On by default; a long-running server turns it off so memory stays flat.
+    void setRecording(bool on);
 
     // Ends delays and stalled answers and stops listening; the destructor does it too.
     void stop();

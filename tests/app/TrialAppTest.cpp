@@ -1,0 +1,112 @@
+// The whole program against the trial server: sign in with the seeded account through the login
+// page, land on the dashboard with the seeded stock and the badge "Synced", open the profile.
+// With QUILLORA_SHOT_DIR set, the window is saved there as PNG at each step, to look at.
+#include "app/AppStartup.h"
+#include "app/MainWindow.h"
+#include "core/Clock.h"
+#include "data/db/DatabaseHelper.h"
+#include "presentation/screens/MainShell.h"
+#include "presentation/widgets/LabeledField.h"
+#include "presentation/widgets/Navigator.h"
+#include "presentation/widgets/SyncBadge.h"
+#include "services/AuthService.h"
+#include "services/NotificationBackend.h"
+#include "services/NotificationService.h"
+#include "state/MedicineProvider.h"
+#include "support/InMemoryTokenStore.h"
+#include "support/trial/TrialServer.h"
+#include "sync/SyncEngine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SilentNotificationBackend final : public NotificationBackend {
+public:
+    void initialise(const AppInfo&) override {}
+    bool requestPermissions() override { return true; }
+    void cancel(int) override {}
+    void schedule(int, const QString&, const QString&, const QDateTime&) override {}
+};
+
+void shoot(QWidget* window, const char* name) {
+    const QByteArray dir = qgetenv("QUILLORA_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    window->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+}
+
+TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
+    const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
+    FixedClock clock(now);
+    trial::ServerOptions serverOptions;
+    serverOptions.seed = true;
+    serverOptions.clock = &clock;
+    trial::TrialServer server(serverOptions);
+
+    QTemporaryDir dir;
+    {
+        QSettings prefs(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        prefs.setValue(QStringLiteral("onboarded"), true);
+    }
+    DatabaseHelper db;
+    SilentNotificationBackend backend;
+    NotificationService notes(backend, db, clock);
+    AppStartupOptions options;
+    options.api = ApiClientOptions{server.baseUrl(), 0.5};
+    options.makeTokenStore = [] {
+        return std::make_unique<InMemoryTokenStore>();
+    };
+    options.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
+    options.dataDirectory = dir.filePath(QStringLiteral("support"));
+    options.database = &db;
+    options.notifications = &notes;
+    options.clock = &clock;
+    auto startup = std::make_unique<AppStartup>(std::move(options));
+    QCoro::waitFor(startup->start());
+    MainWindow* window = startup->window();
+    Navigator* nav = window->navigator();
+
+    QWidget* login = nav->topPage();
+    login->findChild<LabeledField*>(QStringLiteral("loginEmail"))
+        ->setText(QString::fromStdString(trial::TrialServer::seedEmail()));
+    auto* password = login->findChild<LabeledField*>(QStringLiteral("loginPassword"));
+    password->setText(QString::fromStdString(trial::TrialServer::seedPassword()));
+    shoot(window, "1-sign-in.png");
+    QTest::keyClick(password->lineEdit(), Qt::Key_Return);
+
+    auto* shell = qobject_cast<MainShell*>(nav->topPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (shell = qobject_cast<MainShell*>(nav->topPage())) != nullptr; },
+                                10000));
+    SyncEngine& sync = *startup->services().sync;
+    MedicineProvider& stock = *startup->services().stock;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sync.lastSyncedAt().has_value() && stock.products().size() >= 280; }, 30000));
+    EXPECT_EQ(sync.status(), SyncStatus::idle);
+    EXPECT_EQ(sync.issues().size(), 0u);
+    auto* badge = shell->findChild<SyncBadge*>(QStringLiteral("syncBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return badge->text() == QStringLiteral("Synced"); }, 5000))
+        << badge->text().toStdString();
+    QTest::qWait(300);
+    shoot(window, "2-dashboard.png");
+
+    shell->selectTab(MainShell::kTabCount - 1);
+    QTest::qWait(500);
+    shoot(window, "3-profile.png");
+
+    sync.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, 5000));
+    startup.reset();
+    QApplication::processEvents();
+}
+
+} // namespace

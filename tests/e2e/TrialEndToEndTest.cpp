@@ -1,0 +1,183 @@
+// End to end: the program's own sign-in service, stock store and sync engine against the trial
+// server, with two installations (each its own database) sharing one account.
+#include "support/trial/TrialServer.h"
+
+#include "data/db/AwaitTask.h"
+#include "data/db/DatabaseHelper.h"
+#include "data/repositories/MedicineRepository.h"
+#include "services/AuthService.h"
+#include "support/InMemoryTokenStore.h"
+#include "sync/SyncEngine.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using dbtest::awaitTask;
+using trial::TrialServer;
+
+namespace {
+
+const QString kEmail = QStringLiteral("meera@shop.in");
+const QString kPassword = QStringLiteral("secret-pass-1");
+
+// One installation of the program: preferences, session, database, stock store and sync engine.
+class Installation {
+public:
+    Installation(const TrialServer& server, const QString& name)
+        : m_prefs(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)
+        , m_auth(name, m_prefs, std::make_unique<InMemoryTokenStore>(),
+                 ApiClientOptions{server.baseUrl(), 0.5})
+        , m_repo(m_db) {
+        DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("tovrin.db")));
+        static_cast<void>(awaitTask(m_db.database())); // opened now, on this installation's path
+        awaitTask(m_auth.init());
+        SyncEngineOptions options;
+        options.api = {server.baseUrl(), 0.5};
+        m_sync = std::make_unique<SyncEngine>(
+            [name]() -> QCoro::Task<QString> { co_return name; }, [this] { return m_auth.token(); },
+            [this] { return m_auth.email(); }, [this] { return m_auth.userId(); }, m_db, options);
+        m_sync->setOnSessionRejected(m_auth.sessionRejectedHook());
+    }
+
+    ~Installation() {
+        m_sync.reset();
+        QCoreApplication::processEvents(); // deferred deletes and queued outbox notices
+    }
+
+    void sync() { awaitTask(m_sync->syncNow()); }
+
+    std::vector<Medicine> stock() { return awaitTask(m_repo.getAll()); }
+
+    QTemporaryDir m_dir;
+    QSettings m_prefs;
+    AuthService m_auth;
+    DatabaseHelper m_db;
+    MedicineRepository m_repo;
+    std::unique_ptr<SyncEngine> m_sync;
+};
+
+Medicine dolo() {
+    Medicine m;
+    m.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m.name = QStringLiteral("Dolo 650");
+    m.brand = QStringLiteral("Micro Labs");
+    m.category = QStringLiteral("Antipyretic (Fever)");
+    m.batchNo = QStringLiteral("DL2407");
+    m.quantity = 30;
+    m.unit = QStringLiteral("Tablets");
+    m.packSize = 15;
+    m.purchasePrice = 24;
+    m.sellingPrice = 33.40;
+    m.expiryDate = QDateTime(QDate(2027, 5, 31), QTime(0, 0));
+    m.createdAt = QDateTime::currentDateTime();
+    m.updatedAt = m.createdAt;
+    m.hsn = QStringLiteral("3004");
+    m.gstRateBp = 1200;
+    return m;
+}
+
+class TrialEndToEndTest : public ::testing::Test {
+protected:
+    // Signs up on the first installation, adds a medicine there and syncs it; then signs the
+    // second installation in to the same account and syncs it. Answers the batch id.
+    QString twoInstallationsWithOneMedicine() {
+        EXPECT_EQ(
+            awaitTask(m_shop.m_auth.registerUser({.email = kEmail, .name = "Meera", .password = kPassword})),
+            std::nullopt);
+        m_shop.sync();
+        const Medicine medicine = dolo();
+        awaitTask(m_shop.m_repo.insert(medicine));
+        m_shop.sync();
+        EXPECT_EQ(m_shop.m_sync->pendingCount(), 0);
+        EXPECT_EQ(m_shop.m_sync->status(), SyncStatus::idle);
+
+        EXPECT_EQ(awaitTask(m_counter.m_auth.login(kEmail, kPassword)), std::nullopt);
+        m_counter.sync();
+        return medicine.id;
+    }
+
+    TrialServer m_server;
+    Installation m_shop{m_server, QStringLiteral("install-shop")};
+    Installation m_counter{m_server, QStringLiteral("install-counter")};
+};
+
+TEST_F(TrialEndToEndTest, AMedicineAddedOnOneInstallationIsPulledByAnotherOfTheSameAccount) {
+    const QString batchId = twoInstallationsWithOneMedicine();
+
+    const Json serverBatch = m_server.row(kEmail.toStdString(), "batches", batchId.toStdString());
+    EXPECT_EQ(serverBatch["qty_units"], 30);
+    EXPECT_EQ(serverBatch["expiry_date"], "2027-05-31");
+    EXPECT_EQ(serverBatch["mrp_paise"], 3340);
+
+    const std::vector<Medicine> pulled = m_counter.stock();
+    ASSERT_EQ(pulled.size(), 1u);
+    EXPECT_EQ(pulled[0].id, batchId);
+    EXPECT_EQ(pulled[0].name, QStringLiteral("Dolo 650"));
+    EXPECT_EQ(pulled[0].quantity, 30);
+    EXPECT_EQ(pulled[0].sellingPrice, 33.40);
+    EXPECT_EQ(pulled[0].expiryDate.date(), QDate(2027, 5, 31));
+    EXPECT_EQ(m_counter.m_sync->issues().size(), 0u);
+    EXPECT_EQ(m_counter.m_sync->status(), SyncStatus::idle);
+}
+
+TEST_F(TrialEndToEndTest, TwoInstallationsEditingOneBatchEndInAConflictShownAsASyncIssue) {
+    const QString batchId = twoInstallationsWithOneMedicine();
+
+    Medicine atShop = *awaitTask(m_shop.m_repo.getById(batchId));
+    atShop.sellingPrice = 35;
+    awaitTask(m_shop.m_repo.update(atShop));
+    Medicine atCounter = *awaitTask(m_counter.m_repo.getById(batchId));
+    atCounter.sellingPrice = 36.50;
+    awaitTask(m_counter.m_repo.update(atCounter));
+
+    m_shop.sync();
+    m_counter.sync();
+
+    const std::vector<SyncIssue>& issues = m_counter.m_sync->issues();
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].status, QStringLiteral("conflict"));
+    EXPECT_EQ(issues[0].reason, QStringLiteral("version_mismatch"));
+    EXPECT_EQ(issues[0].tableName, QStringLiteral("batches"));
+    ASSERT_TRUE(issues[0].serverRow);
+    EXPECT_EQ((*issues[0].serverRow)["mrp_paise"], 3500);
+    // The counter shows the server's copy until its user chooses.
+    EXPECT_EQ(awaitTask(m_counter.m_repo.getById(batchId))->sellingPrice, 35.0);
+    EXPECT_EQ(m_server.row(kEmail.toStdString(), "batches", batchId.toStdString())["mrp_paise"], 3500);
+}
+
+TEST_F(TrialEndToEndTest, APushWhoseAnswerIsLostIsAppliedOnceWhenRetried) {
+    const QString batchId = twoInstallationsWithOneMedicine();
+    ASSERT_TRUE(awaitTask(m_shop.m_repo.adjustQuantity(batchId, 12, StockReason::restock)));
+
+    m_server.setFault("POST", "/sync/push", {trial::Fault::Drop});
+    m_shop.sync();
+    EXPECT_EQ(m_shop.m_sync->status(), SyncStatus::offline);
+    EXPECT_EQ(m_shop.m_sync->pendingCount(), 1);
+    // The server acted on the lost request.
+    EXPECT_EQ(m_server.row(kEmail.toStdString(), "batches", batchId.toStdString())["qty_units"], 42);
+
+    m_shop.sync();
+    EXPECT_EQ(m_shop.m_sync->status(), SyncStatus::idle);
+    EXPECT_EQ(m_shop.m_sync->pendingCount(), 0);
+    EXPECT_EQ(m_server.row(kEmail.toStdString(), "batches", batchId.toStdString())["qty_units"], 42);
+    EXPECT_EQ(m_shop.stock().at(0).quantity, 42);
+    m_counter.sync();
+    EXPECT_EQ(m_counter.stock().at(0).quantity, 42);
+}
+
+TEST_F(TrialEndToEndTest, ARevokedSessionSignsTheInstallationOut) {
+    twoInstallationsWithOneMedicine();
+    m_server.setFault("GET", "/sync/pull", {trial::Fault::Status401});
+    m_counter.sync();
+    EXPECT_EQ(m_counter.m_sync->status(), SyncStatus::error);
+    EXPECT_FALSE(m_counter.m_auth.isLoggedIn());
+    EXPECT_TRUE(m_counter.m_auth.sessionExpired());
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/Json.h"
+#include "support/FakeServer.h"
+#include "support/trial/TrialStore.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// How the trial server's route groups plug in. Each group (sign-in and account, shop and
+// catalogue, sync; later bills, accounts, import and reports) is one file with one register
+// function that adds its routes to a RouteTable:
+//
+//     void addBillRoutes(RouteTable& routes) {
+//         routes.add("POST", "/bills", Access::Account, [](Call& call) { ... return reply; });
+//     }
+//
+// A handler runs under the server's lock with the state at hand. For an Access::Account route
+// the server has checked the bearer token already (401 otherwise) and `account` is set. A handler
+// that changes the state says so with call.changed = true, so the server saves it.
+namespace trial {
+
+enum class Access { Open, Account };
+
+struct Call {
+    const RecordedRequest& request;
+    std::vector<std::string> params; // the path pattern's captured groups
+    Store& store;
+    Account* account = nullptr; // set for Access::Account routes
+    std::string token;          // the bearer token sent, empty when none
+    QDateTime now;
+    QString baseUrl; // "http://127.0.0.1:<port>/api/v1"
+    std::function<void(const std::string&)> console;
+    bool changed = false;
+
+    // The request body as a JSON object; an empty object when it is none.
+    [[nodiscard]] Json body() const;
+};
+
+using Handler = std::function<FakeReply(Call&)>;
+
+struct Route {
+    std::string method;
+    std::string pattern; // a regular expression over the path below /api/v1
+    Access access = Access::Open;
+    Handler handler;
+};
+
+class RouteTable {
+public:
+    void add(std::string method, std::string pattern, Access access, Handler handler);
+    [[nodiscard]] const std::vector<Route>& routes() const { return m_routes; }
+
+private:
+    std::vector<Route> m_routes;
+};
+
+// Answers in the server's error format.
+[[nodiscard]] FakeReply message(int status, const std::string& text);
+// 422 with {"message": first text, "errors": {field: [text]}} for each pair, in order.
+[[nodiscard]] FakeReply invalid(const std::vector<std::pair<std::string, std::string>>& fieldErrors);
+
+// A text value of `json`, or none when it is absent or not a text.
+[[nodiscard]] std::optional<std::string> textField(const Json& json, const char* key);
+
+void addAuthRoutes(RouteTable& routes);
+void addShopRoutes(RouteTable& routes);
+void addCatalogueRoutes(RouteTable& routes);
+void addSyncRoutes(RouteTable& routes);
+
+} // namespace trial

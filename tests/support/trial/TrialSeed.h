@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Json.h"
+#include "support/trial/TrialStore.h"
+
+#include <QDateTime>
+
+#include <string>
+#include <vector>
+
+// The trial's seed: one account with a shop carrying a GSTIN, and a catalogue of about 300
+// Indian generic medicines that the catalogue search answers from and that the account's stock
+// is made of. The stock spreads over every state the screens show, relative to "now":
+//
+//   - expired: expiry before today (the alerts and the expiry-loss figures);
+//   - expiring: expiry within the next 30 days (the default warning window);
+//   - low: a product total above 0 and at most its low-stock threshold;
+//   - out of stock: a batch with 0 units;
+//   - healthy: the rest, expiring six months to three years out.
+//
+// A few products hold two batches, so first-expiry-first-out has something to choose from.
+namespace trial {
+
+inline const std::string kSeedEmail = "asha@trial.quillora.in";
+inline const std::string kSeedPassword = "Trial@2026";
+inline const std::string kResetCode = "246810";
+
+// One entry of the catalogue search: "name", "manufacturer", "price" (rupees per pack), "unit",
+// "pack_size" (as printed), "barcode", "hsn", "gst_rate_bp".
+[[nodiscard]] const std::vector<Json>& catalogue();
+
+// Adds the seed account, its shop and its stock.
+void seedTrialAccount(Store& store, const QDateTime& now);
+
+} // namespace trial

@@ -1,0 +1,373 @@
+#include "support/trial/TrialServer.h"
+
+#include "services/ApiClient.h"
+#include "support/trial/TrialSeed.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using trial::Fault;
+using trial::TrialServer;
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+template <class T> T wait(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+Json mutation(const std::string& mid, const std::string& table, const std::string& id, Json base, Json data,
+              const std::string& op = "upsert") {
+    return Json{{"mutation_id", mid}, {"table", table},       {"op", op},
+                {"id", id},           {"base_version", base}, {"data", data}};
+}
+
+const Json kProduct{
+    {"name", "Dolo 650"}, {"manufacturer", "Micro Labs"}, {"unit", "Tablets"}, {"pack_size", 15}};
+const Json kBatch{{"product_id", "p1"},  {"batch_no", "DL123"}, {"expiry_date", "2027-05-31"},
+                  {"mfg_date", nullptr}, {"mrp_paise", 3340},   {"purchase_rate_paise", 2400}};
+
+class TrialServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        trial::ServerOptions options;
+        options.clock = &m_clock;
+        options.console = console();
+        m_server = std::make_unique<TrialServer>(std::move(options));
+        m_token = signUp("meera@shop.in");
+    }
+
+    std::function<void(const std::string&)> console() {
+        return [this](const std::string& line) {
+            std::lock_guard lock(m_linesMutex);
+            m_lines.push_back(line);
+        };
+    }
+
+    // Time-outs a quarter of the real ones unless a test needs the client to give up sooner.
+    ApiClient api(double timeScale = 0.25) const { return ApiClient({m_server->baseUrl(), timeScale}); }
+
+    QString signUp(const std::string& email) {
+        const ApiResponse r =
+            wait(api().registerUser({.email = q(email), .name = q("Meera"), .password = q("secret-pass-1")},
+                                    QStringLiteral("dev-1")));
+        EXPECT_EQ(r.status, 201);
+        return r.body ? q(r.body->value("token", "")) : QString();
+    }
+
+    // With the test's own session unless a token is given.
+    ApiResponse push(const Json& mutations, const std::optional<QString>& token = {},
+                     double timeScale = 0.25) {
+        return wait(api(timeScale).syncPush(token.value_or(m_token), QStringLiteral("dev-1"), mutations,
+                                            QStringLiteral("windows")));
+    }
+
+    Json pull(qint64 since, int limit = 500) {
+        const ApiResponse r = wait(api().getResult(
+            QStringLiteral("/sync/pull"), m_token,
+            {{"since", QString::number(since)}, {"limit", QString::number(limit)}, {"device_id", "dev-1"}}));
+        EXPECT_EQ(r.status, 200);
+        return r.body.value_or(Json::object());
+    }
+
+    // Pushes a product p1 and its batch b1; answers the results.
+    Json pushProductAndBatch() {
+        const ApiResponse r = push(Json::array({mutation("m-p1", "products", "p1", nullptr, kProduct),
+                                                mutation("m-b1", "batches", "b1", nullptr, kBatch)}));
+        EXPECT_EQ(r.status, 200);
+        return r.body.value_or(Json::object()).value("results", Json::array());
+    }
+
+    FixedClock m_clock{QDateTime(QDate(2026, 12, 14), QTime(10, 0))};
+    std::unique_ptr<TrialServer> m_server;
+    QString m_token;
+    std::mutex m_linesMutex;
+    std::vector<std::string> m_lines;
+};
+
+TEST_F(TrialServerTest, SignInRegisterAndPasswordResetFollowTheWireFormat) {
+    const ApiClient client = api();
+    ApiResponse r = wait(client.login(q("MEERA@shop.in "), q("secret-pass-1"), q("dev-2")));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.body->at("user").dump(),
+              R"({"id":1,"email":"meera@shop.in","name":"Meera","avatar_url":null})");
+
+    r = wait(client.login(q("meera@shop.in"), q("wrong-pass"), q("dev-2")));
+    EXPECT_EQ(r.status, 401);
+    EXPECT_EQ(r.body->value("message", ""), "Incorrect e-mail or password.");
+
+    r = wait(client.registerUser({.email = q("meera@shop.in"), .name = q("Meera"), .password = q("short")},
+                                 q("dev-2")));
+    ASSERT_EQ(r.status, 422);
+    EXPECT_EQ(
+        r.body->at("errors").dump(),
+        R"({"email":["This e-mail is already registered."],"password":["The password must be at least 8 characters."]})");
+
+    EXPECT_EQ(wait(client.forgotPassword(q("meera@shop.in"))).status, 200);
+    r = wait(client.resetPassword({q("meera@shop.in"), q("000000"), q("new-secret-9")}));
+    EXPECT_EQ(r.status, 422);
+    EXPECT_EQ(r.body->value("message", ""), "Invalid or expired code.");
+    r = wait(client.resetPassword({q("meera@shop.in"), q(TrialServer::resetCode()), q("new-secret-9")}));
+    EXPECT_EQ(r.status, 200);
+    // A reset ends every session and the old password.
+    EXPECT_EQ(wait(client.me(m_token)).status, 401);
+    EXPECT_EQ(wait(client.login(q("meera@shop.in"), q("secret-pass-1"), q("d"))).status, 401);
+    EXPECT_EQ(wait(client.login(q("meera@shop.in"), q("new-secret-9"), q("d"))).status, 200);
+
+    bool codePrinted = false;
+    std::lock_guard lock(m_linesMutex);
+    for (const std::string& line : m_lines) {
+        SCOPED_TRACE(line);
+        codePrinted = codePrinted || line.find(TrialServer::resetCode()) != std::string::npos;
+        for (const char* secret : {"secret-pass-1", "new-secret-9", "wrong-pass"})
+            EXPECT_EQ(line.find(secret), std::string::npos);
+        EXPECT_EQ(line.find(m_token.toStdString()), std::string::npos);
+    }
+    EXPECT_TRUE(codePrinted);
+}
+
+TEST_F(TrialServerTest, AccountRoutesRefuseAMissingOrUnknownToken) {
+    const ApiClient client = api();
+    for (const QString& token : {QString(), QStringLiteral("not-a-token")}) {
+        SCOPED_TRACE(token.toStdString());
+        EXPECT_EQ(wait(client.me(token)).status, 401);
+        EXPECT_EQ(wait(client.changePassword(q("secret-pass-1"), q("another-pass"), token)).status, 401);
+        EXPECT_EQ(wait(client.updateProfile({q("X"), q("x@shop.in")}, token)).status, 401);
+        EXPECT_EQ(wait(client.uploadAvatar(QByteArray("\xFF\xD8\xFF\xE0", 4), token)).status, 401);
+        EXPECT_EQ(wait(client.deleteAvatar(token)).status, 401);
+        EXPECT_EQ(wait(client.currentShop(token)).status, 401);
+        EXPECT_EQ(wait(client.updateShop(token, Json{{"name", "X"}})).status, 401);
+        EXPECT_EQ(push(Json::array({mutation("m", "products", "p", nullptr, kProduct)}), token).status, 401);
+        EXPECT_EQ(wait(client.getResult(QStringLiteral("/sync/pull"), token)).status, 401);
+    }
+    // Nothing was written on the refused push, and a signed-out token is refused too.
+    EXPECT_TRUE(m_server->row("meera@shop.in", "products", "p").is_null());
+    static_cast<void>(wait(client.logout(m_token)));
+    EXPECT_EQ(wait(client.me(m_token)).status, 401);
+}
+
+TEST_F(TrialServerTest, ProfilePhotoAndShopAreSavedAndValidated) {
+    const ApiClient client = api();
+    ApiResponse r = wait(client.uploadAvatar(QByteArray("\xFF\xD8\xFF\xE0 jpeg", 9), m_token));
+    ASSERT_EQ(r.status, 200);
+    const std::string url = r.body->at("user").value("avatar_url", "");
+    EXPECT_EQ(url.rfind(m_server->baseUrl().toStdString() + "/avatars/", 0), 0u) << url;
+    EXPECT_EQ(wait(client.uploadAvatar(QByteArray("GIF89a"), m_token)).status, 422);
+    r = wait(client.deleteAvatar(m_token));
+    EXPECT_TRUE(r.body->at("user").at("avatar_url").is_null());
+
+    r = wait(client.currentShop(m_token));
+    EXPECT_EQ(r.body->value("has_data", true), false);
+    r = wait(client.updateShop(m_token, Json{{"gstin", "27AAKFS4821M1ZX"}}));
+    ASSERT_EQ(r.status, 422);
+    EXPECT_EQ(r.body->at("errors").begin().key(), "gstin");
+    r = wait(client.updateShop(m_token, Json{{"gstin", " 27aakfs4821m1zq"}, {"address", "MG Road, Pune"}}));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.body->at("shop").value("gstin", ""), "27AAKFS4821M1ZQ");
+    EXPECT_EQ(r.body->at("shop").value("state_code", ""), "27");
+    EXPECT_EQ(wait(client.currentShop(m_token)).body->at("shop").value("address", ""), "MG Road, Pune");
+}
+
+TEST_F(TrialServerTest, PushKeepsVersionsAndAnswersConflictsAndRefusals) {
+    const Json first = pushProductAndBatch();
+    EXPECT_EQ(first.dump(), R"([{"status":"ok","version":1},{"status":"ok","version":1}])");
+
+    const ApiResponse r = push(Json::array({
+        mutation("m2", "products", "p1", 1, Json{{"name", "Dolo 650 mg"}}),
+        mutation("m3", "products", "p1", 1, Json{{"name", "stale edit"}}),
+        mutation("m4", "batches", "b2", nullptr, Json{{"product_id", "nope"}, {"expiry_date", "2027-01-31"}}),
+        mutation("m5", "stock_movements", "mv1", nullptr,
+                 Json{{"batch_id", "nope"}, {"delta_units", 5}, {"reason", "purchase"}}),
+        mutation("m6", "batches", "b1", 1, Json{{"mrp_paise", "33.40"}}),
+        mutation("m7", "unknown_table", "x", nullptr, Json::object()),
+        mutation("m8", "batches", "b1", 1, Json::object(), "delete"),
+        mutation("m9", "batches", "b1", 2, Json{{"batch_no", "late edit"}}),
+        mutation("m10", "products", "p9", 3, Json::object(), "delete"),
+    }));
+    ASSERT_EQ(r.status, 200);
+    const Json& results = r.body->at("results");
+    ASSERT_EQ(results.size(), 9u);
+    EXPECT_EQ(results[0].dump(), R"({"status":"ok","version":2})");
+    EXPECT_EQ(results[1]["status"], "conflict");
+    EXPECT_EQ(results[1]["reason"], "version_mismatch");
+    EXPECT_EQ(results[1]["row"]["name"], "Dolo 650 mg");
+    EXPECT_EQ(results[1]["row"]["edit_version"], 2);
+    const std::vector<std::string> refusals{"product_not_found", "batch_not_found", "invalid", "invalid"};
+    for (size_t i = 0; i < refusals.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(results[2 + i].dump(), Json({{"status", "rejected"}, {"reason", refusals[i]}}).dump());
+    }
+    EXPECT_EQ(results[6].dump(), R"({"status":"ok","version":2})");
+    EXPECT_EQ(results[7]["status"], "conflict");
+    EXPECT_EQ(results[7]["reason"], "deleted");
+    EXPECT_FALSE(results[7]["row"]["deleted_at"].is_null());
+    EXPECT_EQ(results[8].dump(), R"({"status":"rejected","reason":"product_not_found"})");
+}
+
+TEST_F(TrialServerTest, RepeatedMutationsAndMovementsChangeStockOnce) {
+    pushProductAndBatch();
+    const Json sale = mutation("m-sale", "stock_movements", "mv1", nullptr,
+                               Json{{"batch_id", "b1"},
+                                    {"delta_units", 40},
+                                    {"reason", "purchase"},
+                                    {"occurred_at", "2026-12-14T04:30:00.000Z"}});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const ApiResponse r = push(Json::array({sale}));
+        EXPECT_EQ(r.body->at("results").dump(), R"([{"status":"ok","batch_qty_units":40}])");
+    }
+    // The same movement under a new mutation id is recognised by its row id.
+    Json again = sale;
+    again["mutation_id"] = "m-sale-2";
+    EXPECT_EQ(push(Json::array({again})).body->at("results")[0]["batch_qty_units"], 40);
+    // A repeated product edit answers its first result, even after a later edit moved the version.
+    const Json edit = mutation("m-edit", "products", "p1", 1, Json{{"notes", "fast mover"}});
+    EXPECT_EQ(push(Json::array({edit})).body->at("results")[0]["version"], 2);
+    EXPECT_EQ(push(Json::array({mutation("m-edit-2", "products", "p1", 2, Json{{"notes", "x"}})}))
+                  .body->at("results")[0]["version"],
+              3);
+    EXPECT_EQ(push(Json::array({edit})).body->at("results")[0]["version"], 2);
+    EXPECT_EQ(m_server->row("meera@shop.in", "batches", "b1")["qty_units"], 40);
+    EXPECT_EQ(m_server->row("meera@shop.in", "products", "p1")["notes"], "x");
+}
+
+TEST_F(TrialServerTest, PullPagesFollowTheCursorAndSendChangedRowsAgain) {
+    pushProductAndBatch();
+    Json page = pull(0, 1);
+    EXPECT_EQ(page["changes"]["products"].size(), 1u);
+    EXPECT_EQ(page["changes"]["batches"].size(), 0u);
+    EXPECT_EQ(page["has_more"], true);
+    page = pull(page["next"].get<qint64>(), 1);
+    EXPECT_EQ(page["changes"]["batches"][0]["qty_units"], 0);
+    EXPECT_EQ(page["has_more"], false);
+    const qint64 cursor = page["next"].get<qint64>();
+    EXPECT_EQ(pull(cursor)["changes"]["batches"].size(), 0u);
+    EXPECT_EQ(pull(cursor)["next"], cursor);
+
+    push(Json::array({mutation("m-mv", "stock_movements", "mv1", nullptr,
+                               Json{{"batch_id", "b1"}, {"delta_units", 12}, {"reason", "purchase"}}),
+                      mutation("m-mrp", "batches", "b1", 1, Json{{"mrp_paise", 3500}})}));
+    page = pull(cursor);
+    ASSERT_EQ(page["changes"]["batches"].size(), 1u);
+    EXPECT_EQ(page["changes"]["batches"][0]["qty_units"], 12);
+    EXPECT_EQ(page["changes"]["batches"][0]["edit_version"], 2);
+    EXPECT_EQ(page["changes"]["stock_movements"][0]["product_id"], "p1");
+    EXPECT_EQ(page["changes"]["price_changes"][0]["old_paise"], 3340);
+    EXPECT_EQ(page["changes"]["price_changes"][0]["new_paise"], 3500);
+    // A cursor from beyond the server's history starts over.
+    EXPECT_EQ(pull(cursor + 1000)["changes"]["products"].size(), 1u);
+}
+
+TEST_F(TrialServerTest, FaultsLoseTheAnswerOrRefuseOnce) {
+    struct Case {
+        Fault fault;
+        int status;
+        bool applied;
+    };
+    const std::vector<Case> cases{
+        {{Fault::Drop}, 0, true},
+        {{Fault::Delay, std::chrono::milliseconds(2500)}, 0, true}, // the client gives up after 600 ms
+        {{Fault::Status500}, 500, false},
+        {{Fault::Status401}, 401, false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string id = "p" + std::to_string(i);
+        m_server->setFault("POST", "/sync/push", cases[i].fault);
+        const Json m = mutation("m-" + id, "products", id, nullptr, kProduct);
+        EXPECT_EQ(push(Json::array({m}), {}, 0.02).status, cases[i].status);
+        EXPECT_EQ(!m_server->row("meera@shop.in", "products", id).is_null(), cases[i].applied);
+        // The fault hit once; the retry is answered, and a write already made is not made again.
+        const ApiResponse retry = push(Json::array({m}));
+        EXPECT_EQ(retry.status, 200);
+        EXPECT_EQ(retry.body->at("results")[0]["version"], 1);
+    }
+}
+
+TEST(TrialServerStateTest, StateSurvivesARestartInItsFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("trial.db"));
+    trial::ServerOptions options;
+    options.databasePath = file;
+    options.seed = true;
+    QString token;
+    {
+        TrialServer server(options);
+        const ApiResponse r =
+            wait(ApiClient({server.baseUrl()})
+                     .login(q(TrialServer::seedEmail()), q(TrialServer::seedPassword()), q("d")));
+        ASSERT_EQ(r.status, 200);
+        token = q(r.body->value("token", ""));
+        const ApiResponse pushed =
+            wait(ApiClient({server.baseUrl()})
+                     .syncPush(token, q("d"),
+                               Json::array({mutation("m1", "products", "new-p", nullptr, kProduct)}),
+                               q("windows")));
+        ASSERT_EQ(pushed.status, 200);
+    }
+    TrialServer server(options);
+    const ApiClient client({server.baseUrl()});
+    EXPECT_EQ(wait(client.me(token)).status, 200);
+    EXPECT_EQ(server.row(TrialServer::seedEmail(), "products", "new-p")["name"], "Dolo 650");
+    // Seeding again would have added a second account.
+    EXPECT_EQ(server.snapshot()["accounts"].size(), 1u);
+}
+
+TEST(TrialSeedTest, StockSpreadsOverEveryStateAndTheCatalogueFindsIt) {
+    const QDate today(2026, 12, 14);
+    trial::Store store;
+    trial::seedTrialAccount(store, QDateTime(today, QTime(10, 0)));
+    const trial::Account& account = store.accounts.at(0);
+    EXPECT_EQ(account.stock.tables.at("products").size(), trial::catalogue().size());
+    EXPECT_GE(trial::catalogue().size(), 280u);
+
+    std::map<std::string, qint64> productUnits;
+    for (const auto& [id, batch] : account.stock.tables.at("batches"))
+        productUnits[batch.row["product_id"]] += batch.row["qty_units"].get<qint64>();
+    int expired = 0, expiring = 0, low = 0, out = 0, healthy = 0, twoBatches = 0;
+    std::map<std::string, int> batchesOf;
+    for (const auto& [id, batch] : account.stock.tables.at("batches")) {
+        const QDate expiry = QDate::fromString(q(batch.row["expiry_date"]), Qt::ISODate);
+        const qint64 units = productUnits[batch.row["product_id"]];
+        if (++batchesOf[batch.row["product_id"]] == 2)
+            ++twoBatches;
+        if (batch.row["qty_units"] == 0)
+            ++out;
+        else if (expiry < today)
+            ++expired;
+        else if (expiry <= today.addDays(30))
+            ++expiring;
+        else if (units <= 10)
+            ++low;
+        else
+            ++healthy;
+    }
+    for (int n : {expired, expiring, low, out, twoBatches})
+        EXPECT_GE(n, 10);
+    EXPECT_GT(healthy, 150);
+    EXPECT_EQ(QString::fromStdString(account.shop["gstin"]).size(), 15);
+}
+
+TEST_F(TrialServerTest, CatalogueSearchesByWordsAndByBarcode) {
+    const ApiClient client = api();
+    const std::vector<Json> byText = wait(client.searchMedicines(q("para 650"), std::nullopt));
+    ASSERT_FALSE(byText.empty());
+    for (const Json& entry : byText)
+        EXPECT_NE(entry.value("name", "").find("650"), std::string::npos) << entry.dump();
+    const Json& first = trial::catalogue().at(7);
+    const std::optional<Json> byCode = wait(client.lookupBarcode(q(first["barcode"]), m_token));
+    ASSERT_TRUE(byCode);
+    EXPECT_EQ(byCode->dump(), first.dump());
+    EXPECT_FALSE(wait(client.lookupBarcode(q("0000000000000"), std::nullopt)));
+}
+
+} // namespace
