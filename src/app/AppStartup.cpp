@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Spawn.h"
 #include "data/db/DatabaseHelper.h"
+#include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/Navigator.h"
@@ -182,6 +183,9 @@ void AppStartup::createServices() {
     m_services.screens = m_screens.get();
     m_screens->set(ScreenId::Profile, [](AppServices& s, const QVariant&) {
         return new ProfileScreen(*s.settings, *s.auth, *s.stock, *s.screens, *s.clock, *s.server, *s.avatars);
+    });
+    m_screens->set(ScreenId::AddEditMedicine, [](AppServices& s, const QVariant& inputs) {
+        return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, inputs.value<MedicineFormInputs>());
     });
 
     // Sync follows the session from now on, starting with the state just loaded.
