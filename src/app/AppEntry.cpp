@@ -1,6 +1,7 @@
 #include "app/AppEntry.h"
 
 #include "app/AppStartup.h"
+#include "core/Spawn.h"
 
 #include <QApplication>
 
@@ -30,7 +31,7 @@ int quillora_app_main(int argc, const char* const* argv) {
     QObject::connect(&startup, &AppStartup::exitRequested, &application, &QCoreApplication::exit,
                      Qt::QueuedConnection);
     // Driven by the event loop from here; only its preparation steps wait for one another.
-    [[maybe_unused]] auto starting = startup.start();
+    spawn(&startup, startup.start());
     const int code = QApplication::exec();
     return startup.hasFailed() ? AppStartup::kFailureExitCode : code;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "services/ApiClient.h"
-
 #include <QString>
 
+class AccountingApi;
+class ApiClient;
 class AuthService;
+class AvatarFetcher;
+class BillingApi;
 class Clock;
 class MedicineProvider;
 class NotificationService;
@@ -12,8 +14,9 @@ class ScreenRegistry;
 class SettingsService;
 class SyncEngine;
 
-// The long-lived services, created once by start-up and handed to every screen. Screens never
-// create these themselves; they read them through this struct and rebuild when they notify.
+// The long-lived services, created once by start-up. The composition root (and the screen registry's
+// factories it sets) hands each screen references to exactly the ones it uses; screens never create
+// these themselves, and the typed server APIs come bound to the session.
 struct AppServices {
     SettingsService* settings = nullptr;
     AuthService* auth = nullptr;
@@ -23,6 +26,9 @@ struct AppServices {
     ScreenRegistry* screens = nullptr;
     const Clock* clock = nullptr;
     QString deviceId;
-    // How typed server APIs made by screens reach the server (tests point it at a loopback server).
-    ApiClientOptions api;
+    BillingApi* billing = nullptr;
+    AccountingApi* accounting = nullptr;
+    // The server's client for the calls that need no session (the app configuration).
+    const ApiClient* server = nullptr;
+    const AvatarFetcher* avatars = nullptr;
 };

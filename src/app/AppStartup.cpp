@@ -5,13 +5,17 @@
 #include "app/StartupDatabase.h"
 #include "app/StartupErrorWindow.h"
 #include "core/Clock.h"
+#include "core/Spawn.h"
 #include "data/db/DatabaseHelper.h"
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/widgets/Navigator.h"
+#include "services/AccountingApi.h"
 #include "services/AuthService.h"
+#include "services/AvatarFetcher.h"
+#include "services/BillingApi.h"
 #include "services/DeviceId.h"
 #include "services/KeychainTokenStore.h"
 #include "services/NotificationService.h"
@@ -27,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -56,6 +61,13 @@ bool makeDataFolder(const QString& folder) {
         return false;
     return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
            QFileInfo(folder).isDir();
+}
+
+// Plain http for pictures only when the app itself talks to a loopback server (tests, local work):
+// a release build's server address is https, so its pictures must be too.
+bool isLoopbackHttp(const QUrl& base) {
+    return base.scheme() == QLatin1String("http") &&
+           (base.host() == QLatin1String("localhost") || QHostAddress(base.host()).isLoopback());
 }
 
 QString settingsStatusText(QSettings::Status status) {
@@ -164,7 +176,7 @@ void AppStartup::createServices() {
     // The stock view loads in the background; screens first see it loading.
     m_stock = std::make_unique<MedicineProvider>(*m_database, *m_clock);
     m_stock->setWarningDays(m_settings->warningDays());
-    [[maybe_unused]] auto firstLoad = m_stock->load();
+    spawn(m_stock.get(), m_stock->load());
 
     AuthService* auth = m_auth.get();
     const auto current = [](const std::optional<QString>& value) -> std::optional<QString> {
@@ -176,7 +188,7 @@ void AppStartup::createServices() {
                                           [auth] { return auth->email(); }, [auth] { return auth->userId(); },
                                           *m_database, syncOptions, *m_clock);
     MedicineProvider* stock = m_stock.get();
-    m_sync->setOnDataChanged([stock] { [[maybe_unused]] auto reload = stock->load(); });
+    m_sync->setOnDataChanged([stock] { spawn(stock, stock->load()); });
     m_sync->setOnSessionRejected([hook = auth->sessionRejectedHook()](const QString& token) { hook(token); });
 
     m_services.settings = m_settings.get();
@@ -189,10 +201,26 @@ void AppStartup::createServices() {
     m_services.notifications = m_notifications;
     m_services.clock = m_clock;
     m_services.deviceId = m_deviceId;
-    m_services.api = m_options.api;
+
+    // The typed server APIs, bound to the session: they read its token and report a refused one.
+    const ApiSession session{[auth] { return auth->token().value_or(QString()); },
+                             auth->sessionRejectedHook()};
+    m_server = std::make_unique<ApiClient>(m_options.api);
+    m_billing = std::make_unique<BillingApi>(m_options.api, session, *m_clock);
+    m_accounting = std::make_unique<AccountingApi>(m_options.api, session, *m_clock);
+    AvatarFetcher::Options pictures;
+    pictures.allowLoopbackHttp = isLoopbackHttp(m_server->baseUrl());
+    m_avatars = std::make_unique<AvatarFetcher>(pictures);
+    m_services.server = m_server.get();
+    m_services.billing = m_billing.get();
+    m_services.accounting = m_accounting.get();
+    m_services.avatars = m_avatars.get();
+
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
-    m_screens->set(ScreenId::Profile, [](AppServices& s, const QVariant&) { return new ProfileScreen(s); });
+    m_screens->set(ScreenId::Profile, [](AppServices& s, const QVariant&) {
+        return new ProfileScreen(*s.settings, *s.auth, *s.stock, *s.screens, *s.clock, *s.server, *s.avatars);
+    });
     m_screens->set(ScreenId::AddEditMedicine, [](AppServices& s, const QVariant& inputs) {
         return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, inputs.value<MedicineFormInputs>());
     });
@@ -202,7 +230,7 @@ void AppStartup::createServices() {
     });
 
     // Sync follows the session from now on, starting with the state just loaded.
-    m_wasLoggedIn = auth->isLoggedIn();
+    m_wasLoggedIn = false;
     connect(auth, &AuthService::changed, this, &AppStartup::followLogin);
     followLogin();
 
@@ -247,24 +275,29 @@ QCoro::Task<> AppStartup::refreshAlerts() {
 }
 
 void AppStartup::followLogin() {
+    // The session notifies on every profile answer and edit too; only a change of signed-in state
+    // starts or stops sync, so a refreshed profile does not restart it.
     const bool loggedIn = m_auth->isLoggedIn();
-    if (loggedIn)
-        m_sync->start();
-    else
-        m_sync->stop();
-    // Signed out (by the user or by a rejected token): close every page and dialog over the first one.
-    if (m_wasLoggedIn && !loggedIn && m_window)
-        m_window->navigator()->popUntilFirst();
+    if (m_wasLoggedIn == loggedIn)
+        return;
     m_wasLoggedIn = loggedIn;
+    if (loggedIn) {
+        m_sync->start();
+        return;
+    }
+    m_sync->stop();
+    // Signed out (by the user or by a rejected token): close every page and dialog over the first one.
+    if (m_window)
+        m_window->navigator()->popUntilFirst();
 }
 
 void AppStartup::refreshAccountIfSignedIn() {
-    if (m_auth && m_auth->isLoggedIn()) [[maybe_unused]]
-        auto refresh = m_auth->refreshMe();
+    if (m_auth && m_auth->isLoggedIn())
+        spawn(m_auth.get(), m_auth->refreshMe());
 }
 
 void AppStartup::onResumed() {
-    [[maybe_unused]] auto sync = m_sync->syncNow();
+    spawn(m_sync.get(), m_sync->syncNow());
     refreshAccountIfSignedIn();
 }
 

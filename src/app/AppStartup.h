@@ -14,8 +14,11 @@
 #include <memory>
 #include <optional>
 
+class AccountingApi;
 class AppLifecycle;
 class AuthService;
+class AvatarFetcher;
+class BillingApi;
 class Clock;
 class DatabaseHelper;
 class MainWindow;
@@ -139,6 +142,10 @@ private:
     std::unique_ptr<AuthService> m_auth;
     std::unique_ptr<MedicineProvider> m_stock;
     std::unique_ptr<SyncEngine> m_sync;
+    std::unique_ptr<ApiClient> m_server;
+    std::unique_ptr<BillingApi> m_billing;
+    std::unique_ptr<AccountingApi> m_accounting;
+    std::unique_ptr<AvatarFetcher> m_avatars;
     AppServices m_services;
     std::unique_ptr<ScreenRegistry> m_screens;
     std::unique_ptr<AppLifecycle> m_lifecycle;

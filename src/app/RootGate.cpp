@@ -25,7 +25,8 @@ RootGate::Screen RootGate::screenFor(bool onboarded, bool signedIn) {
 }
 
 QWidget* RootGate::makeShell(AppServices& services) {
-    return new MainShell(services);
+    return new MainShell(*services.auth, *services.stock, *services.settings, *services.sync,
+                         *services.screens, *services.clock);
 }
 
 void RootGate::refresh() {

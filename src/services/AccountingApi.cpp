@@ -22,13 +22,13 @@ template <typename T> auto withClock(const Clock* clock) {
 
 } // namespace
 
-AccountingApi::AccountingApi(ApiClientOptions options, const Clock& clock)
+AccountingApi::AccountingApi(ApiClientOptions options, ApiSession session, const Clock& clock)
     : m_api(std::move(options))
+    , m_session(std::move(session))
     , m_clock(&clock) {}
 
-QCoro::Task<ApiOutcome<ApiPage<Party>>> AccountingApi::parties(QString token, std::optional<QString> search,
-                                                               std::optional<PartyType> type,
-                                                               int perPage) const {
+QCoro::Task<ApiOutcome<ApiPage<Party>>>
+AccountingApi::parties(std::optional<QString> search, std::optional<PartyType> type, int perPage) const {
     ApiQuery query;
     if (type)
         query.emplace_back(QStringLiteral("type"), type->name());
@@ -40,7 +40,8 @@ QCoro::Task<ApiOutcome<ApiPage<Party>>> AccountingApi::parties(QString token, st
     query.emplace_back(QStringLiteral("page"), QStringLiteral("1"));
     query.emplace_back(QStringLiteral("per_page"), QString::number(perPage));
 
-    const SessionRejectedHook hook = onSessionRejected;
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const ApiResponse response =
         co_await m_api.getResult(QStringLiteral("/parties"), token, std::move(query));
     ApiReading::checkSession(hook, token, response);
@@ -48,8 +49,9 @@ QCoro::Task<ApiOutcome<ApiPage<Party>>> AccountingApi::parties(QString token, st
         response, [](const Json& json) { return ApiPage<Party>::fromJson(json, &Party::fromJson); });
 }
 
-QCoro::Task<ApiOutcome<PartyDetail>> AccountingApi::party(QString token, QString partyId) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<ApiOutcome<PartyDetail>> AccountingApi::party(QString partyId) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.getResult(path("/parties/", partyId), token);
     ApiReading::checkSession(hook, token, response);
@@ -66,8 +68,7 @@ QCoro::Task<ApiOutcome<PartyDetail>> AccountingApi::party(QString token, QString
         });
 }
 
-QCoro::Task<ApiOutcome<Ledger>> AccountingApi::ledger(QString token, QString partyId,
-                                                      std::optional<QDate> from,
+QCoro::Task<ApiOutcome<Ledger>> AccountingApi::ledger(QString partyId, std::optional<QDate> from,
                                                       std::optional<QDate> to) const {
     ApiQuery query;
     if (from)
@@ -75,7 +76,8 @@ QCoro::Task<ApiOutcome<Ledger>> AccountingApi::ledger(QString token, QString par
     if (to)
         query.emplace_back(QStringLiteral("to"), PurchaseFromInvoice::ymd(*to));
 
-    const SessionRejectedHook hook = onSessionRejected;
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response =
         co_await m_api.getResult(path("/parties/", partyId, "/ledger"), token, std::move(query));
@@ -83,9 +85,9 @@ QCoro::Task<ApiOutcome<Ledger>> AccountingApi::ledger(QString token, QString par
     co_return ApiReading::wholeBody<Ledger>(response, withClock<Ledger>(clock));
 }
 
-QCoro::Task<DocResult<Party>> AccountingApi::saveParty(QString token, Json fields,
-                                                       std::optional<QString> partyId) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<DocResult<Party>> AccountingApi::saveParty(Json fields, std::optional<QString> partyId) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     ApiResponse response;
     if (partyId)
         response = co_await m_api.patchResult(path("/parties/", *partyId), std::move(fields), token);
@@ -96,8 +98,9 @@ QCoro::Task<DocResult<Party>> AccountingApi::saveParty(QString token, Json field
     co_return ApiReading::document<Party>(response, "party", &Party::fromJson);
 }
 
-QCoro::Task<DocResult<bool>> AccountingApi::deleteParty(QString token, QString partyId) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<DocResult<bool>> AccountingApi::deleteParty(QString partyId) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const ApiResponse response = co_await m_api.deleteResult(path("/parties/", partyId), token);
     ApiReading::checkSession(hook, token, response);
     if (response.status == 200)
@@ -105,8 +108,9 @@ QCoro::Task<DocResult<bool>> AccountingApi::deleteParty(QString token, QString p
     co_return ApiReading::failedDocument<bool>(response);
 }
 
-QCoro::Task<DocResult<PartyPayment>> AccountingApi::recordPayment(QString token, Json body) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<DocResult<PartyPayment>> AccountingApi::recordPayment(Json body) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.postResult(QStringLiteral("/payments"), std::move(body),
                                                            token, ApiClient::kDocumentWriteTimeout);
@@ -114,14 +118,14 @@ QCoro::Task<DocResult<PartyPayment>> AccountingApi::recordPayment(QString token,
     co_return ApiReading::document<PartyPayment>(response, "payment", withClock<PartyPayment>(clock));
 }
 
-QCoro::Task<DocResult<PartyPayment>> AccountingApi::cancelPayment(QString token, QString paymentId,
-                                                                  QString reason) const {
+QCoro::Task<DocResult<PartyPayment>> AccountingApi::cancelPayment(QString paymentId, QString reason) const {
     Json body = Json::object();
     const QString trimmed = reason.trimmed();
     if (!trimmed.isEmpty())
         body["reason"] = trimmed.toStdString();
 
-    const SessionRejectedHook hook = onSessionRejected;
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.postResult(
         path("/payments/", paymentId, "/cancel"), std::move(body), token, ApiClient::kDocumentWriteTimeout);
@@ -129,8 +133,8 @@ QCoro::Task<DocResult<PartyPayment>> AccountingApi::cancelPayment(QString token,
     co_return ApiReading::document<PartyPayment>(response, "payment", withClock<PartyPayment>(clock));
 }
 
-QCoro::Task<ApiOutcome<ApiPage<PurchaseSummary>>>
-AccountingApi::purchases(QString token, std::optional<QDate> from, int page, QString search) const {
+QCoro::Task<ApiOutcome<ApiPage<PurchaseSummary>>> AccountingApi::purchases(std::optional<QDate> from,
+                                                                           int page, QString search) const {
     ApiQuery query;
     if (from)
         query.emplace_back(QStringLiteral("from"), PurchaseFromInvoice::ymd(*from));
@@ -139,7 +143,8 @@ AccountingApi::purchases(QString token, std::optional<QDate> from, int page, QSt
         query.emplace_back(QStringLiteral("q"), q);
     query.emplace_back(QStringLiteral("page"), QString::number(page));
 
-    const SessionRejectedHook hook = onSessionRejected;
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response =
         co_await m_api.getResult(QStringLiteral("/purchases"), token, std::move(query));
@@ -149,16 +154,18 @@ AccountingApi::purchases(QString token, std::optional<QDate> from, int page, QSt
     });
 }
 
-QCoro::Task<ApiOutcome<Purchase>> AccountingApi::purchase(QString token, QString purchaseId) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<ApiOutcome<Purchase>> AccountingApi::purchase(QString purchaseId) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.getResult(path("/purchases/", purchaseId), token);
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::keyed<Purchase>(response, "purchase", withClock<Purchase>(clock));
 }
 
-QCoro::Task<DocResult<Purchase>> AccountingApi::createPurchase(QString token, Json body) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<DocResult<Purchase>> AccountingApi::createPurchase(Json body) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.postResult(QStringLiteral("/purchases"), std::move(body),
                                                            token, ApiClient::kDocumentWriteTimeout);
@@ -166,15 +173,16 @@ QCoro::Task<DocResult<Purchase>> AccountingApi::createPurchase(QString token, Js
     co_return ApiReading::document<Purchase>(response, "purchase", withClock<Purchase>(clock));
 }
 
-QCoro::Task<DocResult<Purchase>> AccountingApi::cancelPurchase(QString token, QString purchaseId,
-                                                               QString deviceId, QString reason) const {
+QCoro::Task<DocResult<Purchase>> AccountingApi::cancelPurchase(QString purchaseId, QString deviceId,
+                                                               QString reason) const {
     Json body = Json::object();
     const QString trimmed = reason.trimmed();
     if (!trimmed.isEmpty())
         body["reason"] = trimmed.toStdString();
     body["device_id"] = deviceId.toStdString();
 
-    const SessionRejectedHook hook = onSessionRejected;
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.postResult(
         path("/purchases/", purchaseId, "/cancel"), std::move(body), token, ApiClient::kDocumentWriteTimeout);
@@ -182,8 +190,9 @@ QCoro::Task<DocResult<Purchase>> AccountingApi::cancelPurchase(QString token, QS
     co_return ApiReading::document<Purchase>(response, "purchase", withClock<Purchase>(clock));
 }
 
-QCoro::Task<DocResult<ReturnNote>> AccountingApi::createReturn(QString token, Json body, bool sale) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<DocResult<ReturnNote>> AccountingApi::createReturn(Json body, bool sale) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.postResult(
         sale ? QStringLiteral("/sale-returns") : QStringLiteral("/purchase-returns"), std::move(body), token,
@@ -193,8 +202,9 @@ QCoro::Task<DocResult<ReturnNote>> AccountingApi::createReturn(QString token, Js
                                                withClock<ReturnNote>(clock));
 }
 
-QCoro::Task<ApiOutcome<ReturnNote>> AccountingApi::note(QString token, QString noteId, bool sale) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<ApiOutcome<ReturnNote>> AccountingApi::note(QString noteId, bool sale) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response =
         co_await m_api.getResult(path(sale ? "/sale-returns/" : "/purchase-returns/", noteId), token);
@@ -203,11 +213,12 @@ QCoro::Task<ApiOutcome<ReturnNote>> AccountingApi::note(QString token, QString n
                                             withClock<ReturnNote>(clock));
 }
 
-QCoro::Task<ApiOutcome<Json>> AccountingApi::gstReport(QString token, QString month, bool gstr1) const {
+QCoro::Task<ApiOutcome<Json>> AccountingApi::gstReport(QString month, bool gstr1) const {
     ApiQuery query;
     query.emplace_back(QStringLiteral("month"), month);
 
-    const SessionRejectedHook hook = onSessionRejected;
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const ApiResponse response =
         co_await m_api.getResult(gstr1 ? QStringLiteral("/gst/gstr1") : QStringLiteral("/gst/gstr3b"), token,
                                  std::move(query), kGstReturnTimeout);

@@ -5,8 +5,9 @@
 #include <optional>
 #include <utility>
 
-// The result of a typed server read: the value on success, otherwise the status (0 when no answer
-// arrived) and the sentence to show. Success is told by the presence of `value`.
+// The one result of a typed server call: the value on success, otherwise the status (0 when no
+// answer arrived) and the sentence to show. Success is told by the presence of `value`. Document
+// writes (DocResult) and bill saves (BillResult) are this with a few details of their own.
 template <typename T> struct [[nodiscard]] ApiOutcome {
     std::optional<T> value;
     int status = 0;

@@ -3,6 +3,7 @@
 #include "core/Json.h"
 #include "services/ApiOutcome.h"
 #include "services/ApiResponse.h"
+#include "services/ApiSession.h"
 #include "services/BillingApi.h"
 #include "services/DocResult.h"
 
@@ -12,10 +13,6 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
-
-// Told the token of a request that the server refused with 401. Typed APIs hold one, set by the
-// screen that makes them (normally AuthService::sessionRejectedHook()); it may be empty.
-using SessionRejectedHook = std::function<void(const QString& token)>;
 
 // The reading patterns that every typed API applies to a raw answer. Parsers take the JSON object
 // and give T or std::optional<T>; a parser that gives none or throws (a value of the wrong JSON

@@ -1,5 +1,6 @@
 #include "services/AuthService.h"
 
+#include "core/Spawn.h"
 #include "services/ImageDownscale.h"
 #include "services/PrefsValue.h"
 
@@ -321,7 +322,7 @@ SessionRejectedHook AuthService::sessionRejectedHook() {
     return [self = QPointer<AuthService>(this)](const QString& token) {
         if (self) {
             // Started, not awaited: the typed call hands its result back while the sign-out runs.
-            [[maybe_unused]] auto running = self->sessionRejected(token);
+            spawn(self, self->sessionRejected(token));
         }
     };
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/ApiClient.h"
-#include "services/ApiReading.h"
+#include "services/ApiSession.h"
 #include "services/PasswordReset.h"
 #include "services/ProfileUpdate.h"
 #include "services/Registration.h"

@@ -2,6 +2,7 @@
 
 #include "core/Json.h"
 #include "data/models/Bill.h"
+#include "services/ApiOutcome.h"
 
 #include <QList>
 #include <QMap>
@@ -62,9 +63,6 @@ struct BillCreated {
     bool replayed = false;
 };
 
-// No answer arrived: the bill is not confirmed and the cart is kept for another attempt.
-struct BillOffline {};
-
 struct BillPricesChanged {
     QList<StalePrice> prices;
 };
@@ -77,15 +75,17 @@ struct BillBatchesUnavailable {
     QList<UnavailableBatch> batches;
 };
 
-// Any other answer, with the sentence for the user.
-struct BillFailed {
-    QString message;
-};
+// The lines of a bill the server refused, when its answer named them (none otherwise).
+using BillRefusal = std::variant<std::monostate, BillPricesChanged, BillStockShort, BillBatchesUnavailable>;
 
-// The outcome of saving a bill; the new-bill screen tells the variants apart with std::visit or
-// std::get_if.
-using BillResult = std::variant<BillCreated, BillOffline, BillPricesChanged, BillStockShort,
-                                BillBatchesUnavailable, BillFailed>;
+// The outcome of saving a bill: the saved bill, or the status and the sentence for the user with the
+// refused lines when the server named them. Status 0 (offline()) means no answer arrived: the bill is
+// not confirmed and the cart is kept for another attempt.
+struct [[nodiscard]] BillResult : ApiOutcome<BillCreated> {
+    BillRefusal refused;
+
+    [[nodiscard]] bool offline() const { return !ok() && status == 0; }
+};
 
 // A cancelled bill as the server answers it, with the stock figures of its batches after the units
 // went back.

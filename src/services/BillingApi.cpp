@@ -66,11 +66,13 @@ template <typename Line> std::optional<QList<Line>> refusedLines(const Json& bod
 }
 
 BillResult billResult(const ApiResponse& response, const Clock& clock) {
+    BillResult failed;
+    failed.status = response.status;
+    failed.message = BillingApi::errorMessage(response.status, response.body);
     if (response.status == 0)
-        return BillOffline{};
+        return failed;
     const Json body = response.body.value_or(Json::object());
     const std::optional<QString> error = errorCode(body);
-    const BillFailed failed{BillingApi::errorMessage(response.status, response.body)};
 
     if (response.status == 200 || response.status == 201) {
         const auto bill = body.find("bill");
@@ -79,49 +81,49 @@ BillResult billResult(const ApiResponse& response, const Clock& clock) {
         std::optional<Bill> parsed = Bill::fromJson(*bill, clock);
         if (!parsed)
             return failed;
-        return BillCreated{std::move(*parsed), batchStockFromAnswer(body), isTrue(body, "replayed")};
+        BillResult created;
+        created.value = BillCreated{std::move(*parsed), batchStockFromAnswer(body), isTrue(body, "replayed")};
+        created.status = 200;
+        return created;
     }
     if (response.status == 409 && error == QLatin1String("price_changed")) {
         if (std::optional<QList<StalePrice>> prices = refusedLines<StalePrice>(body))
-            return BillPricesChanged{std::move(*prices)};
-        return failed;
-    }
-    if (response.status == 422 && error == QLatin1String("insufficient_stock")) {
+            failed.refused = BillPricesChanged{std::move(*prices)};
+    } else if (response.status == 422 && error == QLatin1String("insufficient_stock")) {
         if (std::optional<QList<StockShort>> shorts = refusedLines<StockShort>(body))
-            return BillStockShort{std::move(*shorts)};
-        return failed;
-    }
-    if (response.status == 422 && error == QLatin1String("batch_unavailable")) {
+            failed.refused = BillStockShort{std::move(*shorts)};
+    } else if (response.status == 422 && error == QLatin1String("batch_unavailable")) {
         if (std::optional<QList<UnavailableBatch>> batches = refusedLines<UnavailableBatch>(body))
-            return BillBatchesUnavailable{std::move(*batches)};
-        return failed;
+            failed.refused = BillBatchesUnavailable{std::move(*batches)};
     }
     return failed;
 }
 
 } // namespace
 
-BillingApi::BillingApi(ApiClientOptions options, const Clock& clock)
+BillingApi::BillingApi(ApiClientOptions options, ApiSession session, const Clock& clock)
     : m_api(std::move(options))
+    , m_session(std::move(session))
     , m_clock(&clock) {}
 
-QCoro::Task<ApiOutcome<ShopProfile>> BillingApi::shop(QString token) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<ApiOutcome<ShopProfile>> BillingApi::shop() const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const ApiResponse response = co_await m_api.currentShop(token);
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::keyed<ShopProfile>(response, "shop", &ShopProfile::fromJson);
 }
 
-QCoro::Task<ApiOutcome<ShopProfile>> BillingApi::updateShop(QString token, Json fields) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<ApiOutcome<ShopProfile>> BillingApi::updateShop(Json fields) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const ApiResponse response = co_await m_api.updateShop(token, std::move(fields));
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::keyed<ShopProfile>(response, "shop", &ShopProfile::fromJson);
 }
 
-QCoro::Task<ApiOutcome<BillPage>> BillingApi::list(QString token, std::optional<QDate> from,
-                                                   std::optional<QDate> to, QString search, bool dueOnly,
-                                                   int page) const {
+QCoro::Task<ApiOutcome<BillPage>> BillingApi::list(std::optional<QDate> from, std::optional<QDate> to,
+                                                   QString search, bool dueOnly, int page) const {
     ApiQuery query;
     if (from)
         query.emplace_back(QStringLiteral("from"), PurchaseFromInvoice::ymd(*from));
@@ -135,7 +137,8 @@ QCoro::Task<ApiOutcome<BillPage>> BillingApi::list(QString token, std::optional<
     query.emplace_back(QStringLiteral("page"), QString::number(page));
     query.emplace_back(QStringLiteral("per_page"), QStringLiteral("30"));
 
-    const SessionRejectedHook hook = onSessionRejected;
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.getResult(QStringLiteral("/bills"), token, std::move(query));
     ApiReading::checkSession(hook, token, response);
@@ -143,8 +146,9 @@ QCoro::Task<ApiOutcome<BillPage>> BillingApi::list(QString token, std::optional<
         response, [clock](const Json& json) { return BillPage::fromJson(json, *clock); });
 }
 
-QCoro::Task<ApiOutcome<Bill>> BillingApi::get(QString token, QString billId) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<ApiOutcome<Bill>> BillingApi::get(QString billId) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response =
         co_await m_api.getResult(QStringLiteral("/bills/") + ApiClient::pathSegment(billId), token);
@@ -153,8 +157,9 @@ QCoro::Task<ApiOutcome<Bill>> BillingApi::get(QString token, QString billId) con
                                       [clock](const Json& json) { return Bill::fromJson(json, *clock); });
 }
 
-QCoro::Task<BillResult> BillingApi::create(QString token, Json body) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<BillResult> BillingApi::create(Json body) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.postResult(QStringLiteral("/bills"), std::move(body), token,
                                                            ApiClient::kDocumentWriteTimeout);
@@ -162,8 +167,9 @@ QCoro::Task<BillResult> BillingApi::create(QString token, Json body) const {
     co_return billResult(response, *clock);
 }
 
-QCoro::Task<BillResult> BillingApi::update(QString token, QString billId, Json body) const {
-    const SessionRejectedHook hook = onSessionRejected;
+QCoro::Task<BillResult> BillingApi::update(QString billId, Json body) const {
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.patchResult(
         QStringLiteral("/bills/") + ApiClient::pathSegment(billId), std::move(body), token);
@@ -171,7 +177,7 @@ QCoro::Task<BillResult> BillingApi::update(QString token, QString billId, Json b
     co_return billResult(response, *clock);
 }
 
-QCoro::Task<ApiOutcome<CancelledBill>> BillingApi::cancel(QString token, QString billId, QString deviceId,
+QCoro::Task<ApiOutcome<CancelledBill>> BillingApi::cancel(QString billId, QString deviceId,
                                                           QString reason) const {
     Json body = Json::object();
     const QString trimmed = reason.trimmed();
@@ -179,7 +185,8 @@ QCoro::Task<ApiOutcome<CancelledBill>> BillingApi::cancel(QString token, QString
         body["reason"] = trimmed.toStdString();
     body["device_id"] = deviceId.toStdString();
 
-    const SessionRejectedHook hook = onSessionRejected;
+    const SessionRejectedHook hook = m_session.onRejected;
+    const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
     const ApiResponse response = co_await m_api.postResult(
         QStringLiteral("/bills/") + ApiClient::pathSegment(billId) + QStringLiteral("/cancel"),

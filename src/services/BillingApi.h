@@ -7,6 +7,7 @@
 #include "data/models/ShopProfile.h"
 #include "services/ApiClient.h"
 #include "services/ApiOutcome.h"
+#include "services/ApiSession.h"
 #include "services/BillResult.h"
 
 #include <QDate>
@@ -14,14 +15,10 @@
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <optional>
 
-// Told the token of a request that the server refused with 401 (the same alias as ApiReading's).
-using SessionRejectedHook = std::function<void(const QString& token)>;
-
-// The typed client of the bill and shop services. Each screen makes its own and sets
-// `onSessionRejected` (normally AuthService::sessionRejectedHook()) before its first call.
+// The typed client of the bill and shop services. The composition root makes one, bound to the
+// session: each call sends the current token and reports a refused one.
 // Bodies are sent exactly as the caller built them: the bill cart makes the bill's id, and sending
 // the same body again is what lets the server recognise a repeated save.
 //
@@ -31,34 +28,32 @@ using SessionRejectedHook = std::function<void(const QString& token)>;
 class BillingApi {
 public:
     // `clock` supplies "now" for documents without a date and must outlive the object.
-    explicit BillingApi(ApiClientOptions options = {}, const Clock& clock = SystemClock::instance());
-
-    SessionRejectedHook onSessionRejected;
+    BillingApi(ApiClientOptions options, ApiSession session, const Clock& clock = SystemClock::instance());
 
     // The sentence for the user for a failed call: `status` 0 means no answer arrived, `body` is
     // the decoded answer when there was one.
     [[nodiscard]] static QString errorMessage(int status, const std::optional<Json>& body);
 
     // GET /shops/current.
-    [[nodiscard]] QCoro::Task<ApiOutcome<ShopProfile>> shop(QString token) const;
+    [[nodiscard]] QCoro::Task<ApiOutcome<ShopProfile>> shop() const;
     // PATCH /shops/current with `fields` unchanged; the value is the saved profile.
-    [[nodiscard]] QCoro::Task<ApiOutcome<ShopProfile>> updateShop(QString token, Json fields) const;
+    [[nodiscard]] QCoro::Task<ApiOutcome<ShopProfile>> updateShop(Json fields) const;
 
     // One page (30 bills) of the bills list. Blank search text is not sent.
-    [[nodiscard]] QCoro::Task<ApiOutcome<BillPage>> list(QString token, std::optional<QDate> from,
-                                                         std::optional<QDate> to, QString search,
-                                                         bool dueOnly, int page) const;
-    [[nodiscard]] QCoro::Task<ApiOutcome<Bill>> get(QString token, QString billId) const;
+    [[nodiscard]] QCoro::Task<ApiOutcome<BillPage>> list(std::optional<QDate> from, std::optional<QDate> to,
+                                                         QString search, bool dueOnly, int page) const;
+    [[nodiscard]] QCoro::Task<ApiOutcome<Bill>> get(QString billId) const;
 
     // POST /bills (20 s). `body` carries the cart's bill id, the same on every attempt.
-    [[nodiscard]] QCoro::Task<BillResult> create(QString token, Json body) const;
+    [[nodiscard]] QCoro::Task<BillResult> create(Json body) const;
     // PATCH /bills/<id> (8 s) with the cart's body without `id`.
-    [[nodiscard]] QCoro::Task<BillResult> update(QString token, QString billId, Json body) const;
+    [[nodiscard]] QCoro::Task<BillResult> update(QString billId, Json body) const;
     // POST /bills/<id>/cancel (20 s); a blank reason is not sent.
-    [[nodiscard]] QCoro::Task<ApiOutcome<CancelledBill>> cancel(QString token, QString billId,
-                                                                QString deviceId, QString reason) const;
+    [[nodiscard]] QCoro::Task<ApiOutcome<CancelledBill>> cancel(QString billId, QString deviceId,
+                                                                QString reason) const;
 
 private:
     ApiClient m_api;
+    ApiSession m_session;
     const Clock* m_clock;
 };

@@ -1,5 +1,6 @@
 #include "services/NotificationService.h"
 
+#include "core/Spawn.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/MedicineRepository.h"
 #include "domain/AlertPlan.h"
@@ -210,5 +211,5 @@ NotificationSettings NotificationService::currentSettings() const {
 
 void NotificationService::refreshFromSettings() {
     // Not awaited: the pass runs on from the event loop, and a later request joins it.
-    [[maybe_unused]] auto pass = refreshAll(currentSettings());
+    spawn(this, refreshAll(currentSettings()));
 }

@@ -4,6 +4,7 @@
 #include "data/db/SqliteConnection.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -57,13 +58,18 @@ MedicineProvider::MedicineProvider(QObject* parent)
 MedicineProvider::~MedicineProvider() = default;
 
 QCoro::Task<> MedicineProvider::load() {
+    const QPointer<MedicineProvider> self(this);
     ++m_runningLoads;
     Q_EMIT changed();
     try {
         Snapshot loaded = co_await m_db.run(
             [](SqliteConnection& conn) { return buildSnapshot(MedicineRepository::getAll(conn)); });
+        if (!self)
+            co_return;
         m_data = std::move(loaded);
     } catch (...) {
+        if (!self)
+            co_return;
         // Keep what the screens show; a spinner that never ends would be worse than stale rows.
         logFailure("load", std::current_exception());
     }

@@ -1,5 +1,6 @@
 #include "sync/SyncEngine.h"
 
+#include "core/Spawn.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
 #include "sync/LocalRequeue.h"
@@ -61,6 +62,8 @@ void SyncEngine::stop() {
     m_started = false;
     m_needsLocalDataChoice = false;
     m_pendingAccountSwitch.reset();
+    // A run asked for during the abandoned one would otherwise start as that one ends.
+    m_rerun = false;
     ++m_generation;
 }
 
@@ -69,8 +72,7 @@ void SyncEngine::scheduleSoon() {
 }
 
 void SyncEngine::startDetached() {
-    // Not awaited: the task runs on and frees itself when it ends.
-    static_cast<void>(syncNow());
+    spawn(this, syncNow());
 }
 
 QCoro::Task<> SyncEngine::syncNow() {

@@ -71,8 +71,8 @@ public:
     // Schedules runs (the period and the outbox hook) and runs at once. Again while started,
     // restarts the period and runs.
     void start();
-    // Cancels the schedule and both questions, and abandons the current run at its next step:
-    // nothing it receives afterwards is applied. Status, counts and issues stay as they were.
+    // Cancels the schedule, both questions and a further run asked for, and abandons the current run at its
+    // next step: nothing it receives afterwards is applied. Status, counts and issues stay as they were.
     void stop();
 
     // One run; completes when it has ended (not the further run it may start). During a run it only

@@ -215,7 +215,11 @@ TEST_F(AppStartupTest, WithAStoredTokenTheFirstSyncReachesTheServerAndTheProfile
     EXPECT_NE(s.stock, nullptr);
     EXPECT_EQ(s.notifications, notes.get());
     EXPECT_EQ(s.clock, &clock);
-    EXPECT_EQ(s.api.baseUrl, server.baseUrl());
+    ASSERT_NE(s.server, nullptr);
+    EXPECT_EQ(s.server->baseUrl(), QUrl(server.baseUrl()));
+    EXPECT_NE(s.billing, nullptr);
+    EXPECT_NE(s.accounting, nullptr);
+    EXPECT_NE(s.avatars, nullptr);
     EXPECT_FALSE(s.deviceId.isEmpty());
     EXPECT_EQ(s.deviceId, QSettings(prefsPath(), QSettings::IniFormat).value("device_id").toString());
     // The background services: notifications set up and scheduled.
@@ -346,7 +350,7 @@ TEST_F(AppStartupTest, ARejectedTokenStopsSyncClosesDialogAndSubPageAndAsksToLog
     EXPECT_EQ(syncRequests(), before);
 }
 
-TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccount) {
+TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichLeavesSyncAlone) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     storeSession(QStringLiteral("tok-1"));
     launch();
@@ -359,6 +363,17 @@ TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccount) {
     startup->lifecycle()->handleStateChange(Qt::ApplicationInactive);
     startup->lifecycle()->handleStateChange(Qt::ApplicationActive);
     ASSERT_TRUE(waitUntil([&] { return syncRequests() > syncs && profileRequests() > profiles; }));
+
+    // A profile answer while signed in leaves sync alone: it starts no further run.
+    ASSERT_TRUE(waitUntil([&] { return !sync().isRunning(); }));
+    QTest::qWait(300);
+    const size_t settled = syncRequests();
+    QSignalSpy changed(&auth(), &AuthService::changed);
+    QCoro::waitFor(auth().refreshMe());
+    EXPECT_GE(changed.count(), 1);
+    QTest::qWait(300);
+    EXPECT_EQ(syncRequests(), settled);
+    EXPECT_TRUE(sync().isStarted());
 }
 
 TEST_F(AppStartupTest, TheAccountRefreshTimerActsOnlyWhileSignedIn) {

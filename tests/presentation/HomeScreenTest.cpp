@@ -36,7 +36,7 @@ QString labelText(const QWidget* root, const char* name) {
 class HomeScreenTest : public ShellFixture {
 protected:
     HomeScreen* showHome(int width) {
-        auto* home = new HomeScreen(m_services);
+        auto* home = new HomeScreen(*m_stock, *m_settings, *m_sync, *m_screens, m_clock);
         showRoot(home, width, 900);
         home->rebuildNow();
         return home;

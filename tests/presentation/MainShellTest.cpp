@@ -51,9 +51,9 @@ TEST_F(MainShellTest, BarOrRailByWidth) {
 TEST_F(MainShellTest, AlertBadgesAndAccessibleLabels) {
     MainShell* shell = showShell(1280);
     EXPECT_EQ(shell->alertCount(), 0);
-    EXPECT_EQ(shell->rail()->item(7)->badgeText(), QString());
-    EXPECT_EQ(shell->bottomBar()->item(7)->badgeText(), QString());
-    EXPECT_EQ(shell->bottomBar()->item(7)->accessibleName(), QStringLiteral("Alerts"));
+    EXPECT_EQ(shell->rail()->item(Tab::Alerts)->badgeText(), QString());
+    EXPECT_EQ(shell->bottomBar()->item(Tab::Alerts)->badgeText(), QString());
+    EXPECT_EQ(shell->bottomBar()->item(Tab::Alerts)->accessibleName(), QStringLiteral("Alerts"));
 
     QList<Medicine> low;
     for (int i = 0; i < 99; ++i)
@@ -64,21 +64,22 @@ TEST_F(MainShellTest, AlertBadgesAndAccessibleLabels) {
     store(low);
     settle();
     EXPECT_EQ(shell->alertCount(), 100);
-    EXPECT_EQ(shell->rail()->item(7)->badgeText(), QStringLiteral("100"));
-    EXPECT_EQ(shell->bottomBar()->item(7)->badgeText(), QStringLiteral("99+"));
-    EXPECT_EQ(shell->bottomBar()->item(7)->accessibleName(), QStringLiteral("Alerts, 100 need attention"));
-    EXPECT_EQ(shell->bottomBar()->item(0)->accessibleName(), QStringLiteral("Home"));
+    EXPECT_EQ(shell->rail()->item(Tab::Alerts)->badgeText(), QStringLiteral("100"));
+    EXPECT_EQ(shell->bottomBar()->item(Tab::Alerts)->badgeText(), QStringLiteral("99+"));
+    EXPECT_EQ(shell->bottomBar()->item(Tab::Alerts)->accessibleName(),
+              QStringLiteral("Alerts, 100 need attention"));
+    EXPECT_EQ(shell->bottomBar()->item(Tab::Home)->accessibleName(), QStringLiteral("Home"));
     EXPECT_EQ(shell->findChild<QWidget*>(QStringLiteral("centerAddButton"))->accessibleName(),
               QStringLiteral("Add medicine"));
 
     // The bar's slots are buttons marked selected.
     m_nav->resize(600, 800);
     settle();
-    NavItem* bills = shell->bottomBar()->item(2);
+    NavItem* bills = shell->bottomBar()->item(Tab::Bills);
     testsupport::clickThroughWindow(bills);
-    EXPECT_EQ(shell->selectedTab(), 2);
+    EXPECT_EQ(shell->selectedTab(), Tab::Bills);
     EXPECT_TRUE(bills->isChecked());
-    EXPECT_FALSE(shell->bottomBar()->item(0)->isChecked());
+    EXPECT_FALSE(shell->bottomBar()->item(Tab::Home)->isChecked());
 }
 
 TEST_F(MainShellTest, AccountTabsAreBuiltAnewAndTheOthersKept) {
@@ -103,45 +104,45 @@ TEST_F(MainShellTest, AccountTabsAreBuiltAnewAndTheOthersKept) {
     EXPECT_EQ(partiesBuilt, 0);
     EXPECT_EQ(inventoryBuilt, 1);
     EXPECT_EQ(billsArguments, QList<QVariant>{false});
-    QWidget* inventory = shell->tabPage(1);
-    QWidget* bills = shell->tabPage(2);
+    QWidget* inventory = shell->tabPage(Tab::Inventory);
+    QWidget* bills = shell->tabPage(Tab::Bills);
     HomeScreen* home = shell->home();
 
-    testsupport::clickThroughWindow(shell->rail()->item(3));
-    EXPECT_EQ(shell->selectedTab(), 3);
+    testsupport::clickThroughWindow(shell->rail()->item(Tab::Parties));
+    EXPECT_EQ(shell->selectedTab(), Tab::Parties);
     EXPECT_EQ(partiesBuilt, 1);
-    QPointer<QWidget> firstParties = shell->tabPage(3);
-    shell->selectTab(0);
+    QPointer<QWidget> firstParties = shell->tabPage(Tab::Parties);
+    shell->selectTab(Tab::Home);
     settle();
     EXPECT_TRUE(firstParties.isNull()); // dropped while not selected
-    shell->selectTab(3);
+    shell->selectTab(Tab::Parties);
     EXPECT_EQ(partiesBuilt, 2);
 
-    shell->selectTab(1);
-    shell->selectTab(0);
-    shell->selectTab(1);
+    shell->selectTab(Tab::Inventory);
+    shell->selectTab(Tab::Home);
+    shell->selectTab(Tab::Inventory);
     EXPECT_EQ(inventoryBuilt, 1);
-    EXPECT_EQ(shell->tabPage(1), inventory);
+    EXPECT_EQ(shell->tabPage(Tab::Inventory), inventory);
     EXPECT_EQ(inventory->property("search").toString(), QStringLiteral("dolo"));
     EXPECT_EQ(shell->home(), home);
 
     // The bills page learns whether its tab is selected; it is never rebuilt.
     EXPECT_FALSE(bills->property("active").toBool());
-    shell->selectTab(2);
+    shell->selectTab(Tab::Bills);
     EXPECT_TRUE(bills->property("active").toBool());
-    shell->selectTab(7);
+    shell->selectTab(Tab::Alerts);
     EXPECT_FALSE(bills->property("active").toBool());
-    shell->selectTab(2);
+    shell->selectTab(Tab::Bills);
     EXPECT_TRUE(bills->property("active").toBool());
-    EXPECT_EQ(shell->tabPage(2), bills);
+    EXPECT_EQ(shell->tabPage(Tab::Bills), bills);
     EXPECT_EQ(billsArguments.size(), 1);
 
     // A tab without a bar slot stays shown when the window becomes narrow.
-    shell->selectTab(5);
+    shell->selectTab(Tab::Reports);
     m_nav->resize(600, 800);
     settle();
-    EXPECT_EQ(shell->selectedTab(), 5);
-    EXPECT_TRUE(shell->tabPage(5)->isVisible());
+    EXPECT_EQ(shell->selectedTab(), Tab::Reports);
+    EXPECT_TRUE(shell->tabPage(Tab::Reports)->isVisible());
 }
 
 TEST_F(MainShellTest, AddMedicineOpensTheFormAtFormWidth) {
@@ -286,8 +287,8 @@ TEST_F(ShellSyncQuestionsTest, AFailedAnswerIsToldAndTheShellStaysUsable) {
     EXPECT_EQ(m_nav->messages()->currentText(),
               QStringLiteral("Could not settle the medicines on this device. Please try again."));
     EXPECT_FALSE(shell->dialogOpen());
-    shell->selectTab(7);
-    EXPECT_EQ(shell->selectedTab(), 7);
+    shell->selectTab(Tab::Alerts);
+    EXPECT_EQ(shell->selectedTab(), Tab::Alerts);
 }
 
 TEST_F(ShellSyncQuestionsTest, AFailedRemovalIsTold) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -51,13 +52,13 @@ protected:
         return nullptr;
     }
 
-    // Pushes `route` and records its result when it arrives.
+    // Opens `route` for a number and records it when the route closes.
     struct Outcome {
         bool done = false;
-        QVariant result;
+        std::optional<int> result;
     };
     static QCoro::Task<> pushAndRecord(Navigator* nav, Route route, std::shared_ptr<Outcome> out) {
-        out->result = co_await nav->push(route);
+        out->result = co_await nav->open<int>(route);
         out->done = true;
     }
     static bool waitFor(const std::shared_ptr<Outcome>& out) {
@@ -138,7 +139,7 @@ TEST_F(NavigatorTest, EscapeClosesOnlyTheTopDialog) {
     EXPECT_EQ(nav->depth(), 2);
     EXPECT_EQ(nav->topPage(), pageA);
     ASSERT_TRUE(waitFor(second));
-    EXPECT_FALSE(second->result.isValid());
+    EXPECT_EQ(second->result, std::nullopt);
     EXPECT_FALSE(first->done);
 
     QTest::keyClick(fieldA, Qt::Key_Escape);
@@ -176,9 +177,18 @@ TEST_F(NavigatorTest, PopResultReachesTheAwaitingCaller) {
         EXPECT_FALSE(out->done);
         EXPECT_TRUE(nav->popRoute(button, 42));
         ASSERT_TRUE(waitFor(out));
-        EXPECT_EQ(out->result.toInt(), 42);
+        EXPECT_EQ(out->result, std::optional<int>(42));
         EXPECT_EQ(nav->depth(), 1);
     }
+}
+
+TEST_F(NavigatorTest, AResultOfAnotherTypeThanAskedForIsNoResult) {
+    auto out = std::make_shared<Outcome>();
+    auto* page = new QWidget;
+    (void)pushAndRecord(nav, {page, RouteKind::Dialog, 400}, out);
+    EXPECT_TRUE(nav->popRoute(page, QStringLiteral("42")));
+    ASSERT_TRUE(waitFor(out));
+    EXPECT_EQ(out->result, std::nullopt);
 }
 
 TEST_F(NavigatorTest, PopUntilFirstClosesPagesAndDialogs) {
@@ -194,7 +204,7 @@ TEST_F(NavigatorTest, PopUntilFirstClosesPagesAndDialogs) {
     EXPECT_EQ(nav->topPage(), root);
     for (const auto& out : {page, dialog, sheet}) {
         ASSERT_TRUE(waitFor(out));
-        EXPECT_FALSE(out->result.isValid());
+        EXPECT_EQ(out->result, std::nullopt);
     }
     // The first page is never closed.
     nav->pop(1);
@@ -219,11 +229,11 @@ TEST_F(NavigatorTest, ReplacementCompletesTheOldRoute) {
     auto old = std::make_shared<Outcome>();
     (void)pushAndRecord(nav, {new QWidget, RouteKind::Page, 960}, old);
     auto* next = new QWidget;
-    (void)nav->pushReplacement({next, RouteKind::Page, 960}, QStringLiteral("replaced"));
+    (void)nav->pushReplacement({next, RouteKind::Page, 960}, 7);
     EXPECT_EQ(nav->depth(), 2);
     EXPECT_EQ(nav->topPage(), next);
     ASSERT_TRUE(waitFor(old));
-    EXPECT_EQ(old->result.toString(), QStringLiteral("replaced"));
+    EXPECT_EQ(old->result, std::optional<int>(7));
 }
 
 TEST_F(NavigatorTest, ResizingKeepsAnOpenDialogAndLaterSubPagesArePages) {

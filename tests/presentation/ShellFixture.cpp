@@ -52,7 +52,6 @@ void ShellFixture::SetUp() {
     m_services.sync = m_sync.get();
     m_services.clock = &m_clock;
     m_services.deviceId = QStringLiteral("dev-1");
-    m_services.api = {m_server.baseUrl(), 0.1};
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
     m_nav = std::make_unique<Navigator>();
@@ -123,7 +122,7 @@ void ShellFixture::showRoot(QWidget* page, int width, int height) {
 }
 
 MainShell* ShellFixture::showShell(int width, int height) {
-    auto* shell = new MainShell(m_services);
+    auto* shell = new MainShell(*m_auth, *m_stock, *m_settings, *m_sync, *m_screens, m_clock);
     showRoot(shell, width, height);
     return shell;
 }

@@ -13,14 +13,17 @@
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/widgets/Navigator.h"
+#include "services/AuthService.h"
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
 #include "support/FakeServer.h"
+#include "support/InMemoryTokenStore.h"
 #include "sync/SyncEngine.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -105,7 +108,18 @@ int main(int argc, char** argv) {
                     [] { return std::optional<QString>(QStringLiteral("u1")); }, db, options, clock);
     dbtest::awaitTask(sync.syncNow()); // everything goes up: "Synced"
 
+    // Signed in, so the shell has its session.
+    QSettings prefs(temp.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    prefs.setValue(QStringLiteral("auth_token_secure"), true);
+    prefs.setValue(QStringLiteral("auth_email"), QStringLiteral("a@shop.in"));
+    auto tokens = std::make_shared<InMemoryTokenStore::State>();
+    tokens->token = QStringLiteral("tok");
+    AuthService auth(QStringLiteral("dev-1"), prefs, std::make_unique<InMemoryTokenStore>(tokens),
+                     ApiClientOptions{server.baseUrl(), 1.0});
+    dbtest::awaitTask(auth.init());
+
     AppServices services;
+    services.auth = &auth;
     services.settings = &settings;
     services.stock = &stock;
     services.sync = &sync;
@@ -121,7 +135,7 @@ int main(int argc, char** argv) {
         for (const QSize& size : sizes) {
             Navigator nav;
             nav.resize(size);
-            nav.setRoot(new MainShell(services));
+            nav.setRoot(new MainShell(auth, stock, settings, sync, screens, clock));
             nav.show();
             ok = grab(nav, dir, QStringLiteral("home-%1-%2").arg(theme).arg(size.width())) && ok;
         }
@@ -143,7 +157,7 @@ int main(int argc, char** argv) {
         for (const QSize& size : {QSize(600, 900), QSize(1280, 900)}) {
             Navigator nav;
             nav.resize(size);
-            nav.setRoot(new MainShell(services));
+            nav.setRoot(new MainShell(auth, stock, settings, sync, screens, clock));
             nav.show();
             settle();
             ok = grab(nav, dir, QStringLiteral("shell-issues-%1-%2").arg(theme).arg(size.width())) && ok;

@@ -51,7 +51,7 @@ TEST(AccountingApiTest, ListQueriesHoldOnlyTheGivenKeysInOrder) {
     server.on("GET", "/parties", FakeReply::json(200, pageAnswer()));
     server.on("GET", "/parties/p1/ledger", FakeReply::json(200, {{"party", {{"id", "p1"}}}}));
     server.on("GET", "/purchases", FakeReply::json(200, pageAnswer()));
-    AccountingApi api(optionsFor(server), testClock());
+    AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
 
     struct Case {
         const char* name;
@@ -60,44 +60,37 @@ TEST(AccountingApiTest, ListQueriesHoldOnlyTheGivenKeysInOrder) {
     };
     const std::vector<Case> cases = {
         {"parties: no type, blank search",
-         [&] { return QCoro::waitFor(api.parties(kToken, QStringLiteral("   "), std::nullopt)).status; },
+         [&] { return QCoro::waitFor(api.parties(QStringLiteral("   "), std::nullopt)).status; },
          {{"page", "1"}, {"per_page", "50"}}},
         {"parties: no search at all",
-         [&] { return QCoro::waitFor(api.parties(kToken, std::nullopt, PartyType::Customer)).status; },
+         [&] { return QCoro::waitFor(api.parties(std::nullopt, PartyType::Customer)).status; },
          {{"type", "customer"}, {"page", "1"}, {"per_page", "50"}}},
         {"parties: type, search and page size",
          [&] {
-             return QCoro::waitFor(api.parties(kToken, QStringLiteral(" Ravi "), PartyType::Supplier, 500))
-                 .status;
+             return QCoro::waitFor(api.parties(QStringLiteral(" Ravi "), PartyType::Supplier, 500)).status;
          },
          {{"type", "supplier"}, {"q", "Ravi"}, {"page", "1"}, {"per_page", "500"}}},
         {"ledger: both dates",
          [&] {
-             return QCoro::waitFor(
-                        api.ledger(kToken, QStringLiteral("p1"), QDate(2024, 4, 1), QDate(2025, 3, 31)))
+             return QCoro::waitFor(api.ledger(QStringLiteral("p1"), QDate(2024, 4, 1), QDate(2025, 3, 31)))
                  .status;
          },
          {{"from", "2024-04-01"}, {"to", "2025-03-31"}}},
         {"ledger: only to",
          [&] {
-             return QCoro::waitFor(api.ledger(kToken, QStringLiteral("p1"), std::nullopt, QDate(2024, 1, 2)))
-                 .status;
+             return QCoro::waitFor(api.ledger(QStringLiteral("p1"), std::nullopt, QDate(2024, 1, 2))).status;
          },
          {{"to", "2024-01-02"}}},
         {"ledger: no dates",
-         [&] {
-             return QCoro::waitFor(api.ledger(kToken, QStringLiteral("p1"), std::nullopt, std::nullopt))
-                 .status;
-         },
+         [&] { return QCoro::waitFor(api.ledger(QStringLiteral("p1"), std::nullopt, std::nullopt)).status; },
          {}},
         {"purchases: everything",
          [&] {
-             return QCoro::waitFor(api.purchases(kToken, QDate(2024, 3, 1), 3, QStringLiteral(" INV 9 ")))
-                 .status;
+             return QCoro::waitFor(api.purchases(QDate(2024, 3, 1), 3, QStringLiteral(" INV 9 "))).status;
          },
          {{"from", "2024-03-01"}, {"q", "INV 9"}, {"page", "3"}}},
         {"purchases: blank search, no date",
-         [&] { return QCoro::waitFor(api.purchases(kToken, std::nullopt, 1, QStringLiteral(" "))).status; },
+         [&] { return QCoro::waitFor(api.purchases(std::nullopt, 1, QStringLiteral(" "))).status; },
          {{"page", "1"}}},
     };
     for (const Case& c : cases) {
@@ -105,8 +98,7 @@ TEST(AccountingApiTest, ListQueriesHoldOnlyTheGivenKeysInOrder) {
         EXPECT_EQ(sentQuery(server, c.call), c.expected);
     }
 
-    const ApiOutcome<ApiPage<Party>> parties =
-        QCoro::waitFor(api.parties(kToken, std::nullopt, std::nullopt));
+    const ApiOutcome<ApiPage<Party>> parties = QCoro::waitFor(api.parties(std::nullopt, std::nullopt));
     ASSERT_TRUE(parties.value);
     ASSERT_EQ(parties.value->items.size(), 1);
     EXPECT_EQ(parties.value->items.front().name, QStringLiteral("Ravi Traders"));
@@ -122,32 +114,32 @@ TEST(AccountingApiTest, PartyDetailSkipsOpenDocumentsThatAreNotObjects) {
     server.on("GET", "/parties/p2", FakeReply::json(200, {{"party", {{"id", "p2"}}}}));
     server.on("GET", "/parties/p3", FakeReply::json(200, {{"open_documents", Json::array()}}));
     server.on("GET", "/parties/p4", FakeReply::json(404, {{"message", "Party not found."}}));
-    AccountingApi api(optionsFor(server), testClock());
+    AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
 
-    const ApiOutcome<PartyDetail> detail = QCoro::waitFor(api.party(kToken, QStringLiteral("p1")));
+    const ApiOutcome<PartyDetail> detail = QCoro::waitFor(api.party(QStringLiteral("p1")));
     ASSERT_TRUE(detail.value);
     EXPECT_EQ(detail.value->party.balancePaise, 5000);
     ASSERT_EQ(detail.value->openDocuments.size(), 2);
     EXPECT_TRUE(detail.value->openDocuments[0].isBill());
     EXPECT_EQ(detail.value->openDocuments[1].number, QStringLiteral("SUP-7"));
 
-    const ApiOutcome<PartyDetail> bare = QCoro::waitFor(api.party(kToken, QStringLiteral("p2")));
+    const ApiOutcome<PartyDetail> bare = QCoro::waitFor(api.party(QStringLiteral("p2")));
     ASSERT_TRUE(bare.value);
     EXPECT_TRUE(bare.value->openDocuments.isEmpty());
 
-    const ApiOutcome<PartyDetail> noParty = QCoro::waitFor(api.party(kToken, QStringLiteral("p3")));
+    const ApiOutcome<PartyDetail> noParty = QCoro::waitFor(api.party(QStringLiteral("p3")));
     EXPECT_FALSE(noParty.value);
     EXPECT_EQ(noParty.status, 200);
     EXPECT_EQ(noParty.message, QStringLiteral("Something went wrong (error 200). Please try again."));
 
-    const ApiOutcome<PartyDetail> missing = QCoro::waitFor(api.party(kToken, QStringLiteral("p4")));
+    const ApiOutcome<PartyDetail> missing = QCoro::waitFor(api.party(QStringLiteral("p4")));
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(missing.message, QStringLiteral("Party not found."));
 }
 
 TEST(AccountingApiTest, WritesSendTheCallersBodyAndReadTheirKey) {
     FakeServer server;
-    AccountingApi api(optionsFor(server), testClock());
+    AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
     // Party bodies carry nulls; payment and return bodies leave empty keys out. Both go out as built.
     const Json party = Json::parse(R"({"id":"3d0c8a51-5b8e-4bb0-8f3e-6a4f0f2b9c11","type":"customer",
         "name":"Asha Rao","phone":null,"gstin":null,"state_code":null,"address":null,
@@ -168,28 +160,28 @@ TEST(AccountingApiTest, WritesSendTheCallersBodyAndReadTheirKey) {
     server.on("POST", "/purchase-returns", FakeReply::json(201, {{"sale_return", {{"note_no", "DN-1"}}}}));
     server.on("POST", "/purchases", FakeReply::json(201, {{"purchase", {{"id", "pu-1"}}}}));
 
-    const DocResult<Party> created = QCoro::waitFor(api.saveParty(kToken, party, std::nullopt));
+    const DocResult<Party> created = QCoro::waitFor(api.saveParty(party, std::nullopt));
     ASSERT_TRUE(created.value);
     EXPECT_EQ(created.status, 200);
     EXPECT_FALSE(created.replayed);
     EXPECT_EQ(created.value->name, QStringLiteral("Asha Rao"));
-    EXPECT_TRUE(QCoro::waitFor(api.saveParty(kToken, party, QStringLiteral("p1"))).value);
+    EXPECT_TRUE(QCoro::waitFor(api.saveParty(party, QStringLiteral("p1"))).value);
 
-    const DocResult<PartyPayment> paid = QCoro::waitFor(api.recordPayment(kToken, payment));
+    const DocResult<PartyPayment> paid = QCoro::waitFor(api.recordPayment(payment));
     ASSERT_TRUE(paid.value);
     EXPECT_TRUE(paid.replayed);
     EXPECT_EQ(paid.value->amountPaise, 5000);
 
-    const DocResult<ReturnNote> credit = QCoro::waitFor(api.createReturn(kToken, saleReturn, true));
+    const DocResult<ReturnNote> credit = QCoro::waitFor(api.createReturn(saleReturn, true));
     ASSERT_TRUE(credit.value);
     EXPECT_EQ(credit.status, 200);
     EXPECT_EQ(credit.value->noteNo, QStringLiteral("CN-1"));
     // A return to a supplier is answered under purchase_return; anything else is a failure.
-    const DocResult<ReturnNote> debit = QCoro::waitFor(api.createReturn(kToken, saleReturn, false));
+    const DocResult<ReturnNote> debit = QCoro::waitFor(api.createReturn(saleReturn, false));
     EXPECT_FALSE(debit.value);
     EXPECT_EQ(debit.status, 201);
 
-    const DocResult<Purchase> bought = QCoro::waitFor(api.createPurchase(kToken, purchase));
+    const DocResult<Purchase> bought = QCoro::waitFor(api.createPurchase(purchase));
     ASSERT_TRUE(bought.value);
     EXPECT_EQ(bought.value->id, QStringLiteral("pu-1"));
 
@@ -218,9 +210,9 @@ TEST(AccountingApiTest, FailedWritesKeepTheServersCodeAndWholeAnswer) {
     server.on("POST", "/payments", FakeReply::empty(500));
     server.on("POST", "/sale-returns",
               FakeReply::json(409, {{"error", 17}, {"message", "Already returned"}}));
-    AccountingApi api(optionsFor(server), testClock());
+    AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
 
-    const DocResult<Purchase> refused = QCoro::waitFor(api.createPurchase(kToken, Json::object()));
+    const DocResult<Purchase> refused = QCoro::waitFor(api.createPurchase(Json::object()));
     EXPECT_FALSE(refused.value);
     EXPECT_EQ(refused.status, 422);
     EXPECT_EQ(refused.error, QStringLiteral("duplicate_invoice"));
@@ -229,20 +221,20 @@ TEST(AccountingApiTest, FailedWritesKeepTheServersCodeAndWholeAnswer) {
     EXPECT_EQ(refused.body->dump(), Json::parse(refusal).dump());
     EXPECT_EQ(refused.body->at("errors").begin().key(), "supplier_invoice_no");
 
-    const DocResult<PartyPayment> broken = QCoro::waitFor(api.recordPayment(kToken, Json::object()));
+    const DocResult<PartyPayment> broken = QCoro::waitFor(api.recordPayment(Json::object()));
     EXPECT_EQ(broken.status, 500);
     EXPECT_EQ(broken.error, std::nullopt);
     EXPECT_EQ(broken.body, std::nullopt);
     EXPECT_EQ(broken.message, QStringLiteral("Something went wrong (error 500). Please try again."));
 
-    const DocResult<ReturnNote> oddCode = QCoro::waitFor(api.createReturn(kToken, Json::object(), true));
+    const DocResult<ReturnNote> oddCode = QCoro::waitFor(api.createReturn(Json::object(), true));
     EXPECT_EQ(oddCode.error, std::nullopt);
     EXPECT_EQ(oddCode.message, QStringLiteral("Already returned"));
 
     FakeServer gone;
-    AccountingApi offline(optionsFor(gone), testClock());
+    AccountingApi offline(optionsFor(gone), ApiSession::fixed(kToken), testClock());
     gone.stop();
-    const DocResult<Purchase> unsent = QCoro::waitFor(offline.createPurchase(kToken, Json::object()));
+    const DocResult<Purchase> unsent = QCoro::waitFor(offline.createPurchase(Json::object()));
     EXPECT_EQ(unsent.status, 0);
     EXPECT_EQ(unsent.message, QStringLiteral("No internet connection."));
     EXPECT_EQ(unsent.body, std::nullopt);
@@ -266,11 +258,11 @@ TEST(AccountingApiTest, DeletingAPartyNeedsExactly200) {
          409, QStringLiteral("The party has documents.")},
     };
     FakeServer server;
-    AccountingApi api(optionsFor(server), testClock());
+    AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.on("DELETE", "/parties/p1", c.reply);
-        const DocResult<bool> result = QCoro::waitFor(api.deleteParty(kToken, QStringLiteral("p1")));
+        const DocResult<bool> result = QCoro::waitFor(api.deleteParty(QStringLiteral("p1")));
         EXPECT_EQ(result.value.has_value(), c.ok);
         EXPECT_EQ(result.status, c.status);
         if (c.ok) {
@@ -287,17 +279,15 @@ TEST(AccountingApiTest, CancelBodiesOmitABlankReason) {
     FakeServer server;
     server.on("POST", "/payments/pay-1/cancel", FakeReply::json(200, {{"payment", {{"id", "pay-1"}}}}));
     server.on("POST", "/purchases/pu-1/cancel", FakeReply::json(200, {{"purchase", {{"id", "pu-1"}}}}));
-    AccountingApi api(optionsFor(server), testClock());
+    AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
 
+    EXPECT_TRUE(QCoro::waitFor(api.cancelPayment(QStringLiteral("pay-1"), QStringLiteral("  "))).value);
     EXPECT_TRUE(
-        QCoro::waitFor(api.cancelPayment(kToken, QStringLiteral("pay-1"), QStringLiteral("  "))).value);
-    EXPECT_TRUE(
-        QCoro::waitFor(api.cancelPayment(kToken, QStringLiteral("pay-1"), QStringLiteral(" Wrong amount")))
-            .value);
-    EXPECT_TRUE(QCoro::waitFor(api.cancelPurchase(kToken, QStringLiteral("pu-1"), QStringLiteral("dev-1"),
-                                                  QStringLiteral(" ")))
+        QCoro::waitFor(api.cancelPayment(QStringLiteral("pay-1"), QStringLiteral(" Wrong amount"))).value);
+    EXPECT_TRUE(QCoro::waitFor(
+                    api.cancelPurchase(QStringLiteral("pu-1"), QStringLiteral("dev-1"), QStringLiteral(" ")))
                     .value);
-    EXPECT_TRUE(QCoro::waitFor(api.cancelPurchase(kToken, QStringLiteral("pu-1"), QStringLiteral("dev-1"),
+    EXPECT_TRUE(QCoro::waitFor(api.cancelPurchase(QStringLiteral("pu-1"), QStringLiteral("dev-1"),
                                                   QStringLiteral("Duplicate entry ")))
                     .value);
 
@@ -318,23 +308,23 @@ TEST(AccountingApiTest, NotesPurchasesAndGstReturnsReadTheirOwnPaths) {
     const Json gstr1 = Json::parse(R"({"b2b":[{"gstin":"29ABCDE1234F1Z5"}],"totals":{"taxable_paise":1}})");
     server.on("GET", "/gst/gstr1", FakeReply::json(200, gstr1));
     server.on("GET", "/gst/gstr3b", FakeReply::json(403, {{"message", "Upgrade your plan."}}));
-    AccountingApi api(optionsFor(server), testClock());
+    AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
 
-    const ApiOutcome<ReturnNote> credit = QCoro::waitFor(api.note(kToken, QStringLiteral("n1"), true));
+    const ApiOutcome<ReturnNote> credit = QCoro::waitFor(api.note(QStringLiteral("n1"), true));
     ASSERT_TRUE(credit.value);
     EXPECT_EQ(credit.value->noteNo, QStringLiteral("CN-1"));
-    EXPECT_EQ(QCoro::waitFor(api.note(kToken, QStringLiteral("n1"), false)).status, 200);
-    EXPECT_FALSE(QCoro::waitFor(api.note(kToken, QStringLiteral("n1"), false)).value);
+    EXPECT_EQ(QCoro::waitFor(api.note(QStringLiteral("n1"), false)).status, 200);
+    EXPECT_FALSE(QCoro::waitFor(api.note(QStringLiteral("n1"), false)).value);
 
-    const ApiOutcome<Purchase> purchase = QCoro::waitFor(api.purchase(kToken, QStringLiteral("pu-1")));
+    const ApiOutcome<Purchase> purchase = QCoro::waitFor(api.purchase(QStringLiteral("pu-1")));
     ASSERT_TRUE(purchase.value);
     EXPECT_EQ(purchase.value->supplierInvoiceNo, QStringLiteral("SUP-7"));
 
     server.clearRequests();
-    const ApiOutcome<Json> report = QCoro::waitFor(api.gstReport(kToken, QStringLiteral("2024-03"), true));
+    const ApiOutcome<Json> report = QCoro::waitFor(api.gstReport(QStringLiteral("2024-03"), true));
     ASSERT_TRUE(report.value);
     EXPECT_EQ(report.value->dump(), gstr1.dump());
-    const ApiOutcome<Json> refused = QCoro::waitFor(api.gstReport(kToken, QStringLiteral("2024-03"), false));
+    const ApiOutcome<Json> refused = QCoro::waitFor(api.gstReport(QStringLiteral("2024-03"), false));
     EXPECT_EQ(refused.status, 403);
     EXPECT_EQ(refused.message, QStringLiteral("Upgrade your plan."));
     const std::vector<RecordedRequest> requests = server.requests();
@@ -359,7 +349,7 @@ TEST(AccountingApiTest, CreatesCancelsAndGstReturnsWait20SecondsTheRest8) {
     server.on("POST", "/purchases/x/cancel", slow({{"purchase", {{"id", "x"}}}}));
     server.on("POST", "/purchase-returns", slow({{"purchase_return", {{"note_no", "DN-1"}}}}));
     server.on("GET", "/gst/gstr3b", slow({{"any", 1}}));
-    AccountingApi api(optionsFor(server, 1.0 / 20), testClock());
+    AccountingApi api(optionsFor(server, 1.0 / 20), ApiSession::fixed(kToken), testClock());
 
     struct Case {
         const char* name;
@@ -367,27 +357,23 @@ TEST(AccountingApiTest, CreatesCancelsAndGstReturnsWait20SecondsTheRest8) {
         int status;
     };
     const std::vector<Case> cases = {
-        {"new party",
-         [&] { return QCoro::waitFor(api.saveParty(kToken, Json::object(), std::nullopt)).status; }, 200},
+        {"new party", [&] { return QCoro::waitFor(api.saveParty(Json::object(), std::nullopt)).status; },
+         200},
         {"party edit",
-         [&] { return QCoro::waitFor(api.saveParty(kToken, Json::object(), QStringLiteral("p1"))).status; },
-         0},
-        {"party delete", [&] { return QCoro::waitFor(api.deleteParty(kToken, QStringLiteral("p1"))).status; },
-         0},
-        {"party read", [&] { return QCoro::waitFor(api.party(kToken, QStringLiteral("p1"))).status; }, 0},
-        {"payment", [&] { return QCoro::waitFor(api.recordPayment(kToken, Json::object())).status; }, 200},
-        {"payment cancel",
-         [&] { return QCoro::waitFor(api.cancelPayment(kToken, QStringLiteral("x"), {})).status; }, 200},
+         [&] { return QCoro::waitFor(api.saveParty(Json::object(), QStringLiteral("p1"))).status; }, 0},
+        {"party delete", [&] { return QCoro::waitFor(api.deleteParty(QStringLiteral("p1"))).status; }, 0},
+        {"party read", [&] { return QCoro::waitFor(api.party(QStringLiteral("p1"))).status; }, 0},
+        {"payment", [&] { return QCoro::waitFor(api.recordPayment(Json::object())).status; }, 200},
+        {"payment cancel", [&] { return QCoro::waitFor(api.cancelPayment(QStringLiteral("x"), {})).status; },
+         200},
         {"purchase cancel",
          [&] {
-             return QCoro::waitFor(api.cancelPurchase(kToken, QStringLiteral("x"), QStringLiteral("d"), {}))
-                 .status;
+             return QCoro::waitFor(api.cancelPurchase(QStringLiteral("x"), QStringLiteral("d"), {})).status;
          },
          200},
-        {"return", [&] { return QCoro::waitFor(api.createReturn(kToken, Json::object(), false)).status; },
+        {"return", [&] { return QCoro::waitFor(api.createReturn(Json::object(), false)).status; }, 200},
+        {"GSTR-3B", [&] { return QCoro::waitFor(api.gstReport(QStringLiteral("2024-03"), false)).status; },
          200},
-        {"GSTR-3B",
-         [&] { return QCoro::waitFor(api.gstReport(kToken, QStringLiteral("2024-03"), false)).status; }, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,31 +386,34 @@ TEST(AccountingApiTest, EveryCallReportsA401WithItsOwnToken) {
     for (const char* method : {"GET", "POST", "PATCH", "DELETE"})
         server.onMatch(method, ".*",
                        [](const RecordedRequest&) { return FakeReply::json(401, Json::object()); });
-    AccountingApi api(optionsFor(server), testClock());
-    std::vector<QString> heard;
-    api.onSessionRejected = [&heard](const QString& token) {
-        heard.push_back(token);
-    };
-
-    const QString expired = QStringLiteral("Your session has expired. Please log in again.");
     const auto t = [](int n) {
         return QStringLiteral("t%1").arg(n);
     };
-    EXPECT_EQ(QCoro::waitFor(api.parties(t(1), std::nullopt, std::nullopt)).message, expired);
-    EXPECT_EQ(QCoro::waitFor(api.party(t(2), QStringLiteral("p"))).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.ledger(t(3), QStringLiteral("p"), {}, {})).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.saveParty(t(4), Json::object(), QStringLiteral("p"))).message, expired);
-    EXPECT_EQ(QCoro::waitFor(api.deleteParty(t(5), QStringLiteral("p"))).message, expired);
-    EXPECT_EQ(QCoro::waitFor(api.recordPayment(t(6), Json::object())).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.cancelPayment(t(7), QStringLiteral("x"), {})).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.purchases(t(8), {}, 1, {})).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.purchase(t(9), QStringLiteral("x"))).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.createPurchase(t(10), Json::object())).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.cancelPurchase(t(11), QStringLiteral("x"), QStringLiteral("d"), {})).status,
-              401);
-    EXPECT_EQ(QCoro::waitFor(api.createReturn(t(12), Json::object(), true)).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.note(t(13), QStringLiteral("x"), true)).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.gstReport(t(14), QStringLiteral("2024-03"), true)).message, expired);
+    // Each call reads the session's token once, as it starts: t1 for the first call, t2 for the next...
+    int calls = 0;
+    std::vector<QString> heard;
+    AccountingApi api(optionsFor(server),
+                      ApiSession{[&] { return t(++calls); },
+                                 [&heard](const QString& token) {
+                                     heard.push_back(token);
+                                 }},
+                      testClock());
+
+    const QString expired = QStringLiteral("Your session has expired. Please log in again.");
+    EXPECT_EQ(QCoro::waitFor(api.parties(std::nullopt, std::nullopt)).message, expired);
+    EXPECT_EQ(QCoro::waitFor(api.party(QStringLiteral("p"))).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.ledger(QStringLiteral("p"), {}, {})).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.saveParty(Json::object(), QStringLiteral("p"))).message, expired);
+    EXPECT_EQ(QCoro::waitFor(api.deleteParty(QStringLiteral("p"))).message, expired);
+    EXPECT_EQ(QCoro::waitFor(api.recordPayment(Json::object())).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.cancelPayment(QStringLiteral("x"), {})).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.purchases({}, 1, {})).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.purchase(QStringLiteral("x"))).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.createPurchase(Json::object())).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.cancelPurchase(QStringLiteral("x"), QStringLiteral("d"), {})).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.createReturn(Json::object(), true)).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.note(QStringLiteral("x"), true)).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.gstReport(QStringLiteral("2024-03"), true)).message, expired);
     std::vector<QString> expected;
     for (int n = 1; n <= 14; ++n)
         expected.push_back(t(n));

@@ -39,12 +39,14 @@ std::string stockText(const BatchStock& stock) {
 
 // One line per outcome, so a table of cases compares and prints plainly.
 std::string describe(const BillResult& result) {
+    if (const std::optional<BillCreated>& r = result.value) {
+        return "created " + r->bill.id.toStdString() + " " + r->bill.invoiceNo.toStdString() +
+               " replayed=" + std::to_string(r->replayed) + " stock=" + stockText(r->stock);
+    }
+    if (result.offline())
+        return "offline";
     struct Describe {
-        std::string operator()(const BillCreated& r) const {
-            return "created " + r.bill.id.toStdString() + " " + r.bill.invoiceNo.toStdString() +
-                   " replayed=" + std::to_string(r.replayed) + " stock=" + stockText(r.stock);
-        }
-        std::string operator()(const BillOffline&) const { return "offline"; }
+        std::string operator()(std::monostate) const { return {}; }
         std::string operator()(const BillPricesChanged& r) const {
             std::string out = "prices";
             for (const StalePrice& p : r.prices)
@@ -69,9 +71,11 @@ std::string describe(const BillResult& result) {
                        b.batchNo.toStdString() + "|" + b.reason.toStdString();
             return out;
         }
-        std::string operator()(const BillFailed& r) const { return "failed: " + r.message.toStdString(); }
     };
-    return std::visit(Describe{}, result);
+    const std::string refused = std::visit(Describe{}, result.refused);
+    if (!refused.empty())
+        return refused;
+    return "failed: " + result.message.value_or(QString()).toStdString();
 }
 
 Json cartBody() {
@@ -158,26 +162,26 @@ TEST(BillingApiTest, SaveAnswersMapToBillResults) {
     };
 
     FakeServer server;
-    BillingApi api(optionsFor(server), testClock());
     std::vector<QString> rejected;
-    api.onSessionRejected = [&rejected](const QString& token) {
-        rejected.push_back(token);
-    };
+    BillingApi api(
+        optionsFor(server),
+        ApiSession::fixed(kToken, [&rejected](const QString& token) { rejected.push_back(token); }),
+        testClock());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.on("POST", "/bills", c.reply);
-        EXPECT_EQ(describe(QCoro::waitFor(api.create(kToken, cartBody()))), c.expected);
+        EXPECT_EQ(describe(QCoro::waitFor(api.create(cartBody()))), c.expected);
         server.on("PATCH", "/bills/b1", c.reply);
-        EXPECT_EQ(describe(QCoro::waitFor(api.update(kToken, QStringLiteral("b1"), cartBody()))), c.expected);
+        EXPECT_EQ(describe(QCoro::waitFor(api.update(QStringLiteral("b1"), cartBody()))), c.expected);
     }
     // Only the two 401 answers reached the hook, each with the token of its request.
     EXPECT_EQ(rejected, (std::vector<QString>{kToken, kToken}));
 
     FakeServer gone;
-    BillingApi offline(optionsFor(gone), testClock());
+    BillingApi offline(optionsFor(gone), ApiSession::fixed(kToken), testClock());
     gone.stop();
-    EXPECT_EQ(describe(QCoro::waitFor(offline.create(kToken, cartBody()))), "offline");
-    EXPECT_EQ(describe(QCoro::waitFor(offline.update(kToken, QStringLiteral("b1"), cartBody()))), "offline");
+    EXPECT_EQ(describe(QCoro::waitFor(offline.create(cartBody()))), "offline");
+    EXPECT_EQ(describe(QCoro::waitFor(offline.update(QStringLiteral("b1"), cartBody()))), "offline");
 }
 
 TEST(BillingApiTest, StockFiguresSkipWhatIsNotAnEntry) {
@@ -201,11 +205,11 @@ TEST(BillingApiTest, StockFiguresSkipWhatIsNotAnEntry) {
     server.on("POST", "/bills", FakeReply::json(201, {{"bill", billObject("b1")}, {"batches", batches}}));
     server.on("POST", "/bills/b1/cancel",
               FakeReply::json(200, {{"bill", billObject("b1")}, {"batches", batches}}));
-    BillingApi api(optionsFor(server), testClock());
-    EXPECT_EQ(describe(QCoro::waitFor(api.create(kToken, cartBody()))),
+    BillingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
+    EXPECT_EQ(describe(QCoro::waitFor(api.create(cartBody()))),
               "created b1 INV-b1 replayed=0 stock={12.5:-2,7:12,b2:0,b3:9}");
     const ApiOutcome<CancelledBill> cancelled =
-        QCoro::waitFor(api.cancel(kToken, QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
+        QCoro::waitFor(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
     ASSERT_TRUE(cancelled.value);
     EXPECT_EQ(cancelled.status, 200);
     EXPECT_EQ(cancelled.value->bill.invoiceNo, QStringLiteral("INV-b1"));
@@ -260,12 +264,11 @@ TEST(BillingApiTest, ListQueryHoldsOnlyTheGivenKeysInOrder) {
     };
     FakeServer server;
     server.on("GET", "/bills", FakeReply::json(200, {{"data", Json::array()}, {"meta", {{"last_page", 3}}}}));
-    BillingApi api(optionsFor(server), testClock());
+    BillingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
-        const ApiOutcome<BillPage> page =
-            QCoro::waitFor(api.list(kToken, c.from, c.to, c.search, c.due, c.page));
+        const ApiOutcome<BillPage> page = QCoro::waitFor(api.list(c.from, c.to, c.search, c.due, c.page));
         EXPECT_TRUE(page.value);
         ASSERT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(server.requests().front().method, "GET");
@@ -276,63 +279,63 @@ TEST(BillingApiTest, ListQueryHoldsOnlyTheGivenKeysInOrder) {
 
 TEST(BillingApiTest, ReadsNeedExactly200AndTheirObject) {
     FakeServer server;
-    BillingApi api(optionsFor(server), testClock());
+    BillingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
 
     server.on("GET", "/shops/current",
               FakeReply::json(200, {{"shop", {{"name", "Asha Medicals"}}}, {"has_data", true}}));
-    const ApiOutcome<ShopProfile> shop = QCoro::waitFor(api.shop(kToken));
+    const ApiOutcome<ShopProfile> shop = QCoro::waitFor(api.shop());
     ASSERT_TRUE(shop.value);
     EXPECT_EQ(shop.value->name, QStringLiteral("Asha Medicals"));
     EXPECT_EQ(shop.message, std::nullopt);
 
     server.on("GET", "/shops/current", FakeReply::json(200, {{"has_data", true}}));
-    const ApiOutcome<ShopProfile> noShop = QCoro::waitFor(api.shop(kToken));
+    const ApiOutcome<ShopProfile> noShop = QCoro::waitFor(api.shop());
     EXPECT_FALSE(noShop.value);
     EXPECT_EQ(noShop.status, 200);
     EXPECT_EQ(noShop.message, QStringLiteral("Something went wrong (error 200). Please try again."));
 
     server.on("GET", "/bills/b%2F1", FakeReply::json(201, {{"bill", billObject("b1")}}));
-    const ApiOutcome<Bill> created = QCoro::waitFor(api.get(kToken, QStringLiteral("b/1")));
+    const ApiOutcome<Bill> created = QCoro::waitFor(api.get(QStringLiteral("b/1")));
     EXPECT_FALSE(created.value);
     EXPECT_EQ(created.status, 201);
 
     server.on("GET", "/bills/b1", FakeReply::json(200, {{"bill", billObject("b1")}}));
-    const ApiOutcome<Bill> bill = QCoro::waitFor(api.get(kToken, QStringLiteral("b1")));
+    const ApiOutcome<Bill> bill = QCoro::waitFor(api.get(QStringLiteral("b1")));
     ASSERT_TRUE(bill.value);
     EXPECT_EQ(bill.value->invoiceNo, QStringLiteral("INV-b1"));
 
     server.on("GET", "/bills", FakeReply::json(422, {{"message", "Bad date"}}));
-    const ApiOutcome<BillPage> refused = QCoro::waitFor(api.list(kToken, {}, {}, {}, false, 1));
+    const ApiOutcome<BillPage> refused = QCoro::waitFor(api.list({}, {}, {}, false, 1));
     EXPECT_EQ(refused.status, 422);
     EXPECT_EQ(refused.message, QStringLiteral("Bad date"));
 
     server.on("POST", "/bills/b1/cancel", FakeReply::json(201, {{"bill", billObject("b1")}}));
     const ApiOutcome<CancelledBill> cancel201 =
-        QCoro::waitFor(api.cancel(kToken, QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
+        QCoro::waitFor(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
     EXPECT_FALSE(cancel201.value);
     EXPECT_EQ(cancel201.status, 201);
 }
 
 TEST(BillingApiTest, WritesSendTheCallersBodyUnchanged) {
     FakeServer server;
-    BillingApi api(optionsFor(server), testClock());
+    BillingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
     const Json body = cartBody();
     const Json fields = Json::parse(R"({"name":"Asha Medicals","legal_name":null,"gstin":"29ABCDE1234F1Z5",
         "default_gst_rate_bp":1200,"pharmacist_reg_date":null})");
 
     // The first attempt's answer is lost; the second carries the same bill id and is recognised.
     server.on("POST", "/bills", FakeReply::json(201, {{"bill", billObject("b1")}}));
-    (void)QCoro::waitFor(api.create(kToken, body));
+    (void)QCoro::waitFor(api.create(body));
     server.on("POST", "/bills", FakeReply::json(200, {{"bill", billObject("b1")}, {"replayed", true}}));
-    EXPECT_EQ(describe(QCoro::waitFor(api.create(kToken, body))), "created b1 INV-b1 replayed=1 stock={}");
+    EXPECT_EQ(describe(QCoro::waitFor(api.create(body))), "created b1 INV-b1 replayed=1 stock={}");
 
     Json edit = body;
     edit.erase("id");
     server.on("PATCH", "/bills/b1", FakeReply::json(200, {{"bill", billObject("b1")}}));
-    (void)QCoro::waitFor(api.update(kToken, QStringLiteral("b1"), edit));
+    (void)QCoro::waitFor(api.update(QStringLiteral("b1"), edit));
 
     server.on("PATCH", "/shops/current", FakeReply::json(200, {{"shop", {{"name", "Asha Medicals"}}}}));
-    const ApiOutcome<ShopProfile> saved = QCoro::waitFor(api.updateShop(kToken, fields));
+    const ApiOutcome<ShopProfile> saved = QCoro::waitFor(api.updateShop(fields));
     EXPECT_TRUE(saved.value);
 
     const std::vector<RecordedRequest> requests = server.requests();
@@ -364,12 +367,12 @@ TEST(BillingApiTest, CancelBodyOmitsABlankReason) {
     };
     FakeServer server;
     server.on("POST", "/bills/b1/cancel", FakeReply::json(200, {{"bill", billObject("b1")}}));
-    BillingApi api(optionsFor(server), testClock());
+    BillingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         server.clearRequests();
         const ApiOutcome<CancelledBill> result =
-            QCoro::waitFor(api.cancel(kToken, QStringLiteral("b1"), QStringLiteral("dev-1"), c.reason));
+            QCoro::waitFor(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), c.reason));
         EXPECT_TRUE(result.value);
         ASSERT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(server.requests().front().json().dump(), c.body);
@@ -386,18 +389,17 @@ TEST(BillingApiTest, SavesAndCancelsWait20SecondsEditsAndReads8) {
     server.on("POST", "/bills/b1/cancel", slowBill);
     server.on("GET", "/bills/b1", slowBill);
     server.on("GET", "/shops/current", FakeReply::json(200, {{"shop", {{"name", "A"}}}}).after(450ms));
-    BillingApi api(optionsFor(server, 1.0 / 20), testClock());
+    BillingApi api(optionsFor(server, 1.0 / 20), ApiSession::fixed(kToken), testClock());
 
-    EXPECT_EQ(describe(QCoro::waitFor(api.create(kToken, cartBody()))),
-              "created b1 INV-b1 replayed=0 stock={}");
-    EXPECT_EQ(describe(QCoro::waitFor(api.update(kToken, QStringLiteral("b1"), cartBody()))), "offline");
+    EXPECT_EQ(describe(QCoro::waitFor(api.create(cartBody()))), "created b1 INV-b1 replayed=0 stock={}");
+    EXPECT_EQ(describe(QCoro::waitFor(api.update(QStringLiteral("b1"), cartBody()))), "offline");
     const ApiOutcome<CancelledBill> cancelled =
-        QCoro::waitFor(api.cancel(kToken, QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
+        QCoro::waitFor(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
     EXPECT_EQ(cancelled.status, 200);
-    const ApiOutcome<Bill> bill = QCoro::waitFor(api.get(kToken, QStringLiteral("b1")));
+    const ApiOutcome<Bill> bill = QCoro::waitFor(api.get(QStringLiteral("b1")));
     EXPECT_EQ(bill.status, 0);
     EXPECT_EQ(bill.message, QStringLiteral("No internet connection."));
-    EXPECT_EQ(QCoro::waitFor(api.shop(kToken)).status, 0);
+    EXPECT_EQ(QCoro::waitFor(api.shop()).status, 0);
 }
 
 TEST(BillingApiTest, EveryCallReportsA401WithItsOwnToken) {
@@ -406,29 +408,38 @@ TEST(BillingApiTest, EveryCallReportsA401WithItsOwnToken) {
     server.onMatch("POST", ".*", [](const RecordedRequest&) { return FakeReply::json(401, Json::object()); });
     server.onMatch("PATCH", ".*",
                    [](const RecordedRequest&) { return FakeReply::json(401, Json::object()); });
-    BillingApi api(optionsFor(server), testClock());
-    std::vector<QString> heard;
-    api.onSessionRejected = [&heard](const QString& token) {
-        heard.push_back(token);
+    // Each call reads the session's token once, as it starts: t1 for the first call, t2 for the next...
+    int calls = 0;
+    const auto nextToken = [&calls] {
+        return QStringLiteral("t%1").arg(++calls);
     };
+    std::vector<QString> heard;
+    BillingApi api(optionsFor(server),
+                   ApiSession{nextToken,
+                              [&heard](const QString& token) {
+                                  heard.push_back(token);
+                              }},
+                   testClock());
 
     const QString expired = QStringLiteral("Your session has expired. Please log in again.");
-    EXPECT_EQ(QCoro::waitFor(api.shop(QStringLiteral("t1"))).message, expired);
-    EXPECT_EQ(QCoro::waitFor(api.updateShop(QStringLiteral("t2"), Json::object())).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.list(QStringLiteral("t3"), {}, {}, {}, false, 1)).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.get(QStringLiteral("t4"), QStringLiteral("b1"))).message, expired);
-    EXPECT_EQ(describe(QCoro::waitFor(api.create(QStringLiteral("t5"), cartBody()))),
-              "failed: " + expired.toStdString());
-    EXPECT_EQ(QCoro::waitFor(api.cancel(QStringLiteral("t6"), QStringLiteral("b1"), QStringLiteral("d"), {}))
-                  .message,
-              expired);
+    EXPECT_EQ(QCoro::waitFor(api.shop()).message, expired);
+    EXPECT_EQ(QCoro::waitFor(api.updateShop(Json::object())).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.list({}, {}, {}, false, 1)).status, 401);
+    EXPECT_EQ(QCoro::waitFor(api.get(QStringLiteral("b1"))).message, expired);
+    EXPECT_EQ(describe(QCoro::waitFor(api.create(cartBody()))), "failed: " + expired.toStdString());
+    EXPECT_EQ(QCoro::waitFor(api.cancel(QStringLiteral("b1"), QStringLiteral("d"), {})).message, expired);
     EXPECT_EQ(heard,
               (std::vector<QString>{QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3"),
                                     QStringLiteral("t4"), QStringLiteral("t5"), QStringLiteral("t6")}));
 
+    // ...and sends the token it reports.
+    const std::vector<RecordedRequest> sent = server.requests();
+    ASSERT_EQ(sent.size(), 6u);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i].header("Authorization").value_or(""), "Bearer " + heard[i].toStdString());
     // Without a hook a 401 is just a failure.
-    api.onSessionRejected = nullptr;
-    EXPECT_EQ(QCoro::waitFor(api.shop(QStringLiteral("t7"))).status, 401);
+    BillingApi unhooked(optionsFor(server), ApiSession{nextToken, {}}, testClock());
+    EXPECT_EQ(QCoro::waitFor(unhooked.shop()).status, 401);
     EXPECT_EQ(heard.size(), 6u);
 }
 
@@ -437,11 +448,10 @@ TEST(BillingApiTest, ACallOutlivesItsApiObject) {
     server.on("POST", "/bills", FakeReply::json(401, Json::object()).after(100ms));
     std::vector<QString> heard;
     QCoro::Task<BillResult> pending = [&] {
-        BillingApi api(optionsFor(server), testClock());
-        api.onSessionRejected = [&heard](const QString& token) {
-            heard.push_back(token);
-        };
-        return api.create(kToken, cartBody());
+        BillingApi api(optionsFor(server),
+                       ApiSession::fixed(kToken, [&heard](const QString& token) { heard.push_back(token); }),
+                       testClock());
+        return api.create(cartBody());
     }();
     EXPECT_EQ(describe(QCoro::waitFor(std::move(pending))),
               "failed: Your session has expired. Please log in again.");

@@ -315,6 +315,21 @@ TEST_F(MedicineProviderTest, AFailedLoadKeepsTheListsClearsLoadingAndLogs) {
     EXPECT_TRUE(log.joined().contains("[MedicineProvider] load failed:")) << log.joined().toStdString();
 }
 
+TEST_F(MedicineProviderTest, ALoadWhoseProviderIsGoneEndsWithoutTouchingIt) {
+    store({batch("b1", "Crocin", "B1", 5, day(2025, 2, 1))});
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "failing load" : "load");
+        if (failing)
+            sql("DROP TABLE IF EXISTS inv_movements");
+        m_stock = std::make_unique<MedicineProvider>(*m_db, m_clock);
+        QCoro::Task<> loading = m_stock->load();
+        m_stock.reset();
+        testsupport::LogCapture log;
+        await(std::move(loading));
+        EXPECT_EQ(log.joined(), QString());
+    }
+}
+
 TEST_F(MedicineProviderTest, MultiStepChangesShowWhatWasStoredBeforeAFailure) {
     reload();
     // Any movement of batch "bad" fails, as a full disk or a broken row would.

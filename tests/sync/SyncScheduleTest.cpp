@@ -152,6 +152,17 @@ TEST_F(SyncScheduleTest, AStoppedRunAppliesNothingMore) {
     EXPECT_FALSE(m_engine->lastSyncedAt().has_value());
 }
 
+TEST_F(SyncScheduleTest, StopForgetsARunAskedForDuringTheAbandonedOne) {
+    slowPulls(150ms);
+    m_engine->start();
+    ASSERT_TRUE(waitFor([this] { return pulls().size() == 1; }));
+    dbtest::awaitTask(m_engine->syncNow()); // asks for one more
+    m_engine->stop();
+    ASSERT_TRUE(waitFor([this] { return !m_engine->isRunning(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(pulls().size(), 1u);
+}
+
 TEST_F(SyncScheduleTest, AStoppedRunIsFollowedByTheNextAccountsRun) {
     m_server.on("POST", "/sync/push", FakeReply::json(200, {{"results", Json::array()}}));
     slowPulls(150ms);

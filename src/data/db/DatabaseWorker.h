@@ -9,6 +9,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -28,13 +29,15 @@ class QObject;
 //         });
 //     }
 //
-// A job must not be a coroutine and must not touch UI objects. It may capture the awaiting
-// coroutine's locals by reference: that frame waits until the job has finished.
+// A job must not be a coroutine and must not touch UI objects. A long job may stop early when
+// QThread::currentThread()->isInterruptionRequested(): the worker is shutting down. It may capture the
+// awaiting coroutine's locals by reference: that frame waits until the job has finished.
 class DatabaseWorker {
 public:
     DatabaseWorker();
-    // Stops the thread and closes the connection. Jobs still queued are dropped, so destroy a
-    // worker only when nothing awaits it (the app's worker lives for the whole process).
+    // Stops the thread and closes the connection. Every coroutine still waiting is resumed before
+    // this returns: a job that ran hands over its result, a job that had not started fails with
+    // SqliteError, and so does any job sent while shutting down. No waiter is left suspended.
     ~DatabaseWorker();
     DatabaseWorker(const DatabaseWorker&) = delete;
     DatabaseWorker& operator=(const DatabaseWorker&) = delete;
@@ -57,9 +60,17 @@ public:
 
 private:
     template <class R, class Work> class Awaiter;
+    struct Job;
 
-    // Runs `onWorker` on the worker thread, then resumes `resume` on the owning thread.
-    void post(std::function<void()> onWorker, std::coroutine_handle<> resume);
+    // Runs `onWorker` on the worker thread, then resumes `resume` on the owning thread. When the
+    // worker shuts down before the job ran, `fail` receives the error and `resume` runs anyway.
+    // False (and nothing sent) once the worker is shutting down.
+    bool post(std::function<void()> onWorker, std::function<void(std::exception_ptr)> fail,
+              std::coroutine_handle<> resume);
+    // The error a job gets when the worker shuts down before running it.
+    static std::exception_ptr closedError();
+    // Resumes every waiter, in the order the jobs were sent; see the destructor.
+    void releaseWaiters();
     // The open connection; only called on the worker.
     SqliteConnection& connection();
 
@@ -68,6 +79,10 @@ private:
     std::unique_ptr<QObject> m_replyContext;
     std::unique_ptr<SqliteConnection> m_connection;
     bool m_openSeen = false;
+    // Owning thread only: jobs sent whose waiter has not been resumed yet, by send order.
+    std::map<quint64, std::shared_ptr<Job>> m_waiting;
+    quint64 m_nextJob = 0;
+    bool m_closing = false;
 };
 
 template <class R, class Work> class DatabaseWorker::Awaiter {
@@ -77,8 +92,12 @@ public:
         , m_work(work) {}
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
-        m_worker.post([this] { execute(); }, handle);
+    bool await_suspend(std::coroutine_handle<> handle) {
+        if (m_worker.post([this] { execute(); }, [this](std::exception_ptr error) { m_error = error; },
+                          handle))
+            return true;
+        m_error = closedError();
+        return false;
     }
     R await_resume() {
         if (m_error)

@@ -74,11 +74,11 @@ QCoro::Task<> askAboutPreviousAccountChanges(QWidget* context, SyncEngine& engin
             first->addButton(accountSwitchSignInLabel(pending->previousEmail), kSignInAgain);
         signIn->setObjectName(QStringLiteral("signInAgainButton"));
         makeMain(signIn, AppTheme::brand);
-        const QVariant answer = co_await nav->push({first, RouteKind::Dialog, 480});
-        if (!page || !guard || !nav || !answer.isValid())
+        const std::optional<QString> answer = co_await nav->open<QString>({first, RouteKind::Dialog, 480});
+        if (!page || !guard || !nav || !answer)
             co_return;
 
-        if (answer.toString() == kSignInAgain) {
+        if (*answer == kSignInAgain) {
             if (auth)
                 co_await auth->signInAgainAs(pending->previousEmail);
             co_return;
@@ -93,10 +93,10 @@ QCoro::Task<> askAboutPreviousAccountChanges(QWidget* context, SyncEngine& engin
         QPushButton* remove = second->addButton(QStringLiteral("Remove"), true);
         remove->setObjectName(QStringLiteral("removeButton"));
         makeMain(remove, AppTheme::danger);
-        const QVariant confirmed = co_await nav->push({second, RouteKind::Dialog, 440});
+        const std::optional<bool> confirmed = co_await nav->open<bool>({second, RouteKind::Dialog, 440});
         if (!page || !guard)
             co_return;
-        if (!confirmed.toBool())
+        if (!confirmed.value_or(false))
             continue;
         try {
             co_await guard->discardPreviousAccountChanges();
@@ -126,10 +126,10 @@ QCoro::Task<std::optional<LocalDataChoice>> askLocalDataChoice(QWidget* context)
     QPushButton* add = card->addButton(QStringLiteral("Add them"), kMerge);
     add->setObjectName(QStringLiteral("mergeLocalButton"));
     makeMain(add, AppTheme::brand);
-    const QVariant answer = co_await nav->push({card, RouteKind::Dialog, 480});
-    if (answer.toString() == kMerge)
+    const std::optional<QString> answer = co_await nav->open<QString>({card, RouteKind::Dialog, 480});
+    if (answer == kMerge)
         co_return LocalDataChoice::merge;
-    if (answer.toString() == kDiscard)
+    if (answer == kDiscard)
         co_return LocalDataChoice::discard;
     co_return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "presentation/screens/AddEditMedicineScreen.h"
 
 #include "core/Clock.h"
+#include "core/Spawn.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/ConfirmDialog.h"
@@ -240,7 +241,7 @@ QCoro::Task<> AddEditMedicineScreen::deleteMedicine() {
     bars->clear();
     bars->show(QStringLiteral("Deleted ") + stored.name,
                MessageBars::Action{QStringLiteral("UNDO"), [stock, id = stored.id] {
-                                       (void)undoDelete(stock, id);
+                                       spawn(stock, undoDelete(stock, id));
                                    }});
 }
 
@@ -249,8 +250,8 @@ void AddEditMedicineScreen::scanInvoice() {
     if (!nav)
         return;
     // The form goes; going back from the supplier bills does not return to it.
-    (void)nav->pushReplacement(
-        AdaptiveLayout::route(this, m_screens.create(ScreenId::SupplierBills), AdaptiveLayout::kWideWidth));
+    spawn(nav, nav->pushReplacement(AdaptiveLayout::route(this, m_screens.create(ScreenId::SupplierBills),
+                                                          AdaptiveLayout::kWideWidth)));
 }
 
 QCoro::Task<> AddEditMedicineScreen::pickMfgDate() {

@@ -3,6 +3,7 @@
 #include "core/AppConstants.h"
 #include "core/Clock.h"
 #include "core/Fmt.h"
+#include "core/Spawn.h"
 #include "domain/PackSize.h"
 #include "presentation/screens/medicine/ChoiceField.h"
 #include "presentation/screens/medicine/DateField.h"
@@ -253,13 +254,13 @@ QWidget* AddEditMedicineScreen::buildFields() {
     col->addLayout(pair(m_hsn, m_gstChoice));
 
     m_mfgField = new DateField(
-        QStringLiteral("Manufacture date"), [this] { (void)pickMfgDate(); },
+        QStringLiteral("Manufacture date"), [this] { spawn(this, pickMfgDate()); },
         [this] {
             m_mfg.reset();
             refreshDates();
         });
     m_mfgField->setObjectName(QStringLiteral("date_mfg"));
-    m_expiryField = new DateField(QStringLiteral("Expiry date *"), [this] { (void)pickExpiryDate(); });
+    m_expiryField = new DateField(QStringLiteral("Expiry date *"), [this] { spawn(this, pickExpiryDate()); });
     m_expiryField->setObjectName(QStringLiteral("date_expiry"));
     col->addLayout(pair(m_mfgField, m_expiryField));
 
@@ -269,7 +270,8 @@ QWidget* AddEditMedicineScreen::buildFields() {
 
     if (m_mode == Mode::Edit) {
         auto* remove = new SecondaryButton(
-            QStringLiteral("Delete medicine"), [this] { (void)deleteMedicine(); }, Glyph::Delete, true);
+            QStringLiteral("Delete medicine"), [this] { spawn(this, deleteMedicine()); }, Glyph::Delete,
+            true);
         remove->setObjectName(QStringLiteral("deleteButton"));
         remove->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(AppTheme::danger.name()));
@@ -294,7 +296,7 @@ QWidget* AddEditMedicineScreen::buildBottomBar() {
     cancel->setObjectName(QStringLiteral("cancelButton"));
     m_saveButton = new PrimaryButton(
         m_mode == Mode::Edit ? QStringLiteral("Save changes") : QStringLiteral("Add medicine"),
-        [this] { (void)save(); }, std::nullopt, true);
+        [this] { spawn(this, save()); }, std::nullopt, true);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     row->addWidget(cancel, 1);
     row->addWidget(m_saveButton, 2);

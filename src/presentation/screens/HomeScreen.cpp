@@ -1,7 +1,7 @@
 #include "presentation/screens/HomeScreen.h"
 
-#include "app/AppServices.h"
 #include "core/Clock.h"
+#include "core/Spawn.h"
 #include "presentation/screens/home/DesktopHome.h"
 #include "presentation/screens/home/PhoneHome.h"
 #include "presentation/screens/home/RefreshRing.h"
@@ -17,17 +17,14 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace {
-
-const Clock& clockOf(const AppServices& services) {
-    return services.clock ? *services.clock : SystemClock::instance();
-}
-
-} // namespace
-
-HomeScreen::HomeScreen(AppServices& services, QWidget* parent)
+HomeScreen::HomeScreen(MedicineProvider& stock, SettingsService& settings, SyncEngine& sync,
+                       ScreenRegistry& screens, const Clock& clock, QWidget* parent)
     : QWidget(parent)
-    , m_services(services)
+    , m_stock(stock)
+    , m_settings(settings)
+    , m_sync(sync)
+    , m_screens(screens)
+    , m_clock(clock)
     , m_scroll(new QScrollArea(this))
     , m_ring(new RefreshRing(this)) {
     setObjectName(QStringLiteral("homeScreen"));
@@ -40,29 +37,24 @@ HomeScreen::HomeScreen(AppServices& services, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll);
-    if (m_services.stock)
-        connect(m_services.stock, &MedicineProvider::changed, this, &HomeScreen::scheduleRebuild);
-    if (m_services.settings)
-        connect(m_services.settings, &SettingsService::changed, this, &HomeScreen::scheduleRebuild);
+    connect(&m_stock, &MedicineProvider::changed, this, &HomeScreen::scheduleRebuild);
+    connect(&m_settings, &SettingsService::changed, this, &HomeScreen::scheduleRebuild);
     rebuildNow();
 }
 
 HomeModel HomeScreen::computeModel() const {
     HomeModel m;
-    const Clock& clock = clockOf(m_services);
-    const QString symbol =
-        m_services.settings ? m_services.settings->currencySymbol() : QStringLiteral("\u20B9");
-    const MedicineProvider* stock = m_services.stock;
-    const QList<Medicine> rows = stock ? stock->visibleAllForAlerts() : QList<Medicine>();
-    m.stockValue = HomeFigures::stockValueText(stock ? stock->totalStockValue() : 0.0, symbol);
+    const QString symbol = m_settings.currencySymbol();
+    const MedicineProvider& stock = m_stock;
+    const QList<Medicine> rows = stock.visibleAllForAlerts();
+    m.stockValue = HomeFigures::stockValueText(stock.totalStockValue(), symbol);
     m.units = HomeFigures::unitsText(rows);
-    m.medicines = HomeFigures::medicinesText(stock ? stock->products().size() : 0);
+    m.medicines = HomeFigures::medicinesText(stock.products().size());
     m.categories = HomeFigures::categoriesText(rows);
-    m.lowStockCount = stock ? stock->lowStockCount() : 0;
-    m.expiringCount = stock ? stock->expiringCount() : 0;
-    if (stock)
-        m.problems = HomeFigures::problemRows(stock->products(), stock->warningDays(), clock.today());
-    const QDateTime now = clock.now();
+    m.lowStockCount = stock.lowStockCount();
+    m.expiringCount = stock.expiringCount();
+    m.problems = HomeFigures::problemRows(stock.products(), stock.warningDays(), m_clock.today());
+    const QDateTime now = m_clock.now();
     m.greeting = m_desktop ? HomeFigures::desktopGreeting(now) : HomeFigures::greeting(now.time());
     return m;
 }
@@ -70,7 +62,7 @@ HomeModel HomeScreen::computeModel() const {
 HomeActions HomeScreen::makeActions() {
     HomeActions a;
     a.addMedicine = [this] {
-        (void)addMedicine();
+        spawn(this, addMedicine());
     };
     a.newBill = [this] {
         openScreen(ScreenId::NewBill, {}, AdaptiveLayout::kWideWidth);
@@ -98,16 +90,12 @@ HomeActions HomeScreen::makeActions() {
 }
 
 void HomeScreen::openScreen(ScreenId id, const QVariant& argument, int maxWidth) {
-    if (!m_services.screens)
-        return;
-    (void)AdaptiveLayout::open(this, m_services.screens->create(id, argument), maxWidth);
+    spawn(this, AdaptiveLayout::open(this, m_screens.create(id, argument), maxWidth));
 }
 
 QCoro::Task<> HomeScreen::addMedicine() {
-    if (!m_services.screens)
-        co_return;
     // The form's result is not used: a saved medicine reaches the dashboard through the stock view.
-    co_await AdaptiveLayout::open(this, m_services.screens->create(ScreenId::AddEditMedicine),
+    co_await AdaptiveLayout::open(this, m_screens.create(ScreenId::AddEditMedicine),
                                   AdaptiveLayout::kFormWidth);
 }
 
@@ -127,9 +115,8 @@ void HomeScreen::rebuildNow() {
     m_desktop = AdaptiveLayout::isDesktop(this);
     m_model = computeModel();
     const int scrolled = m_scroll->verticalScrollBar()->value();
-    QWidget* content = m_desktop
-                           ? static_cast<QWidget*>(new DesktopHome(m_model, makeActions(), m_services.sync))
-                           : new PhoneHome(m_model, makeActions(), m_services.sync);
+    QWidget* content = m_desktop ? static_cast<QWidget*>(new DesktopHome(m_model, makeActions(), &m_sync))
+                                 : new PhoneHome(m_model, makeActions(), &m_sync);
     m_scroll->setWidget(content); // deletes the previous content
     content->show();
     QTimer::singleShot(0, m_scroll, [scroll = QPointer<QScrollArea>(m_scroll), scrolled] {
@@ -140,10 +127,10 @@ void HomeScreen::rebuildNow() {
 }
 
 QCoro::Task<> HomeScreen::refresh() {
-    if (m_refreshing || !m_services.stock)
+    if (m_refreshing)
         co_return;
     const QPointer<HomeScreen> self(this);
-    MedicineProvider* stock = m_services.stock;
+    MedicineProvider* stock = &m_stock;
     m_refreshing = true;
     m_ring->move((width() - m_ring->width()) / 2, 12);
     m_ring->raise();
@@ -170,7 +157,7 @@ void HomeScreen::showEvent(QShowEvent* event) {
 
 void HomeScreen::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F5 || event->matches(QKeySequence::Refresh)) {
-        (void)refresh();
+        spawn(this, refresh());
         return;
     }
     QWidget::keyPressEvent(event);
@@ -188,7 +175,7 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
         if (m_pullStartY >= 0 &&
             static_cast<QMouseEvent*>(event)->position().y() - m_pullStartY >= kPullDistance) {
             m_pullStartY = -1;
-            (void)refresh();
+            spawn(this, refresh());
         }
         break;
     case QEvent::MouseButtonRelease:
@@ -201,7 +188,7 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
             m_wheelPull += dy;
             if (m_wheelPull >= 3 * 120) {
                 m_wheelPull = 0;
-                (void)refresh();
+                spawn(this, refresh());
             }
         } else {
             m_wheelPull = 0;

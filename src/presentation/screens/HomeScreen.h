@@ -6,9 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 
+class Clock;
+class MedicineProvider;
 class QScrollArea;
 class RefreshRing;
-struct AppServices;
+class ScreenRegistry;
+class SettingsService;
+class SyncEngine;
 
 // The first tab: what the stock is worth, how many medicines and categories it holds, how many products
 // run low and batches expire soon, which products need attention now, and the shortcuts of the day. The
@@ -19,7 +23,8 @@ struct AppServices;
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit HomeScreen(AppServices& services, QWidget* parent = nullptr);
+    HomeScreen(MedicineProvider& stock, SettingsService& settings, SyncEngine& sync, ScreenRegistry& screens,
+               const Clock& clock, QWidget* parent = nullptr);
 
     [[nodiscard]] bool isDesktopLayout() const { return m_desktop; }
     // The figures as last built.
@@ -47,7 +52,11 @@ private:
     void openScreen(ScreenId id, const QVariant& argument, int maxWidth);
     QCoro::Task<> addMedicine();
 
-    AppServices& m_services;
+    MedicineProvider& m_stock;
+    SettingsService& m_settings;
+    SyncEngine& m_sync;
+    ScreenRegistry& m_screens;
+    const Clock& m_clock;
     HomeModel m_model;
     QScrollArea* m_scroll;
     RefreshRing* m_ring;

@@ -1,6 +1,6 @@
 #include "presentation/screens/MainShell.h"
 
-#include "app/AppServices.h"
+#include "core/Spawn.h"
 #include "presentation/screens/AccountSwitchDialogs.h"
 #include "presentation/screens/HomeScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
@@ -23,25 +23,27 @@
 namespace {
 
 // The feature page of each tab other than Home.
-ScreenId screenOf(int tab) {
+ScreenId screenOf(Tab tab) {
     switch (tab) {
-    case 1:
+    case Tab::Inventory:
         return ScreenId::Inventory;
-    case 2:
+    case Tab::Bills:
         return ScreenId::Bills;
-    case 3:
+    case Tab::Parties:
         return ScreenId::Parties;
-    case 4:
+    case Tab::Purchases:
         return ScreenId::Purchases;
-    case 5:
+    case Tab::Reports:
         return ScreenId::Reports;
-    case 6:
+    case Tab::GstReturns:
         return ScreenId::GstReports;
-    case 7:
+    case Tab::Alerts:
         return ScreenId::Alerts;
-    default:
-        return ScreenId::Profile;
+    case Tab::Home:
+    case Tab::Profile:
+        break;
     }
+    return ScreenId::Profile;
 }
 
 // The pages built afresh on every visit carry a larger title than an ordinary app bar: they stand as
@@ -58,9 +60,15 @@ void enlargeTitles(QWidget* page) {
 
 } // namespace
 
-MainShell::MainShell(AppServices& services, QWidget* parent)
+MainShell::MainShell(AuthService& auth, MedicineProvider& stock, SettingsService& settings, SyncEngine& sync,
+                     ScreenRegistry& screens, const Clock& clock, QWidget* parent)
     : QWidget(parent)
-    , m_services(services)
+    , m_auth(auth)
+    , m_stock(stock)
+    , m_settings(settings)
+    , m_sync(sync)
+    , m_screens(screens)
+    , m_clock(clock)
     , m_stack(new QStackedWidget)
     , m_divider(new QFrame) {
     setObjectName(QStringLiteral("mainShell"));
@@ -69,7 +77,7 @@ MainShell::MainShell(AppServices& services, QWidget* parent)
     root->setSpacing(0);
     const bool extended = width() >= AdaptiveLayout::kExtendedRailBreakpoint;
     m_rail = new NavRail(
-        extended, [this](int tab) { selectTab(tab); }, [this] { (void)addMedicine(); });
+        extended, [this](Tab tab) { selectTab(tab); }, [this] { spawn(this, addMedicine()); });
     root->addWidget(m_rail);
     m_divider->setFixedWidth(1);
     m_divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::deepNavy.name()));
@@ -82,87 +90,79 @@ MainShell::MainShell(AppServices& services, QWidget* parent)
     m_stack->setObjectName(QStringLiteral("tabStack"));
     column->addWidget(m_stack, 1);
     m_bottomBar = new BottomBar(
-        m_selected, 0, [this](int tab) { selectTab(tab); }, [this] { (void)addMedicine(); });
+        m_selected, 0, [this](Tab tab) { selectTab(tab); }, [this] { spawn(this, addMedicine()); });
     column->addWidget(m_bottomBar);
     root->addWidget(body, 1);
 
-    for (int tab = 0; tab < kTabCount; ++tab) {
+    for (const Tab tab : kAllTabs) {
         auto* slot = new QWidget;
-        slot->setObjectName(QStringLiteral("tabSlot%1").arg(tab));
+        slot->setObjectName(QStringLiteral("tabSlot%1").arg(tabIndex(tab)));
         auto* l = new QVBoxLayout(slot);
         l->setContentsMargins(0, 0, 0, 0);
         m_stack->addWidget(slot);
         m_slots.append(slot);
         m_pages.append(nullptr);
     }
-    for (int tab = 0; tab < kTabCount; ++tab) {
+    for (const Tab tab : kAllTabs) {
         if (!isBuiltOnlyWhileSelected(tab))
             placeTab(tab, buildTab(tab));
     }
-    m_stack->setCurrentIndex(m_selected);
+    m_stack->setCurrentIndex(tabIndex(m_selected));
 
-    if (m_services.stock)
-        connect(m_services.stock, &MedicineProvider::changed, this, &MainShell::refreshAlertCount);
+    connect(&m_stock, &MedicineProvider::changed, this, &MainShell::refreshAlertCount);
     refreshAlertCount();
     applyLayout();
 
-    if (SyncEngine* sync = m_services.sync) {
-        connect(sync, &SyncEngine::changed, this, [this] { (void)onSync(); });
-        connect(sync, &SyncEngine::accountSwitchNeeded, this, [this] { (void)onSync(); });
-        connect(sync, &SyncEngine::localDataChoiceNeeded, this, [this] { (void)onSync(); });
-        // After the first frame, so the questions come over the shell, not before it.
-        QTimer::singleShot(0, this, [this] { (void)onSync(); });
-    }
+    connect(&m_sync, &SyncEngine::changed, this, [this] { spawn(this, onSync()); });
+    connect(&m_sync, &SyncEngine::accountSwitchNeeded, this, [this] { spawn(this, onSync()); });
+    connect(&m_sync, &SyncEngine::localDataChoiceNeeded, this, [this] { spawn(this, onSync()); });
+    // After the first frame, so the questions come over the shell, not before it.
+    QTimer::singleShot(0, this, [this] { spawn(this, onSync()); });
 }
 
 MainShell::~MainShell() = default;
 
-QWidget* MainShell::buildTab(int tab) {
-    if (tab == kHomeTab) {
-        m_home = new HomeScreen(m_services);
+QWidget* MainShell::buildTab(Tab tab) {
+    if (tab == Tab::Home) {
+        m_home = new HomeScreen(m_stock, m_settings, m_sync, m_screens, m_clock);
         return m_home;
     }
-    if (!m_services.screens)
-        return new QWidget;
-    const QVariant argument = tab == kBillsTab ? QVariant(m_selected == kBillsTab) : QVariant();
-    QWidget* page = m_services.screens->create(screenOf(tab), argument);
-    if (tab == kBillsTab)
-        page->setProperty("active", m_selected == kBillsTab);
+    const QVariant argument = tab == Tab::Bills ? QVariant(m_selected == Tab::Bills) : QVariant();
+    QWidget* page = m_screens.create(screenOf(tab), argument);
+    if (tab == Tab::Bills)
+        page->setProperty("active", m_selected == Tab::Bills);
     if (isBuiltOnlyWhileSelected(tab))
         enlargeTitles(page);
     return page;
 }
 
-void MainShell::placeTab(int tab, QWidget* page) {
-    QWidget* slot = m_slots[tab];
-    if (QWidget* old = m_pages[tab]) {
+void MainShell::placeTab(Tab tab, QWidget* page) {
+    QWidget* slot = m_slots[tabIndex(tab)];
+    if (QWidget* old = m_pages[tabIndex(tab)]) {
         slot->layout()->removeWidget(old);
         old->hide();
         old->deleteLater();
     }
-    m_pages[tab] = page;
+    m_pages[tabIndex(tab)] = page;
     if (page)
         slot->layout()->addWidget(page);
 }
 
-QWidget* MainShell::tabPage(int tab) const {
-    if (tab < 0 || tab >= kTabCount)
-        return nullptr;
-    return m_pages[tab] ? m_pages[tab].data() : m_slots[tab];
+QWidget* MainShell::tabPage(Tab tab) const {
+    const int i = tabIndex(tab);
+    return m_pages[i] ? m_pages[i].data() : m_slots[i];
 }
 
-void MainShell::selectTab(int tab) {
-    if (tab < 0 || tab >= kTabCount)
-        return;
-    const int previous = m_selected;
+void MainShell::selectTab(Tab tab) {
+    const Tab previous = m_selected;
     m_selected = tab;
     if (previous != tab && isBuiltOnlyWhileSelected(previous))
         placeTab(previous, nullptr);
-    if (isBuiltOnlyWhileSelected(tab) && (previous != tab || !m_pages[tab]))
+    if (isBuiltOnlyWhileSelected(tab) && (previous != tab || !m_pages[tabIndex(tab)]))
         placeTab(tab, buildTab(tab));
-    if (QWidget* bills = m_pages[kBillsTab])
-        bills->setProperty("active", tab == kBillsTab);
-    m_stack->setCurrentIndex(tab);
+    if (QWidget* bills = m_pages[tabIndex(Tab::Bills)])
+        bills->setProperty("active", tab == Tab::Bills);
+    m_stack->setCurrentIndex(tabIndex(tab));
     m_rail->setSelectedTab(tab);
     m_bottomBar->setSelectedTab(tab);
 }
@@ -186,27 +186,24 @@ void MainShell::applyLayout() {
 }
 
 void MainShell::refreshAlertCount() {
-    const MedicineProvider* stock = m_services.stock;
-    m_alertCount = stock ? stock->expiringCount() + stock->expiredCount() + stock->lowStockCount() : 0;
+    m_alertCount = m_stock.expiringCount() + m_stock.expiredCount() + m_stock.lowStockCount();
     m_rail->setAlertCount(m_alertCount);
     m_bottomBar->setAlertCount(m_alertCount);
 }
 
 QCoro::Task<> MainShell::addMedicine() {
-    if (!m_services.screens)
-        co_return;
-    co_await AdaptiveLayout::open(this, m_services.screens->create(ScreenId::AddEditMedicine),
+    co_await AdaptiveLayout::open(this, m_screens.create(ScreenId::AddEditMedicine),
                                   AdaptiveLayout::kFormWidth);
 }
 
 QCoro::Task<> MainShell::onSync() {
     const QPointer<MainShell> self(this);
-    const QPointer<SyncEngine> sync(m_services.sync);
+    const QPointer<SyncEngine> sync(&m_sync);
     if (!sync || m_dialogOpen)
         co_return;
     if (sync->pendingAccountSwitch()) {
         m_dialogOpen = true;
-        co_await askAboutPreviousAccountChanges(this, *sync, m_services.auth);
+        co_await askAboutPreviousAccountChanges(this, *sync, &m_auth);
         if (self)
             m_dialogOpen = false;
         co_return;

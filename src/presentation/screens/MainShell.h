@@ -1,16 +1,23 @@
 #pragma once
 
+#include "presentation/screens/shell/Tab.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+class AuthService;
 class BottomBar;
+class Clock;
 class HomeScreen;
+class MedicineProvider;
 class NavRail;
 class QFrame;
 class QStackedWidget;
-struct AppServices;
+class ScreenRegistry;
+class SettingsService;
+class SyncEngine;
 
 // The signed-in frame of the app: nine pages (Home, Inventory, Bills, Parties, Purchases, Reports, GST
 // returns, Alerts, Profile) in one stack of which only the selected one shows. From 900 logical pixels
@@ -26,18 +33,14 @@ struct AppServices;
 class MainShell : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kTabCount = 9;
-    static constexpr int kHomeTab = 0;
-    static constexpr int kBillsTab = 2;
-    static constexpr int kAlertsTab = 7;
-
-    explicit MainShell(AppServices& services, QWidget* parent = nullptr);
+    MainShell(AuthService& auth, MedicineProvider& stock, SettingsService& settings, SyncEngine& sync,
+              ScreenRegistry& screens, const Clock& clock, QWidget* parent = nullptr);
     ~MainShell() override;
 
-    [[nodiscard]] int selectedTab() const { return m_selected; }
-    void selectTab(int tab);
-    // The page shown for a tab now (an empty box for a dropped tab), or nullptr.
-    [[nodiscard]] QWidget* tabPage(int tab) const;
+    [[nodiscard]] Tab selectedTab() const { return m_selected; }
+    void selectTab(Tab tab);
+    // The page shown for a tab now (an empty box for a dropped tab).
+    [[nodiscard]] QWidget* tabPage(Tab tab) const;
     [[nodiscard]] int alertCount() const { return m_alertCount; }
     [[nodiscard]] bool dialogOpen() const { return m_dialogOpen; }
     [[nodiscard]] bool isRailShown() const;
@@ -46,21 +49,28 @@ public:
     [[nodiscard]] HomeScreen* home() const { return m_home; }
 
     // Tabs dropped while not selected.
-    [[nodiscard]] static bool isBuiltOnlyWhileSelected(int tab) { return tab >= 3 && tab <= 6; }
+    [[nodiscard]] static bool isBuiltOnlyWhileSelected(Tab tab) {
+        return tab == Tab::Parties || tab == Tab::Purchases || tab == Tab::Reports || tab == Tab::GstReturns;
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    [[nodiscard]] QWidget* buildTab(int tab);
-    void placeTab(int tab, QWidget* page);
+    [[nodiscard]] QWidget* buildTab(Tab tab);
+    void placeTab(Tab tab, QWidget* page);
     void applyLayout();
     void refreshAlertCount();
     QCoro::Task<> addMedicine();
     QCoro::Task<> onSync();
 
-    AppServices& m_services;
-    int m_selected = 0;
+    AuthService& m_auth;
+    MedicineProvider& m_stock;
+    SettingsService& m_settings;
+    SyncEngine& m_sync;
+    ScreenRegistry& m_screens;
+    const Clock& m_clock;
+    Tab m_selected = Tab::Home;
     int m_alertCount = 0;
     bool m_dialogOpen = false;
     QStackedWidget* m_stack;

@@ -1,6 +1,6 @@
 #include "presentation/screens/ProfileScreen.h"
 
-#include "app/AppServices.h"
+#include "core/Spawn.h"
 #include "presentation/platform/FilePicker.h"
 #include "presentation/platform/ImagePicker.h"
 #include "presentation/screens/profile/ChangePasswordDialog.h"
@@ -30,7 +30,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -43,14 +42,6 @@ namespace {
 
 // Pictures larger than this are not read at all; the upload scales the rest down to 512 pixels.
 constexpr qint64 kMaxPictureBytes = 20LL * 1024 * 1024;
-
-// Plain http for pictures only when the app itself talks to a loopback server (tests, local work):
-// a release build's server address is https, so its pictures must be too.
-bool loopbackServer(const ApiClientOptions& api) {
-    const QUrl base(api.baseUrl);
-    return base.scheme() == QLatin1String("http") &&
-           (base.host() == QLatin1String("localhost") || QHostAddress(base.host()).isLoopback());
-}
 
 // The locale's short time of day; some locales' short format still carries seconds, which a daily
 // reminder never has.
@@ -67,19 +58,21 @@ QString daysText(int days) {
 
 } // namespace
 
-ProfileScreen::ProfileScreen(AppServices& services, PlatformSeams seams, QWidget* parent)
+ProfileScreen::ProfileScreen(SettingsService& settings, AuthService& auth, MedicineProvider& stock,
+                             ScreenRegistry& screens, const Clock& clock, const ApiClient& server,
+                             const AvatarFetcher& avatars, PlatformSeams seams, QWidget* parent)
     : QWidget(parent)
-    , m_services(services)
+    , m_settings(settings)
+    , m_auth(auth)
+    , m_screens(screens)
+    , m_avatarFetcher(avatars)
     , m_seams(std::move(seams))
     , m_scroll(new QScrollArea)
     , m_header(new ProfileHeader) {
     setObjectName(QStringLiteral("profileScreen"));
     m_seams.fillMissing(this);
-    AvatarFetcher::Options fetchOptions;
-    fetchOptions.allowLoopbackHttp = loopbackServer(services.api);
-    m_avatarFetcher = std::make_unique<AvatarFetcher>(fetchOptions);
-    m_stockData = new StockDataActions(services, m_seams.files, m_seams.share, this);
-    m_support = new SupportActions(services, m_seams.links, this);
+    m_stockData = new StockDataActions(stock, clock, m_seams.files, m_seams.share, this);
+    m_support = new SupportActions(auth, server, m_seams.links, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -90,8 +83,8 @@ ProfileScreen::ProfileScreen(AppServices& services, PlatformSeams seams, QWidget
     layout->addWidget(m_scroll);
 
     connect(m_header->avatar(), &QAbstractButton::clicked, this, [this] {
-        if (!m_avatarBusy) [[maybe_unused]]
-            auto t = changePhoto();
+        if (!m_avatarBusy)
+            spawn(this, changePhoto());
     });
     connect(m_header, &ProfileHeader::backRequested, this, [this] {
         if (Navigator* nav = Navigator::of(this))
@@ -101,10 +94,8 @@ ProfileScreen::ProfileScreen(AppServices& services, PlatformSeams seams, QWidget
     buildSections();
     applyLayout(AdaptiveLayout::isDesktop(this));
     refresh();
-    if (services.settings)
-        connect(services.settings, &SettingsService::changed, this, &ProfileScreen::refresh);
-    if (services.auth)
-        connect(services.auth, &AuthService::changed, this, &ProfileScreen::refresh);
+    connect(&m_settings, &SettingsService::changed, this, &ProfileScreen::refresh);
+    connect(&m_auth, &AuthService::changed, this, &ProfileScreen::refresh);
 }
 
 ProfileScreen::~ProfileScreen() = default;
@@ -124,7 +115,7 @@ SettingsRow* ProfileScreen::linkRow(const QString& id, Glyph glyph, const QStrin
 void ProfileScreen::buildSections() {
     const auto run = [this](QCoro::Task<> (ProfileScreen::*operation)()) {
         return [this, operation] {
-            [[maybe_unused]] auto t = (this->*operation)();
+            spawn(this, (this->*operation)());
         };
     };
     m_account = new SettingsSection(
@@ -154,7 +145,6 @@ void ProfileScreen::buildSections() {
         QStringLiteral("Appearance"),
         {addRow(QStringLiteral("theme"), new SettingsRow(Glyph::Brightness6, QStringLiteral("Theme"),
                                                          run(&ProfileScreen::chooseTheme)))});
-    SettingsService* settings = m_services.settings;
     m_alerts = new SettingsSection(
         QStringLiteral("Alerts"),
         {addRow(QStringLiteral("warningDays"),
@@ -165,17 +155,12 @@ void ProfileScreen::buildSections() {
                                 run(&ProfileScreen::chooseReminderTime))),
          addRow(QStringLiteral("notifExpiry"),
                 SettingsRow::withSwitch(Glyph::EventBusy, QStringLiteral("Expiry notifications"),
-                                        settings && settings->notifExpiry(),
-                                        [this](bool on) {
-                                            if (m_services.settings)
-                                                store(m_services.settings->setNotifExpiry(on));
-                                        })),
+                                        m_settings.notifExpiry(),
+                                        [this](bool on) { store(m_settings.setNotifExpiry(on)); })),
          addRow(QStringLiteral("notifLowStock"),
                 SettingsRow::withSwitch(Glyph::Inventory2, QStringLiteral("Low-stock notifications"),
-                                        settings && settings->notifLowStock(), [this](bool on) {
-                                            if (m_services.settings)
-                                                store(m_services.settings->setNotifLowStock(on));
-                                        }))});
+                                        m_settings.notifLowStock(),
+                                        [this](bool on) { store(m_settings.setNotifLowStock(on)); }))});
     m_data = new SettingsSection(
         QStringLiteral("Data"),
         {linkRow(QStringLiteral("importStock"), Glyph::UploadFile,
@@ -183,18 +168,18 @@ void ProfileScreen::buildSections() {
                  AdaptiveLayout::kWideWidth),
          addRow(QStringLiteral("exportCsv"),
                 new SettingsRow(Glyph::TableChart, QStringLiteral("Export as CSV"),
-                                [this] { [[maybe_unused]] auto t = m_stockData->exportCsv(); })),
+                                [this] { spawn(this, m_stockData->exportCsv()); })),
          addRow(QStringLiteral("restoreJson"),
                 new SettingsRow(Glyph::SettingsBackupRestore, QStringLiteral("Restore JSON backup"),
-                                [this] { [[maybe_unused]] auto t = m_stockData->restoreJson(); }))});
-    m_supportSection = new SettingsSection(
-        QStringLiteral("Support"),
-        {addRow(QStringLiteral("supportChat"),
-                new SettingsRow(Glyph::SupportAgent, QStringLiteral("Chat with support"),
-                                [this] { [[maybe_unused]] auto t = m_support->chatWithSupport(); })),
-         addRow(QStringLiteral("feedback"),
-                new SettingsRow(Glyph::RateReview, QStringLiteral("Send feedback"),
-                                [this] { [[maybe_unused]] auto t = m_support->sendFeedback(); }))});
+                                [this] { spawn(this, m_stockData->restoreJson()); }))});
+    m_supportSection =
+        new SettingsSection(QStringLiteral("Support"),
+                            {addRow(QStringLiteral("supportChat"),
+                                    new SettingsRow(Glyph::SupportAgent, QStringLiteral("Chat with support"),
+                                                    [this] { spawn(this, m_support->chatWithSupport()); })),
+                             addRow(QStringLiteral("feedback"),
+                                    new SettingsRow(Glyph::RateReview, QStringLiteral("Send feedback"),
+                                                    [this] { spawn(this, m_support->sendFeedback()); }))});
 
     const QList<std::pair<SettingsSection*, QString>> names = {
         {m_account, QStringLiteral("account")},       {m_billing, QStringLiteral("billing")},
@@ -205,7 +190,7 @@ void ProfileScreen::buildSections() {
         section->setObjectName(QStringLiteral("section_") + name);
 
     m_logout = new SecondaryButton(
-        QStringLiteral("Log out"), [this] { [[maybe_unused]] auto t = logOut(); }, Glyph::Logout, true);
+        QStringLiteral("Log out"), [this] { spawn(this, logOut()); }, Glyph::Logout, true);
     m_logout->setObjectName(QStringLiteral("logoutButton"));
     m_footer = new PlainLabel(SupportMessages::productLine(), AppTheme::body(AppTheme::muted, 12, 500));
     m_footer->setObjectName(QStringLiteral("profileFooter"));
@@ -286,12 +271,10 @@ void ProfileScreen::showEvent(QShowEvent* event) {
 }
 
 void ProfileScreen::refresh() {
-    if (const AuthService* auth = m_services.auth)
-        m_header->setIdentity(auth->name(), auth->email());
-    else
-        m_header->setIdentity(std::nullopt, std::nullopt);
+    m_header->setIdentity(m_auth.name(), m_auth.email());
     refreshAvatar();
-    if (const SettingsService* settings = m_services.settings) {
+    {
+        const SettingsService* settings = &m_settings;
         m_rows.value(QStringLiteral("theme"))
             ->setValue(kThemeLabels.value(static_cast<int>(settings->themeMode())));
         m_rows.value(QStringLiteral("warningDays"))->setValue(daysText(settings->warningDays()));
@@ -303,21 +286,21 @@ void ProfileScreen::refresh() {
 
 void ProfileScreen::refreshAvatar() {
     std::optional<QString> url;
-    if (m_services.auth && m_services.auth->avatarUrl() && !m_services.auth->avatarUrl()->isEmpty())
-        url = m_services.auth->avatarUrl();
+    if (m_auth.avatarUrl() && !m_auth.avatarUrl()->isEmpty())
+        url = m_auth.avatarUrl();
     if (url == m_avatarUrl)
         return;
     m_avatarUrl = url;
     // The initials stand in until the new picture has arrived, and stay when it cannot be loaded.
     m_header->avatar()->setPhoto({});
     const int generation = ++m_avatarGeneration;
-    if (url) [[maybe_unused]]
-        auto t = loadAvatar(*url, generation);
+    if (url)
+        spawn(this, loadAvatar(*url, generation));
 }
 
 QCoro::Task<> ProfileScreen::loadAvatar(QString url, int generation) {
     QPointer<ProfileScreen> self(this);
-    QCoro::Task<std::optional<QImage>> fetching = m_avatarFetcher->fetch(QUrl(url));
+    QCoro::Task<std::optional<QImage>> fetching = m_avatarFetcher.fetch(QUrl(url));
     const std::optional<QImage> image = co_await std::move(fetching);
     if (!self || generation != m_avatarGeneration)
         co_return;
@@ -336,16 +319,14 @@ void ProfileScreen::store(bool written) {
 }
 
 void ProfileScreen::openScreen(ScreenId screen, int maxWidth) {
-    if (!m_services.screens)
-        return;
-    [[maybe_unused]] auto t = AdaptiveLayout::open(this, m_services.screens->create(screen), maxWidth);
+    spawn(this, AdaptiveLayout::open(this, m_screens.create(screen), maxWidth));
 }
 
 QCoro::Task<> ProfileScreen::changePhoto() {
-    if (m_avatarBusy || !m_services.auth)
+    if (m_avatarBusy)
         co_return;
     QPointer<ProfileScreen> self(this);
-    AuthService* auth = m_services.auth;
+    AuthService* auth = &m_auth;
     const bool hasPhoto = auth->avatarUrl().has_value() && !auth->avatarUrl()->isEmpty();
     const std::optional<PhotoSheet::Choice> choice = co_await PhotoSheet::ask(this, hasPhoto);
     if (!self || !choice || m_avatarBusy)
@@ -390,10 +371,8 @@ QCoro::Task<> ProfileScreen::changePhoto() {
 }
 
 QCoro::Task<> ProfileScreen::editProfile() {
-    if (!m_services.auth)
-        co_return;
     QPointer<ProfileScreen> self(this);
-    AuthService* auth = m_services.auth;
+    AuthService* auth = &m_auth;
     QCoro::Task<std::optional<ProfileUpdate>> asking =
         EditProfileDialog::ask(this, auth->name().value_or(QString()), auth->email().value_or(QString()));
     const std::optional<ProfileUpdate> input = co_await std::move(asking);
@@ -412,10 +391,8 @@ QCoro::Task<> ProfileScreen::editProfile() {
 }
 
 QCoro::Task<> ProfileScreen::changePassword() {
-    if (!m_services.auth)
-        co_return;
     QPointer<ProfileScreen> self(this);
-    AuthService* auth = m_services.auth;
+    AuthService* auth = &m_auth;
     std::optional<ChangePasswordDialog::Input> input = co_await ChangePasswordDialog::ask(this);
     if (!self || !input)
         co_return;
@@ -432,50 +409,42 @@ QCoro::Task<> ProfileScreen::changePassword() {
 }
 
 QCoro::Task<> ProfileScreen::chooseTheme() {
-    if (!m_services.settings)
-        co_return;
     QPointer<ProfileScreen> self(this);
     QCoro::Task<std::optional<int>> picking = BottomSheet::pickOne(
-        this, QStringLiteral("Theme"), kThemeLabels, static_cast<int>(m_services.settings->themeMode()));
+        this, QStringLiteral("Theme"), kThemeLabels, static_cast<int>(m_settings.themeMode()));
     const std::optional<int> picked = co_await std::move(picking);
     if (!self || !picked || *picked < 0 || *picked >= kThemeLabels.size())
         co_return;
-    store(m_services.settings->setThemeMode(static_cast<ThemeMode>(*picked)));
+    store(m_settings.setThemeMode(static_cast<ThemeMode>(*picked)));
 }
 
 QCoro::Task<> ProfileScreen::chooseWarningDays() {
-    if (!m_services.settings)
-        co_return;
     QPointer<ProfileScreen> self(this);
     QStringList labels;
     for (const int days : kWarningDayChoices)
         labels << QStringLiteral("%1 days before expiry").arg(days);
-    QCoro::Task<std::optional<int>> picking = BottomSheet::pickOne(
-        this, QStringLiteral("Expiry warning window"), labels,
-        static_cast<int>(kWarningDayChoices.indexOf(m_services.settings->warningDays())));
+    QCoro::Task<std::optional<int>> picking =
+        BottomSheet::pickOne(this, QStringLiteral("Expiry warning window"), labels,
+                             static_cast<int>(kWarningDayChoices.indexOf(m_settings.warningDays())));
     const std::optional<int> picked = co_await std::move(picking);
     if (!self || !picked || *picked < 0 || *picked >= kWarningDayChoices.size())
         co_return;
-    store(m_services.settings->setWarningDays(kWarningDayChoices.at(*picked)));
+    store(m_settings.setWarningDays(kWarningDayChoices.at(*picked)));
 }
 
 QCoro::Task<> ProfileScreen::chooseReminderTime() {
-    if (!m_services.settings)
-        co_return;
     QPointer<ProfileScreen> self(this);
     QCoro::Task<std::optional<QTime>> picking =
-        pickTime(this, m_services.settings->reminderTime(), QStringLiteral("Daily reminder time"));
+        pickTime(this, m_settings.reminderTime(), QStringLiteral("Daily reminder time"));
     const std::optional<QTime> picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;
-    store(m_services.settings->setReminderTime(*picked));
+    store(m_settings.setReminderTime(*picked));
 }
 
 QCoro::Task<> ProfileScreen::logOut() {
-    if (!m_services.auth)
-        co_return;
     QPointer<ProfileScreen> self(this);
-    AuthService* auth = m_services.auth;
+    AuthService* auth = &m_auth;
     QCoro::Task<bool> asking = confirmDialog(
         this, QStringLiteral("Log out?"),
         QStringLiteral("You will need to log in again to use the app. Your data stays safe on this device."),

@@ -15,7 +15,11 @@
 #include <memory>
 #include <optional>
 
+class ApiClient;
+class AuthService;
 class AvatarFetcher;
+class Clock;
+class MedicineProvider;
 class ProfileHeader;
 class QScrollArea;
 class SecondaryButton;
@@ -24,7 +28,7 @@ class SettingsSection;
 class StockDataActions;
 class SupportActions;
 class PlainLabel;
-struct AppServices;
+class SettingsService;
 
 // The "Profile" tab and page: the signed-in user's header with the photo, then cards of settings rows
 // for the account, the shop's invoice details, the accounts screens (narrow windows only), appearance,
@@ -34,7 +38,8 @@ struct AppServices;
 // panel over two columns, without the "Accounts" section (the navigation rail has those screens). It
 // follows the settings and the sign-in service, and every change it makes goes through them.
 //
-//     registry.set(ScreenId::Profile, [](AppServices& s, const QVariant&) { return new ProfileScreen(s); });
+// The composition root makes it through the screen registry, handing it the long-lived services and the
+// server's client (for the support number) and picture fetcher.
 //
 // Rows and sections carry object names ("row_theme", "section_accounts") for tests.
 class ProfileScreen : public QWidget {
@@ -46,7 +51,9 @@ public:
 
     // Empty seams are filled with this desktop's file dialogs, picture picker, link opener and
     // save-a-copy share sheet.
-    explicit ProfileScreen(AppServices& services, PlatformSeams seams = {}, QWidget* parent = nullptr);
+    ProfileScreen(SettingsService& settings, AuthService& auth, MedicineProvider& stock,
+                  ScreenRegistry& screens, const Clock& clock, const ApiClient& server,
+                  const AvatarFetcher& avatars, PlatformSeams seams = {}, QWidget* parent = nullptr);
     ~ProfileScreen() override;
 
     [[nodiscard]] bool avatarBusy() const { return m_avatarBusy; }
@@ -81,9 +88,11 @@ private:
     void store(bool written);
     void openScreen(ScreenId screen, int maxWidth);
 
-    AppServices& m_services;
+    SettingsService& m_settings;
+    AuthService& m_auth;
+    ScreenRegistry& m_screens;
+    const AvatarFetcher& m_avatarFetcher;
     PlatformSeams m_seams;
-    std::unique_ptr<AvatarFetcher> m_avatarFetcher;
     bool m_avatarBusy = false;
     bool m_desktop = false;
     bool m_laidOut = false;

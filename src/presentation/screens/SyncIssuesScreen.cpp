@@ -1,5 +1,6 @@
 #include "presentation/screens/SyncIssuesScreen.h"
 
+#include "core/Spawn.h"
 #include "presentation/screens/sync/SyncIssueCard.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/MessageBars.h"
@@ -58,7 +59,7 @@ SyncIssuesScreen::SyncIssuesScreen(SyncEngine& engine, QWidget* parent)
     m_syncNow->setObjectName(QStringLiteral("syncNowButton"));
     m_syncNow->setProperty("kind", QStringLiteral("text"));
     m_syncNow->setCursor(Qt::PointingHandCursor);
-    connect(m_syncNow, &QPushButton::clicked, this, [this] { (void)m_engine.syncNow(); });
+    connect(m_syncNow, &QPushButton::clicked, this, [this] { spawn(this, m_engine.syncNow()); });
     status->addWidget(m_syncNow);
     v->addLayout(status);
 
@@ -105,8 +106,8 @@ void SyncIssuesScreen::rebuild() {
     for (const SyncIssue& issue : issues) {
         auto holder = std::make_shared<QPointer<SyncIssueCard>>();
         auto* card = new SyncIssueCard(
-            issue, [this, issue, holder] { (void)useTheirs(issue, *holder); },
-            [this, issue, holder] { (void)keepMine(issue, *holder); });
+            issue, [this, issue, holder] { spawn(this, useTheirs(issue, *holder)); },
+            [this, issue, holder] { spawn(this, keepMine(issue, *holder)); });
         *holder = card;
         m_cards.append(card);
         m_list->addWidget(card);

@@ -34,13 +34,13 @@ Route AdaptiveLayout::route(const QWidget* context, QWidget* page, int maxWidth)
     return {page, RouteKind::Page, maxWidth};
 }
 
-QCoro::Task<QVariant> AdaptiveLayout::open(QWidget* context, QWidget* page, int maxWidth) {
+QCoro::Task<> AdaptiveLayout::open(QWidget* context, QWidget* page, int maxWidth) {
     Navigator* nav = Navigator::of(context);
     if (!nav) {
         delete page;
-        co_return QVariant();
+        co_return;
     }
-    co_return co_await nav->push(route(context, page, maxWidth));
+    co_await nav->push(route(context, page, maxWidth));
 }
 
 void AdaptiveLayout::markLayoutBox(QWidget* box) {

@@ -2,8 +2,10 @@
 
 #include "presentation/widgets/Route.h"
 
+#include "presentation/widgets/Navigator.h"
 #include <QCoro/QCoroTask>
-#include <QVariant>
+
+#include <optional>
 
 class QWidget;
 
@@ -34,10 +36,24 @@ public:
     // at most maxWidth x 900 at 900 or more, else a full page. Push it (or push it as a replacement):
     //     co_await Navigator::of(this)->push(AdaptiveLayout::route(this, new DetailPage(id)));
     [[nodiscard]] static Route route(const QWidget* context, QWidget* page, int maxWidth = kDefaultMaxWidth);
-    // route() pushed on the navigator of `context`; completes with the page's result (empty when closed
-    // by back or Escape, or when `context` is on no navigator).
-    static QCoro::Task<QVariant> open(QWidget* context, QWidget* page, int maxWidth = kDefaultMaxWidth);
+    // route() pushed on the navigator of `context`; completes when the page closes (at once, deleting
+    // the page, when `context` is on no navigator).
+    static QCoro::Task<> open(QWidget* context, QWidget* page, int maxWidth = kDefaultMaxWidth);
+    // open() for a page that closes its route with a value of type T; empty when it closes without one.
+    template <class T>
+    static QCoro::Task<std::optional<T>> open(QWidget* context, QWidget* page,
+                                              int maxWidth = kDefaultMaxWidth);
 
     // Marks `box` as the area its descendants lay themselves out for (used by the navigator).
     static void markLayoutBox(QWidget* box);
 };
+
+template <class T>
+QCoro::Task<std::optional<T>> AdaptiveLayout::open(QWidget* context, QWidget* page, int maxWidth) {
+    Navigator* nav = Navigator::of(context);
+    if (!nav) {
+        delete page;
+        co_return std::nullopt;
+    }
+    co_return co_await nav->open<T>(route(context, page, maxWidth));
+}

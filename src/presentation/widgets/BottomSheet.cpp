@@ -31,15 +31,6 @@ protected:
 
 } // namespace
 
-QCoro::Task<QVariant> BottomSheet::open(QWidget* context, QWidget* content) {
-    Navigator* nav = Navigator::of(context);
-    if (!nav) {
-        delete content;
-        co_return QVariant();
-    }
-    co_return co_await nav->push({content, RouteKind::Sheet, 640});
-}
-
 QCoro::Task<std::optional<int>> BottomSheet::pickOne(QWidget* context, QString title, QStringList options,
                                                      int current) {
     auto* sheet = new QWidget;
@@ -78,8 +69,5 @@ QCoro::Task<std::optional<int>> BottomSheet::pickOne(QWidget* context, QString t
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         layout->addWidget(target);
     }
-    const QVariant result = co_await open(context, sheet);
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return result.toInt();
+    co_return co_await open<int>(context, sheet);
 }

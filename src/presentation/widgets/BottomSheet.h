@@ -1,8 +1,8 @@
 #pragma once
 
+#include "presentation/widgets/Navigator.h"
 #include <QCoro/QCoroTask>
 #include <QStringList>
-#include <QVariant>
 
 #include <optional>
 
@@ -12,10 +12,19 @@ class QWidget;
 // with no result.
 class BottomSheet {
 public:
-    // Shows `content` in a sheet; completes with what the content closes its route with
-    // (Navigator::of(content)->popRoute(content, result)).
-    static QCoro::Task<QVariant> open(QWidget* context, QWidget* content);
+    // Shows `content` in a sheet; completes with the T the content closes its route with
+    // (Navigator::of(content)->popRoute(content, value)), empty when dismissed.
+    template <class T> static QCoro::Task<std::optional<T>> open(QWidget* context, QWidget* content);
     // A titled list of choices with a check mark at `current`; the chosen index, or nothing when dismissed.
     static QCoro::Task<std::optional<int>> pickOne(QWidget* context, QString title, QStringList options,
                                                    int current = -1);
 };
+
+template <class T> QCoro::Task<std::optional<T>> BottomSheet::open(QWidget* context, QWidget* content) {
+    Navigator* nav = Navigator::of(context);
+    if (!nav) {
+        delete content;
+        co_return std::nullopt;
+    }
+    co_return co_await nav->open<T>({content, RouteKind::Sheet, 640});
+}

@@ -20,6 +20,6 @@ QCoro::Task<bool> confirmDialog(QWidget* context, QString title, QString message
     card->addButton(cancelLabel, false);
     card->addButton(confirmLabel, true, destructive ? DialogCard::Danger : DialogCard::Text)
         ->setObjectName(QStringLiteral("confirmButton"));
-    const QVariant result = co_await nav->push({card, RouteKind::Dialog, 440});
-    co_return result.toBool();
+    const std::optional<bool> confirmed = co_await nav->open<bool>({card, RouteKind::Dialog, 440});
+    co_return confirmed.value_or(false);
 }

@@ -26,8 +26,5 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* context, QDate initial, QDat
     QObject::connect(ok, &QPushButton::clicked, card,
                      [card, calendar] { card->finish(calendar->selectedDate()); });
     QObject::connect(calendar, &QCalendarWidget::activated, card, [card](QDate d) { card->finish(d); });
-    const QVariant result = co_await nav->push({card, RouteKind::Dialog, 400});
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return result.toDate();
+    co_return co_await nav->open<QDate>({card, RouteKind::Dialog, 400});
 }

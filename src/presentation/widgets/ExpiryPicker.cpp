@@ -1,5 +1,6 @@
 #include "presentation/widgets/ExpiryPicker.h"
 
+#include "core/Spawn.h"
 #include "presentation/widgets/DatePicker.h"
 #include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/InputFilter.h"
@@ -154,18 +155,15 @@ QCoro::Task<std::optional<QDateTime>> pickExpiry(QWidget* context, std::optional
     QPushButton* pickDay = card->addButton(QStringLiteral("Pick a day"), QVariant());
     pickDay->setObjectName(QStringLiteral("expiryPickDay"));
     QObject::disconnect(pickDay, &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(pickDay, &QPushButton::clicked, form, [form] { (void)form->pickDay(); });
+    QObject::connect(pickDay, &QPushButton::clicked, form, [form] { spawn(form, form->pickDay()); });
     card->addButton(QStringLiteral("Cancel"), QVariant())->setObjectName(QStringLiteral("expiryCancel"));
     QPushButton* ok = card->addButton(QStringLiteral("OK"), QVariant());
     ok->setObjectName(QStringLiteral("expiryOk"));
     QObject::disconnect(ok, &QPushButton::clicked, nullptr, nullptr);
     QObject::connect(ok, &QPushButton::clicked, form, [form] { form->done(); });
     card->setFocusProxy(form);
-    QCoro::Task<QVariant> shown = nav->push({card, RouteKind::Dialog, 420});
+    QCoro::Task<std::optional<QDateTime>> shown = nav->open<QDateTime>({card, RouteKind::Dialog, 420});
     // Typing starts at once, replacing the selected month of the current expiry.
     form->setFocus(Qt::OtherFocusReason);
-    const QVariant result = co_await std::move(shown);
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return result.toDateTime();
+    co_return co_await std::move(shown);
 }

@@ -31,21 +31,24 @@ Navigator* Navigator::of(const QWidget* widget) {
 void Navigator::setRoot(QWidget* page) {
     while (!m_routes.empty())
         closeAt(m_routes.size() - 1, {});
-    open({page, RouteKind::Page, 0});
+    place({page, RouteKind::Page, 0});
 }
 
-QCoro::Task<QVariant> Navigator::push(Route route) {
-    const std::shared_ptr<RouteCompletion> completion = open(route);
+QCoro::Task<QVariant> Navigator::awaitRoute(Route route) {
+    const std::shared_ptr<RouteCompletion> completion = place(route);
     QVariant result = co_await RouteCompletion::Awaiter{completion.get()};
     co_return result;
 }
 
-QCoro::Task<QVariant> Navigator::pushReplacement(Route route, QVariant resultForOld) {
-    const std::shared_ptr<RouteCompletion> completion = open(route);
+QCoro::Task<> Navigator::push(Route route) {
+    co_await awaitRoute(route);
+}
+
+QCoro::Task<> Navigator::pushReplacement(Route route, QVariant resultForOld) {
+    const std::shared_ptr<RouteCompletion> completion = place(route);
     if (m_routes.size() >= 2)
         closeAt(m_routes.size() - 2, resultForOld);
-    QVariant result = co_await RouteCompletion::Awaiter{completion.get()};
-    co_return result;
+    co_await RouteCompletion::Awaiter{completion.get()};
 }
 
 void Navigator::pop(const QVariant& result) {
@@ -94,7 +97,7 @@ RouteKind Navigator::kindOf(const QWidget* within) const {
     return index < 0 ? RouteKind::Page : m_routes[static_cast<size_t>(index)].layer->kind();
 }
 
-std::shared_ptr<RouteCompletion> Navigator::open(const Route& route) {
+std::shared_ptr<RouteCompletion> Navigator::place(const Route& route) {
     Entry e;
     e.completion = std::make_shared<RouteCompletion>();
     e.focusBefore = QApplication::focusWidget();

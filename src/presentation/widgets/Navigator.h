@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class MessageBars;
@@ -15,9 +16,11 @@ class RouteCompletion;
 class RouteLayer;
 
 // The stack of pages and dialogs of one window. The first route is the root page (set by the root gate);
-// every later route is pushed and closes with a result that its pusher awaits:
+// every later route is pushed, and its pusher may await its closing or the value it closes with:
 //
-//     const QVariant picked = co_await Navigator::of(this)->push({page, RouteKind::SubPage, 760});
+//     co_await Navigator::of(this)->push({page, RouteKind::SubPage, 760});
+//     const std::optional<QDate> picked = co_await Navigator::of(this)->open<QDate>({card,
+//     RouteKind::Dialog});
 //
 // Everything is shown inside this widget (dialogs sit on a barrier above the pages), so nothing runs a
 // nested event loop. The navigator owns every page pushed on it and deletes it when its route closes.
@@ -34,11 +37,13 @@ public:
     // Closes every route (with an empty result) and shows `page` as the only, first page.
     void setRoot(QWidget* page);
 
-    // Shows the route above the others; completes with the result the route closes with (empty when it
-    // is closed by back, Escape or popUntilFirst).
-    QCoro::Task<QVariant> push(Route route);
+    // Shows the route above the others; completes when the route closes.
+    QCoro::Task<> push(Route route);
+    // Shows a route whose page closes it with a value of type T; completes with that value, or empty when
+    // the route closes without one (back, Escape, popUntilFirst, the navigator gone).
+    template <class T> QCoro::Task<std::optional<T>> open(Route route);
     // Shows the route in place of the top one, which completes with `resultForOld`.
-    QCoro::Task<QVariant> pushReplacement(Route route, QVariant resultForOld = {});
+    QCoro::Task<> pushReplacement(Route route, QVariant resultForOld = {});
 
     // Closes the top route with `result`; the first route is never closed.
     void pop(const QVariant& result = {});
@@ -75,7 +80,9 @@ private:
         QPointer<QWidget> focusBefore;
     };
 
-    std::shared_ptr<RouteCompletion> open(const Route& route);
+    // Shows the route; completes with what it closes with.
+    QCoro::Task<QVariant> awaitRoute(Route route);
+    std::shared_ptr<RouteCompletion> place(const Route& route);
     void closeAt(size_t index, const QVariant& result);
     [[nodiscard]] int indexOf(const QWidget* within) const;
     void restack();
@@ -83,3 +90,8 @@ private:
     std::vector<Entry> m_routes;
     MessageBars* m_messages = nullptr;
 };
+
+template <class T> QCoro::Task<std::optional<T>> Navigator::open(Route route) {
+    const QVariant result = co_await awaitRoute(route);
+    co_return routeValue<T>(result);
+}

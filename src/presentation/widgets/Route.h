@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QMetaType>
+#include <QVariant>
+
+#include <optional>
+
 class QWidget;
 
 // How a route shows its page: a full page that covers everything below it; a sub-page in a modal dialog
@@ -13,3 +18,11 @@ struct Route {
     RouteKind kind = RouteKind::Page;
     int maxWidth = 960;
 };
+
+// The value a route closed with, when it is a T: a page closes its route with a value of the type its
+// opener asks for (Navigator::popRoute(page, T)). Empty when the route closed without one.
+template <class T> [[nodiscard]] std::optional<T> routeValue(const QVariant& result) {
+    if (result.metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return result.value<T>();
+}

@@ -1,5 +1,6 @@
 #include "presentation/widgets/SyncBadge.h"
 
+#include "core/Spawn.h"
 #include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
@@ -91,5 +92,5 @@ void SyncBadge::open(QWidget* context, SyncEngine& engine) {
     if (!nav)
         return;
     auto* page = new SyncIssuesScreen(engine);
-    (void)nav->push({page, RouteKind::Page, 0});
+    spawn(nav, nav->push({page, RouteKind::Page, 0}));
 }

@@ -25,8 +25,5 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget* context, QTime initial, QStr
     ok->setObjectName(QStringLiteral("timePickerOk"));
     QObject::disconnect(ok, &QPushButton::clicked, nullptr, nullptr);
     QObject::connect(ok, &QPushButton::clicked, card, [card, edit] { card->finish(edit->time()); });
-    const QVariant result = co_await nav->push({card, RouteKind::Dialog, 360});
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return result.toTime();
+    co_return co_await nav->open<QTime>({card, RouteKind::Dialog, 360});
 }

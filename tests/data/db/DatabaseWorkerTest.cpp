@@ -14,7 +14,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -157,3 +159,57 @@ TEST_F(DatabaseWorkerTest, RacingOpeningsShareOneAndFailuresAreNotKept) {
 }
 
 } // namespace
+
+TEST(DatabaseWorkerShutdownTest, DestroyingTheWorkerResumesEveryWaiter) {
+    QTemporaryDir dir;
+    auto owned = std::make_unique<DatabaseWorker>();
+    DatabaseWorker* worker = owned.get();
+    EXPECT_TRUE(dbtest::awaitTask(worker->open(dir.filePath("w.db"), &Schema::prepare)));
+
+    // The first job holds the worker until shutdown begins, so the second is still queued then.
+    std::atomic<bool> started{false};
+    auto running = [&]() -> QCoro::Task<int> {
+        co_return co_await worker->run([&](SqliteConnection&) {
+            started = true;
+            QDeadlineTimer deadline(10'000);
+            while (!QThread::currentThread()->isInterruptionRequested() && !deadline.hasExpired())
+                QThread::msleep(1);
+            return 1;
+        });
+    };
+    std::optional<int> firstResult;
+    std::string queuedError;
+    std::string laterError;
+    bool queuedRan = false;
+    auto first = [&]() -> QCoro::Task<> {
+        firstResult = co_await running();
+    };
+    auto queued = [&]() -> QCoro::Task<> {
+        try {
+            co_await worker->run([&](SqliteConnection&) { queuedRan = true; });
+        } catch (const SqliteError& e) {
+            queuedError = e.what();
+        }
+        // A waiter that reacts by sending more work fails at once instead of waiting again.
+        try {
+            co_await worker->run([](SqliteConnection&) {});
+        } catch (const SqliteError& e) {
+            laterError = e.what();
+        }
+    };
+    auto firstTask = first();
+    auto queuedTask = queued();
+    QDeadlineTimer deadline(10'000);
+    while (!started && !deadline.hasExpired())
+        QThread::msleep(1);
+    ASSERT_TRUE(started);
+
+    owned.reset();
+
+    EXPECT_TRUE(firstTask.isReady());
+    EXPECT_TRUE(queuedTask.isReady());
+    EXPECT_EQ(firstResult, std::optional<int>(1));
+    EXPECT_FALSE(queuedRan);
+    EXPECT_EQ(queuedError, "The database was closed before the work ran.");
+    EXPECT_EQ(laterError, "The database was closed before the work ran.");
+}

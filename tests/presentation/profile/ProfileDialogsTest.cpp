@@ -259,8 +259,8 @@ TEST_F(ProfileDialogsTest, LinkThatCannotBeOpened) {
 TEST_F(ProfileDialogsTest, LogOutReturnsToTheLoginPage) {
     ASSERT_TRUE(m_settings->setOnboarded());
     m_server.on("POST", "/auth/logout", FakeReply::json(200, Json::object()));
-    RootGate gate(*m_nav, m_services, [this](AppServices& services) {
-        m_screen = new ProfileScreen(services, seams());
+    RootGate gate(*m_nav, m_services, [this](AppServices&) {
+        m_screen = makeScreen();
         return m_screen.data();
     });
     resize(800);

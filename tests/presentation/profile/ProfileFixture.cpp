@@ -1,5 +1,6 @@
 #include "ProfileFixture.h"
 
+#include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
@@ -36,7 +37,14 @@ void ProfileFixture::SetUp() {
     m_services.settings = m_settings.get();
     m_services.stock = m_stock.get();
     m_services.deviceId = QStringLiteral("dev-1");
-    m_services.api = ApiClientOptions{m_server.baseUrl(), 0.25};
+    m_services.clock = &SystemClock::instance();
+    m_api = ApiClientOptions{m_server.baseUrl(), 0.25};
+    m_client = std::make_unique<ApiClient>(m_api);
+    AvatarFetcher::Options pictures;
+    pictures.allowLoopbackHttp = true;
+    m_avatars = std::make_unique<AvatarFetcher>(pictures);
+    m_services.server = m_client.get();
+    m_services.avatars = m_avatars.get();
     m_registry = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_registry.get();
     signIn(QStringLiteral("Asha Rao"), QStringLiteral("asha@shop.in"));
@@ -68,7 +76,7 @@ void ProfileFixture::signIn(const std::optional<QString>& name, const std::optio
     m_prefs->sync();
     m_tokens->token = QStringLiteral("t-1");
     m_auth = std::make_unique<AuthService>(QStringLiteral("dev-1"), *m_prefs,
-                                           std::make_unique<InMemoryTokenStore>(m_tokens), m_services.api);
+                                           std::make_unique<InMemoryTokenStore>(m_tokens), m_api);
     QCoro::waitFor(m_auth->init());
     m_services.auth = m_auth.get();
 }
@@ -77,8 +85,13 @@ PlatformSeams ProfileFixture::seams() const {
     return PlatformSeams{m_files, m_images, m_links, m_share};
 }
 
+ProfileScreen* ProfileFixture::makeScreen() const {
+    return new ProfileScreen(*m_settings, *m_auth, *m_stock, *m_registry, SystemClock::instance(), *m_client,
+                             *m_avatars, seams());
+}
+
 ProfileScreen* ProfileFixture::showScreen(int width, int height) {
-    m_screen = new ProfileScreen(m_services, seams());
+    m_screen = makeScreen();
     m_screen->stockData()->setExportDir(m_dir.filePath(QStringLiteral("exports")));
     m_nav->setRoot(m_screen);
     resize(width, height);

@@ -8,7 +8,9 @@
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
+#include "services/ApiClient.h"
 #include "services/AuthService.h"
+#include "services/AvatarFetcher.h"
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
 #include "support/FakeServer.h"
@@ -38,6 +40,8 @@ protected:
     // Signs in with token "t-1" and this profile copy (none leaves the key out).
     void signIn(const std::optional<QString>& name, const std::optional<QString>& email,
                 const std::optional<QString>& avatarUrl = std::nullopt);
+    // A profile screen over the fixture's services, not shown yet.
+    [[nodiscard]] ProfileScreen* makeScreen() const;
     // Shows a profile screen as the window's first page at this size.
     ProfileScreen* showScreen(int width, int height = 900);
     void resize(int width, int height = 900);
@@ -70,6 +74,9 @@ protected:
     std::unique_ptr<MedicineProvider> m_stock;
     AppServices m_services;
     std::unique_ptr<ScreenRegistry> m_registry;
+    ApiClientOptions m_api;
+    std::unique_ptr<ApiClient> m_client;
+    std::unique_ptr<AvatarFetcher> m_avatars;
 
     std::shared_ptr<FakeFilePicker> m_files = std::make_shared<FakeFilePicker>();
     std::shared_ptr<FakeImagePicker> m_images = std::make_shared<FakeImagePicker>();

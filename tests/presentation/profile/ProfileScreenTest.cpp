@@ -64,7 +64,7 @@ TEST_F(ProfileScreenTest, SectionsByWidth) {
 
 TEST_F(ProfileScreenTest, NarrowDialogOnAWideWindowShowsTheAccountsSection) {
     showScreen(1280);
-    auto* page = new ProfileScreen(m_services, seams());
+    auto* page = makeScreen();
     (void)AdaptiveLayout::open(m_screen, page, AdaptiveLayout::kFormWidth);
     QApplication::processEvents();
     EXPECT_FALSE(page->isDesktopLayout());

@@ -1,5 +1,6 @@
 #include "presentation/screens/auth/ForgotPasswordScreen.h"
 
+#include "core/Spawn.h"
 #include "presentation/screens/auth/AuthCard.h"
 #include "presentation/screens/auth/AuthHeader.h"
 #include "presentation/screens/auth/AuthLinkRow.h"
@@ -35,8 +36,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(AuthService& auth, QWidget* parent)
     m_email->setObjectName(QStringLiteral("resetEmail"));
     m_email->setValidator(&AuthValidators::email);
     connect(m_email->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (!m_codeSent) [[maybe_unused]]
-            auto t = sendCode();
+        if (!m_codeSent)
+            spawn(this, sendCode());
     });
     card->addWidget(m_email);
     m_code = new LabeledCodeField;
@@ -58,7 +59,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(AuthService& auth, QWidget* parent)
     m_resend->setObjectName(QStringLiteral("resendCode"));
     m_resend->setProperty("kind", QStringLiteral("text"));
     m_resend->setCursor(Qt::PointingHandCursor);
-    connect(m_resend, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = sendCode(); });
+    connect(m_resend, &QPushButton::clicked, this, [this] { spawn(this, sendCode()); });
     card->addWidget(m_resend, Qt::AlignHCenter);
     column->addWidget(card);
 
@@ -135,9 +136,9 @@ void ForgotPasswordScreen::refresh() {
     m_resend->setEnabled(!m_busy);
     m_submit->setIdleLabel(m_codeSent ? QStringLiteral("Reset password") : QStringLiteral("Send reset code"));
     if (m_codeSent)
-        m_submit->setAction([this] { [[maybe_unused]] auto t = reset(); });
+        m_submit->setAction([this] { spawn(this, reset()); });
     else
-        m_submit->setAction([this] { [[maybe_unused]] auto t = sendCode(); });
+        m_submit->setAction([this] { spawn(this, sendCode()); });
     m_submit->setBusy(m_busy);
 }
 

@@ -1,5 +1,6 @@
 #include "presentation/screens/auth/LoginScreen.h"
 
+#include "core/Spawn.h"
 #include "presentation/screens/auth/AuthCard.h"
 #include "presentation/screens/auth/AuthHeader.h"
 #include "presentation/screens/auth/AuthLinkRow.h"
@@ -43,7 +44,7 @@ LoginScreen::LoginScreen(AuthService& auth, QWidget* parent)
     card->addWidget(m_email);
 
     m_password = new PasswordField(QStringLiteral("Password"), QStringLiteral("Your password"),
-                                   &AuthValidators::required, [this] { [[maybe_unused]] auto t = login(); });
+                                   &AuthValidators::required, [this] { spawn(this, login()); });
     m_password->setObjectName(QStringLiteral("loginPassword"));
     card->addWidget(m_password);
     // Enter in the e-mail field moves on to the password rather than sending a half-filled form.
@@ -58,7 +59,7 @@ LoginScreen::LoginScreen(AuthService& auth, QWidget* parent)
     card->addWidget(forgot, Qt::AlignRight);
 
     m_submit = new BusyButton(
-        QStringLiteral("Log in"), [this] { [[maybe_unused]] auto t = login(); }, card);
+        QStringLiteral("Log in"), [this] { spawn(this, login()); }, card);
     m_submit->setObjectName(QStringLiteral("loginSubmit"));
     card->addWidget(m_submit);
     column->addWidget(card);
@@ -112,11 +113,11 @@ void LoginScreen::setBusy(bool busy) {
 }
 
 void LoginScreen::openForgotPassword() {
-    if (Navigator* nav = Navigator::of(this)) [[maybe_unused]]
-        auto t = nav->push({new ForgotPasswordScreen(m_auth), RouteKind::Page});
+    if (Navigator* nav = Navigator::of(this))
+        spawn(nav, nav->push({new ForgotPasswordScreen(m_auth), RouteKind::Page}));
 }
 
 void LoginScreen::openSignup() {
-    if (Navigator* nav = Navigator::of(this)) [[maybe_unused]]
-        auto t = nav->push({new SignupScreen(m_auth), RouteKind::Page});
+    if (Navigator* nav = Navigator::of(this))
+        spawn(nav, nav->push({new SignupScreen(m_auth), RouteKind::Page}));
 }

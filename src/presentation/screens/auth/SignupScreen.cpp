@@ -1,5 +1,6 @@
 #include "presentation/screens/auth/SignupScreen.h"
 
+#include "core/Spawn.h"
 #include "presentation/screens/auth/AuthCard.h"
 #include "presentation/screens/auth/AuthHeader.h"
 #include "presentation/screens/auth/AuthLinkRow.h"
@@ -46,7 +47,7 @@ SignupScreen::SignupScreen(AuthService& auth, QWidget* parent)
                                Qt::ImhDialableCharactersOnly);
     m_phone->setObjectName(QStringLiteral("signupPhone"));
     m_password = new PasswordField(QStringLiteral("Password"), QStringLiteral("At least 8 characters"),
-                                   &AuthValidators::password, [this] { [[maybe_unused]] auto t = signup(); });
+                                   &AuthValidators::password, [this] { spawn(this, signup()); });
     m_password->setObjectName(QStringLiteral("signupPassword"));
     // Enter in an earlier field moves on to the next one.
     const LabeledField* order[] = {m_name, m_email, m_phone, m_password};
@@ -58,7 +59,7 @@ SignupScreen::SignupScreen(AuthService& auth, QWidget* parent)
         card->addWidget(f);
     card->addSpacing(4);
     m_submit = new BusyButton(
-        QStringLiteral("Create account"), [this] { [[maybe_unused]] auto t = signup(); }, card);
+        QStringLiteral("Create account"), [this] { spawn(this, signup()); }, card);
     m_submit->setObjectName(QStringLiteral("signupSubmit"));
     card->addWidget(m_submit);
     column->addWidget(card);

@@ -74,9 +74,9 @@ QCoro::Task<std::optional<ChangePasswordDialog::Input>> ChangePasswordDialog::as
     Navigator* nav = Navigator::of(context);
     if (!nav)
         co_return std::nullopt;
-    QCoro::Task<QVariant> shown = nav->push({new ChangePasswordDialog, RouteKind::Dialog, 440});
-    const QVariant result = co_await std::move(shown);
-    const QStringList texts = result.toStringList();
+    QCoro::Task<std::optional<QStringList>> shown =
+        nav->open<QStringList>({new ChangePasswordDialog, RouteKind::Dialog, 440});
+    const QStringList texts = (co_await std::move(shown)).value_or(QStringList());
     if (texts.size() != 3)
         co_return std::nullopt;
     co_return Input{texts.at(0), texts.at(1), texts.at(2)};

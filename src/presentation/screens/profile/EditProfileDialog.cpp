@@ -49,9 +49,9 @@ QCoro::Task<std::optional<ProfileUpdate>> EditProfileDialog::ask(QWidget* contex
     Navigator* nav = Navigator::of(context);
     if (!nav)
         co_return std::nullopt;
-    QCoro::Task<QVariant> shown = nav->push({new EditProfileDialog(name, email), RouteKind::Dialog, 440});
-    const QVariant result = co_await std::move(shown);
-    const QStringList texts = result.toStringList();
+    QCoro::Task<std::optional<QStringList>> shown =
+        nav->open<QStringList>({new EditProfileDialog(name, email), RouteKind::Dialog, 440});
+    const QStringList texts = (co_await std::move(shown)).value_or(QStringList());
     if (texts.size() != 2)
         co_return std::nullopt;
     co_return ProfileUpdate{texts.at(0), texts.at(1)};

@@ -101,9 +101,9 @@ QCoro::Task<std::optional<FeedbackDialog::Result>> FeedbackDialog::ask(QWidget* 
     Navigator* nav = Navigator::of(context);
     if (!nav)
         co_return std::nullopt;
-    QCoro::Task<QVariant> shown = nav->push({new FeedbackDialog, RouteKind::Dialog, 460});
-    const QVariant result = co_await std::move(shown);
-    const QVariantList values = result.toList();
+    QCoro::Task<std::optional<QVariantList>> shown =
+        nav->open<QVariantList>({new FeedbackDialog, RouteKind::Dialog, 460});
+    const QVariantList values = (co_await std::move(shown)).value_or(QVariantList());
     if (values.size() != 2)
         co_return std::nullopt;
     co_return Result{values.at(0).toString(), values.at(1).toInt()};

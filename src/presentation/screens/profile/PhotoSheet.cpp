@@ -35,7 +35,7 @@ TapTarget* entry(QWidget* sheet, Glyph glyph, const QString& text, const QColor&
         text,
         [sheet, choice] {
             if (Navigator* nav = Navigator::of(sheet))
-                nav->popRoute(sheet, static_cast<int>(choice));
+                nav->popRoute(sheet, QVariant::fromValue(choice));
         },
         row, false, std::nullopt, Qt::Alignment());
     target->setObjectName(name);
@@ -56,8 +56,6 @@ QCoro::Task<std::optional<PhotoSheet::Choice>> PhotoSheet::ask(QWidget* context,
     if (hasPhoto)
         layout->addWidget(entry(sheet, Glyph::Delete, QStringLiteral("Remove photo"), AppTheme::danger,
                                 Choice::Remove, QStringLiteral("removePhoto")));
-    const QVariant result = co_await BottomSheet::open(context, sheet);
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return static_cast<Choice>(result.toInt());
+    const std::optional<Choice> choice = co_await BottomSheet::open<Choice>(context, sheet);
+    co_return choice;
 }

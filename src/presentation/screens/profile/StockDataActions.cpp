@@ -1,6 +1,5 @@
 #include "presentation/screens/profile/StockDataActions.h"
 
-#include "app/AppServices.h"
 #include "core/Clock.h"
 #include "presentation/platform/FilePicker.h"
 #include "presentation/screens/profile/ProfileMessages.h"
@@ -13,10 +12,12 @@
 
 #include <exception>
 
-StockDataActions::StockDataActions(AppServices& services, std::shared_ptr<FilePicker> files,
-                                   std::shared_ptr<ShareSheet> share, QWidget* screen)
+StockDataActions::StockDataActions(MedicineProvider& stock, const Clock& clock,
+                                   std::shared_ptr<FilePicker> files, std::shared_ptr<ShareSheet> share,
+                                   QWidget* screen)
     : QObject(screen)
-    , m_services(services)
+    , m_stock(stock)
+    , m_clock(clock)
     , m_files(std::move(files))
     , m_share(std::move(share))
     , m_screen(screen) {}
@@ -35,12 +36,10 @@ QCoro::Task<> StockDataActions::exportCsv() {
     QPointer<StockDataActions> self(this);
     // Kept by this frame: the export may finish after the page is gone.
     const std::shared_ptr<ShareSheet> share = m_share;
-    MedicineProvider* stock = m_services.stock;
-    const Clock& clock = m_services.clock ? *m_services.clock : SystemClock::instance();
+    MedicineProvider* stock = &m_stock;
+    const Clock& clock = m_clock;
     bool failed = false;
     try {
-        if (!stock)
-            throw std::runtime_error("no stock store");
         BackupService backup(stock->repository(), *share, clock, m_exportDir);
         const QString file = co_await backup.exportCsv();
         QCoro::Task<> sharing = backup.share(file);
@@ -63,14 +62,14 @@ QCoro::Task<> StockDataActions::restoreJson() {
     QPointer<StockDataActions> self(this);
     const std::shared_ptr<FilePicker> files = m_files;
     const std::shared_ptr<ShareSheet> share = m_share;
-    MedicineProvider* stock = m_services.stock;
+    MedicineProvider* stock = &m_stock;
     const QList<FileTypeGroup> types{backupType()};
     QCoro::Task<std::optional<QString>> picking =
         files->openFile(m_screen, QStringLiteral("Restore JSON backup"), types);
     const std::optional<QString> path = co_await std::move(picking);
     if (!self)
         co_return;
-    if (!path || !m_screen || !stock) {
+    if (!path || !m_screen) {
         m_restoring = false;
         co_return;
     }

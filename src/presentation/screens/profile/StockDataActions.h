@@ -8,10 +8,11 @@
 
 #include <memory>
 
+class Clock;
 class FilePicker;
+class MedicineProvider;
 class ShareSheet;
 class QWidget;
-struct AppServices;
 
 // The profile page's stock file rows: "Export as CSV" (the stock list handed to the share sheet) and
 // "Restore JSON backup". Each runs at most once at a time: a click while it runs does nothing, since
@@ -21,7 +22,7 @@ class StockDataActions : public QObject {
 public:
     static inline const QString kExportFailed = QStringLiteral("Could not export the stock list.");
 
-    StockDataActions(AppServices& services, std::shared_ptr<FilePicker> files,
+    StockDataActions(MedicineProvider& stock, const Clock& clock, std::shared_ptr<FilePicker> files,
                      std::shared_ptr<ShareSheet> share, QWidget* screen);
 
     // The type group of the restore dialog.
@@ -37,7 +38,8 @@ public:
     [[nodiscard]] bool isRestoring() const { return m_restoring; }
 
 private:
-    AppServices& m_services;
+    MedicineProvider& m_stock;
+    const Clock& m_clock;
     std::shared_ptr<FilePicker> m_files;
     std::shared_ptr<ShareSheet> m_share;
     QPointer<QWidget> m_screen;

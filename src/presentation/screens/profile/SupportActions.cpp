@@ -1,6 +1,5 @@
 #include "presentation/screens/profile/SupportActions.h"
 
-#include "app/AppServices.h"
 #include "presentation/platform/LinkOpener.h"
 #include "presentation/screens/profile/FeedbackDialog.h"
 #include "presentation/screens/profile/ProfileMessages.h"
@@ -15,11 +14,10 @@
 
 namespace {
 
-QCoro::Task<std::optional<QString>> supportNumber(ApiClientOptions options) {
+QCoro::Task<std::optional<QString>> supportNumber(const ApiClient& server) {
     std::optional<Json> config;
     try {
-        ApiClient api(std::move(options));
-        config = co_await api.fetchConfig();
+        config = co_await server.fetchConfig();
     } catch (const std::exception& e) {
         qWarning().noquote() << "[Support] no configuration:" << e.what();
     }
@@ -28,16 +26,16 @@ QCoro::Task<std::optional<QString>> supportNumber(ApiClientOptions options) {
 
 } // namespace
 
-SupportActions::SupportActions(AppServices& services, std::shared_ptr<LinkOpener> links, QWidget* screen)
+SupportActions::SupportActions(AuthService& auth, const ApiClient& server, std::shared_ptr<LinkOpener> links,
+                               QWidget* screen)
     : QObject(screen)
-    , m_services(services)
+    , m_auth(auth)
+    , m_server(server)
     , m_links(std::move(links))
     , m_screen(screen) {}
 
 QString SupportActions::signature() const {
-    if (!m_services.auth)
-        return SupportMessages::signature(std::nullopt, std::nullopt);
-    return SupportMessages::signature(m_services.auth->name(), m_services.auth->email());
+    return SupportMessages::signature(m_auth.name(), m_auth.email());
 }
 
 QCoro::Task<> SupportActions::chatWithSupport() {
@@ -57,7 +55,7 @@ QCoro::Task<> SupportActions::sendFeedback() {
 QCoro::Task<> SupportActions::openChat(QString message) {
     QPointer<SupportActions> self(this);
     const std::shared_ptr<LinkOpener> links = m_links;
-    QCoro::Task<std::optional<QString>> asking = supportNumber(m_services.api);
+    QCoro::Task<std::optional<QString>> asking = supportNumber(m_server);
     const std::optional<QString> number = co_await std::move(asking);
     if (!self || !m_screen)
         co_return;

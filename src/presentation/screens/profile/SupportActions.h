@@ -6,16 +6,18 @@
 
 #include <memory>
 
+class ApiClient;
+class AuthService;
 class LinkOpener;
 class QWidget;
-struct AppServices;
 
 // The profile page's support rows: "Chat with support" and "Send feedback". Both open the support
 // team's chat with a prepared message; the number comes from the server's configuration each time.
 class SupportActions : public QObject {
     Q_OBJECT
 public:
-    SupportActions(AppServices& services, std::shared_ptr<LinkOpener> links, QWidget* screen);
+    SupportActions(AuthService& auth, const ApiClient& server, std::shared_ptr<LinkOpener> links,
+                   QWidget* screen);
 
     [[nodiscard]] QString signature() const;
 
@@ -24,7 +26,8 @@ public:
     QCoro::Task<> openChat(QString message);
 
 private:
-    AppServices& m_services;
+    AuthService& m_auth;
+    const ApiClient& m_server;
     std::shared_ptr<LinkOpener> m_links;
     QPointer<QWidget> m_screen;
 };

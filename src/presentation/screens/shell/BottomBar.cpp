@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-BottomBar::BottomBar(int selectedTab, int alertCount, std::function<void(int)> onSelect,
+#include <optional>
+
+BottomBar::BottomBar(Tab selectedTab, int alertCount, std::function<void(Tab)> onSelect,
                      std::function<void()> onAdd, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("bottomBar"));
@@ -15,44 +17,44 @@ BottomBar::BottomBar(int selectedTab, int alertCount, std::function<void(int)> o
     row->setContentsMargins(6, 0, 6, 4);
     row->setSpacing(0);
     struct Entry {
-        int tab;
+        std::optional<Tab> tab; // none: the add button
         Glyph icon;
         const char* label;
     };
-    const Entry entries[] = {{0, Glyph::Home, "Home"},
-                             {1, Glyph::GridView, "Inventory"},
-                             {-1, Glyph::Add, ""},
-                             {2, Glyph::ReceiptLong, "Bills"},
-                             {7, Glyph::Notifications, "Alerts"}};
+    const Entry entries[] = {{Tab::Home, Glyph::Home, "Home"},
+                             {Tab::Inventory, Glyph::GridView, "Inventory"},
+                             {std::nullopt, Glyph::Add, ""},
+                             {Tab::Bills, Glyph::ReceiptLong, "Bills"},
+                             {Tab::Alerts, Glyph::Notifications, "Alerts"}};
     for (const Entry& e : entries) {
-        if (e.tab < 0) {
+        if (!e.tab) {
             auto* add = new CenterAddButton(onAdd, this);
             add->setObjectName(QStringLiteral("centerAddButton"));
             row->addWidget(add, 1, Qt::AlignTop);
             continue;
         }
-        const int tab = e.tab;
+        const Tab tab = *e.tab;
         auto* item = new NavItem(
-            e.icon, QString::fromUtf8(e.label), tab == selectedTab, tab == 7 ? alertCount : 0,
+            e.icon, QString::fromUtf8(e.label), tab == selectedTab, tab == Tab::Alerts ? alertCount : 0,
             [onSelect, tab] { onSelect(tab); }, this);
-        item->setObjectName(QStringLiteral("barItem%1").arg(tab));
+        item->setObjectName(QStringLiteral("barItem%1").arg(tabIndex(tab)));
         row->addWidget(item, 1, Qt::AlignBottom);
         m_slots.append({tab, item});
     }
     setFixedHeight(kRise + 62);
 }
 
-void BottomBar::setSelectedTab(int tab) {
+void BottomBar::setSelectedTab(Tab tab) {
     for (const Slot& s : m_slots)
         s.item->setSelected(s.tab == tab);
 }
 
 void BottomBar::setAlertCount(int count) {
-    if (NavItem* alerts = item(7))
+    if (NavItem* alerts = item(Tab::Alerts))
         alerts->setBadgeCount(count);
 }
 
-NavItem* BottomBar::item(int tab) const {
+NavItem* BottomBar::item(Tab tab) const {
     for (const Slot& s : m_slots) {
         if (s.tab == tab)
             return s.item;

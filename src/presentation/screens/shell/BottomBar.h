@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/screens/shell/Tab.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -11,14 +13,14 @@ class NavItem;
 class BottomBar : public QWidget {
     Q_OBJECT
 public:
-    BottomBar(int selectedTab, int alertCount, std::function<void(int)> onSelect, std::function<void()> onAdd,
+    BottomBar(Tab selectedTab, int alertCount, std::function<void(Tab)> onSelect, std::function<void()> onAdd,
               QWidget* parent = nullptr);
 
-    void setSelectedTab(int tab);
+    void setSelectedTab(Tab tab);
     void setAlertCount(int count);
 
-    // The slot for a tab (0, 1, 2 or 7), or nullptr.
-    [[nodiscard]] NavItem* item(int tab) const;
+    // The slot for a tab (Home, Inventory, Bills or Alerts), or nullptr.
+    [[nodiscard]] NavItem* item(Tab tab) const;
 
     // The transparent strip above the white bar that the add button rises into.
     static constexpr int kRise = 14;
@@ -28,7 +30,7 @@ protected:
 
 private:
     struct Slot {
-        int tab;
+        Tab tab;
         NavItem* item;
     };
     QList<Slot> m_slots;

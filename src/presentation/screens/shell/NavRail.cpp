@@ -39,7 +39,7 @@ const QString kAddStyle = QStringLiteral(
 
 } // namespace
 
-NavRail::NavRail(bool extended, std::function<void(int)> onSelect, std::function<void()> onAdd,
+NavRail::NavRail(bool extended, std::function<void(Tab)> onSelect, std::function<void()> onAdd,
                  QWidget* parent)
     : QWidget(parent)
     , m_extended(extended)
@@ -66,20 +66,21 @@ void NavRail::setExtended(bool extended) {
     rebuild();
 }
 
-void NavRail::setSelectedTab(int tab) {
+void NavRail::setSelectedTab(Tab tab) {
     m_selected = tab;
     for (int i = 0; i < m_items.size(); ++i)
-        m_items[i]->setSelected(i == tab);
+        m_items[i]->setSelected(i == tabIndex(tab));
 }
 
 void NavRail::setAlertCount(int count) {
     m_alertCount = count;
-    if (m_items.size() > 7)
-        m_items[7]->setBadgeCount(count);
+    if (RailItem* alerts = item(Tab::Alerts))
+        alerts->setBadgeCount(count);
 }
 
-RailItem* NavRail::item(int tab) const {
-    return tab >= 0 && tab < m_items.size() ? m_items[tab] : nullptr;
+RailItem* NavRail::item(Tab tab) const {
+    const int i = tabIndex(tab);
+    return i < m_items.size() ? m_items[i] : nullptr;
 }
 
 void NavRail::rebuild() {
@@ -129,14 +130,15 @@ void NavRail::rebuild() {
         column->addSpacing(16);
         m_add = add;
     }
-    for (int i = 0; i < static_cast<int>(std::size(kDestinations)); ++i) {
-        auto* item =
-            new RailItem(kDestinations[i].icon, QString::fromUtf8(kDestinations[i].label), m_extended);
-        item->setObjectName(QStringLiteral("railItem%1").arg(i));
-        item->setSelected(i == m_selected);
-        if (i == 7)
+    static_assert(std::size(kDestinations) == kAllTabs.size());
+    for (const Tab tab : kAllTabs) {
+        const Destination& d = kDestinations[tabIndex(tab)];
+        auto* item = new RailItem(d.icon, QString::fromUtf8(d.label), m_extended);
+        item->setObjectName(QStringLiteral("railItem%1").arg(tabIndex(tab)));
+        item->setSelected(tab == m_selected);
+        if (tab == Tab::Alerts)
             item->setBadgeCount(m_alertCount);
-        connect(item, &QAbstractButton::clicked, this, [this, i] { m_onSelect(i); });
+        connect(item, &QAbstractButton::clicked, this, [this, tab] { m_onSelect(tab); });
         column->addWidget(item, 0, m_extended ? Qt::Alignment() : Qt::AlignHCenter);
         m_items.append(item);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/screens/shell/Tab.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -12,15 +14,15 @@ class RailItem;
 class NavRail : public QWidget {
     Q_OBJECT
 public:
-    NavRail(bool extended, std::function<void(int)> onSelect, std::function<void()> onAdd,
+    NavRail(bool extended, std::function<void(Tab)> onSelect, std::function<void()> onAdd,
             QWidget* parent = nullptr);
 
     void setExtended(bool extended);
     [[nodiscard]] bool isExtended() const { return m_extended; }
-    void setSelectedTab(int tab);
+    void setSelectedTab(Tab tab);
     void setAlertCount(int count);
 
-    [[nodiscard]] RailItem* item(int tab) const;
+    [[nodiscard]] RailItem* item(Tab tab) const;
     // The add action of the current form: the "Add medicine" button or the floating add button.
     [[nodiscard]] QWidget* addButton() const { return m_add; }
 
@@ -34,9 +36,9 @@ private:
     void rebuild();
 
     bool m_extended;
-    int m_selected = 0;
+    Tab m_selected = Tab::Home;
     int m_alertCount = 0;
-    std::function<void(int)> m_onSelect;
+    std::function<void(Tab)> m_onSelect;
     std::function<void()> m_onAdd;
     QWidget* m_content = nullptr;
     QWidget* m_add = nullptr;
