@@ -99,7 +99,7 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     QTest::qWait(300);
     shoot(window, "2-dashboard.png");
 
-    shell->selectTab(MainShell::kTabCount - 1);
+    shell->selectTab(Tab::Profile);
     QTest::qWait(500);
     shoot(window, "3-profile.png");
 

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "core/Inr.h"
+#include "core/Spawn.h"
 #include "data/repositories/BillingRepository.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/billing/AmountRow.h"
@@ -84,15 +85,14 @@ NewBillScreen::NewBillScreen(AppServices& services, std::optional<Bill> bill, Da
           clockOf(services))) {
     setObjectName(QStringLiteral("newBillScreen"));
     m_clearButton = new IconButton(Glyph::CleaningServices, QStringLiteral("Clear bill"), [this] {
-        (void)[](QPointer<NewBillScreen> self)->QCoro::Task<> {
+        spawn(this, [](QPointer<NewBillScreen> self) -> QCoro::Task<> {
             if (!self)
                 co_return;
             // Each co_await in a statement of its own: GCC 12 miscompiles some inside conditions.
             const bool discard = co_await self->confirmDiscard();
             if (self && discard)
                 self->clearBill();
-        }
-        (this);
+        }(this));
     });
     m_clearButton->setObjectName(QStringLiteral("clearBill"));
     m_appBar = new AppBar(m_bill ? QStringLiteral("Edit ") + m_bill->invoiceNo : QStringLiteral("New bill"),
@@ -131,12 +131,7 @@ NewBillScreen::~NewBillScreen() {
 }
 
 BillingApi& NewBillScreen::api() {
-    if (!m_api) {
-        m_api = std::make_unique<BillingApi>(m_services.api, clockOf(m_services));
-        if (m_services.auth)
-            m_api->onSessionRejected = m_services.auth->sessionRejectedHook();
-    }
-    return *m_api;
+    return *m_services.billing;
 }
 
 void NewBillScreen::buildReadyPage() {
@@ -145,7 +140,7 @@ void NewBillScreen::buildReadyPage() {
     m_medicines = column(&meds, QMargins());
     m_medicines->setObjectName(QStringLiteral("medicinesGroup"));
 
-    auto* banner = new CardSurface([this] { (void)openShopSettings(); });
+    auto* banner = new CardSurface([this] { spawn(this, openShopSettings()); });
     banner->setObjectName(QStringLiteral("shopBanner"));
     banner->setColors(AppTheme::warningTint, Qt::transparent);
     banner->setRadius(14);
@@ -342,7 +337,7 @@ void NewBillScreen::showEvent(QShowEvent* event) {
         return;
     m_started = true;
     // Right after the first frame.
-    QTimer::singleShot(0, this, [this] { (void)checkOnline(); });
+    QTimer::singleShot(0, this, [this] { spawn(this, checkOnline()); });
 }
 
 void NewBillScreen::setGate(Gate gate, std::optional<QString> message) {
@@ -361,7 +356,8 @@ void NewBillScreen::setGate(Gate gate, std::optional<QString> message) {
         break;
     case Gate::offline:
     case Gate::failed:
-        m_notice = new BillingOfflineNotice([this] { (void)checkOnline(); }, gate == Gate::offline, message);
+        m_notice =
+            new BillingOfflineNotice([this] { spawn(this, checkOnline()); }, gate == Gate::offline, message);
         m_pages->addWidget(m_notice);
         m_pages->setCurrentWidget(m_notice);
         break;
@@ -377,7 +373,7 @@ QCoro::Task<> NewBillScreen::checkOnline() {
         setGate(Gate::failed, QStringLiteral("Please log in again."));
         co_return;
     }
-    ApiOutcome<ShopProfile> answer = co_await api().shop(*token);
+    ApiOutcome<ShopProfile> answer = co_await api().shop();
     if (!self)
         co_return;
     if (!answer.value) {
@@ -399,7 +395,7 @@ QCoro::Task<> NewBillScreen::checkOnline() {
     }
     setGate(Gate::ready);
     if (m_services.sync && m_services.sync->pendingCount() > 0)
-        (void)m_services.sync->syncNow();
+        spawn(this, m_services.sync->syncNow());
 }
 
 void NewBillScreen::onCart() {
@@ -431,8 +427,8 @@ void NewBillScreen::refreshCards() {
         CartItemCard* card = m_cards.value(item);
         if (!card) {
             card = new CartItemCard(
-                *m_cart, item, [this, item] { (void)editDiscount(item); },
-                [this, item] { (void)changeBatch(item); });
+                *m_cart, item, [this, item] { spawn(this, editDiscount(item)); },
+                [this, item] { spawn(this, changeBatch(item)); });
             m_cards.insert(item, card);
         }
         if (m_cardsLayout->indexOf(card) != int(i)) {
@@ -503,7 +499,7 @@ void NewBillScreen::refreshResults() {
     for (const ProductStock& product : found) {
         auto* tile = new SaleResultTile(product, now);
         connect(tile, &QAbstractButton::clicked, this,
-                [this, id = product.productId(), name = product.name()] { (void)add(id, name); });
+                [this, id = product.productId(), name = product.name()] { spawn(this, add(id, name)); });
         rows->addWidget(tile);
     }
     auto* card = new BillingCard(list, QMargins(0, 4, 0, 4));
@@ -516,12 +512,12 @@ void NewBillScreen::onSubmitted() {
     if (text.isEmpty() || !m_services.stock)
         return;
     if (const std::optional<ProductStock> product = m_services.stock->productByBarcode(text)) {
-        (void)add(product->productId(), product->name());
+        spawn(this, add(product->productId(), product->name()));
         return;
     }
     const QList<ProductStock> found = m_services.stock->saleMatches(text, 2);
     if (found.size() == 1)
-        (void)add(found.front().productId(), found.front().name());
+        spawn(this, add(found.front().productId(), found.front().name()));
     else if (found.isEmpty())
         tell(QStringLiteral("No medicine matches \"%1\".").arg(text));
 }
@@ -576,7 +572,7 @@ bool NewBillScreen::mayPop() {
     if (m_leaving || m_cart->isEmpty() || m_gate != Gate::ready)
         return true;
     if (!m_saving)
-        (void)leave();
+        spawn(this, leave());
     return false;
 }
 
@@ -606,7 +602,7 @@ QCoro::Task<> NewBillScreen::reloadShop() {
     const std::optional<QString> token = m_services.auth ? m_services.auth->token() : std::nullopt;
     if (!token || token->isEmpty())
         co_return;
-    ApiOutcome<ShopProfile> answer = co_await api().shop(*token);
+    ApiOutcome<ShopProfile> answer = co_await api().shop();
     if (self && answer.value)
         m_cart->setShop(*answer.value);
 }
@@ -619,11 +615,11 @@ QCoro::Task<> NewBillScreen::changeBatch(const CartItem* item) {
     const int maxHeight = int(window()->height() * 0.7);
     auto* sheet =
         new BatchChoiceSheet(item->name, m_cart->batchesOf(item), item->pinnedBatchId, now, maxHeight);
-    const QVariant chosen = co_await BottomSheet::open(this, sheet);
+    const std::optional<QString> chosen = co_await BottomSheet::open<QString>(this, sheet);
     // The item may have been removed while the sheet was open.
-    if (!self || !chosen.isValid() || !cardOf(item))
+    if (!self || !chosen || !cardOf(item))
         co_return;
-    const QString id = chosen.toString();
+    const QString id = *chosen;
     m_cart->pinBatch(item, id.isEmpty() ? std::nullopt : std::optional<QString>(id));
 }
 

@@ -95,7 +95,6 @@ private:
     AppServices& m_services;
     std::optional<Bill> m_bill;
     std::unique_ptr<BillingRepository> m_repo;
-    std::unique_ptr<BillingApi> m_api;
     std::unique_ptr<BillCart> m_cart;
     Gate m_gate = Gate::checking;
     bool m_saving = false;

@@ -74,9 +74,6 @@ QCoro::Task<std::optional<QString>> NumberDialog::ask(QWidget* context, QString 
     Navigator* nav = Navigator::of(context);
     if (!nav)
         co_return std::nullopt;
-    const QVariant result =
-        co_await nav->push({new NumberDialog(title, initial, std::move(validator)), RouteKind::Dialog, 420});
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return result.toString();
+    co_return co_await nav->open<QString>(
+        {new NumberDialog(title, initial, std::move(validator)), RouteKind::Dialog, 420});
 }

@@ -32,7 +32,7 @@ void NewBillFixture::SetUp() {
     m_services.stock = m_stock.get();
     m_services.clock = &m_clock;
     m_services.deviceId = QStringLiteral("dev-1");
-    m_services.api = ApiClientOptions{m_server.baseUrl(), 0.25};
+    useServer();
     m_registry = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_registry.get();
     signIn();
@@ -54,13 +54,20 @@ void NewBillFixture::TearDown() {
     DatabaseHelper::setDbPath({});
 }
 
+void NewBillFixture::useServer(const QString& baseUrl) {
+    m_api = ApiClientOptions{baseUrl.isEmpty() ? m_server.baseUrl() : baseUrl, 0.25};
+    const ApiSession session{[this] { return m_auth ? m_auth->token().value_or(QString()) : QString(); }, {}};
+    m_billing = std::make_unique<BillingApi>(m_api, session, m_clock);
+    m_services.billing = m_billing.get();
+}
+
 void NewBillFixture::signIn(bool withToken) {
     m_prefs->setValue(QStringLiteral("auth_token_secure"), true);
     m_prefs->setValue(QStringLiteral("auth_name"), QStringLiteral("Asha Rao"));
     m_prefs->sync();
     m_tokens->token = withToken ? std::optional<QString>(QStringLiteral("t-1")) : std::nullopt;
     m_auth = std::make_unique<AuthService>(QStringLiteral("dev-1"), *m_prefs,
-                                           std::make_unique<InMemoryTokenStore>(m_tokens), m_services.api);
+                                           std::make_unique<InMemoryTokenStore>(m_tokens), m_api);
     QCoro::waitFor(m_auth->init());
     m_services.auth = m_auth.get();
 }

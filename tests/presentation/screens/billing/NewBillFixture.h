@@ -2,10 +2,12 @@
 
 #include "app/AppServices.h"
 #include "data/db/DatabaseHelper.h"
+#include "data/models/Bill.h"
 #include "data/models/Medicine.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AuthService.h"
+#include "services/BillingApi.h"
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
 #include "support/FakeServer.h"
@@ -42,8 +44,10 @@ protected:
                   const QString& barcode = {}, const QString& batchNo = {});
     void flushStock();
     void answerShop(int status = 200);
+    // Points the billing API at `baseUrl` (the fake server when empty).
+    void useServer(const QString& baseUrl = {});
     // Pushes a new-bill screen (a bill to edit when given) as a page and waits for its gate to settle.
-    NewBillScreen* open(std::optional<struct Bill> bill = std::nullopt, int width = 1200, int height = 800);
+    NewBillScreen* open(std::optional<Bill> bill = std::nullopt, int width = 1200, int height = 800);
     void resize(int width, int height = 800);
 
     [[nodiscard]] QWidget* topPage() const;
@@ -68,6 +72,8 @@ protected:
     std::unique_ptr<MedicineProvider> m_stock;
     std::vector<Medicine> m_seed;
     AppServices m_services;
+    ApiClientOptions m_api;
+    std::unique_ptr<BillingApi> m_billing;
     std::unique_ptr<ScreenRegistry> m_registry;
     std::unique_ptr<QWidget> m_window;
     Navigator* m_nav = nullptr;

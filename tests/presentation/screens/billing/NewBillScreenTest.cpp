@@ -77,10 +77,7 @@ TEST_F(NewBillScreenTest, GateStates) {
          "Please log in again."},
         {"server refuses", [this] { answerShop(503); }, NewBillScreen::Gate::failed,
          "Couldn't reach Quillora", "The billing service is down for maintenance."},
-        {"no answer",
-         [this] {
-             m_services.api = ApiClientOptions{"http://127.0.0.1:9/api/v1", 0.25};
-         },
+        {"no answer", [this] { useServer(QStringLiteral("http://127.0.0.1:9/api/v1")); },
          NewBillScreen::Gate::offline, "Billing needs internet",
          "Bills are numbered and checked on the server, so they can only be made online. Inventory keeps "
          "working "
@@ -99,7 +96,7 @@ TEST_F(NewBillScreenTest, GateStates) {
         m_nav->popRoute(m_screen);
         signIn(true);
         answerShop(200);
-        m_services.api = ApiClientOptions{m_server.baseUrl(), 0.25};
+        useServer();
     }
 }
 

@@ -45,7 +45,7 @@ TEST_F(NewBillFixture, Screenshots) {
     m_nav->popRoute(m_screen);
     QApplication::processEvents();
 
-    m_services.api = ApiClientOptions{"http://127.0.0.1:9/api/v1", 0.25};
+    useServer(QStringLiteral("http://127.0.0.1:9/api/v1"));
     open(std::nullopt, 1200, 820);
     EXPECT_EQ(m_screen->gate(), NewBillScreen::Gate::offline);
     EXPECT_TRUE(m_window->grab().save(dir.filePath("newbill-offline.png")));
