@@ -202,7 +202,8 @@ private:
     std::optional<int> match(const QList<int>& candidates, const QString& maker,
                              const std::optional<QString>& unit) const;
     void planRow(Draft&& draft);
-    Medicine medicine(const Product& product, const Draft& draft, qint64 quantity) const;
+    Medicine medicine(const Product& product, const Draft& draft, qint64 quantity);
+    QDateTime midnight(QDate date);
 
     const ImportSettings& m_settings;
     const QDateTime m_now;
@@ -215,11 +216,16 @@ private:
     QHash<QString, QList<int>> m_byName; // name key → products, in the order first met
     std::vector<Entry> m_entries;
     int m_created = 0;
+    // Local midnights by day: the time-zone look-up is the dearest part of making a stock row, and
+    // a sheet's expiry days repeat.
+    QHash<QDate, QDateTime> m_midnights;
     ImportPlan m_plan;
 };
 
 void Run::index(const QList<Medicine>& stock) {
     QHash<QString, int> byId;
+    byId.reserve(stock.size());
+    m_batches.reserve(size_t(stock.size()));
     for (const Medicine& m : stock) {
         if (m.isDeleted)
             continue;
@@ -390,7 +396,14 @@ std::optional<int> Run::match(const QList<int>& candidates, const QString& maker
     return best;
 }
 
-Medicine Run::medicine(const Product& product, const Draft& draft, qint64 quantity) const {
+QDateTime Run::midnight(QDate date) {
+    auto it = m_midnights.constFind(date);
+    if (it == m_midnights.cend())
+        it = m_midnights.insert(date, localMidnight(date));
+    return *it;
+}
+
+Medicine Run::medicine(const Product& product, const Draft& draft, qint64 quantity) {
     return Medicine{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
                     .productId = product.id.value_or(QString()),
                     .name = product.name,
@@ -404,9 +417,9 @@ Medicine Run::medicine(const Product& product, const Draft& draft, qint64 quanti
                     .lowStockThreshold = product.lowStock,
                     .purchasePrice = draft.purchasePaise ? double(*draft.purchasePaise) / 100.0 : 0.0,
                     .sellingPrice = draft.mrpPaise ? double(*draft.mrpPaise) / 100.0 : 0.0,
-                    .mfgDate = draft.mfgDate ? std::optional<QDateTime>(localMidnight(*draft.mfgDate))
-                                             : std::nullopt,
-                    .expiryDate = localMidnight(*draft.expiry),
+                    .mfgDate =
+                        draft.mfgDate ? std::optional<QDateTime>(midnight(*draft.mfgDate)) : std::nullopt,
+                    .expiryDate = midnight(*draft.expiry),
                     .notes = product.notes,
                     .createdAt = m_now,
                     .updatedAt = m_now,
