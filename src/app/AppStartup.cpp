@@ -5,6 +5,7 @@
 #include "app/StartupErrorWindow.h"
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
+#include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/Navigator.h"
@@ -155,6 +156,9 @@ void AppStartup::createServices() {
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
     m_screens->set(ScreenId::Profile, [](AppServices& s, const QVariant&) { return new ProfileScreen(s); });
+    m_screens->set(ScreenId::AddEditMedicine, [](AppServices& s, const QVariant& inputs) {
+        return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, inputs.value<MedicineFormInputs>());
+    });
 
     // Sync follows the session from now on, starting with the state just loaded.
     m_wasLoggedIn = auth->isLoggedIn();

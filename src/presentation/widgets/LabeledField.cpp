@@ -53,6 +53,15 @@ QString LabeledField::text() const {
     return m_line ? m_line->text() : m_box->toPlainText();
 }
 
+void LabeledField::setLabel(const QString& label) {
+    m_label->setText(label);
+    editor()->setAccessibleName(label);
+}
+
+QString LabeledField::label() const {
+    return m_label->text();
+}
+
 void LabeledField::setText(const QString& text) {
     if (m_line)
         m_line->setText(text);

@@ -25,6 +25,10 @@ public:
                  int maxLines = 1, bool enabled = true, QWidget* parent = nullptr);
 
     [[nodiscard]] QString text() const;
+    // Changes the caption, and with it the field's accessible name.
+    void setLabel(const QString& label);
+    [[nodiscard]] QString label() const;
+    [[nodiscard]] PlainLabel* caption() const { return m_label; }
     void setText(const QString& text);
     void setValidator(Validator validator);
     void setMaxLength(int maxLength);

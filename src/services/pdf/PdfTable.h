@@ -1,0 +1,60 @@
+#pragma once
+
+#include "services/pdf/PdfBlock.h"
+
+#include <QColor>
+#include <QMarginsF>
+
+#include <optional>
+#include <vector>
+
+struct PdfTableColumn {
+    double share = 1; // relative width
+    PdfAlign align = PdfAlign::Left;
+};
+
+// Rule widths (0 draws none) of a table; lines are centred on the cell edges.
+struct PdfTableRules {
+    double outer = 0;   // above and below the table, and where a page cuts it
+    double sides = 0;   // left and right of the table
+    double rows = 0;    // between rows
+    double columns = 0; // between columns
+    QColor color = Qt::black;
+};
+
+// A table of blocks: columns share the width by their relative widths, every cell keeps its padding,
+// a cell as wide as its content sits at its column's alignment. An optional heading row, with an
+// optional fill, repeats at the top of every page the table runs onto. Pages break between rows; a
+// single row taller than a page is clipped.
+class PdfTable final : public PdfBlock {
+public:
+    PdfTable(QList<PdfTableColumn> columns, QMarginsF cellPadding, PdfTableRules rules);
+
+    void setHeading(std::vector<PdfBlockPtr> cells, std::optional<QColor> fill);
+    void addRow(std::vector<PdfBlockPtr> cells);
+    [[nodiscard]] int rowCount() const { return static_cast<int>(m_rows.size()); }
+
+    [[nodiscard]] double naturalWidth(PdfMeasure& measure) override;
+    double layout(PdfMeasure& measure, double width) override;
+    void paint(QPainter& painter, QPointF topLeft) const override;
+    void appendBands(QList<PdfBand>& bands, double dx) const override;
+
+private:
+    struct Row {
+        std::vector<PdfBlockPtr> cells;
+        std::vector<double> cellX;
+        double height = 0;
+    };
+
+    double layoutRow(PdfMeasure& measure, Row& row);
+    void paintRow(QPainter& painter, QPointF topLeft, const Row& row, bool heading,
+                  const PdfBandPlace& place) const;
+
+    QList<PdfTableColumn> m_columns;
+    QMarginsF m_padding;
+    PdfTableRules m_rules;
+    std::optional<Row> m_heading;
+    std::optional<QColor> m_headingFill;
+    std::vector<Row> m_rows;
+    std::vector<double> m_columnX; // left edge of each column, and the right edge last
+};

@@ -1,0 +1,142 @@
+#include "services/invoice/InvoiceFonts.h"
+#include "services/pdf/PdfColumn.h"
+#include "services/pdf/PdfDocument.h"
+#include "services/pdf/PdfRow.h"
+#include "services/pdf/PdfTable.h"
+#include "services/pdf/PdfText.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PdfFontPair fonts() {
+    static const InvoiceFonts loaded = QCoro::waitFor(InvoiceFonts::load());
+    return loaded.pair();
+}
+
+const PdfTextStyle style{9, Qt::black, false, 0};
+
+PdfBlockPtr text(const QString& value) {
+    return std::make_unique<PdfText>(value, style);
+}
+
+std::unique_ptr<PdfTable> table(int rows) {
+    auto t = std::make_unique<PdfTable>(QList<PdfTableColumn>{{1, PdfAlign::Left}, {2, PdfAlign::Right}},
+                                        QMarginsF(3, 3, 3, 3), PdfTableRules{0.6, 0, 0.3, 0, Qt::gray});
+    std::vector<PdfBlockPtr> heading;
+    heading.push_back(text(QStringLiteral("Name")));
+    heading.push_back(text(QStringLiteral("Value")));
+    t->setHeading(std::move(heading), Qt::lightGray);
+    for (int i = 0; i < rows; ++i) {
+        std::vector<PdfBlockPtr> row;
+        row.push_back(text(QStringLiteral("Row %1").arg(i)));
+        row.push_back(text(QString::number(i * 100)));
+        t->addRow(std::move(row));
+    }
+    return t;
+}
+
+TEST(PdfLayoutTest, TableOverPagesRepeatsItsHeadingAndFootersKnowThePageCount) {
+    PdfPageTemplate page;
+    page.margins = QMarginsF(28, 28, 28, 28);
+    QList<std::pair<int, int>> footers;
+    page.footer = [&footers](int n, int m) -> PdfBlockPtr {
+        if (m > 0)
+            footers.append({n, m});
+        return text(QStringLiteral("Page %1 of %2").arg(n).arg(m));
+    };
+    auto content = std::make_unique<PdfColumn>();
+    content->add(text(QStringLiteral("Title"))).space(10);
+    content->add(table(120));
+    const auto layout = PdfLayout::layout(fonts(), page, std::move(content));
+
+    ASSERT_GE(layout->pageCount(), 3);
+    for (int p = 0; p < layout->pageCount(); ++p) {
+        SCOPED_TRACE(p);
+        const QList<PdfBand::Kind> kinds = layout->bandKinds(p);
+        // Each page after the first starts with the repeated heading row; no page starts with space.
+        EXPECT_EQ(kinds.at(p == 0 ? 2 : 0), PdfBand::Kind::Heading);
+        EXPECT_NE(kinds.first(), PdfBand::Kind::Space);
+        EXPECT_EQ(kinds.count(PdfBand::Kind::Heading), 1);
+    }
+    QList<std::pair<int, int>> expected;
+    for (int n = 1; n <= layout->pageCount(); ++n)
+        expected.append({n, layout->pageCount()});
+    EXPECT_EQ(footers, expected);
+}
+
+TEST(PdfLayoutTest, RowTallerThanAPageIsPlacedOnceAndLayoutEnds) {
+    PdfPageTemplate page;
+    page.margins = QMarginsF(28, 28, 28, 28);
+    auto t = table(2);
+    QStringList many;
+    for (int i = 0; i < 400; ++i)
+        many << QStringLiteral("line %1").arg(i);
+    std::vector<PdfBlockPtr> tall;
+    tall.push_back(text(many.join(QLatin1Char('\n'))));
+    tall.push_back(text(QStringLiteral("x")));
+    t->addRow(std::move(tall));
+    auto content = std::make_unique<PdfColumn>();
+    content->add(std::move(t));
+    content->add(text(QStringLiteral("after")));
+    const auto layout = PdfLayout::layout(fonts(), page, std::move(content));
+
+    // Page 1: heading and two rows; page 2: heading and the clipped tall row; page 3: the text.
+    EXPECT_EQ(layout->pageCount(), 3);
+    EXPECT_EQ(layout->bandKinds(1), (QList<PdfBand::Kind>{PdfBand::Kind::Heading, PdfBand::Kind::Content}));
+}
+
+TEST(PdfLayoutTest, UnboundedPageIsExactlyContentPlusMargins) {
+    PdfPageTemplate page;
+    page.pageSize = QPageSize(QSizeF(226.77, 100), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    page.margins = QMarginsF(8.5, 11.34, 8.5, 22.68);
+    page.unboundedHeight = true;
+    auto content = std::make_unique<PdfColumn>();
+    content->space(100).add(text(QStringLiteral("one\ntwo")));
+    auto row = std::make_unique<PdfRow>(PdfRow::Cross::Bottom);
+    row->flex(text(QStringLiteral("left"))).fixed(40, std::make_unique<PdfSpacer>(40, 30));
+    content->add(std::move(row));
+    PdfMeasure measure(fonts());
+    const double lineHeight = measure.lineHeight(style);
+    const auto layout = PdfLayout::layout(fonts(), page, std::move(content));
+
+    ASSERT_EQ(layout->pageCount(), 1);
+    EXPECT_NEAR(layout->pageLayout(0).fullRect(QPageLayout::Point).height(),
+                11.34 + 100 + 2 * lineHeight + 30 + 22.68, 1e-6);
+}
+
+TEST(PdfLayoutTest, UnboundedPageOverThePageLimitContinuesOnMorePages) {
+    PdfPageTemplate page;
+    page.pageSize = QPageSize(QSizeF(226.77, 100), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    page.unboundedHeight = true;
+    page.maxHeight = 500;
+    auto content = std::make_unique<PdfColumn>();
+    for (int i = 0; i < 30; ++i)
+        content->add(text(QStringLiteral("block %1").arg(i))).space(40);
+    const auto layout = PdfLayout::layout(fonts(), page, std::move(content));
+
+    EXPECT_GT(layout->pageCount(), 1);
+    for (int p = 0; p < layout->pageCount(); ++p)
+        EXPECT_LE(layout->pageLayout(p).fullRect(QPageLayout::Point).height(), 500);
+}
+
+TEST(PdfLayoutTest, TextIsMeasuredOnceAndWrapsAtWords) {
+    PdfMeasure measure(fonts());
+    PdfText paragraph(QStringLiteral("Paracetamol 650 mg Tablet"), style);
+    paragraph.add(QStringLiteral(" strip"), style.withBold());
+    const double firstRun = measure.width(QStringLiteral("Paracetamol 650 mg Tablet"), style);
+    const double natural = paragraph.naturalWidth(measure);
+    const qint64 shaped = measure.shapedCount();
+
+    EXPECT_EQ(paragraph.layout(measure, natural + 1), measure.lineHeight(style));
+    EXPECT_EQ(paragraph.lineCount(), 1);
+    paragraph.layout(measure, firstRun + 1); // the bold run goes on to the second line
+    EXPECT_EQ(paragraph.lineCount(), 2);
+    paragraph.layout(measure, 5); // narrower than any word: words are cut, never lost
+    EXPECT_GT(paragraph.lineCount(), 5);
+    EXPECT_EQ(measure.shapedCount(), shaped);
+}
+
+} // namespace
