@@ -1,0 +1,52 @@
+#pragma once
+
+#include "services/import/CellValue.h"
+#include "services/import/ImportField.h"
+#include "services/import/SheetTable.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Proposes which row of a sheet holds the column names and which column holds each ImportField, so
+// the import wizard starts the user's column matching from a good guess. Header texts are scored
+// against a built-in synonym list per field; headers that name a neighbouring concept (a free
+// quantity, a supplier) are rejected; the values under a header are checked against the field's
+// kind; fields take columns greedily by score. Pure static functions over constant tables.
+class ColumnGuesser {
+public:
+    ColumnGuesser() = delete;
+
+    static constexpr int headerSearchRows = 30;
+    static constexpr int defaultSamples = 30;
+
+    // The row index of the header row, or -1 when the sheet starts with data or is empty.
+    [[nodiscard]] static int guessHeaderRow(const SheetTable& table);
+
+    // A column per field, no column shared; empty when headerRow is outside the sheet.
+    [[nodiscard]] static ColumnMap guessColumns(const SheetTable& table, int headerRow);
+
+    // 0 for no match, 50 to 149 for a partial match, 165 to 200 for an exact one.
+    [[nodiscard]] static int headerScore(ImportField field, const QString& header);
+
+    // The first `max` values below the header row in the column, skipping none and blank texts.
+    [[nodiscard]] static QList<CellValue> sampleValues(const SheetTable& table, int headerRow, int column,
+                                                       int max = defaultSamples);
+
+    // Lower-cased with everything but a-z and 0-9 removed: "Batch No." gives "batchno".
+    [[nodiscard]] static QString compact(const QString& text);
+
+    // Lower-cased a-z0-9 pieces, runs of one-letter pieces joined: "M.R.P." gives ["mrp"],
+    // "B. No" gives ["b", "no"].
+    [[nodiscard]] static QStringList words(const QString& text);
+
+private:
+    // headerScore with the compact form given and the words made on first need.
+    static int score(ImportField field, const QString& compactHeader, const QString& header,
+                     std::optional<QStringList>& headerWords);
+    static bool containsRun(const QStringList& words, const QStringList& run);
+    static int contentPenalty(ImportField field, const QList<CellValue>& samples);
+    static std::optional<ImportField> bestField(const QString& header);
+};
