@@ -5,10 +5,12 @@
 #include "app/StartupErrorWindow.h"
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
+#include "data/repositories/OutboxNotifier.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AuthService.h"
+#include "services/DBusNotificationBackend.h"
 #include "services/DeviceId.h"
 #include "services/KeychainTokenStore.h"
 #include "services/NotificationService.h"
@@ -52,7 +54,7 @@ AppStartup::AppStartup(AppStartupOptions options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_clock(m_options.clock ? m_options.clock : &SystemClock::instance())
-    , m_database(m_options.database ? m_options.database : &DatabaseHelper::instance())
+    , m_database(m_options.database)
     , m_notifications(m_options.notifications) {
     m_accountRefresh.setInterval(m_options.accountRefreshPeriod);
 }
@@ -89,8 +91,11 @@ QCoro::Task<> AppStartup::prepare() {
     if (!QDir().mkpath(folder))
         throw StartupFailure(
             QStringLiteral("The data folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
-    m_dbPath = QDir(folder).filePath(kDatabaseFile);
-    DatabaseHelper::setDbPath(m_dbPath);
+    if (!m_database) {
+        m_ownDatabase = std::make_unique<DatabaseHelper>(QDir(folder).filePath(kDatabaseFile));
+        m_database = m_ownDatabase.get();
+    }
+    m_dbPath = m_database->path();
 
     // The preferences, loaded with their defaults.
     m_prefs = m_options.settingsFile.isEmpty()
@@ -137,6 +142,8 @@ void AppStartup::createServices() {
                                           [auth, current] { return current(auth->token()); },
                                           [auth] { return auth->email(); }, [auth] { return auth->userId(); },
                                           *m_database, syncOptions, *m_clock);
+    // Every committed local change is pushed soon.
+    connect(&m_database->outboxNotifier(), &OutboxNotifier::queued, m_sync.get(), &SyncEngine::onLocalChange);
     MedicineProvider* stock = m_stock.get();
     m_sync->setOnDataChanged([stock] { [[maybe_unused]] auto reload = stock->load(); });
     m_sync->setOnSessionRejected([hook = auth->sessionRejectedHook()](const QString& token) { hook(token); });
@@ -145,9 +152,13 @@ void AppStartup::createServices() {
     m_services.auth = auth;
     m_services.stock = stock;
     m_services.sync = m_sync.get();
-    // The process-wide scheduler is made here, so every screen finds it; it is set up in the background.
-    if (!m_notifications)
-        m_notifications = &NotificationService::instance();
+    // The scheduler is made here, so every screen finds it; it is set up in the background.
+    if (!m_notifications) {
+        m_ownNotificationBackend = std::make_unique<DBusNotificationBackend>(*m_clock);
+        m_ownNotifications =
+            std::make_unique<NotificationService>(*m_ownNotificationBackend, *m_database, *m_clock);
+        m_notifications = m_ownNotifications.get();
+    }
     m_services.notifications = m_notifications;
     m_services.clock = m_clock;
     m_services.deviceId = m_deviceId;
@@ -186,7 +197,8 @@ QCoro::Task<> AppStartup::startBackgroundServices() {
         qWarning().noquote() << QStringLiteral("Notification init skipped: ") + *error;
     else if (!m_notifications->requestPermissions())
         qWarning().noquote() << QStringLiteral("Notification init skipped: permission was not given");
-    m_notifications->watch(*m_settings, *m_stock);
+    m_notifications->watch(*m_settings);
+    connect(m_stock.get(), &MedicineProvider::changed, m_notifications, &NotificationService::stockChanged);
     co_await refreshAlerts();
 }
 

@@ -35,7 +35,7 @@
 class AccountingApi {
 public:
     // `clock` supplies "now" for documents without a date and must outlive the object.
-    explicit AccountingApi(ApiClientOptions options = {}, const Clock& clock = SystemClock::instance());
+    AccountingApi(ApiClientOptions options, const Clock& clock);
 
     SessionRejectedHook onSessionRejected;
 

@@ -31,7 +31,7 @@ using SessionRejectedHook = std::function<void(const QString& token)>;
 class BillingApi {
 public:
     // `clock` supplies "now" for documents without a date and must outlive the object.
-    explicit BillingApi(ApiClientOptions options = {}, const Clock& clock = SystemClock::instance());
+    BillingApi(ApiClientOptions options, const Clock& clock);
 
     SessionRejectedHook onSessionRejected;
 

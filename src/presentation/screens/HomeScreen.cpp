@@ -1,7 +1,8 @@
 #include "presentation/screens/HomeScreen.h"
 
-#include "app/AppServices.h"
 #include "core/Clock.h"
+#include "core/Fmt.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/home/DesktopHome.h"
 #include "presentation/screens/home/PhoneHome.h"
 #include "presentation/screens/home/RefreshRing.h"
@@ -20,7 +21,7 @@
 namespace {
 
 const Clock& clockOf(const AppServices& services) {
-    return services.clock ? *services.clock : SystemClock::instance();
+    return *services.clock;
 }
 
 } // namespace
@@ -54,7 +55,7 @@ HomeModel HomeScreen::computeModel() const {
         m_services.settings ? m_services.settings->currencySymbol() : QStringLiteral("\u20B9");
     const MedicineProvider* stock = m_services.stock;
     const QList<Medicine> rows = stock ? stock->visibleAllForAlerts() : QList<Medicine>();
-    m.stockValue = HomeFigures::stockValueText(stock ? stock->totalStockValue() : 0.0, symbol);
+    m.stockValue = Fmt::moneyWhole(stock ? stock->totalStockValue() : 0.0, symbol);
     m.units = HomeFigures::unitsText(rows);
     m.medicines = HomeFigures::medicinesText(stock ? stock->products().size() : 0);
     m.categories = HomeFigures::categoriesText(rows);
@@ -83,6 +84,9 @@ HomeActions HomeScreen::makeActions() {
     };
     a.openProfile = [this] {
         openScreen(ScreenId::Profile, {}, AdaptiveLayout::kDefaultMaxWidth);
+    };
+    a.openSync = [this] {
+        Q_EMIT syncPageRequested();
     };
     a.open = [this](ScreenId id) {
         openScreen(id, {},

@@ -1,14 +1,16 @@
 #include "presentation/screens/MainShell.h"
 
-#include "app/AppServices.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/AccountSwitchDialogs.h"
 #include "presentation/screens/HomeScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/screens/shell/BottomBar.h"
 #include "presentation/screens/shell/NavRail.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
@@ -117,9 +119,17 @@ MainShell::MainShell(AppServices& services, QWidget* parent)
 
 MainShell::~MainShell() = default;
 
+void MainShell::openSyncPage() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav || !m_services.sync)
+        return;
+    (void)nav->push({new SyncIssuesScreen(*m_services.sync), RouteKind::Page, 0});
+}
+
 QWidget* MainShell::buildTab(int tab) {
     if (tab == kHomeTab) {
         m_home = new HomeScreen(m_services);
+        connect(m_home, &HomeScreen::syncPageRequested, this, &MainShell::openSyncPage);
         return m_home;
     }
     if (!m_services.screens)

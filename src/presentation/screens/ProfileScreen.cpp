@@ -1,6 +1,6 @@
 #include "presentation/screens/ProfileScreen.h"
 
-#include "app/AppServices.h"
+#include "presentation/AppServices.h"
 #include "presentation/platform/FilePicker.h"
 #include "presentation/platform/ImagePicker.h"
 #include "presentation/screens/profile/ChangePasswordDialog.h"

@@ -1,7 +1,7 @@
 #include "presentation/screens/profile/StockDataActions.h"
 
-#include "app/AppServices.h"
 #include "core/Clock.h"
+#include "presentation/AppServices.h"
 #include "presentation/platform/FilePicker.h"
 #include "presentation/screens/profile/ProfileMessages.h"
 #include "services/BackupService.h"
@@ -36,7 +36,7 @@ QCoro::Task<> StockDataActions::exportCsv() {
     // Kept by this frame: the export may finish after the page is gone.
     const std::shared_ptr<ShareSheet> share = m_share;
     MedicineProvider* stock = m_services.stock;
-    const Clock& clock = m_services.clock ? *m_services.clock : SystemClock::instance();
+    const Clock& clock = *m_services.clock;
     bool failed = false;
     try {
         if (!stock)
@@ -77,7 +77,7 @@ QCoro::Task<> StockDataActions::restoreJson() {
     int added = 0;
     bool failed = false;
     try {
-        BackupService backup(stock->repository(), *share);
+        BackupService backup(stock->repository(), *share, *m_services.clock);
         QCoro::Task<int> restoring = backup.importJson(*path);
         added = co_await std::move(restoring);
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #include "presentation/screens/profile/SupportActions.h"
 
-#include "app/AppServices.h"
+#include "presentation/AppServices.h"
 #include "presentation/platform/LinkOpener.h"
 #include "presentation/screens/profile/FeedbackDialog.h"
 #include "presentation/screens/profile/ProfileMessages.h"
