@@ -1,0 +1,105 @@
+#include "services/import/SpreadsheetReader.h"
+
+#include "services/import/CsvReader.h"
+#include "services/import/ImportFileException.h"
+#include "services/import/ImportValues.h"
+#include "services/import/XlsxReader.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+bool startsWith(const QByteArray& bytes, QByteArrayView prefix) {
+    return bytes.size() >= prefix.size() && QByteArrayView(bytes).first(prefix.size()) == prefix;
+}
+
+QString utf16(const QByteArray& bytes, bool littleEndian) {
+    const qsizetype units = (bytes.size() - 2) / 2;
+    QString text(units, Qt::Uninitialized);
+    for (qsizetype k = 0; k < units; ++k) {
+        const auto first = uchar(bytes.at(2 + 2 * k));
+        const auto second = uchar(bytes.at(3 + 2 * k));
+        text[k] = QChar(littleEndian ? char16_t(first | second << 8) : char16_t(first << 8 | second));
+    }
+    return text;
+}
+
+// "<!doctype html", "<html…" or "<table…" after leading blanks, in any letter case.
+bool looksLikeHtml(const QString& text) {
+    const QString head = text.left(200);
+    qsizetype i = 0;
+    while (i < head.size() && ImportValues::isBlank(head.at(i)))
+        ++i;
+    const QStringView rest = QStringView(head).mid(i);
+    for (const QLatin1String tag :
+         {QLatin1String("<!doctype html"), QLatin1String("<html"), QLatin1String("<table")}) {
+        if (rest.startsWith(tag, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString& fileName) {
+    if (bytes.isEmpty())
+        throw ImportFileException(QStringLiteral("The file is empty."));
+    if (bytes.size() > maximumBytes)
+        throw ImportFileException(
+            QStringLiteral("The file is too large (over 25 MB). Split it into smaller files."));
+    if (startsWith(bytes, "PK"))
+        return XlsxReader::read(bytes);
+    if (startsWith(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        throw ImportFileException(QStringLiteral(
+            "This is an old Excel file (.xls) or a password-protected one. Open it in Excel and "
+            "save it as .xlsx or CSV, then import that."));
+    if (startsWith(bytes, "%PDF"))
+        throw ImportFileException(QStringLiteral(
+            "PDF files can't be imported. Export the stock list from your software as Excel or CSV."));
+
+    const QString text = decodeText(bytes);
+    if (QStringView(text).left(4096).contains(QChar(u'\0')))
+        throw ImportFileException(QStringLiteral("This file is not a CSV or Excel (.xlsx) file."));
+    if (looksLikeHtml(text))
+        throw ImportFileException(QStringLiteral(
+            "This file is a web page (HTML) saved with a spreadsheet name. Open it in Excel and "
+            "save it as .xlsx or CSV, then import that."));
+
+    SheetTable table{baseName(fileName), {}};
+    const QList<QStringList> rows = parseCsv(text);
+    table.rows.reserve(rows.size());
+    for (const QStringList& cells : rows) {
+        SheetRow row;
+        row.reserve(cells.size());
+        for (const QString& cell : cells)
+            row.append(cell);
+        table.rows.append(std::move(row));
+    }
+    return {table};
+}
+
+QString SpreadsheetReader::decodeText(const QByteArray& bytes) {
+    if (startsWith(bytes, "\xEF\xBB\xBF"))
+        return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+    if (startsWith(bytes, "\xFF\xFE"))
+        return utf16(bytes, true);
+    if (startsWith(bytes, "\xFE\xFF"))
+        return utf16(bytes, false);
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = strict.decode(bytes);
+    if (!strict.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+QList<QStringList> SpreadsheetReader::parseCsv(const QString& text) {
+    return CsvReader::parse(text);
+}
+
+QString SpreadsheetReader::baseName(const QString& fileName) {
+    const qsizetype slash = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
+    QString name = fileName.mid(slash + 1);
+    if (const qsizetype dot = name.lastIndexOf(u'.'); dot > 0)
+        name.truncate(dot);
+    return name.isEmpty() ? QStringLiteral("Sheet 1") : name;
+}

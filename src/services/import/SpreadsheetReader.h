@@ -1,0 +1,32 @@
+#pragma once
+
+#include "services/import/SheetTable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Turns the bytes of a picked file into sheet tables. The kind is told by the content, never by the
+// name: every file that begins with "PK" goes to the xlsx reader, other files are decoded and read as
+// delimited text, and kinds that cannot be imported (old Excel, PDF, web pages, other binary files)
+// are refused with a sentence saying what to do instead. Pure; runs on any thread.
+class SpreadsheetReader {
+public:
+    SpreadsheetReader() = delete;
+
+    static constexpr qsizetype maximumBytes = 26'214'400;
+
+    // At least one table. Throws ImportFileException with a sentence for the user.
+    [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const QString& fileName);
+
+    // UTF-8 after its mark (malformed sequences replaced), UTF-16 after either mark, else strict
+    // UTF-8, and when that fails Latin-1 (every byte the character of the same code).
+    [[nodiscard]] static QString decodeText(const QByteArray& bytes);
+
+    [[nodiscard]] static QList<QStringList> parseCsv(const QString& text);
+
+    // The sheet name of a delimited file: the last path piece without its extension; "Sheet 1" when
+    // nothing is left.
+    [[nodiscard]] static QString baseName(const QString& fileName);
+};

@@ -1,0 +1,93 @@
+#include "services/import/XlsxPackage.h"
+
+#include <quazip/quazipfileinfo.h>
+
+namespace {
+
+constexpr qint64 chunkBytes = 64 * 1024;
+
+} // namespace
+
+QStringView xmlLocalName(QStringView qualifiedName) {
+    const qsizetype colon = qualifiedName.indexOf(u':');
+    return colon > 0 ? qualifiedName.sliced(colon + 1) : qualifiedName;
+}
+
+XlsxPackage::XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits)
+    : m_bytes(bytes)
+    , m_buffer(&m_bytes)
+    , m_zip(&m_buffer)
+    , m_limits(limits) {
+    if (!m_zip.open(QuaZip::mdUnzip))
+        throw XlsxDamaged{};
+    for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {
+        const QString name = m_zip.getCurrentFileName();
+        if (!name.isEmpty() && !name.endsWith(u'/'))
+            m_files.insert(name);
+    }
+    if (m_zip.getZipError() != UNZ_OK)
+        throw XlsxDamaged{};
+}
+
+XlsxPart::XlsxPart(XlsxPackage& package, const QString& path, qint64 cap)
+    : m_package(package)
+    , m_file(&package.m_zip)
+    , m_cap(cap) {
+    if (!package.hasFile(path) || !package.m_zip.setCurrentFile(path, QuaZip::csSensitive) ||
+        !m_file.open(QIODevice::ReadOnly))
+        throw XlsxDamaged{};
+    m_xml.setNamespaceProcessing(false);
+    m_xml.setEntityExpansionLimit(package.m_limits.entityExpansion);
+    m_chunk.resize(chunkBytes);
+}
+
+XlsxPart::~XlsxPart() {
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+void XlsxPart::feed() {
+    const qint64 got = m_file.read(m_chunk.data(), chunkBytes);
+    if (got < 0)
+        throw XlsxDamaged{};
+    if (got == 0) {
+        m_atEnd = true;
+        m_file.close();
+        // A stored checksum that does not match what was inflated.
+        if (m_file.getZipError() != UNZ_OK)
+            throw XlsxDamaged{};
+        return;
+    }
+    m_read += got;
+    m_package.m_inflated += got;
+    if (m_read > m_cap || m_package.m_inflated > m_package.m_limits.totalBytes)
+        throw XlsxDamaged{};
+    m_xml.addData(m_decoder.decode(QByteArrayView(m_chunk.constData(), got)));
+}
+
+QXmlStreamReader::TokenType XlsxPart::next() {
+    for (;;) {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++m_depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (--m_depth == 0)
+                m_rootClosed = true;
+        }
+        if (token != QXmlStreamReader::Invalid)
+            return token;
+        if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            throw XlsxDamaged{};
+        if (m_atEnd) {
+            // All data is in and the document element is closed: nothing follows.
+            if (m_rootClosed)
+                return QXmlStreamReader::EndDocument;
+            throw XlsxDamaged{};
+        }
+        feed();
+    }
+}
+
+QStringView XlsxPart::localName() const {
+    return xmlLocalName(m_xml.qualifiedName());
+}

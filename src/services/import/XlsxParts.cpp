@@ -1,0 +1,434 @@
+#include "services/import/XlsxParts.h"
+
+#include "services/import/ImportValues.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+using Token = QXmlStreamReader::TokenType;
+
+QString attribute(const QXmlStreamAttributes& attributes, QStringView name) {
+    for (const QXmlStreamAttribute& a : attributes) {
+        if (a.qualifiedName() == name)
+            return a.value().toString();
+    }
+    return {};
+}
+
+bool hasAttribute(const QXmlStreamAttributes& attributes, QStringView name) {
+    for (const QXmlStreamAttribute& a : attributes) {
+        if (a.qualifiedName() == name)
+            return true;
+    }
+    return false;
+}
+
+std::optional<qint64> integerOf(QStringView text) {
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// A decimal number in the usual written forms: optional sign, digits with an optional fraction
+// and exponent, or NaN and Infinity. Matched by hand, then converted with from_chars.
+std::optional<double> numberOf(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    const QStringView body = text.sliced(i);
+    if (body == u"NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    if (body == u"Infinity")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+
+    const auto digitsFrom = [&](qsizetype from) {
+        qsizetype k = from;
+        while (k < n && text[k] >= u'0' && text[k] <= u'9')
+            ++k;
+        return k;
+    };
+    qsizetype k = digitsFrom(i);
+    const qsizetype intDigits = k - i;
+    qsizetype fractionDigits = 0;
+    if (k < n && text[k] == u'.') {
+        const qsizetype end = digitsFrom(k + 1);
+        fractionDigits = end - k - 1;
+        k = end;
+    }
+    if (intDigits + fractionDigits == 0)
+        return std::nullopt;
+    if (k < n && (text[k] == u'e' || text[k] == u'E')) {
+        qsizetype e = k + 1;
+        if (e < n && (text[e] == u'+' || text[e] == u'-'))
+            ++e;
+        const qsizetype end = digitsFrom(e);
+        if (end == e)
+            return std::nullopt;
+        k = end;
+    }
+    if (k != n)
+        return std::nullopt;
+
+    const std::string form = body.toLatin1().toStdString();
+    double value = 0;
+    const auto [end, ec] = std::from_chars(form.data(), form.data() + form.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond a double: infinity when the magnitude is large, zero when it is tiny.
+        const bool tiny = form.find("e-") != std::string::npos || form.find("E-") != std::string::npos ||
+                          form.find_first_of("123456789") > form.find('.');
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (ec != std::errc() || end != form.data() + form.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+// A cell text of type "d": an ISO 8601 date or date-time; one with a zone designator is taken in
+// universal time, one without keeps its own calendar date.
+std::optional<QDate> isoDate(const QString& text) {
+    if (text.size() == 10)
+        return QDate::fromString(text, Qt::ISODate).isValid()
+                   ? std::optional(QDate::fromString(text, Qt::ISODate))
+                   : std::nullopt;
+    const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODate);
+    if (!dateTime.isValid())
+        return std::nullopt;
+    if (dateTime.timeSpec() == Qt::LocalTime)
+        return QDate::fromString(text.left(10), Qt::ISODate);
+    return dateTime.toUTC().date();
+}
+
+} // namespace
+
+const XlsxRel* XlsxRelationships::firstOfType(QStringView typeSuffix) const {
+    for (const QString& id : ids) {
+        const auto rel = byId.constFind(id);
+        if (rel != byId.cend() && rel->type.endsWith(typeSuffix))
+            return &*rel;
+    }
+    return nullptr;
+}
+
+XlsxRelationships XlsxParts::relationships(XlsxPart& part) {
+    XlsxRelationships result;
+    for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
+        if (token != Token::StartElement || part.localName() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes attributes = part.xml().attributes();
+        if (!hasAttribute(attributes, u"Id") || !hasAttribute(attributes, u"Target"))
+            continue;
+        // External targets (web addresses, other files) are never followed.
+        if (attribute(attributes, u"TargetMode") == u"External")
+            continue;
+        const QString id = attribute(attributes, u"Id");
+        if (!result.byId.contains(id))
+            result.ids.append(id);
+        result.byId.insert(id, {attribute(attributes, u"Type"), attribute(attributes, u"Target")});
+    }
+    return result;
+}
+
+QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits) {
+    QStringList strings;
+    QString current;
+    bool inSi = false;
+    bool inT = false;
+    int phoneticDepth = 0;
+    for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
+        if (token == Token::StartElement) {
+            const QStringView name = part.localName();
+            if (name == u"si") {
+                inSi = true;
+                current.clear();
+            } else if (name == u"t" && inSi) {
+                inT = true;
+            } else if (name == u"rPh") {
+                ++phoneticDepth;
+            }
+        } else if (token == Token::EndElement) {
+            const QStringView name = part.localName();
+            if (name == u"si" && inSi) {
+                if (strings.size() >= limits.sharedStringCount)
+                    throw XlsxDamaged{};
+                strings.append(unescape(current));
+                inSi = false;
+                inT = false;
+            } else if (name == u"t") {
+                inT = false;
+            } else if (name == u"rPh") {
+                phoneticDepth = std::max(0, phoneticDepth - 1);
+            }
+        } else if (token == Token::Characters && inT && phoneticDepth == 0) {
+            current.append(part.xml().text());
+            if (current.size() > limits.sharedStringLength)
+                throw XlsxDamaged{};
+        }
+    }
+    return strings;
+}
+
+QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
+    QHash<qint64, QString> customFormats;
+    QList<qint64> formatIds;
+    bool inCellXfs = false;
+    for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
+        if (token == Token::StartElement) {
+            const QStringView name = part.localName();
+            if (name == u"numFmt") {
+                const QXmlStreamAttributes attributes = part.xml().attributes();
+                if (const std::optional<qint64> id = integerOf(attribute(attributes, u"numFmtId")))
+                    customFormats.insert(*id, attribute(attributes, u"formatCode"));
+            } else if (name == u"cellXfs") {
+                inCellXfs = true;
+            } else if (name == u"xf" && inCellXfs) {
+                formatIds.append(integerOf(attribute(part.xml().attributes(), u"numFmtId")).value_or(0));
+            }
+        } else if (token == Token::EndElement && part.localName() == u"cellXfs") {
+            inCellXfs = false;
+        }
+    }
+
+    QList<XlsxDateKind> kinds;
+    kinds.reserve(formatIds.size());
+    for (const qint64 id : formatIds) {
+        if (const auto custom = customFormats.constFind(id); custom != customFormats.cend())
+            kinds.append(kindOfCode(*custom));
+        else if (id == 14 || id == 15 || id == 16 || id == 22)
+            kinds.append(XlsxDateKind::day);
+        else if (id == 17)
+            kinds.append(XlsxDateKind::month);
+        else
+            kinds.append(XlsxDateKind::none);
+    }
+    return kinds;
+}
+
+XlsxDateKind XlsxParts::kindOfCode(const QString& formatCode) {
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+    static const QRegularExpression escaped(QStringLiteral("\\\\."));
+    static const QRegularExpression bracketed(QStringLiteral("\\[[^\\]]*\\]"));
+    QString code = formatCode;
+    code.remove(quoted).remove(escaped).remove(bracketed);
+    code = code.section(u';', 0, 0).toLower();
+    if (code.contains(u'd'))
+        return XlsxDateKind::day;
+    if (!code.contains(u'y'))
+        return XlsxDateKind::none;
+    return code.contains(u'm') ? XlsxDateKind::month : XlsxDateKind::day;
+}
+
+CellValue XlsxParts::value(std::optional<QString> type, qint64 style, const QString& valueText,
+                           const QString& inlineText, const XlsxWorkbookData& workbook) {
+    const QString trimmedValue = valueText.trimmed();
+    if (type == u"s") {
+        const std::optional<qint64> index = integerOf(trimmedValue);
+        if (!index || *index < 0 || *index >= workbook.sharedStrings.size())
+            return std::monostate{};
+        return workbook.sharedStrings.at(*index);
+    }
+    if (type == u"inlineStr")
+        return unescape(inlineText);
+    if (type == u"str")
+        return unescape(valueText);
+    if (type == u"b")
+        return trimmedValue == u"1" || trimmedValue.toLower() == u"true";
+    if (type == u"e")
+        return trimmedValue;
+    if (type == u"d") {
+        if (const std::optional<QDate> date = isoDate(trimmedValue))
+            return CellDate(*date);
+        return trimmedValue;
+    }
+
+    if (trimmedValue.isEmpty()) {
+        if (inlineText.isEmpty())
+            return std::monostate{};
+        return unescape(inlineText);
+    }
+    const std::optional<double> number = numberOf(trimmedValue);
+    if (!number)
+        return trimmedValue;
+    const XlsxDateKind kind =
+        style >= 0 && style < workbook.dateKinds.size() ? workbook.dateKinds.at(style) : XlsxDateKind::none;
+    if (kind != XlsxDateKind::none) {
+        if (const std::optional<QDate> date = fromSerial(workbook.date1904, *number))
+            return CellDate(*date, kind == XlsxDateKind::day);
+    }
+    if (*number == std::trunc(*number) && std::fabs(*number) < 9007199254740992.0)
+        return qint64(*number);
+    return *number;
+}
+
+std::optional<QDate> XlsxParts::fromSerial(bool date1904, double serial) {
+    if (!std::isfinite(serial) || serial < 1 || serial > 2'958'465)
+        return std::nullopt;
+    const auto days = qint64(std::floor(serial));
+    if (date1904)
+        return QDate(1904, 1, 1).addDays(days);
+    // Serial 60 is the 29 February 1900 that never was; it reads as the 28th.
+    return days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+}
+
+std::optional<qint64> XlsxParts::columnOf(QStringView reference) {
+    constexpr qint64 farBeyond = 1'000'000;
+    qint64 number = 0;
+    qsizetype i = 0;
+    for (; i < reference.size(); ++i) {
+        const char16_t c = reference[i].unicode();
+        int digit = 0;
+        if (c >= u'A' && c <= u'Z')
+            digit = c - u'A' + 1;
+        else if (c >= u'a' && c <= u'z')
+            digit = c - u'a' + 1;
+        else
+            break;
+        number = std::min(number * 26 + digit, farBeyond);
+    }
+    if (i == 0)
+        return std::nullopt;
+    return number - 1;
+}
+
+QString XlsxParts::unescape(const QString& text) {
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString result;
+    qsizetype last = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(text).sliced(last, m.capturedStart() - last);
+        result += QChar(char16_t(m.capturedView(1).toUShort(nullptr, 16)));
+        last = m.capturedEnd();
+    }
+    result += QStringView(text).sliced(last);
+    return result;
+}
+
+QString XlsxParts::resolve(const QString& folder, const QString& target) {
+    QStringList segments;
+    QString rest = target;
+    if (target.startsWith(u'/'))
+        rest = target.mid(1);
+    else if (!folder.isEmpty())
+        segments = folder.split(u'/');
+    for (const QString& segment : rest.split(u'/')) {
+        if (segment == u"..") {
+            if (!segments.isEmpty())
+                segments.removeLast();
+        } else if (!segment.isEmpty() && segment != u".") {
+            segments.append(segment);
+        }
+    }
+    return segments.join(u'/');
+}
+
+QString XlsxParts::join(const QString& folder, const QString& name) {
+    return folder.isEmpty() ? name : folder + u'/' + name;
+}
+
+QList<QList<CellValue>> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook,
+                                        const XlsxLimits& limits) {
+    QList<QList<CellValue>> rows;
+    qint64 rowIndex = -1;
+    qint64 nextColumn = 0;
+    qint64 column = 0;
+    std::optional<QString> type;
+    qint64 style = -1;
+    bool cellOpen = false;
+    qint64 cellStart = 0;
+    bool inV = false;
+    bool inIs = false;
+    bool inT = false;
+    int phoneticDepth = 0;
+    QString valueText;
+    QString inlineText;
+
+    for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
+        if (token == Token::StartElement) {
+            const QStringView name = part.localName();
+            if (name == u"c") {
+                const QXmlStreamAttributes attributes = part.xml().attributes();
+                type.reset();
+                style = -1;
+                for (const QXmlStreamAttribute& a : attributes) {
+                    const QStringView attributeName = a.qualifiedName();
+                    if (attributeName == u"r") {
+                        if (const std::optional<qint64> c = columnOf(a.value()))
+                            nextColumn = *c;
+                    } else if (attributeName == u"t") {
+                        type = a.value().toString();
+                    } else if (attributeName == u"s") {
+                        style = integerOf(a.value()).value_or(-1);
+                    }
+                }
+                column = nextColumn;
+                nextColumn = std::min(nextColumn + 1, maxColumns + 1);
+                valueText.clear();
+                inlineText.clear();
+                cellOpen = true;
+                cellStart = part.offset();
+            } else if (name == u"v") {
+                inV = cellOpen;
+            } else if (name == u"is") {
+                inIs = cellOpen;
+            } else if (name == u"t") {
+                inT = inIs;
+            } else if (name == u"rPh") {
+                ++phoneticDepth;
+            } else if (name == u"row") {
+                const std::optional<qint64> r = integerOf(attribute(part.xml().attributes(), u"r"));
+                // Clamped so that no row number, however large, wraps round onto a real row.
+                rowIndex = std::clamp<qint64>(r ? std::max<qint64>(*r, 0) - 1 : rowIndex + 1, -1, maxRows);
+                nextColumn = 0;
+            }
+        } else if (token == Token::EndElement) {
+            const QStringView name = part.localName();
+            if (name == u"c") {
+                // A self-closing <c/> ends where it began; it holds no value, not even a flag.
+                const bool selfClosing = part.offset() == cellStart;
+                if (cellOpen && !selfClosing && rowIndex >= 0 && rowIndex < maxRows && column >= 0 &&
+                    column < maxColumns) {
+                    CellValue cell = value(type, style, valueText, inlineText, workbook);
+                    const QString* text = std::get_if<QString>(&cell);
+                    if (!std::holds_alternative<std::monostate>(cell) &&
+                        !(text && ImportValues::trimmed(*text).isEmpty())) {
+                        if (rows.size() <= rowIndex)
+                            rows.resize(rowIndex + 1);
+                        QList<CellValue>& row = rows[rowIndex];
+                        if (row.size() <= column)
+                            row.resize(column + 1);
+                        row[column] = std::move(cell);
+                    }
+                }
+                cellOpen = false;
+                inV = inIs = inT = false;
+            } else if (name == u"v") {
+                inV = false;
+            } else if (name == u"is") {
+                inIs = false;
+                inT = false;
+            } else if (name == u"t") {
+                inT = false;
+            } else if (name == u"rPh") {
+                phoneticDepth = std::max(0, phoneticDepth - 1);
+            }
+        } else if (token == Token::Characters) {
+            if (inV)
+                valueText.append(part.xml().text());
+            else if (inT && phoneticDepth == 0)
+                inlineText.append(part.xml().text());
+            if (valueText.size() > limits.sharedStringLength || inlineText.size() > limits.sharedStringLength)
+                throw XlsxDamaged{};
+        }
+    }
+    return rows;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "services/import/CellValue.h"
+#include "services/import/XlsxPackage.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// How a cell format shows a serial number.
+enum class XlsxDateKind { none, day, month };
+
+struct XlsxRel {
+    QString type;
+    QString target;
+};
+
+// A relationships part: id to relationship, ids in the order of first appearance.
+struct XlsxRelationships {
+    QStringList ids;
+    QHash<QString, XlsxRel> byId;
+
+    // The first relationship whose type ends with `typeSuffix`.
+    [[nodiscard]] const XlsxRel* firstOfType(QStringView typeSuffix) const;
+};
+
+// What the worksheets need of the workbook's other parts.
+struct XlsxWorkbookData {
+    QStringList sharedStrings;
+    QList<XlsxDateKind> dateKinds;
+    bool date1904 = false;
+};
+
+// Readers of the small parts of a workbook and the rules for cell values, paths and references.
+class XlsxParts {
+public:
+    XlsxParts() = delete;
+
+    [[nodiscard]] static XlsxRelationships relationships(XlsxPart& part);
+    [[nodiscard]] static QStringList sharedStrings(XlsxPart& part, const XlsxLimits& limits);
+    [[nodiscard]] static QList<XlsxDateKind> styles(XlsxPart& part);
+
+    [[nodiscard]] static XlsxDateKind kindOfCode(const QString& formatCode);
+
+    // Rows of a worksheet: element i is sheet row i + 1. Cells past row 100,000 or column 500 are
+    // dropped, which bounds what any worksheet can hold.
+    [[nodiscard]] static QList<QList<CellValue>> rows(XlsxPart& part, const XlsxWorkbookData& workbook,
+                                                      const XlsxLimits& limits);
+
+    [[nodiscard]] static CellValue value(std::optional<QString> type, qint64 style, const QString& valueText,
+                                         const QString& inlineText, const XlsxWorkbookData& workbook);
+
+    [[nodiscard]] static std::optional<QDate> fromSerial(bool date1904, double serial);
+
+    // The column index of a cell reference ("A1" gives 0); none when it does not begin with a letter.
+    // Columns far past the sheet's limit all read as one large index, so no reference can overflow.
+    [[nodiscard]] static std::optional<qint64> columnOf(QStringView reference);
+
+    [[nodiscard]] static QString unescape(const QString& text);
+    [[nodiscard]] static QString resolve(const QString& folder, const QString& target);
+    [[nodiscard]] static QString join(const QString& folder, const QString& name);
+
+    static constexpr qint64 maxRows = 100'000;
+    static constexpr qint64 maxColumns = 500;
+};

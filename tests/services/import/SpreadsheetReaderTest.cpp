@@ -1,0 +1,215 @@
+#include "services/import/SpreadsheetReader.h"
+
+#include "services/import/ImportFileException.h"
+#include "services/import/SpreadsheetReadWorker.h"
+
+#include "CellPrinters.h"
+#include "support/LogCapture.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+QString refusalOf(const QByteArray& bytes) {
+    try {
+        (void)SpreadsheetReader::read(bytes, "stock.csv");
+    } catch (const ImportFileException& e) {
+        return e.message();
+    }
+    return {};
+}
+
+QList<QStringList> csv(const char* utf8) {
+    return SpreadsheetReader::parseCsv(QString::fromUtf8(utf8));
+}
+
+QByteArray utf16(const QString& text, bool littleEndian, bool mark) {
+    QByteArray bytes;
+    if (mark)
+        bytes += littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (QChar c : text) {
+        const char low = char(c.unicode() & 0xFF);
+        const char high = char(c.unicode() >> 8);
+        bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1}
+                              : QByteArray{&high, 1} + QByteArray{&low, 1};
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(SpreadsheetReaderTest, RefusesFilesItCannotImport) {
+    const QString oldExcel =
+        "This is an old Excel file (.xls) or a password-protected one. Open it in Excel and "
+        "save it as .xlsx or CSV, then import that.";
+    const QString web =
+        "This file is a web page (HTML) saved with a spreadsheet name. Open it in Excel and save it "
+        "as .xlsx or CSV, then import that.";
+    const QString notCsv = "This file is not a CSV or Excel (.xlsx) file.";
+    // A file at the limit passes the size check and goes on to be told by its content.
+    const QByteArray atLimit = "PK" + QByteArray(SpreadsheetReader::maximumBytes - 2, '\0');
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString sentence;
+    } cases[] = {
+        {"empty", {}, "The file is empty."},
+        {"at the size limit", atLimit, "This Excel file could not be opened. It may be damaged."},
+        {"one byte over", atLimit + "a", "The file is too large (over 25 MB). Split it into smaller files."},
+        {"old Excel", QByteArray::fromHex("D0CF11E0A1B11AE1000000"), oldExcel},
+        {"PDF", "%PDF-1.7\n",
+         "PDF files can't be imported. Export the stock list from your software as Excel or CSV."},
+        {"HTML doctype", "  <!DOCTYPE HTML><html>", web},
+        {"HTML table", "<TABLE border=1><tr><td>a</td></tr>", web},
+        {"HTML after a mark", "\xEF\xBB\xBF\n<html lang=en>", web},
+        {"table row", "<tr><td>a</td></tr>", {}},
+        {"UTF-16 without mark", utf16("name,qty\n", true, false), notCsv},
+        {"binary", QByteArray::fromHex("89504E470D0A1A0A0000000D49484452"), notCsv},
+        {"single P", "P", {}},
+        {"text starting with PK", "PK,name\n1,2\n",
+         "This Excel file could not be opened. It may be damaged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(refusalOf(c.bytes), c.sentence);
+    }
+}
+
+TEST(SpreadsheetReaderTest, ReadsTextAsOneTableNamedAfterTheFile) {
+    const QList<SheetTable> single = SpreadsheetReader::read("P", "C:\\Users\\shop\\stock.list.xlsx");
+    ASSERT_EQ(single.size(), 1);
+    EXPECT_EQ(single[0].name, "stock.list");
+    EXPECT_EQ(single[0].rows, QList<SheetRow>{SheetRow{CellValue(QStringLiteral("P"))}});
+
+    // Empty fields are empty texts, never none.
+    const QList<SheetTable> fields = SpreadsheetReader::read("a,,\n", "stock.csv");
+    EXPECT_EQ(fields[0].rows, (QList<SheetRow>{{QString("a"), QString(""), QString("")}}));
+
+    const struct {
+        const char* fileName;
+        const char* sheet;
+    } names[] = {
+        {"C:\\Users\\shop\\stock.list.csv", "stock.list"},
+        {"/home/shop/stock.csv", "stock"},
+        {".csv", ".csv"},
+        {"stock", "stock"},
+        {"dir/", "Sheet 1"},
+        {"", "Sheet 1"},
+        {"a.", "a"},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.fileName);
+        EXPECT_EQ(SpreadsheetReader::baseName(QString::fromUtf8(n.fileName)), QString::fromUtf8(n.sheet));
+    }
+}
+
+TEST(SpreadsheetReaderTest, DecodesTheEncodingsOfTextFiles) {
+    const QString text = QString::fromUtf8("Café,₹,😀");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString decoded;
+    } cases[] = {
+        {"UTF-8", text.toUtf8(), text},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + text.toUtf8(), text},
+        {"UTF-8 mark, broken sequence",
+         "\xEF\xBB\xBF"
+         "a\xE9"
+         "b",
+         QString::fromUtf8("a\uFFFDb")},
+        {"UTF-16 LE with an odd last byte", utf16(text, true, true) + "x", text},
+        {"UTF-16 BE", utf16(text, false, true), text},
+        {"Latin-1", "Caf\xE9 \x96", QString::fromUtf8("Café \u0096")},
+        {"encoded surrogate is not UTF-8", "\xED\xA0\x80", QString::fromLatin1("\xED\xA0\x80")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SpreadsheetReader::decodeText(c.bytes), c.decoded);
+    }
+    const QList<SheetTable> latin = SpreadsheetReader::read("\xE9", "x.csv");
+    EXPECT_EQ(latin[0].rows, QList<SheetRow>{SheetRow{CellValue(QString::fromUtf8("é"))}});
+}
+
+TEST(SpreadsheetReaderTest, FindsTheDelimiter) {
+    const struct {
+        const char* what;
+        const char* text;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"semicolons", "a;b;c\n1;2,5;3\n", {{"a", "b", "c"}, {"1", "2,5", "3"}}},
+        {"tabs", "name\tqty\nx, y\t3\n", {{"name", "qty"}, {"x, y", "3"}}},
+        {"bars win a tie over nothing", "a|b\n", {{"a", "b"}}},
+        {"earlier candidate wins a tie", "a,b;c\n", {{"a", "b;c"}}},
+        {"sep line", "sep=|\r\na|b,c\n", {{"a", "b,c"}}},
+        {"sep line with a tab", "sep=\t\na\tb\n", {{"a", "b"}}},
+        {"sep line of a quote is data", "sep=\"\na;b\n", {{"sep=\""}, {"a", "b"}}},
+        {"sep line of two characters is data", "sep=;;\na,b\n", {{"sep=", "", ""}, {"a,b"}}},
+        {"sep line without a line break is data", "sep=;", {{"sep=", ""}}},
+        {"no candidate", "one\ntwo\n", {{"one"}, {"two"}}},
+        {"consistent counts beat a busy line",
+         "a,b,c,d,e,f\nx;y\nx;y\nx;y\n",
+         {{"a,b,c,d,e,f"}, {"x", "y"}, {"x", "y"}, {"x", "y"}}},
+        {"a candidate only after line ten still counts",
+         "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\nx;y\n",
+         {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"9"}, {"10"}, {"x", "y"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(csv(c.text), c.rows);
+    }
+}
+
+TEST(SpreadsheetReaderTest, ReadsQuotesAndLineBreaks) {
+    const struct {
+        const char* what;
+        const char* text;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"doubled quote", "x,\"a\"\"b\",y", {{"x", "a\"b", "y"}}},
+        {"line break inside quotes", "\"a\nb\",c\r\nd,e", {{"a\nb", "c"}, {"d", "e"}}},
+        {"empty line kept, last break adds no row", "a,b\r\n\r\n", {{"a", "b"}, {""}}},
+        {"CR alone ends a record", "a\rb\r", {{"a"}, {"b"}}},
+        {"spaces kept", " a , b ", {{" a ", " b "}}},
+        {"quote inside an unquoted field", "5\" pipe,2", {{"5\" pipe", "2"}}},
+        {"lone quote inside a quoted field", "\"a\"b\",c", {{"a\"b", "c"}}},
+        {"empty quoted field", "\"\",x", {{"", "x"}}},
+        {"empty text", "", {}},
+        {"unclosed quote re-read up to its line end", "a,\"b,c\nd,e\n", {{"a", "\"b", "c"}, {"d", "e"}}},
+        {"unclosed quote on many lines",
+         "\"a,b\n\"c,d\n\"\",e\n\"f\"\"\n",
+         {{"\"a", "b"}, {"\"c", "d"}, {"", "e"}, {"\"f\"\""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(csv(c.text), c.rows);
+    }
+}
+
+TEST(SpreadsheetReadWorkerTest, AnswersPlainDataFromAnotherThread) {
+    const SpreadsheetReadAnswer read = QCoro::waitFor(readSpreadsheetInBackground({"a;b\n", "stock.csv"}));
+    EXPECT_EQ(read.error, QString());
+    ASSERT_EQ(read.sheets.size(), 1);
+    EXPECT_EQ(read.sheets[0].rows, (QList<SheetRow>{{QString("a"), QString("b")}}));
+
+    const SpreadsheetReadAnswer refused = QCoro::waitFor(readSpreadsheetInBackground({{}, "stock.csv"}));
+    EXPECT_EQ(refused.error, "The file is empty.");
+    EXPECT_TRUE(refused.sheets.isEmpty());
+
+    testsupport::LogCapture log;
+    const auto failing = [](const QByteArray&, const QString&) -> QList<SheetTable> {
+        throw std::runtime_error("out of luck");
+    };
+    const SpreadsheetReadAnswer failed =
+        QCoro::waitFor(readSpreadsheetInBackground({"x", "stock.csv"}, failing));
+    EXPECT_EQ(failed.error, "This file could not be read.");
+    EXPECT_TRUE(failed.sheets.isEmpty());
+    EXPECT_TRUE(log.joined().contains("out of luck"));
+    const auto throwsAnything = [](const QByteArray&, const QString&) -> QList<SheetTable> {
+        throw 42;
+    };
+    EXPECT_EQ(readSpreadsheetFile({"x", "stock.csv"}, throwsAnything).error, "This file could not be read.");
+}

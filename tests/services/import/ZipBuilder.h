@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+// A ZIP archive made in memory from (path, content) entries, in order; a path ending in "/" is a
+// directory entry. For packages whose XML a test wants to show in full.
+[[nodiscard]] QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries);
+
+// The parts every minimal workbook needs, with `sheetXml` as xl/worksheets/sheet1.xml and the
+// optional shared strings and styles parts.
+[[nodiscard]] QByteArray workbookWithSheet(const QByteArray& sheetXml, const QByteArray& sharedStrings = {},
+                                           const QByteArray& styles = {});
