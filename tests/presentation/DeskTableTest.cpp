@@ -3,6 +3,7 @@
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/DeskRow.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "support/WindowClicks.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -59,11 +60,11 @@ TEST(DeskTableTest, HeadingsAreUpperCasedAndARowTapAnywhereReportsItsIndex) {
     ASSERT_NE(row, nullptr);
     // Between the "Items" cell and the "Payment" cell lies the wide empty gap.
     const QRect items = row->cells().at(3)->geometry();
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(items.right() + 20, row->height() / 2));
+    testsupport::clickThroughWindow(row, Qt::LeftButton, QPoint(items.right() + 20, row->height() / 2));
     EXPECT_EQ(tapped, 3);
-    QTest::mouseClick(row, Qt::LeftButton, {}, row->cells().at(0)->geometry().center());
+    testsupport::clickThroughWindow(row->cells().at(0));
     EXPECT_EQ(tapped, 3);
-    QTest::mouseClick(table.rowWidget(5), Qt::LeftButton);
+    testsupport::clickThroughWindow(table.rowWidget(5));
     EXPECT_EQ(tapped, 5);
 
     // The right-aligned amount ends at the row's right padding.

@@ -96,8 +96,8 @@ TEST(KitTest, TapTargetIsAtLeast48AndTapsAnywhere) {
     EXPECT_GE(target.height(), 48);
     EXPECT_EQ(target.accessibleName(), QStringLiteral("Open"));
     EXPECT_EQ(target.cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseClick(&target, Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::mouseClick(&target, Qt::LeftButton, {}, dot->geometry().center());
+    testsupport::clickThroughWindow(&target, Qt::LeftButton, QPoint(2, 2));
+    testsupport::clickThroughWindow(dot);
     EXPECT_EQ(taps, 2);
 
     TapTarget inert(QStringLiteral("Nothing"), {}, new QLabel(QStringLiteral("y")));
@@ -110,7 +110,8 @@ TEST(KitTest, TapTargetIsAtLeast48AndTapsAnywhere) {
     TapTarget selected(
         QStringLiteral("Home"), [] {}, new QLabel(QStringLiteral("z")), false, true);
     EXPECT_TRUE(selected.isChecked());
-    QTest::mouseClick(&selected, Qt::LeftButton);
+    selected.show();
+    testsupport::clickThroughWindow(&selected);
     EXPECT_TRUE(selected.isChecked()); // the caller decides the selection
 }
 
@@ -123,7 +124,7 @@ TEST(KitTest, SectionHeaderActionIsDisabledWithoutAnAction) {
     int seen = 0;
     SectionHeader linked(QStringLiteral("Needs attention"), QStringLiteral("See all"), [&] { ++seen; });
     linked.show();
-    QTest::mouseClick(linked.actionTarget(), Qt::LeftButton);
+    testsupport::clickThroughWindow(linked.actionTarget());
     EXPECT_EQ(seen, 1);
 }
 
@@ -149,7 +150,7 @@ TEST(KitTest, MedicineTileShowsOnlyWhatItIsGiven) {
     EXPECT_EQ(full.avatarText(), QStringLiteral("CR"));
     EXPECT_TRUE(full.hasSecondRow());
     EXPECT_TRUE(full.hasRightColumn());
-    QTest::mouseClick(&full, Qt::LeftButton, {}, QPoint(full.width() - 4, full.height() / 2));
+    testsupport::clickThroughWindow(&full, Qt::LeftButton, QPoint(full.width() - 4, full.height() / 2));
     EXPECT_EQ(taps, 1);
     EXPECT_TRUE(full.accessibleName().startsWith(QStringLiteral("Crocin, GSK, Low stock")));
 }

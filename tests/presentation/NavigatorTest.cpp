@@ -2,6 +2,7 @@
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/PopGuard.h"
 #include "presentation/widgets/RouteLayer.h"
+#include "support/WindowClicks.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -152,7 +153,7 @@ TEST_F(NavigatorTest, ClickOnTheBarrierDoesNothing) {
     (void)nav->push(AdaptiveLayout::route(root, page, 500));
     RouteLayer* layer = layerOf(page);
     ASSERT_NE(layer, nullptr);
-    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+    testsupport::clickThroughWindow(layer, Qt::LeftButton, QPoint(5, 5));
     EXPECT_EQ(nav->depth(), 2);
     EXPECT_EQ(nav->topPage(), page);
 }
@@ -162,7 +163,7 @@ TEST_F(NavigatorTest, ClickOutsideASheetClosesIt) {
     sheet->setMinimumHeight(200);
     auto out = std::make_shared<Outcome>();
     (void)pushAndRecord(nav, {sheet, RouteKind::Sheet, 640}, out);
-    QTest::mouseClick(layerOf(sheet), Qt::LeftButton, {}, QPoint(5, 5));
+    testsupport::clickThroughWindow(layerOf(sheet), Qt::LeftButton, QPoint(5, 5));
     EXPECT_EQ(nav->depth(), 1);
     EXPECT_TRUE(waitFor(out));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/Navigator.h"
+#include "support/WindowClicks.h"
 
 #include <QApplication>
 #include <QTest>
@@ -45,16 +46,7 @@ struct FormWindow {
     QWidget* root = nullptr;
 };
 
-// A left click at the middle of `widget`, sent to the top-level window so that Qt's hit-testing
-// chooses the receiver as it does for a real mouse.
-inline void clickThroughWindow(QWidget* widget) {
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible());
-    QWidget* top = widget->window();
-    const QPoint at = widget->mapTo(top, widget->rect().center());
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-}
+using testsupport::clickThroughWindow;
 
 // Where an awaited coroutine's answer lands.
 template <class T> struct Answer {

@@ -9,15 +9,16 @@
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/TapTarget.h"
 #include "support/QtPrinters.h"
+#include "support/WindowClicks.h"
 #include "theme/AppTheme.h"
-
-#include "ClickThrough.h"
 
 #include <QAccessible>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+using testsupport::clickThroughWindow;
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST(BillingKitTest, PillChoiceIsOneButtonThatLeavesTheChoiceToTheCaller) {
     EXPECT_TRUE(withIcon->target()->isChecked());
 
     // A tap anywhere on the pill, its edge included, runs the action; the look stays until told.
-    clickThroughWindow(plain, QPoint(4, plain->height() / 2));
+    clickThroughWindow(plain, Qt::LeftButton, QPoint(4, plain->height() / 2));
     EXPECT_EQ(taps, 1);
     EXPECT_FALSE(plain->isSelected());
     EXPECT_FALSE(plain->target()->isChecked());

@@ -11,13 +11,15 @@
 #include "presentation/widgets/TapTarget.h"
 #include "state/BillCart.h"
 
-#include "ClickThrough.h"
+#include "support/WindowClicks.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+
+using testsupport::clickThroughWindow;
 
 namespace {
 
