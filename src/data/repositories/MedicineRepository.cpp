@@ -4,6 +4,7 @@
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
+#include "data/repositories/BatchRowReader.h"
 #include "data/repositories/StockRows.h"
 #include "sync/Outbox.h"
 
@@ -19,7 +20,7 @@ namespace {
 const QString kProducts = QStringLiteral("products");
 const QString kBatches = QStringLiteral("batches");
 
-// The batch query; its aliases are the keys of Medicine::fromMap.
+// The batch query; its aliases are the keys of Medicine::fromMap, its order BatchRowReader's.
 constexpr std::string_view kBatchSelect =
     "SELECT b.id AS id, b.product_id AS product_id, p.name AS name, p.manufacturer AS brand, "
     "p.category AS category, b.batch_no AS batch_no, p.barcode AS barcode, p.hsn AS hsn, "
@@ -33,10 +34,6 @@ constexpr std::string_view kBatchSelect =
     "(b.is_deleted OR p.is_deleted) AS is_deleted "
     "FROM batches b JOIN products p ON p.id = b.product_id ";
 
-std::string batchQuery(std::string_view tail) {
-    return std::string(kBatchSelect) + std::string(tail);
-}
-
 // The one comparison rule for manufacturers and batch numbers, the same on stored and typed text.
 QString matchKey(const QString& text) {
     return text.trimmed().toLower();
@@ -44,13 +41,14 @@ QString matchKey(const QString& text) {
 
 std::vector<Medicine> readMedicines(SqliteStatement& st) {
     std::vector<Medicine> result;
+    BatchRowReader reader;
     while (st.step()) {
-        const Json row = StockRows::rowObject(st);
-        if (std::optional<Medicine> m = Medicine::fromMap(row))
+        if (std::optional<Medicine> m = reader.read(st))
             result.push_back(std::move(*m));
         else
             qWarning().noquote() << "[MedicineRepository] skipped an unreadable batch row"
-                                 << QString::fromStdString(row.value("id", Json()).dump());
+                                 << QString::fromStdString(
+                                        StockRows::rowObject(st).value("id", Json()).dump());
     }
     return result;
 }
@@ -112,6 +110,10 @@ std::optional<QString> MedicineRepository::ymd(std::optional<qint64> epochMs) {
     if (!epochMs)
         return std::nullopt;
     return StockRows::ymd(*epochMs);
+}
+
+std::string MedicineRepository::batchQuery(std::string_view tail) {
+    return std::string(kBatchSelect) + std::string(tail);
 }
 
 QString MedicineRepository::reasonWord(StockReason reason, qint64 delta) {
