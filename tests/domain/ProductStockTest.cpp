@@ -26,7 +26,7 @@ Medicine batch(const QString& id, const QString& productId, const QString& name,
                     .expiryDate = QDateTime(expiry, QTime(0, 0))};
 }
 
-QStringList ids(const QList<Medicine>& batches) {
+QStringList ids(std::span<const Medicine> batches) {
     QStringList out;
     for (const Medicine& m : batches)
         out << m.id;
