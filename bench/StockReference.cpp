@@ -376,6 +376,9 @@ int pairs(int runs) {
             pair(
                 s.what, runs,
                 [&] {
+                    // A query the timed one does not contain: each run searches everything afresh.
+                    stock.setQuery(QStringLiteral("#"));
+                    (void)stock.visibleProducts();
                     stock.setQuery(QString::fromLatin1(s.text));
                     if (stock.visibleProducts().isEmpty() && std::strcmp(s.text, "zzz") != 0)
                         std::exit(2);

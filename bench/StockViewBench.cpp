@@ -109,6 +109,11 @@ void searchBench(benchmark::State& state, const char* query, MedicineFilter filt
     db->stock->setFilter(filter);
     qsizetype shown = 0;
     for (auto _ : state) {
+        // Untimed: a query the timed one does not contain, so each keystroke searches everything.
+        state.PauseTiming();
+        db->stock->setQuery(QStringLiteral("#"));
+        (void)db->stock->visibleProducts();
+        state.ResumeTiming();
         db->stock->setQuery(QString::fromUtf8(query));
         shown = db->stock->visibleProducts().size();
         benchmark::DoNotOptimize(shown);

@@ -79,13 +79,22 @@ QList<ProductStock> ProductStock::groupInPlace(QList<Medicine>& medicines) {
     std::stable_sort(productOrder.begin(), productOrder.end(),
                      [&sortKeys](qsizetype a, qsizetype b) { return sortKeys[a] < sortKeys[b]; });
 
-    QList<Medicine> sorted;
-    sorted.reserve(n);
-    for (const qsizetype s : productOrder) {
-        for (qsizetype k = starts[size_t(s)]; k < starts[size_t(s) + 1]; ++k)
-            sorted.append(std::move(medicines[order[size_t(k)]]));
+    // The stock store's query mostly gives product order already; then nothing moves.
+    bool inOrder = true;
+    for (size_t s = 0, at = 0; inOrder && s < slots; ++s) {
+        const auto p = size_t(productOrder[s]);
+        for (qsizetype k = starts[p]; inOrder && k < starts[p + 1]; ++k)
+            inOrder = order[size_t(k)] == qsizetype(at++);
     }
-    medicines = std::move(sorted);
+    if (!inOrder) {
+        QList<Medicine> sorted;
+        sorted.reserve(n);
+        for (const qsizetype s : productOrder) {
+            for (qsizetype k = starts[size_t(s)]; k < starts[size_t(s) + 1]; ++k)
+                sorted.append(std::move(medicines[order[size_t(k)]]));
+        }
+        medicines = std::move(sorted);
+    }
 
     QList<ProductStock> products;
     products.reserve(qsizetype(slots));

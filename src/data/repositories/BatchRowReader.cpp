@@ -149,13 +149,19 @@ QDateTime BatchRowReader::localDate(qint64 ms) {
 }
 
 std::optional<Medicine> BatchRowReader::read(const SqliteStatement& st) {
+    Medicine m;
+    if (!readInto(st, m))
+        return std::nullopt;
+    return m;
+}
+
+bool BatchRowReader::readInto(const SqliteStatement& st, Medicine& m) {
     Cells c(st);
     const int idType = c.type(kId);
     if (idType != SQLITE_TEXT && idType != SQLITE_BLOB)
-        return std::nullopt;
+        return false;
 
     bool& failed = c.failed;
-    Medicine m;
     m.id = textAt(st, kId, failed);
     m.productId = textAt(st, kProductId, failed);
     m.name = textAt(st, kName, failed);
@@ -187,6 +193,8 @@ std::optional<Medicine> BatchRowReader::read(const SqliteStatement& st) {
     constexpr qint64 kMax64 = std::numeric_limits<qint64>::max();
     if (const auto ms = c.optionalInteger(kMfgDate, kMin64, kMax64))
         m.mfgDate = localDate(*ms);
+    else
+        m.mfgDate.reset();
     m.expiryDate = localDate(c.integer(kExpiryDate, 0, kMin64, kMax64));
     m.notes = textAt(st, kNotes, failed);
     m.createdAt = localDate(c.integer(kCreatedAt, 0, kMin64, kMax64));
@@ -195,8 +203,7 @@ std::optional<Medicine> BatchRowReader::read(const SqliteStatement& st) {
     m.hsn = textAt(st, kHsn, failed);
     if (const auto bp = c.optionalWholePart(kGstRateBp, kIntMin, kIntMax))
         m.gstRateBp = int(*bp);
-
-    if (failed)
-        return std::nullopt;
-    return m;
+    else
+        m.gstRateBp.reset();
+    return !failed;
 }

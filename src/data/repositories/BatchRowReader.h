@@ -24,6 +24,8 @@ public:
     static constexpr size_t kColumns = 21;
 
     [[nodiscard]] std::optional<Medicine> read(const SqliteStatement& st);
+    // The same into `out` (every field written); false for a row read() refuses.
+    [[nodiscard]] bool readInto(const SqliteStatement& st, Medicine& out);
 
 private:
     // The last text read from one column: its bytes and the string made from them.

@@ -39,16 +39,18 @@ QString matchKey(const QString& text) {
     return text.trimmed().toLower();
 }
 
-std::vector<Medicine> readMedicines(SqliteStatement& st) {
+std::vector<Medicine> readMedicines(SqliteStatement& st, size_t expected = 0) {
     std::vector<Medicine> result;
+    result.reserve(expected);
     BatchRowReader reader;
     while (st.step()) {
-        if (std::optional<Medicine> m = reader.read(st))
-            result.push_back(std::move(*m));
-        else
+        // Read in place: a batch is never copied or moved on its way into the list.
+        if (!reader.readInto(st, result.emplace_back())) {
+            result.pop_back();
             qWarning().noquote() << "[MedicineRepository] skipped an unreadable batch row"
                                  << QString::fromStdString(
                                         StockRows::rowObject(st).value("id", Json()).dump());
+        }
     }
     return result;
 }
@@ -130,9 +132,14 @@ QString MedicineRepository::reasonWord(StockReason reason, qint64 delta) {
 }
 
 std::vector<Medicine> MedicineRepository::getAll(SqliteConnection& conn) {
+    // The count first, so the list is allocated once rather than grown and moved as it fills.
+    const SqliteValue count =
+        conn.scalar("SELECT COUNT(*) FROM batches b JOIN products p ON p.id = b.product_id "
+                    "WHERE b.is_deleted = 0 AND p.is_deleted = 0");
+    const qint64* expected = std::get_if<qint64>(&count);
     SqliteStatement& st = conn.cached(batchQuery("WHERE b.is_deleted = 0 AND p.is_deleted = 0 "
                                                  "ORDER BY p.name COLLATE NOCASE ASC, b.expiry_date ASC"));
-    std::vector<Medicine> result = readMedicines(st);
+    std::vector<Medicine> result = readMedicines(st, expected ? size_t(*expected) : 0);
     st.reset();
     return result;
 }
