@@ -20,6 +20,7 @@
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 
+#include "support/AwaitTask.h"
 #include "support/DatabaseFiles.h"
 #include "support/FakeServer.h"
 #include "support/FilePermissions.h"
@@ -123,7 +124,7 @@ protected:
 
     AppStartup& launch(AppStartupOptions o) {
         startup = std::make_unique<AppStartup>(std::move(o));
-        QCoro::waitFor(startup->start());
+        testsupport::awaitTask(startup->start());
         return *startup;
     }
     AppStartup& launch() { return launch(options()); }
@@ -176,7 +177,7 @@ protected:
     FakeServer server;
     std::shared_ptr<InMemoryTokenStore::State> tokens = std::make_shared<InMemoryTokenStore::State>();
     FixedClock clock{QDateTime(QDate(2025, 3, 10), QTime(10, 0))};
-    DatabaseHelper db;
+    DatabaseHelper db{dir.filePath(QStringLiteral("support/tovrin.db"))};
     RecordingNotificationBackend backend;
     std::unique_ptr<NotificationService> notes;
     std::unique_ptr<AppStartup> startup;
@@ -208,7 +209,7 @@ TEST_F(AppStartupTest, WithAStoredTokenTheFirstSyncReachesTheServerAndTheProfile
     EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Quillora \u2014 Medicine Stock & Expiry Tracker"));
     EXPECT_TRUE(app.window()->isVisible());
     EXPECT_EQ(app.databasePath(), dir.filePath(QStringLiteral("support/tovrin.db")));
-    EXPECT_EQ(DatabaseHelper::dbPath(), app.databasePath());
+    EXPECT_EQ(db.path(), app.databasePath());
     // The services are handed down from the one place that made them.
     const AppServices& s = app.services();
     EXPECT_NE(s.settings, nullptr);
