@@ -235,9 +235,9 @@ void AppStartup::createServices() {
     m_screens->set(ScreenId::AddEditMedicine, [](AppServices& s, const QVariant& inputs) {
         return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, inputs.value<MedicineFormInputs>());
     });
-    m_screens->set(ScreenId::NewBill, [](AppServices& s, const QVariant& bill) {
-        return new NewBillScreen(s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>())
-                                                            : std::nullopt);
+    m_screens->set(ScreenId::NewBill, [db = m_database](AppServices& s, const QVariant& bill) {
+        return new NewBillScreen(
+            s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>()) : std::nullopt, *db);
     });
 
     // Sync follows the session from now on, starting with the state just loaded.

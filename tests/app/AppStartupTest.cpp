@@ -370,7 +370,7 @@ TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichL
     QTest::qWait(300);
     const size_t settled = syncRequests();
     QSignalSpy changed(&auth(), &AuthService::changed);
-    QCoro::waitFor(auth().refreshMe());
+    testsupport::awaitTask(auth().refreshMe());
     EXPECT_GE(changed.count(), 1);
     QTest::qWait(300);
     EXPECT_EQ(syncRequests(), settled);
@@ -494,7 +494,7 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
         {
             // The database worker starts inside, so it meets the permissions as a user does.
             testsupport::ObeyFilePermissions obey;
-            DatabaseHelper caseDb;
+            DatabaseHelper caseDb(path);
             AppStartupOptions o = options();
             o.database = &caseDb;
             LogCapture log;
@@ -536,13 +536,13 @@ TEST_F(AppStartupTest, ASecondStartOnTheSameDataFolderBringsTheFirstForwardAndEn
     ASSERT_FALSE(first.hasFailed());
     QSignalSpy forward(&first, &AppStartup::comeForwardRequested);
     {
-        DatabaseHelper otherDb;
+        DatabaseHelper otherDb(db.path());
         AppStartupOptions o = options();
         o.database = &otherDb;
         AppStartup second(std::move(o));
         QSignalSpy exit(&second, &AppStartup::exitRequested);
         LogCapture log;
-        QCoro::waitFor(second.start());
+        testsupport::awaitTask(second.start());
         ASSERT_EQ(exit.count(), 1);
         EXPECT_EQ(exit.at(0).at(0).toInt(), 0);
         EXPECT_TRUE(second.handedOver());

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     tokens->token = QStringLiteral("tok");
     AuthService auth(QStringLiteral("dev-1"), prefs, std::make_unique<InMemoryTokenStore>(tokens),
                      ApiClientOptions{server.baseUrl(), 1.0});
-    dbtest::awaitTask(auth.init());
+    testsupport::awaitTask(auth.init());
 
     AppServices services;
     services.auth = &auth;

@@ -373,7 +373,7 @@ TEST(ApiClientTest, ARefusedAnswerIsLoggedWithItsStatusAndTheStartOfItsBody) {
     server.on("POST", "/auth/logout", FakeReply::text(502, page, "text/html"));
     ApiClient api(optionsFor(server));
     LogCapture logs;
-    EXPECT_EQ(QCoro::waitFor(api.logout(QStringLiteral("t"))), std::nullopt);
+    EXPECT_EQ(testsupport::awaitTask(api.logout(QStringLiteral("t"))), std::nullopt);
     ASSERT_EQ(logs.lines().size(), 1);
     const QString expected = QStringLiteral("[ApiClient] POST /auth/logout -> 502: <html>") +
                              QString(194, u'x') + QStringLiteral("\u2026 (5013 bytes in all)");

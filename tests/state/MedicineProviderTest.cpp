@@ -314,7 +314,7 @@ TEST_F(MedicineProviderTest, ALoadWhoseProviderIsGoneEndsWithoutTouchingIt) {
         SCOPED_TRACE(failing ? "failing load" : "load");
         if (failing)
             sql("DROP TABLE IF EXISTS inv_movements");
-        m_stock = std::make_unique<MedicineProvider>(*m_db, m_clock);
+        m_stock = std::make_unique<MedicineProvider>(m_db.helper(), m_clock);
         QCoro::Task<> loading = m_stock->load();
         m_stock.reset();
         testsupport::LogCapture log;

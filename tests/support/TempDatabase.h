@@ -24,13 +24,13 @@ public:
     TempDatabase(const TempDatabase&) = delete;
     TempDatabase& operator=(const TempDatabase&) = delete;
 
-    [[nodiscard]] DatabaseHelper& helper() { return *m_helper; }
+    [[nodiscard]] DatabaseHelper& helper() const { return *m_helper; }
     [[nodiscard]] const QString& path() const { return m_helper->path(); }
     // Another file in the same temporary folder.
     [[nodiscard]] QString filePath(const QString& name) const { return m_dir.filePath(name); }
 
     // Runs `job` on the database worker and waits for it; its exception is rethrown.
-    template <class F> auto run(F job) { return awaitTask(m_helper->run(std::move(job))); }
+    template <class F> auto run(F job) const { return awaitTask(m_helper->run(std::move(job))); }
 
 private:
     QTemporaryDir m_dir;

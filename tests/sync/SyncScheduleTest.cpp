@@ -173,7 +173,7 @@ TEST_F(SyncScheduleTest, StopForgetsARunAskedForDuringTheAbandonedOne) {
     slowPulls(150ms);
     m_engine->start();
     ASSERT_TRUE(waitFor([this] { return pulls().size() == 1; }));
-    dbtest::awaitTask(m_engine->syncNow()); // asks for one more
+    testsupport::awaitTask(m_engine->syncNow()); // asks for one more
     m_engine->stop();
     ASSERT_TRUE(waitFor([this] { return !m_engine->isRunning(); }));
     QTest::qWait(300);

@@ -164,7 +164,7 @@ TEST(DatabaseWorkerShutdownTest, DestroyingTheWorkerResumesEveryWaiter) {
     QTemporaryDir dir;
     auto owned = std::make_unique<DatabaseWorker>();
     DatabaseWorker* worker = owned.get();
-    EXPECT_TRUE(dbtest::awaitTask(worker->open(dir.filePath("w.db"), &Schema::prepare)));
+    EXPECT_TRUE(testsupport::awaitTask(worker->open(dir.filePath("w.db"), &Schema::prepare)));
 
     // The first job holds the worker until shutdown begins, so the second is still queued then.
     std::atomic<bool> started{false};
