@@ -319,8 +319,7 @@ int pairs(int runs) {
         const QString path = dir.filePath("load.db");
         makeDb(path, 50'000);
         const Sqlite raw(path);
-        DatabaseHelper::setDbPath(path);
-        DatabaseHelper helper;
+        DatabaseHelper helper(path);
         const FixedClock clock(kStamp);
         MedicineProvider stock(helper, clock);
         await(stock.load());
@@ -356,8 +355,7 @@ int pairs(int runs) {
         const QString path = dir.filePath("search.db");
         makeDb(path, 100'000);
         const Sqlite raw(path);
-        DatabaseHelper::setDbPath(path);
-        DatabaseHelper helper;
+        DatabaseHelper helper(path);
         const FixedClock clock(kStamp);
         MedicineProvider stock(helper, clock);
         await(stock.load());
@@ -386,7 +384,6 @@ int pairs(int runs) {
                 [&] { rawLike(raw, s.text); });
         }
     }
-    DatabaseHelper::setDbPath(QString());
     return 0;
 }
 
@@ -408,8 +405,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == QLatin1String("load") && args.size() > 2) {
-        DatabaseHelper::setDbPath(args[2]);
-        DatabaseHelper helper;
+        DatabaseHelper helper(args[2]);
         const FixedClock clock(kStamp);
         MedicineProvider stock(helper, clock);
         await(stock.load());

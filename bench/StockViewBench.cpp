@@ -1,3 +1,5 @@
+#include "StockBenchRows.h"
+
 #include "data/db/DatabaseHelper.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
@@ -15,8 +17,6 @@
 // The stock view over a database of many batches (five per product): a full load, and what a
 // keystroke in the inventory search costs (setQuery, then the list the screen reads).
 namespace {
-
-constexpr int kBatchesPerProduct = 5;
 
 QCoreApplication& app() {
     static int argc = 1;
@@ -39,9 +39,6 @@ void await(QCoro::Task<> task) {
         loop.exec();
 }
 
-const char* const kBrands[] = {"GSK", "Cipla", "Sun Pharma", "Micro Labs", "Abbott", "Mankind"};
-const char* const kCategories[] = {"Fever", "Antibiotic", "Pain Relief / Analgesic", "Supplement", "Cardiac"};
-
 // A database file with `batches` batches and a stock view over it (not yet loaded).
 struct StockDb {
     QTemporaryDir dir;
@@ -55,38 +52,15 @@ struct StockDb {
         {
             SqliteConnection conn(path);
             Schema::prepare(conn);
-            std::vector<StockImportRow> rows;
-            rows.reserve(size_t(batches));
-            for (int i = 0; i < batches; ++i) {
-                const int product = i / kBatchesPerProduct;
-                const QDateTime expiry = QDateTime(QDate(2023, 6, 1).addDays((i * 37) % 1500), QTime(0, 0));
-                Medicine m{.id = QStringLiteral("b%1").arg(i),
-                           .name = QStringLiteral("Medicine %1").arg(product),
-                           .brand = QString::fromLatin1(kBrands[product % 6]),
-                           .category = QString::fromLatin1(kCategories[product % 5]),
-                           .batchNo = QStringLiteral("B%1").arg(i),
-                           .barcode = QStringLiteral("890%1").arg(product, 7, 10, QLatin1Char('0')),
-                           .quantity = (i * 7) % 40,
-                           .unit = QStringLiteral("Tablets"),
-                           .packSize = 10,
-                           .lowStockThreshold = 10,
-                           .purchasePrice = 12.5,
-                           .sellingPrice = 20,
-                           .expiryDate = expiry,
-                           .createdAt = clock.now(),
-                           .updatedAt = clock.now()};
-                rows.push_back(StockImportRow{.medicine = m, .productKey = QString::number(product)});
-            }
-            (void)MedicineRepository::importStock(conn, rows, {}, clock);
+            (void)MedicineRepository::importStock(conn, StockBenchRows::shopRows(batches, clock.now()), {},
+                                                  clock);
         }
-        DatabaseHelper::setDbPath(path);
-        db = std::make_unique<DatabaseHelper>();
+        db = std::make_unique<DatabaseHelper>(path);
         stock = std::make_unique<MedicineProvider>(*db, clock);
     }
     ~StockDb() {
         stock.reset();
         db.reset();
-        DatabaseHelper::setDbPath(QString());
     }
 };
 
