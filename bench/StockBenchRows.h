@@ -4,13 +4,30 @@
 #include "data/models/StockImportRow.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QString>
+
+#include <QCoroTask>
 
 #include <vector>
 
 // The stock rows the stock benchmarks and the raw references share, so both sides of a ratio work
-// on the same data.
+// on the same data, and the wait for a task that they share.
 namespace StockBenchRows {
+
+// Runs the event loop until `task` has finished (benchmarks only: the app never nests loops).
+inline void await(QCoro::Task<> task) {
+    QEventLoop loop;
+    bool done = false;
+    auto wrapper = [&]() -> QCoro::Task<> {
+        co_await task;
+        done = true;
+        loop.quit();
+    };
+    auto running = wrapper();
+    if (!done)
+        loop.exec();
+}
 
 // The stock view's shop: five batches to a product, six makers, five categories, expiries spread
 // over four years from mid-2023, quantities 0 to 39.

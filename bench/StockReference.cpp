@@ -38,18 +38,7 @@ using Seconds = std::chrono::duration<double>;
 
 const QDateTime kStamp(QDate(2024, 3, 5), QTime(12, 0));
 
-void await(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        co_await task;
-        done = true;
-        loop.quit();
-    };
-    auto running = wrapper();
-    if (!done)
-        loop.exec();
-}
+using StockBenchRows::await;
 
 double timeOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -86,6 +75,17 @@ void makeDb(const QString& path, int batches) {
     (void)MedicineRepository::importStock(conn, StockBenchRows::shopRows(batches, kStamp), {},
                                           FixedClock(kStamp));
 }
+
+// A loaded stock view over the database file at `path`.
+struct LoadedStock {
+    explicit LoadedStock(const QString& path)
+        : helper(path) {
+        await(stock.load());
+    }
+    DatabaseHelper helper;
+    FixedClock clock{kStamp};
+    MedicineProvider stock{helper, clock};
+};
 
 struct Sqlite {
     sqlite3* db = nullptr;
@@ -319,12 +319,9 @@ int pairs(int runs) {
         const QString path = dir.filePath("load.db");
         makeDb(path, 50'000);
         const Sqlite raw(path);
-        DatabaseHelper helper(path);
-        const FixedClock clock(kStamp);
-        MedicineProvider stock(helper, clock);
-        await(stock.load());
+        LoadedStock loaded(path);
         pair(
-            "load 50,000 batches", runs, [&] { await(stock.load()); }, [&] { rawScan(raw); });
+            "load 50,000 batches", runs, [&] { await(loaded.stock.load()); }, [&] { rawScan(raw); });
     }
 
     {
@@ -355,10 +352,8 @@ int pairs(int runs) {
         const QString path = dir.filePath("search.db");
         makeDb(path, 100'000);
         const Sqlite raw(path);
-        DatabaseHelper helper(path);
-        const FixedClock clock(kStamp);
-        MedicineProvider stock(helper, clock);
-        await(stock.load());
+        LoadedStock loaded(path);
+        MedicineProvider& stock = loaded.stock;
         const struct {
             const char* what;
             const char* text;
@@ -405,11 +400,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == QLatin1String("load") && args.size() > 2) {
-        DatabaseHelper helper(args[2]);
-        const FixedClock clock(kStamp);
-        MedicineProvider stock(helper, clock);
-        await(stock.load());
-        std::printf("%lld\n", static_cast<long long>(stock.medicines().size()));
+        const LoadedStock loaded(args[2]);
+        std::printf("%lld\n", static_cast<long long>(loaded.stock.medicines().size()));
         return 0;
     }
     std::fprintf(stderr, "usage: %s pairs [runs] | make-db FILE N | load FILE | scan FILE\n", argv[0]);

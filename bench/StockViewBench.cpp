@@ -26,18 +26,7 @@ QCoreApplication& app() {
     return instance;
 }
 
-void await(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        co_await task;
-        done = true;
-        loop.quit();
-    };
-    auto running = wrapper();
-    if (!done)
-        loop.exec();
-}
+using StockBenchRows::await;
 
 // A database file with `batches` batches and a stock view over it (not yet loaded).
 struct StockDb {
