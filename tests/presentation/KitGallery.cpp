@@ -7,7 +7,6 @@
 #include "presentation/widgets/BottomSheet.h"
 #include "presentation/widgets/BrandMark.h"
 #include "presentation/widgets/ConfirmDialog.h"
-#include "presentation/widgets/DeskCell.h"
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/DeskPanel.h"
 #include "presentation/widgets/DeskTable.h"
@@ -37,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -211,18 +211,23 @@ QWidget* galleryPage(bool desktop) {
     const QStringList names = {QStringLiteral("Dolo 650"), QStringLiteral("Azithral 500"),
                                QStringLiteral("Pan 40"), QStringLiteral("Shelcal 500"),
                                QStringLiteral("Benadryl cough syrup 150 ml")};
-    auto cells = [names](int i) {
-        QWidget* status = i == 1   ? StatusPill::danger(QStringLiteral("Expiring"))
-                          : i == 0 ? StatusPill::low()
-                                   : StatusPill::inStock();
-        return QList<QWidget*>{
-            new DeskCell(names[i], true, QStringLiteral("Batch B%1").arg(1200 + i)),
-            new DeskCell(QStringLiteral("%1 Aug 2026").arg(10 + i)),
-            new DeskCell(QString::number(40 - i * 7), true, QStringLiteral("units"), Qt::AlignRight), status,
-            new DeskCell(QStringLiteral("₹%1.00").arg(30 + i * 17), false, {}, Qt::AlignRight)};
-    };
-    v->addWidget(new DeskTable(
-        columns, 5, cells, [](int) {}, true));
+    auto* rows = new QStandardItemModel(0, 5, page);
+    for (int i = 0; i < names.size(); ++i) {
+        auto* medicine = new QStandardItem(names[i]);
+        medicine->setData(QStringLiteral("Batch B%1").arg(1200 + i), DeskTable::SubTextRole);
+        medicine->setData(true, DeskTable::StrongRole);
+        auto* stock = new QStandardItem(QString::number(40 - i * 7));
+        stock->setData(QStringLiteral("units"), DeskTable::SubTextRole);
+        stock->setData(true, DeskTable::StrongRole);
+        const auto [state, tone] = i == 1   ? std::pair(QStringLiteral("Expiring"), StatusPill::Tone::Problem)
+                                   : i == 0 ? std::pair(QStringLiteral("Low"), StatusPill::Tone::Attention)
+                                            : std::pair(QStringLiteral("In stock"), StatusPill::Tone::Good);
+        auto* status = new QStandardItem(state);
+        status->setData(static_cast<int>(tone), DeskTable::ToneRole);
+        rows->appendRow({medicine, new QStandardItem(QStringLiteral("%1 Aug 2026").arg(10 + i)), stock, status,
+                         new QStandardItem(QStringLiteral("₹%1.00").arg(30 + i * 17))});
+    }
+    v->addWidget(new DeskTable(columns, rows, DeskTable::Form::ShrinkWrapped));
     v->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
