@@ -133,7 +133,8 @@ TEST(DeskTableTest, HeadingsAreUpperCasedAndAClickAnywhereOnARowReportsItsModelR
     QApplication::processEvents();
     EXPECT_EQ(table.headingRow()->cells().at(1)->text(), QStringLiteral("DATE & TIME"));
 
-    // The wide gap between "Items" and "Payment", the first cell, and the right padding all belong to the row.
+    // The wide gap between "Items" and "Payment", the first cell, and the right padding all belong to the
+    // row.
     const QList<DeskTable::Span> spans = DeskTable::columnSpans(kBillColumns, 1000 - 2 * DeskRow::kPadX);
     clickRow(table, 3, DeskRow::kPadX + spans[3].x + spans[3].width + 20);
     clickRow(table, 3, DeskRow::kPadX + 5);
@@ -231,7 +232,8 @@ TEST(DeskTableTest, KeysMoveTheCurrentRowAndAHeadingClickSortsThroughTheWindow) 
     BillRows rows(40);
     DeskTable table(kBillColumns, &rows);
     table.setSortingEnabled(true);
-    QAbstractItemModelTester tester(table.rowsView()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(table.rowsView()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     QList<int> activated;
     QObject::connect(&table, &DeskTable::rowActivated, [&](int row) { activated << row; });
     table.resize(1000, 400);
@@ -246,6 +248,8 @@ TEST(DeskTableTest, KeysMoveTheCurrentRowAndAHeadingClickSortsThroughTheWindow) 
     EXPECT_EQ(table.currentRow(), 4);
     press(&table, Qt::Key_Up);
     EXPECT_EQ(table.currentRow(), 3);
+    EXPECT_EQ(table.rowsView()->accessibleName(),
+              QStringLiteral("INV-3, 12 Mar 2025, Walk-in, 4, Due, ₹10.00"));
     press(&table, Qt::Key_End);
     EXPECT_EQ(table.currentRow(), 39);
     // The current row is scrolled into view.

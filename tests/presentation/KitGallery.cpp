@@ -1,6 +1,7 @@
 // Renders every widget of the UI kit to PNG files, in the light and the dark theme, at a phone width
 // (800) and a desktop width (1280), so the look can be reviewed as pictures:
 //   QT_QPA_PLATFORM=offscreen kit_gallery <folder>
+#include "core/Fmt.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AlertCard.h"
 #include "presentation/widgets/AppBar.h"
@@ -9,6 +10,7 @@
 #include "presentation/widgets/ConfirmDialog.h"
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/DeskPanel.h"
+#include "presentation/widgets/DeskRowsView.h"
 #include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/InitialsAvatar.h"
@@ -224,8 +226,8 @@ QWidget* galleryPage(bool desktop) {
                                             : std::pair(QStringLiteral("In stock"), StatusPill::Tone::Good);
         auto* status = new QStandardItem(state);
         status->setData(static_cast<int>(tone), DeskTable::ToneRole);
-        rows->appendRow({medicine, new QStandardItem(QStringLiteral("%1 Aug 2026").arg(10 + i)), stock, status,
-                         new QStandardItem(QStringLiteral("₹%1.00").arg(30 + i * 17))});
+        rows->appendRow({medicine, new QStandardItem(QStringLiteral("%1 Aug 2026").arg(10 + i)), stock,
+                         status, new QStandardItem(QStringLiteral("₹%1.00").arg(30 + i * 17))});
     }
     v->addWidget(new DeskTable(columns, rows, DeskTable::Form::ShrinkWrapped));
     v->addStretch(1);
@@ -243,6 +245,44 @@ bool render(QWidget& window, const QDir& dir, const QString& name) {
         return false;
     }
     return true;
+}
+
+// A long scrolling table sorted by a heading, with the keyboard's current row: bills, newest first.
+DeskTable* sortedTablePage(QWidget* page) {
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(24, 24, 24, 24);
+    const QList<DeskColumn> columns = {{QStringLiteral("Invoice no."), 2},
+                                       {QStringLiteral("Customer"), 3},
+                                       {QStringLiteral("Items"), 1, Qt::AlignRight},
+                                       {QStringLiteral("Payment"), 1},
+                                       {QStringLiteral("Amount"), 2, Qt::AlignRight}};
+    auto* rows = new QStandardItemModel(0, 5, page);
+    for (int i = 0; i < 2000; ++i) {
+        const qint64 rupees = (i * 7919) % 4000 + 20;
+        auto* invoice = new QStandardItem(QStringLiteral("INV-%1").arg(24000 + i));
+        invoice->setData(true, DeskTable::StrongRole);
+        invoice->setData(
+            QStringLiteral("%1 Mar 2025, 10:%2").arg(1 + i % 28).arg(i % 60, 2, 10, QLatin1Char('0')),
+            DeskTable::SubTextRole);
+        const bool due = rupees % 4 == 0;
+        auto* payment = new QStandardItem(due ? QStringLiteral("Due") : QStringLiteral("UPI"));
+        if (due)
+            payment->setData(static_cast<int>(StatusPill::Tone::Attention), DeskTable::ToneRole);
+        auto* amount = new QStandardItem(Fmt::money(static_cast<double>(rupees)));
+        amount->setData(true, DeskTable::StrongRole);
+        amount->setData(rupees, DeskTable::SortRole);
+        rows->appendRow({invoice,
+                         new QStandardItem(i % 3 ? QStringLiteral("Walk-in") : QStringLiteral("R. Sharma")),
+                         new QStandardItem(QString::number(i % 9 + 1)), payment, amount});
+    }
+    auto* footer = new QLabel(QStringLiteral("Showing 2,000 bills"));
+    footer->setAlignment(Qt::AlignCenter);
+    footer->setMinimumHeight(56);
+    auto* table = new DeskTable(columns, rows, DeskTable::Form::Scrolling, footer);
+    table->setSortingEnabled(true);
+    table->sortByColumn(4, Qt::DescendingOrder);
+    v->addWidget(table);
+    return table;
 }
 
 QCoro::Task<> openDialogs(QWidget* from) {
@@ -321,6 +361,15 @@ int main(int argc, char** argv) {
             ok = render(nav, dir, QStringLiteral("time-%1-%2").arg(theme).arg(width)) && ok;
             nav.popUntilFirst();
             (void)QCoro::waitFor(time);
+
+            QWidget tablePage;
+            tablePage.resize(width, 700);
+            DeskTable* table = sortedTablePage(&tablePage);
+            tablePage.show();
+            QApplication::setActiveWindow(&tablePage);
+            table->rowsView()->setFocus();
+            table->rowsView()->setCurrentIndex(table->rowsView()->model()->index(2, 0));
+            ok = render(tablePage, dir, QStringLiteral("table-%1-%2").arg(theme).arg(width)) && ok;
         }
     }
     return ok ? 0 : 1;

@@ -18,7 +18,8 @@ std::optional<StatusPill::Tone> toneOf(const QModelIndex& index) {
     if (!tone.isValid())
         return std::nullopt;
     const int value = tone.toInt();
-    if (value < static_cast<int>(StatusPill::Tone::Good) || value > static_cast<int>(StatusPill::Tone::Problem))
+    if (value < static_cast<int>(StatusPill::Tone::Good) ||
+        value > static_cast<int>(StatusPill::Tone::Problem))
         return std::nullopt;
     return static_cast<StatusPill::Tone>(value);
 }

@@ -37,6 +37,17 @@ void DeskRow::setClickable(bool clickable) {
         unsetCursor();
 }
 
+void DeskRow::setTrailingInset(int inset) {
+    if (inset == m_trailingInset)
+        return;
+    m_trailingInset = inset;
+    placeCells();
+}
+
+QList<DeskTable::Span> DeskRow::spansFor(int width) const {
+    return DeskTable::columnSpans(m_columns, width - 2 * kPadX - m_trailingInset);
+}
+
 void DeskRow::showSortOrder(int column, Qt::SortOrder order) {
     for (int i = 0; i < m_cells.size(); ++i) {
         QString text = m_columns[i].label.toUpper();
@@ -73,7 +84,7 @@ void DeskRow::placeCells() {
         m_wrappedHeight = wanted;
         updateGeometry();
     }
-    const QList<DeskTable::Span> spans = DeskTable::columnSpans(m_columns, width() - 2 * kPadX);
+    const QList<DeskTable::Span> spans = spansFor(width());
     const int contentHeight = height() - 2 * kPadY;
     for (int i = 0; i < m_cells.size() && i < spans.size(); ++i) {
         QLabel* cell = m_cells.at(i);
@@ -87,7 +98,7 @@ void DeskRow::placeCells() {
 
 int DeskRow::heightForWidth(int width) const {
     // A heading too long for its column wraps onto a second line rather than being cut.
-    const QList<DeskTable::Span> spans = DeskTable::columnSpans(m_columns, width - 2 * kPadX);
+    const QList<DeskTable::Span> spans = spansFor(width);
     int content = 0;
     for (int i = 0; i < m_cells.size() && i < spans.size(); ++i) {
         const QLabel* cell = m_cells.at(i);
@@ -98,7 +109,7 @@ int DeskRow::heightForWidth(int width) const {
 }
 
 int DeskRow::columnAt(int x) const {
-    const QList<DeskTable::Span> spans = DeskTable::columnSpans(m_columns, width() - 2 * kPadX);
+    const QList<DeskTable::Span> spans = spansFor(width());
     // A click in the gap before a column belongs to the column on its left.
     for (int i = static_cast<int>(spans.size()) - 1; i >= 0; --i) {
         if (x - kPadX >= spans[i].x)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/DeskColumn.h"
+#include "presentation/widgets/DeskTable.h"
 
 #include <QList>
 #include <QWidget>
@@ -23,6 +24,8 @@ public:
     [[nodiscard]] const QList<QLabel*>& cells() const { return m_cells; }
     // Headings answer clicks (the hand cursor shows it).
     void setClickable(bool clickable);
+    // Room kept free at the right end (the rows' scroll bar), so headings stand over their cells.
+    void setTrailingInset(int inset);
     // The arrow after the heading of `column` (-1: none).
     void showSortOrder(int column, Qt::SortOrder order);
 
@@ -41,11 +44,13 @@ protected:
 
 private:
     void placeCells();
+    [[nodiscard]] QList<DeskTable::Span> spansFor(int width) const;
     [[nodiscard]] int columnAt(int x) const;
 
     QList<DeskColumn> m_columns;
     QList<QLabel*> m_cells;
     bool m_clickable = false;
     int m_pressedColumn = -1;
+    int m_trailingInset = 0;
     int m_wrappedHeight = 0;
 };

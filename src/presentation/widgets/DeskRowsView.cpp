@@ -17,7 +17,8 @@ constexpr int kBottomLine = 1;
 constexpr int kFocusBar = 3;
 } // namespace
 
-DeskRowsView::DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QWidget* footer, QWidget* parent)
+DeskRowsView::DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QWidget* footer,
+                           QWidget* parent)
     : QAbstractItemView(parent)
     , m_columns(columns)
     , m_shrinkWrap(shrinkWrap)
@@ -85,6 +86,30 @@ void DeskRowsView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     const int last = rowAt(viewport()->height() - 1);
     for (int row = first; row <= qMin(bottomRight.row(), last < 0 ? count() - 1 : last); ++row)
         updateRow(row);
+}
+
+QString DeskRowsView::spokenRow(int row) const {
+    QStringList parts;
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const QModelIndex index = model()->index(row, column, rootIndex());
+        const QString spoken = index.data(Qt::AccessibleTextRole).toString();
+        if (!spoken.isEmpty()) {
+            parts << spoken;
+            continue;
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QString sub = index.data(DeskTable::SubTextRole).toString();
+        if (!text.isEmpty())
+            parts << text;
+        if (!sub.isEmpty())
+            parts << sub;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void DeskRowsView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous); // repaints both rows, scrolls to the current one
+    setAccessibleName(current.isValid() ? spokenRow(current.row()) : QString());
 }
 
 int DeskRowsView::count() const {
@@ -286,8 +311,9 @@ void DeskRowsView::setSelection(const QRect& rect, QItemSelectionModel::Selectio
         bottom = r.bottom() < 0 ? 0 : rows - 1;
     if (top > bottom)
         std::swap(top, bottom);
-    const QItemSelection selection(model()->index(top, 0, rootIndex()),
-                                   model()->index(bottom, static_cast<int>(m_columns.size()) - 1, rootIndex()));
+    const QItemSelection selection(
+        model()->index(top, 0, rootIndex()),
+        model()->index(bottom, static_cast<int>(m_columns.size()) - 1, rootIndex()));
     selectionModel()->select(selection, command);
 }
 

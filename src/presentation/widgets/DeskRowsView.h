@@ -17,11 +17,13 @@
 //
 // The current row is drawn focused while the view has the focus; Up, Down, Home, End, Page Up and Page
 // Down move it and scroll it into view. A click on a row (press and release on it) or Enter on the
-// current row emits rowActivated with the view's row.
+// current row emits rowActivated with the view's row. The view's accessible name is the current row read
+// out (spokenRow), so a screen reader follows the keys.
 class DeskRowsView : public QAbstractItemView {
     Q_OBJECT
 public:
-    DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QWidget* footer, QWidget* parent = nullptr);
+    DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QWidget* footer,
+                 QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
     [[nodiscard]] QRect visualRect(const QModelIndex& index) const override;
@@ -32,6 +34,8 @@ public:
     [[nodiscard]] int rowAt(int y) const;
     // Where row `row` lies in the viewport (it may lie outside it).
     [[nodiscard]] QRect rowRect(int row) const;
+    // What a screen reader says for a row: each cell's Qt::AccessibleTextRole, else its text and second line.
+    [[nodiscard]] QString spokenRow(int row) const;
     // The height of all rows, without the footer.
     [[nodiscard]] int rowsHeight() const;
     [[nodiscard]] int contentHeight() const;
@@ -52,6 +56,7 @@ protected Q_SLOTS:
                      const QList<int>& roles = QList<int>()) override;
 
 protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     [[nodiscard]] QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     [[nodiscard]] int horizontalOffset() const override { return 0; }
     [[nodiscard]] int verticalOffset() const override;
@@ -85,7 +90,7 @@ private:
     QList<DeskColumn> m_columns;
     bool m_shrinkWrap;
     QWidget* m_footer;
-    int m_rowHeight = 0;    // every row, scrolling form (0: not measured yet)
+    int m_rowHeight = 0;     // every row, scrolling form (0: not measured yet)
     std::vector<int> m_tops; // shrink-wrapped form: the top of each row, then the end of the last
     int m_hoverRow = -1;
     int m_pressedRow = -1;

@@ -4,6 +4,7 @@
 #include "presentation/widgets/DeskRowsView.h"
 #include "theme/AppTheme.h"
 
+#include <QEvent>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
@@ -57,13 +58,24 @@ DeskTable::DeskTable(QList<DeskColumn> columns, QAbstractItemModel* model, Form 
     m_view = new DeskRowsView(m_columns, shrinkWrap, footer, this);
     m_view->setObjectName(QStringLiteral("deskRows"));
     m_view->setModel(m_model);
-    connect(m_view, &DeskRowsView::rowActivated, this, [this](int row) { Q_EMIT rowActivated(modelRow(row)); });
+    connect(m_view, &DeskRowsView::rowActivated, this,
+            [this](int row) { Q_EMIT rowActivated(modelRow(row)); });
+    m_view->verticalScrollBar()->installEventFilter(this);
     if (shrinkWrap) {
         layout->addWidget(m_view);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     } else {
         layout->addWidget(m_view, 1);
     }
+}
+
+bool DeskTable::eventFilter(QObject* watched, QEvent* event) {
+    // The rows' scroll bar narrows the rows; the headings keep over their columns.
+    QScrollBar* bar = m_view->verticalScrollBar();
+    if (watched == bar &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize))
+        m_heading->setTrailingInset(bar->isVisibleTo(m_view) ? bar->width() : 0);
+    return DeskSurface::eventFilter(watched, event);
 }
 
 int DeskTable::rowCount() const {
@@ -142,7 +154,8 @@ QRect DeskTable::rowRect(int row) const {
 }
 
 QScrollBar* DeskTable::scrollBar() const {
-    return m_view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? nullptr : m_view->verticalScrollBar();
+    return m_view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? nullptr
+                                                                       : m_view->verticalScrollBar();
 }
 
 QList<DeskTable::Span> DeskTable::columnSpans(const QList<DeskColumn>& columns, int contentWidth) {

@@ -103,6 +103,9 @@ Q_SIGNALS:
     // A row was clicked or Enter pressed on it: `row` is the row of model().
     void rowActivated(int row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     [[nodiscard]] int modelRow(int viewRow) const;
     [[nodiscard]] int viewRow(int modelRow) const;

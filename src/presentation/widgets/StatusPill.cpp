@@ -29,7 +29,8 @@ StatusPill* StatusPill::low(const QString& text, QWidget* parent) {
     return ofTone(Tone::Attention, text, spoken, parent);
 }
 
-StatusPill* StatusPill::ofTone(Tone tone, const QString& text, const QString& semanticsLabel, QWidget* parent) {
+StatusPill* StatusPill::ofTone(Tone tone, const QString& text, const QString& semanticsLabel,
+                               QWidget* parent) {
     return new StatusPill(text, toneColor(tone), toneBackground(tone), semanticsLabel, parent);
 }
 

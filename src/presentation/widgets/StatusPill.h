@@ -27,8 +27,8 @@ public:
     [[nodiscard]] static StatusPill* low(const QString& text = QStringLiteral("Low"),
                                          QWidget* parent = nullptr);
 
-    [[nodiscard]] static StatusPill* ofTone(Tone tone, const QString& text, const QString& semanticsLabel = {},
-                                            QWidget* parent = nullptr);
+    [[nodiscard]] static StatusPill* ofTone(Tone tone, const QString& text,
+                                            const QString& semanticsLabel = {}, QWidget* parent = nullptr);
     [[nodiscard]] static QColor toneColor(Tone tone);
     [[nodiscard]] static QColor toneBackground(Tone tone);
 

@@ -57,9 +57,8 @@ DesktopHome::DesktopHome(const HomeModel& model, const HomeActions& actions, Syn
                                                 {QStringLiteral("Nearest expiry"), 2},
                                                 {QStringLiteral("Status"), 2}};
         auto* table = new DeskTable(tableColumns, rows, DeskTable::Form::ShrinkWrapped);
-        connect(table, &DeskTable::rowActivated, this, [rows, open = actions.openProduct](int i) {
-            open(rows->row(i).product.productId());
-        });
+        connect(table, &DeskTable::rowActivated, this,
+                [rows, open = actions.openProduct](int i) { open(rows->row(i).product.productId()); });
         table->setObjectName(QStringLiteral("attentionTable"));
         left->addWidget(table);
     }
