@@ -75,8 +75,8 @@ void DeskCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QString text = index.data(Qt::DisplayRole).toString();
 
     if (const std::optional<StatusPill::Tone> tone = toneOf(index)) {
-        StatusPill::paintPill(*painter, box, text, StatusPill::toneColor(*tone),
-                              StatusPill::toneBackground(*tone));
+        const StatusPill::Colors colors = StatusPill::toneColors(*tone);
+        StatusPill::paintPill(*painter, box, text, colors.text, colors.background);
         return;
     }
     painter->save();

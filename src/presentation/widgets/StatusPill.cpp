@@ -31,31 +31,20 @@ StatusPill* StatusPill::low(const QString& text, QWidget* parent) {
 
 StatusPill* StatusPill::ofTone(Tone tone, const QString& text, const QString& semanticsLabel,
                                QWidget* parent) {
-    return new StatusPill(text, toneColor(tone), toneBackground(tone), semanticsLabel, parent);
+    const Colors colors = toneColors(tone);
+    return new StatusPill(text, colors.text, colors.background, semanticsLabel, parent);
 }
 
-QColor StatusPill::toneColor(Tone tone) {
+StatusPill::Colors StatusPill::toneColors(Tone tone) {
     switch (tone) {
     case Tone::Good:
-        return AppTheme::success;
+        return {AppTheme::success, AppTheme::successTint};
     case Tone::Attention:
-        return AppTheme::warning;
+        return {AppTheme::warning, AppTheme::warningTint};
     case Tone::Problem:
         break;
     }
-    return AppTheme::danger;
-}
-
-QColor StatusPill::toneBackground(Tone tone) {
-    switch (tone) {
-    case Tone::Good:
-        return AppTheme::successTint;
-    case Tone::Attention:
-        return AppTheme::warningTint;
-    case Tone::Problem:
-        break;
-    }
-    return AppTheme::dangerTint;
+    return {AppTheme::danger, AppTheme::dangerTint};
 }
 
 QFont StatusPill::pillFont() {

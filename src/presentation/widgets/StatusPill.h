@@ -29,8 +29,11 @@ public:
 
     [[nodiscard]] static StatusPill* ofTone(Tone tone, const QString& text,
                                             const QString& semanticsLabel = {}, QWidget* parent = nullptr);
-    [[nodiscard]] static QColor toneColor(Tone tone);
-    [[nodiscard]] static QColor toneBackground(Tone tone);
+    struct Colors {
+        QColor text;
+        QColor background;
+    };
+    [[nodiscard]] static Colors toneColors(Tone tone);
 
     // A pill drawn without a widget (a table cell): its size, and its drawing within `rect`.
     [[nodiscard]] static QFont pillFont();
