@@ -82,6 +82,11 @@ public:
         m_rows += rows;
         endInsertRows();
     }
+    void replace(int rows) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
     void touch(int row) { Q_EMIT dataChanged(index(row, 0), index(row, 5)); }
 
     mutable std::set<int> m_shown;
@@ -226,6 +231,13 @@ TEST(DeskTableTest, AppendingAPageKeepsTheShownRowsAndTheScrollPosition) {
     EXPECT_EQ(table.rowsView()->rowAt(0), firstShown);
     EXPECT_EQ(table.rowRect(59), last);
     EXPECT_EQ(bar->maximum(), value + 60 * last.height());
+
+    // A new list starts at its top.
+    rows.replace(30);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(table.rowsView()->rowAt(0), 0);
+    EXPECT_EQ(bar->maximum(), 30 * last.height() - table.rowsView()->viewport()->height());
 }
 
 TEST(DeskTableTest, KeysMoveTheCurrentRowAndAHeadingClickSortsThroughTheWindow) {
