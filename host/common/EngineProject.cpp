@@ -17,7 +17,7 @@ QuilloraEngineProject EngineProject::toC(std::vector<const char*>& pointers) con
     pointers.clear();
     for (const std::string& argument : entryPointArguments)
         pointers.push_back(argument.c_str());
-    return QuilloraEngineProject{assetsPath.c_str(), icuDataPath.c_str(),
+    return QuilloraEngineProject{assetsPath.c_str(),     icuDataPath.c_str(),
                                  appLibraryPath.c_str(), nullptr,
                                  pointers.size(),        pointers.empty() ? nullptr : pointers.data()};
 }

@@ -3,6 +3,7 @@
 // A frame is a render of the view once the app has put content into it; the host's window stays
 // hidden until then.
 
+#include "PluginRegistrars.h"
 #include "QuilloraEngine.h"
 
 #include "app/AppAbi.h"
@@ -20,7 +21,6 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -79,11 +79,6 @@ bool hasContent(const QWidget* view) {
 
 } // namespace
 
-struct QuilloraPluginRegistrar {
-    QuilloraEngine* engine;
-    std::string name;
-};
-
 struct QuilloraEngine {
     std::string assetsPath;
     std::string appLibraryPath;
@@ -95,7 +90,7 @@ struct QuilloraEngine {
     QPointer<QWidget> view;
     FrameProducer* frames = nullptr;
     std::vector<FrameCallback> frameCallbacks;
-    std::map<std::string, std::unique_ptr<QuilloraPluginRegistrar>> registrars;
+    PluginRegistrars registrars;
 
     void shutDown() {
         if (running && app.shut_down)
@@ -170,7 +165,8 @@ QuilloraEngineRef QuilloraEngineCreate(const QuilloraEngineProject* project) {
         return nullptr;
     }
     if (!QFileInfo::exists(QString::fromUtf8(project->icu_data_path)))
-        std::fprintf(stdout, "[Engine] no ICU data file at %s; the system's ICU is used.\n", project->icu_data_path);
+        std::fprintf(stdout, "[Engine] no ICU data file at %s; the system's ICU is used.\n",
+                     project->icu_data_path);
 
     auto engine = std::make_unique<QuilloraEngine>();
     engine->assetsPath = project->assets_path;
@@ -201,7 +197,8 @@ QuilloraViewControllerRef QuilloraViewControllerCreate(int width, int height, Qu
     auto* layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    const qreal ratio =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
     widget->resize(qRound(width / ratio), qRound(height / ratio));
     controller->widget = widget;
     owned->view = widget;
@@ -246,8 +243,8 @@ void QuilloraViewControllerForceRedraw(QuilloraViewControllerRef controller) {
     controller->engine->frames->request();
 }
 
-bool QuilloraViewControllerHandleTopLevelMessage(QuilloraViewControllerRef controller, void*, unsigned message,
-                                                 uintptr_t, intptr_t, intptr_t*) {
+bool QuilloraViewControllerHandleTopLevelMessage(QuilloraViewControllerRef controller, void*,
+                                                 unsigned message, uintptr_t, intptr_t, intptr_t*) {
     // A change of palette or style reaches the whole view at once; the host's own handling goes on.
     if (controller && controller->widget &&
         (message == QEvent::ThemeChange || message == QEvent::PaletteChange))
@@ -259,7 +256,8 @@ void* QuilloraViewGetNativeWindow(QuilloraViewRef view) {
     return view ? view->controller->widget.data() : nullptr;
 }
 
-void QuilloraEngineSetNextFrameCallback(QuilloraEngineRef engine, QuilloraFrameCallback callback, void* user_data) {
+void QuilloraEngineSetNextFrameCallback(QuilloraEngineRef engine, QuilloraFrameCallback callback,
+                                        void* user_data) {
     if (!engine || !callback)
         return;
     engine->frameCallbacks.push_back({callback, user_data});
@@ -273,13 +271,9 @@ void QuilloraEngineReloadSystemFonts(QuilloraEngineRef engine) {
         engine->view->update();
 }
 
-QuilloraPluginRegistrarRef QuilloraEngineGetRegistrarForPlugin(QuilloraEngineRef engine, const char* plugin_name) {
-    if (!engine || !plugin_name)
-        return nullptr;
-    auto& registrar = engine->registrars[plugin_name];
-    if (!registrar)
-        registrar = std::make_unique<QuilloraPluginRegistrar>(QuilloraPluginRegistrar{engine, plugin_name});
-    return registrar.get();
+QuilloraPluginRegistrarRef QuilloraEngineGetRegistrarForPlugin(QuilloraEngineRef engine,
+                                                               const char* plugin_name) {
+    return engine ? engine->registrars.forName(engine, plugin_name) : nullptr;
 }
 
 void QuilloraPluginRegistrarProvideService(QuilloraPluginRegistrarRef registrar) {

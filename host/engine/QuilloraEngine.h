@@ -73,7 +73,8 @@ void QuilloraEngineSetNextFrameCallback(QuilloraEngineRef engine, QuilloraFrameC
                                         void* user_data);
 void QuilloraEngineReloadSystemFonts(QuilloraEngineRef engine);
 /* The registrar a native plugin registers itself with; NULL for an unknown name. */
-QuilloraPluginRegistrarRef QuilloraEngineGetRegistrarForPlugin(QuilloraEngineRef engine, const char* plugin_name);
+QuilloraPluginRegistrarRef QuilloraEngineGetRegistrarForPlugin(QuilloraEngineRef engine,
+                                                               const char* plugin_name);
 /* A native plugin's registration: its platform service becomes available to the app. */
 void QuilloraPluginRegistrarProvideService(QuilloraPluginRegistrarRef registrar);
 

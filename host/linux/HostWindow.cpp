@@ -67,7 +67,8 @@ bool HostWindow::createContent() {
     if (!m_controller)
         return false;
     QuilloraEngineRef running = QuilloraViewControllerGetEngine(m_controller);
-    auto* view = static_cast<QWidget*>(QuilloraViewGetNativeWindow(QuilloraViewControllerGetView(m_controller)));
+    auto* view =
+        static_cast<QWidget*>(QuilloraViewGetNativeWindow(QuilloraViewControllerGetView(m_controller)));
     if (!running || !view) {
         destroyContent();
         return false;

@@ -47,7 +47,8 @@ void HostWindow::DestroyContent() {
 LRESULT HostWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     if (viewController_) {
         intptr_t result = 0;
-        if (QuilloraViewControllerHandleTopLevelMessage(viewController_, hwnd, message, wparam, lparam, &result))
+        if (QuilloraViewControllerHandleTopLevelMessage(viewController_, hwnd, message, wparam, lparam,
+                                                        &result))
             return result;
     }
     if (message == WM_FONTCHANGE && viewController_)

@@ -3,6 +3,7 @@
 // the project says, makes a child view that draws the program's name, records the native plugins'
 // registrations and reports its first frame. It does not run the app library.
 
+#include "engine/PluginRegistrars.h"
 #include "engine/QuilloraEngine.h"
 
 #include <windows.h>
@@ -10,7 +11,6 @@
 #include <shellscalingapi.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,16 +42,11 @@ struct FrameCallback {
 
 } // namespace
 
-struct QuilloraPluginRegistrar {
-    QuilloraEngine* engine;
-    std::string name;
-};
-
 struct QuilloraEngine {
     std::vector<std::string> arguments;
     std::vector<std::string> services;
     std::vector<FrameCallback> frameCallbacks;
-    std::map<std::string, std::unique_ptr<QuilloraPluginRegistrar>> registrars;
+    PluginRegistrars registrars;
     HWND view = nullptr;
 };
 
@@ -136,8 +131,8 @@ QuilloraViewControllerRef QuilloraViewControllerCreate(int width, int height, Qu
         return nullptr;
     RegisterViewClass();
     // A child needs a parent at creation; the message-only window holds it until the host adopts it.
-    HWND view = CreateWindowExW(0, kViewClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, HWND_MESSAGE,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND view = CreateWindowExW(0, kViewClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
+                                HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!view) {
         Report("the engine's view cannot be created.");
         return nullptr;
@@ -172,8 +167,8 @@ void QuilloraViewControllerForceRedraw(QuilloraViewControllerRef controller) {
     PostMessageW(controller->engine->view, kFrameMessage, 0, 0);
 }
 
-bool QuilloraViewControllerHandleTopLevelMessage(QuilloraViewControllerRef, void*, unsigned, uintptr_t, intptr_t,
-                                                 intptr_t*) {
+bool QuilloraViewControllerHandleTopLevelMessage(QuilloraViewControllerRef, void*, unsigned, uintptr_t,
+                                                 intptr_t, intptr_t*) {
     return false;
 }
 
@@ -181,7 +176,8 @@ void* QuilloraViewGetNativeWindow(QuilloraViewRef view) {
     return view ? view->controller->engine->view : nullptr;
 }
 
-void QuilloraEngineSetNextFrameCallback(QuilloraEngineRef engine, QuilloraFrameCallback callback, void* user_data) {
+void QuilloraEngineSetNextFrameCallback(QuilloraEngineRef engine, QuilloraFrameCallback callback,
+                                        void* user_data) {
     if (engine && callback)
         engine->frameCallbacks.push_back({callback, user_data});
 }
@@ -191,13 +187,9 @@ void QuilloraEngineReloadSystemFonts(QuilloraEngineRef engine) {
         InvalidateRect(engine->view, nullptr, TRUE);
 }
 
-QuilloraPluginRegistrarRef QuilloraEngineGetRegistrarForPlugin(QuilloraEngineRef engine, const char* plugin_name) {
-    if (!engine || !plugin_name)
-        return nullptr;
-    auto& registrar = engine->registrars[plugin_name];
-    if (!registrar)
-        registrar = std::make_unique<QuilloraPluginRegistrar>(QuilloraPluginRegistrar{engine, plugin_name});
-    return registrar.get();
+QuilloraPluginRegistrarRef QuilloraEngineGetRegistrarForPlugin(QuilloraEngineRef engine,
+                                                               const char* plugin_name) {
+    return engine ? engine->registrars.forName(engine, plugin_name) : nullptr;
 }
 
 void QuilloraPluginRegistrarProvideService(QuilloraPluginRegistrarRef registrar) {

@@ -73,9 +73,9 @@ bool Win32Window::Open(const std::wstring& title, const Point& origin, const Siz
     const WindowGeometry::Rect created =
         WindowGeometry::creationRect({origin.x, origin.y}, {size.width, size.height}, dpi);
 
-    HWND window = CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW, created.left,
-                                  created.top, created.width(), created.height(), nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), this);
+    HWND window =
+        CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW, created.left, created.top,
+                        created.width(), created.height(), nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window)
         return false;
 
@@ -143,7 +143,8 @@ void Win32Window::EnableNonClientScaling(HWND hwnd) {
     FreeLibrary(user32);
 }
 
-LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wparam,
+                                              LPARAM lparam) noexcept {
     if (message == WM_NCCREATE) {
         const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
         auto* self = static_cast<Win32Window*>(creation->lpCreateParams);

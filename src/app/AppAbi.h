@@ -5,16 +5,11 @@
 #include <stdbool.h>
 #include <stddef.h>
 
+#include "presentation/platform/PluginNames.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* The registration names of the five native plugins, in the order a host registers them. */
-#define kFileSelectorPluginName "FileSelectorPlugin"
-#define kSecureStoragePluginName "SecureStoragePlugin"
-#define kPrintingPluginName "PrintingPlugin"
-#define kSharePluginName "SharePlugin"
-#define kUrlLauncherPluginName "UrlLauncherPlugin"
 
 /* What the engine hands the app at start. */
 typedef struct QuilloraAppLaunch {

@@ -45,7 +45,8 @@ bool quillora_app_main(const QuilloraAppLaunch* launch, QuilloraAppInstance* ins
     app->startup = std::make_unique<AppStartup>(std::move(options));
     AppStartup* startup = app->startup.get();
     // Queued: a copy that hands over to the one already running asks to exit before the loop runs.
-    QObject::connect(startup, &AppStartup::exitRequested, qApp, &QCoreApplication::exit, Qt::QueuedConnection);
+    QObject::connect(startup, &AppStartup::exitRequested, qApp, &QCoreApplication::exit,
+                     Qt::QueuedConnection);
     // On the next turn of the event loop, so the host's plugins are registered before any step
     // reaches for them.
     QTimer::singleShot(0, startup, [startup] { spawn(startup, startup->start()); });

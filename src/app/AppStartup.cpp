@@ -18,10 +18,10 @@
 #include "services/AvatarFetcher.h"
 #include "services/BillingApi.h"
 #include "services/DeviceId.h"
-#include "services/TokenStore.h"
 #include "services/NotificationService.h"
 #include "services/SettingsService.h"
 #include "services/SingleInstance.h"
+#include "services/TokenStore.h"
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 #include "theme/AppTheme.h"
@@ -33,10 +33,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QLayout>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QLayout>
 
 #include <stdexcept>
 

@@ -9,9 +9,7 @@ class UnavailableTokenStore final : public TokenStore {
 public:
     static inline const QString kError = QStringLiteral("no secure credential store is available");
 
-    [[nodiscard]] QCoro::Task<ReadResult> read() override {
-        co_return ReadResult{std::nullopt, kError};
-    }
+    [[nodiscard]] QCoro::Task<ReadResult> read() override { co_return ReadResult{std::nullopt, kError}; }
     [[nodiscard]] QCoro::Task<std::optional<QString>> write(QString) override { co_return kError; }
     [[nodiscard]] QCoro::Task<std::optional<QString>> remove() override { co_return kError; }
 };

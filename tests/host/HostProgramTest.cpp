@@ -46,7 +46,8 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
         // The font and X libraries' process-long caches are not the host's leaks.
-        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("print_suppressions=0:suppressions=") + suppressions());
+        env.insert(QStringLiteral("LSAN_OPTIONS"),
+                   QStringLiteral("print_suppressions=0:suppressions=") + suppressions());
         QProcess process;
         process.setProcessEnvironment(env);
         // Started from another folder: nothing may depend on the working directory.
@@ -69,7 +70,8 @@ protected:
             if (eq > 0)
                 result.report.insert(line.left(eq), line.mid(eq + 1));
         }
-        for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QString& line :
+             QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             if (!line.startsWith(QLatin1String("QStandardPaths:")))
                 result.errorLines << line;
         return result;
@@ -104,7 +106,8 @@ TEST_F(HostProgramTest, ShowsTheWindowCentredOnTheFirstFrameAndQuitsWithZeroWhen
     const auto& r = run.report;
     EXPECT_EQ(r.value(QStringLiteral("arguments")), QStringLiteral("[a][][b]"));
     EXPECT_EQ(r.value(QStringLiteral("plugins")),
-              QStringLiteral("FileSelectorPlugin,SecureStoragePlugin,PrintingPlugin,SharePlugin,UrlLauncherPlugin"));
+              QStringLiteral(
+                  "FileSelectorPlugin,SecureStoragePlugin,PrintingPlugin,SharePlugin,UrlLauncherPlugin"));
     EXPECT_EQ(r.value(QStringLiteral("hiddenBeforeContent")), QStringLiteral("1"));
     EXPECT_EQ(r.value(QStringLiteral("title")), QStringLiteral("Quillora"));
     EXPECT_EQ(r.value(QStringLiteral("physical")), QStringLiteral("1180x680"));
@@ -163,7 +166,8 @@ TEST_F(HostProgramTest, AnAppThatCannotStartEndsWithOneAndOneLine) {
         EXPECT_EQ(run.exitCode, 1);
         ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(run.errorLines.first().startsWith(QLatin1String("Quillora: ")));
-        EXPECT_TRUE(run.errorLines.first().contains(QLatin1String(c.line))) << run.errorLines.first().toStdString();
+        EXPECT_TRUE(run.errorLines.first().contains(QLatin1String(c.line)))
+            << run.errorLines.first().toStdString();
         EXPECT_EQ(run.report.value(QStringLiteral("title")), QString());
     }
 }

@@ -36,18 +36,24 @@ QString rectText(const QRect& r) {
 
 void report(TestApp* app) {
     QWidget* window = app->view->window();
-    print(QStringLiteral("arguments"), QLatin1Char('[') + app->arguments.join(QStringLiteral("][")) + QLatin1Char(']'));
+    print(QStringLiteral("arguments"),
+          QLatin1Char('[') + app->arguments.join(QStringLiteral("][")) + QLatin1Char(']'));
     print(QStringLiteral("argumentCount"), QString::number(app->arguments.size()));
     print(QStringLiteral("plugins"), app->plugins.join(QLatin1Char(',')));
-    print(QStringLiteral("hiddenBeforeContent"), app->hiddenBeforeContent ? QStringLiteral("1") : QStringLiteral("0"));
+    print(QStringLiteral("hiddenBeforeContent"),
+          app->hiddenBeforeContent ? QStringLiteral("1") : QStringLiteral("0"));
     print(QStringLiteral("title"), window->windowTitle());
     print(QStringLiteral("geometry"), rectText(window->geometry()));
     print(QStringLiteral("available"), rectText(window->screen()->availableGeometry()));
     const qreal ratio = window->devicePixelRatioF();
-    print(QStringLiteral("physical"), QStringLiteral("%1x%2").arg(qRound(window->width() * ratio)).arg(qRound(window->height() * ratio)));
-    print(QStringLiteral("minimum"), QStringLiteral("%1x%2").arg(window->minimumWidth()).arg(window->minimumHeight()));
-    print(QStringLiteral("viewFills"), app->view->geometry() == window->rect() ? QStringLiteral("1") : QStringLiteral("0"));
-    print(QStringLiteral("organisation"), QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName());
+    print(QStringLiteral("physical"),
+          QStringLiteral("%1x%2").arg(qRound(window->width() * ratio)).arg(qRound(window->height() * ratio)));
+    print(QStringLiteral("minimum"),
+          QStringLiteral("%1x%2").arg(window->minimumWidth()).arg(window->minimumHeight()));
+    print(QStringLiteral("viewFills"),
+          app->view->geometry() == window->rect() ? QStringLiteral("1") : QStringLiteral("0"));
+    print(QStringLiteral("organisation"),
+          QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName());
     // A non-modal dialog of the app stays open while the main window closes.
     auto* dialog = new QWidget(window, Qt::Dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -76,7 +82,8 @@ void shutDown(void* app) {
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT bool quillora_app_main(const QuilloraAppLaunch* launch, QuilloraAppInstance* instance) {
+extern "C" Q_DECL_EXPORT bool quillora_app_main(const QuilloraAppLaunch* launch,
+                                                QuilloraAppInstance* instance) {
     auto* app = new TestApp;
     for (size_t i = 0; i < launch->argument_count; ++i)
         app->arguments << QString::fromUtf8(launch->arguments[i]);

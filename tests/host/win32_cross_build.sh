@@ -4,7 +4,8 @@
 set -euo pipefail
 source_dir=$1
 build_dir=$2
-for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres x86_64-w64-mingw32-objdump; do
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres x86_64-w64-mingw32-objdump \
+    x86_64-w64-mingw32-strings; do
     command -v "$tool" > /dev/null || { echo "missing $tool (scripts/setup installs g++-mingw-w64-x86-64-posix)"; exit 1; }
 done
 cmake -S "$source_dir/host/win32" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -16,10 +17,12 @@ grep -q "file format pei-x86-64" <<< "$headers" || { echo "not a PE32+ x86-64 fi
 grep -Eq "^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)" <<< "$headers" \
     || { echo "not a GUI-subsystem program"; grep Subsystem <<< "$headers"; exit 1; }
 x86_64-w64-mingw32-objdump -h "$exe" | grep -q "\.rsrc" || { echo "no resource section"; exit 1; }
-# The version strings are stored as UTF-16 in the resource section.
-for text in CompanyName ProductName 1.0.1+2 asInvoker PerMonitorV2; do
-    if ! iconv -f UTF-16LE -t UTF-8 < "$exe" 2>/dev/null | grep -aq "$text" && ! grep -aq "$text" "$exe"; then
-        echo "resource text $text is missing"; exit 1
-    fi
+# The version strings are UTF-16 in the resource section; the manifest is UTF-8.
+wide=$(x86_64-w64-mingw32-strings -e l "$exe")
+for text in CompanyName ProductName Quillora.exe 1.0.1+2; do
+    grep -q "$text" <<< "$wide" || { echo "version resource text $text is missing"; exit 1; }
+done
+for text in asInvoker PerMonitorV2 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
+    grep -aq "$text" "$exe" || { echo "manifest text $text is missing"; exit 1; }
 done
 echo "Quillora.exe: PE32+ x86-64, Windows GUI subsystem, with resources"

@@ -1,11 +1,11 @@
 #include "presentation/platform/PluginRegistry.h"
 
-#include "app/AppAbi.h"
 #include "presentation/platform/DesktopFilePicker.h"
 #include "presentation/platform/DesktopImagePicker.h"
 #include "presentation/platform/DesktopLinkOpener.h"
 #include "presentation/platform/DesktopPdfPrinter.h"
 #include "presentation/platform/DesktopShareSheet.h"
+#include "presentation/platform/PluginNames.h"
 #include "services/KeychainTokenStore.h"
 #include "services/UnavailableTokenStore.h"
 
