@@ -260,6 +260,7 @@ void AppStartup::showRoot() {
     if (QWidget* view = m_options.view) {
         // The pages fill the host's view; the host shows its window once they are drawn.
         m_window = std::make_unique<MainWindow>(view);
+        // QMainWindow always makes itself a window; here it is one child of the view.
         m_window->setWindowFlags(Qt::Widget);
         if (view->layout())
             view->layout()->addWidget(m_window.get());
