@@ -1,6 +1,6 @@
 #include "services/KeychainTokenStore.h"
 
-#include <QCoro/QCoroTask>
+#include "support/AwaitTask.h"
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@ TEST(KeychainTokenStoreTest, NoKeyringServiceMeansAFailureAndNoPlainTextFile) {
 
     KeychainTokenStore store;
     const QString token = QStringLiteral("secret-token-4711");
-    const std::optional<QString> error = QCoro::waitFor(store.write(token));
+    const std::optional<QString> error = testsupport::awaitTask(store.write(token));
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(error->isEmpty());
 
@@ -30,6 +30,6 @@ TEST(KeychainTokenStoreTest, NoKeyringServiceMeansAFailureAndNoPlainTextFile) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_FALSE(file.readAll().contains(token.toUtf8())) << file.fileName().toStdString();
     }
-    const TokenStore::ReadResult read = QCoro::waitFor(store.read());
+    const TokenStore::ReadResult read = testsupport::awaitTask(store.read());
     EXPECT_EQ(read.token, std::nullopt);
 }

@@ -3,7 +3,7 @@
 #include "presentation/platform/PluginNames.h"
 #include "services/KeychainTokenStore.h"
 #include "services/UnavailableTokenStore.h"
-#include <QCoro/QCoroTask>
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +63,8 @@ TEST(PluginRegistryTest, WithoutTheSecureStoreTheTokenIsKeptNowhere) {
     registry.registerPlugin(QStringLiteral(kFileSelectorPluginName));
     std::unique_ptr<TokenStore> store = registry.makeTokenStore();
     ASSERT_NE(dynamic_cast<UnavailableTokenStore*>(store.get()), nullptr);
-    EXPECT_EQ(QCoro::waitFor(store->write(QStringLiteral("token-1"))), UnavailableTokenStore::kError);
-    const TokenStore::ReadResult read = QCoro::waitFor(store->read());
+    EXPECT_EQ(testsupport::awaitTask(store->write(QStringLiteral("token-1"))), UnavailableTokenStore::kError);
+    const TokenStore::ReadResult read = testsupport::awaitTask(store->read());
     EXPECT_EQ(read.token, std::nullopt);
     EXPECT_EQ(read.error, UnavailableTokenStore::kError);
 
