@@ -8,6 +8,7 @@
 #include "core/Spawn.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/OutboxNotifier.h"
+#include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
@@ -19,10 +20,10 @@
 #include "services/BillingApi.h"
 #include "services/DBusNotificationBackend.h"
 #include "services/DeviceId.h"
-#include "services/KeychainTokenStore.h"
 #include "services/NotificationService.h"
 #include "services/SettingsService.h"
 #include "services/SingleInstance.h"
+#include "services/TokenStore.h"
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 #include "theme/AppTheme.h"
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QLayout>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -112,7 +114,13 @@ AppStartup::AppStartup(AppStartupOptions options, QObject* parent)
     , m_options(std::move(options))
     , m_clock(m_options.clock ? m_options.clock : &SystemClock::instance())
     , m_database(m_options.database)
-    , m_notifications(m_options.notifications) {
+    , m_notifications(m_options.notifications)
+    , m_plugins(m_options.plugins) {
+    if (!m_plugins) {
+        m_ownPlugins = std::make_unique<PluginRegistry>();
+        m_ownPlugins->registerAll();
+        m_plugins = m_ownPlugins.get();
+    }
     m_accountRefresh.setInterval(m_options.accountRefreshPeriod);
 }
 
@@ -201,7 +209,7 @@ QCoro::Task<> AppStartup::prepare() {
 
     // The session: the stored token and profile. An unreadable credential store leaves it signed out.
     std::unique_ptr<TokenStore> tokens =
-        m_options.makeTokenStore ? m_options.makeTokenStore() : std::make_unique<KeychainTokenStore>();
+        m_options.makeTokenStore ? m_options.makeTokenStore() : m_plugins->makeTokenStore();
     try {
         m_auth = std::make_unique<AuthService>(m_deviceId, *m_prefs, std::move(tokens), m_options.api);
     } catch (const std::invalid_argument& error) {
@@ -260,11 +268,13 @@ void AppStartup::createServices() {
     m_services.billing = m_billing.get();
     m_services.accounting = m_accounting.get();
     m_services.avatars = m_avatars.get();
+    m_services.plugins = m_plugins;
 
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
     m_screens->set(ScreenId::Profile, [](AppServices& s, const QVariant&) {
-        return new ProfileScreen(*s.settings, *s.auth, *s.stock, *s.screens, *s.clock, *s.server, *s.avatars);
+        return new ProfileScreen(*s.settings, *s.auth, *s.stock, *s.screens, *s.clock, *s.server, *s.avatars,
+                                 s.plugins->seams());
     });
     m_screens->set(ScreenId::AddEditMedicine, [](AppServices& s, const QVariant& inputs) {
         return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, inputs.value<MedicineFormInputs>());
@@ -291,6 +301,17 @@ void AppStartup::showRoot() {
         applyTheme();
     });
     applyTheme();
+    if (QWidget* view = m_options.view) {
+        // The pages fill the host's view; the host shows its window once they are drawn.
+        m_window = std::make_unique<MainWindow>(view);
+        // QMainWindow always makes itself a window; here it is one child of the view.
+        m_window->setWindowFlags(Qt::Widget);
+        if (view->layout())
+            view->layout()->addWidget(m_window.get());
+        m_gate = std::make_unique<RootGate>(*m_window->navigator(), m_services, m_options.shell);
+        m_window->show();
+        return;
+    }
     m_window = std::make_unique<MainWindow>();
     m_window->setWindowTitle(kWindowTitle);
     m_gate = std::make_unique<RootGate>(*m_window->navigator(), m_services, m_options.shell);
@@ -359,7 +380,7 @@ QCoro::Task<> AppStartup::handOverToOtherCopy() {
 }
 
 void AppStartup::bringForward() {
-    QWidget* shown = m_window ? static_cast<QWidget*>(m_window.get()) : m_errorWindow.get();
+    QWidget* shown = m_window ? m_window->window() : static_cast<QWidget*>(m_errorWindow.get());
     qInfo().noquote() << QStringLiteral("[Startup] another start asked this window to come forward");
     Q_EMIT comeForwardRequested();
     if (!shown)

@@ -10,6 +10,7 @@ class BillingApi;
 class Clock;
 class MedicineProvider;
 class NotificationService;
+class PluginRegistry;
 class ScreenRegistry;
 class SettingsService;
 class SyncEngine;
@@ -31,4 +32,6 @@ struct AppServices {
     // The server's client for the calls that need no session (the app configuration).
     const ApiClient* server = nullptr;
     const AvatarFetcher* avatars = nullptr;
+    // The platform services the host's native plugins made available.
+    PluginRegistry* plugins = nullptr;
 };
