@@ -6,6 +6,7 @@
 #include "data/models/Medicine.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/Navigator.h"
+#include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
 #include "services/SettingsService.h"
@@ -74,6 +75,7 @@ protected:
     AppServices m_services;
     ApiClientOptions m_api;
     std::unique_ptr<BillingApi> m_billing;
+    std::unique_ptr<AccountingApi> m_accounting;
     std::unique_ptr<ScreenRegistry> m_registry;
     std::unique_ptr<QWidget> m_window;
     Navigator* m_nav = nullptr;
