@@ -1,7 +1,6 @@
 #include "state/OutboxFlush.h"
 
 #include "core/Spawn.h"
-#include "sync/SyncEngine.h"
 
 #include <QCoroSignal>
 
@@ -20,13 +19,6 @@ QCoro::Task<> startRun(std::function<QCoro::Task<>()> syncNow, std::shared_ptr<W
 }
 
 } // namespace
-
-OutboxFlush::Sync OutboxFlush::Sync::of(SyncEngine& engine) {
-    return {[&engine] { return engine.countPending(); }, [&engine] { return engine.syncNow(); },
-            [&engine] {
-                return engine.status() == SyncStatus::syncing;
-            }};
-}
 
 QCoro::Task<bool> OutboxFlush::run(Sync sync, TimerFactory makeTimer, bool unsyncedBatches) {
     if (!unsyncedBatches) {

@@ -7,15 +7,13 @@
 #include <chrono>
 #include <functional>
 
-class SyncEngine;
-
 // Lets local stock changes still queued (a batch added on this device, a sale or adjustment not yet
 // sent) reach the server before a bill is posted. When the outbox holds entries, or the bill sells a
 // batch the server has not seen, it starts a sync run and waits until that run (and a further run
 // it asked for) has ended, but never longer than kDeadline from the start; the sync's state is
 // looked at every kPoll. A run is started, not awaited, so one that hangs cannot hold the bill.
 //
-//     const bool waited = co_await OutboxFlush::run(OutboxFlush::Sync::of(engine), makeQtTimer,
+//     const bool waited = co_await OutboxFlush::run(hooksOverTheSyncEngine, makeQtTimer,
 //                                                   cart.hasUnsyncedBatches());
 //
 // The timers come from the factory, so tests fire them instead of sleeping.
@@ -33,9 +31,6 @@ public:
         // One run; completes when it has ended.
         std::function<QCoro::Task<>()> syncNow;
         std::function<bool()> isSyncing;
-
-        // The hooks over `engine`, which must outlive every wait.
-        [[nodiscard]] static Sync of(SyncEngine& engine);
     };
 
     // Answers whether it waited: false at once, without a sync, when nothing is queued and

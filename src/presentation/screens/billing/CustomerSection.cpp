@@ -163,9 +163,10 @@ void CustomerSection::buildPartyRow(QWidget* row) {
     m_choose->setCursor(Qt::PointingHandCursor);
     m_choose->setIcon(AppIcons::icon(Glyph::Badge, AppTheme::brand, 18));
     m_choose->setFont(AppTheme::bodyFont(13.5, 700));
+    // The long "needed" texts must not widen the checkout column.
+    m_choose->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(m_choose, &QPushButton::clicked, this, [this] { m_onChooseParty(); });
-    choose->addWidget(m_choose);
-    choose->addStretch(1);
+    choose->addWidget(m_choose, 1);
     layout->addWidget(m_chooseRow);
 
     m_linkedRow = new QWidget;
@@ -271,8 +272,8 @@ void CustomerSection::refresh() {
                           : owed         ? QStringLiteral("Choose customer account (needed for the balance)")
                                          : QStringLiteral("Choose customer account"));
         m_choose->setProperty("needed", owed);
-        m_choose->setStyleSheet(
-            QStringLiteral("color: %1;").arg((owed ? AppTheme::danger : AppTheme::brand).name()));
+        m_choose->setStyleSheet(QStringLiteral("color: %1; text-align: left;")
+                                    .arg((owed ? AppTheme::danger : AppTheme::brand).name()));
     }
 
     m_details->setVisible(m_open || isFilled);

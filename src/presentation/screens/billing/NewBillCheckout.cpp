@@ -224,8 +224,14 @@ QCoro::Task<> NewBillScreen::submit() {
 QCoro::Task<> NewBillScreen::flushSync() {
     QPointer<NewBillScreen> self(this);
     std::optional<OutboxFlush::Sync> sync = m_outboxSync;
-    if (!sync && m_services.sync)
-        sync = OutboxFlush::Sync::of(*m_services.sync);
+    if (!sync && m_services.sync) {
+        SyncEngine* engine = m_services.sync;
+        sync = OutboxFlush::Sync{[engine] { return engine->countPending(); },
+                                 [engine] { return engine->syncNow(); },
+                                 [engine] {
+                                     return engine->status() == SyncStatus::syncing;
+                                 }};
+    }
     if (sync) {
         const bool waited = co_await OutboxFlush::run(
             *sync, m_makeTimer ? m_makeTimer : TimerFactory(makeQtTimer), m_cart->hasUnsyncedBatches());

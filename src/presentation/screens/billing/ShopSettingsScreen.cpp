@@ -108,7 +108,10 @@ QWidget* ShopSettingsScreen::buildForm() {
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    centre->addWidget(form, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // Up to kFormWidth wide, centred; the spare width goes to both sides.
+    centre->addStretch(1);
+    centre->addWidget(form, 1000);
+    centre->addStretch(1);
 
     auto* note = helpLine(QStringLiteral(
         "Printed on your GST invoices. Bills already made keep the details they were printed with."));
@@ -226,6 +229,7 @@ QWidget* ShopSettingsScreen::buildForm() {
         QStringLiteral("Save"), [this] { spawn(this, save()); }, std::nullopt, true);
     m_saveButton->setObjectName(QStringLiteral("saveShop"));
     column->addWidget(m_saveButton);
+    column->addStretch(1);
 
     renewStateField();
     QList<ChoiceField::Item> rates;

@@ -11,6 +11,7 @@
 #include "presentation/screens/billing/PaymentSection.h"
 #include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/KitButton.h"
+#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/TapTarget.h"
 #include "state/BillCart.h"
@@ -21,6 +22,7 @@
 #include <QCoroSignal>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using testsupport::clickThroughWindow;
@@ -83,6 +85,8 @@ private:
 class CheckoutTest : public NewBillFixture {
 protected:
     void TearDown() override {
+        // A save still on its way ends before the services go.
+        EXPECT_TRUE(waitUntil([&] { return m_screen.isNull() || !m_screen->isSaving(); }));
         m_sync.release();
         NewBillFixture::TearDown();
     }
@@ -111,6 +115,12 @@ protected:
     }
 
     void press() {
+        // The user scrolls the checkout down to the button first; the layouts settle meanwhile.
+        QApplication::processEvents();
+        if (auto* scroll =
+                m_screen->findChild<QScrollArea*>(m_screen->isWide() ? "rightScroll" : "leftScroll"))
+            scroll->ensureWidgetVisible(m_screen->createButton());
+        QApplication::processEvents();
         clickThroughWindow(m_screen->createButton());
         QApplication::processEvents();
     }
@@ -233,6 +243,7 @@ TEST_F(CheckoutTest, ASavedBillWritesTheStockAndOpensTheDetail) {
 
 TEST_F(CheckoutTest, OfflineThenAgainSendsTheSameIdAndAReplayIsASavedBill) {
     openWithSyrup();
+    const QString requestId = m_screen->cart().requestId();
     useServer(QStringLiteral("http://127.0.0.1:9/api/v1")); // nobody answers
     press();
     ASSERT_TRUE(waitUntil([&] { return !m_screen->isSaving(); }));
@@ -244,11 +255,12 @@ TEST_F(CheckoutTest, OfflineThenAgainSendsTheSameIdAndAReplayIsASavedBill) {
     EXPECT_EQ(m_screen->createButton()->text(), QStringLiteral("Create bill"));
 
     m_screen->cart().setQty(item(0), 2); // changed before the second press: the server has the first
+    m_nav->messages()->clear();
     m_server.on("POST", "/bills", FakeReply::json(200, savedBill("bill-1", 12000, Json::array(), true)));
     press();
     ASSERT_TRUE(waitUntil([&] { return topPage()->objectName() == "billDetailPlaceholder"; }));
-    ASSERT_EQ(posts().size(), 2u);
-    EXPECT_EQ(posts()[1].json()["id"], posts()[0].json()["id"]);
+    ASSERT_EQ(posts().size(), 1u);
+    EXPECT_EQ(posts()[0].json()["id"], requestId.toStdString()) << "the same request again";
     EXPECT_TRUE(waitUntil([&] {
         return barText() == QStringLiteral("This bill had already been saved - no second bill was made.");
     }));

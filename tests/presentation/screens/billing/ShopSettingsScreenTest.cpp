@@ -4,6 +4,7 @@
 #include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "presentation/screens/medicine/ChoiceField.h"
 #include "presentation/widgets/LabeledField.h"
+#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "support/WindowClicks.h"
 
@@ -164,27 +165,30 @@ TEST_F(ShopSettingsScreenTest, PrefixExampleAndRegistrationDate) {
 
 TEST_F(ShopSettingsScreenTest, NoInternetOnSaveKeepsTheForm) {
     openSettings(m_shop);
-    // No answer before the client gives up.
-    m_server.on("PATCH", "/shops/current", FakeReply::json(200, {}).after(std::chrono::seconds(4)));
-    retype("shopPhone", "9822012345");
-    EXPECT_FALSE(save().is_discarded());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return barText() == QStringLiteral("No internet - the details were not saved."); }, 6000));
-    ASSERT_FALSE(m_settings.isNull());
-    EXPECT_EQ(line("shopPhone")->text(), QStringLiteral("9822012345"));
-
     m_server.on("PATCH", "/shops/current",
                 FakeReply::json(422, {{"errors", {{"gstin", {"Enter a valid GSTIN."}}}}}));
     EXPECT_FALSE(save().is_discarded());
     ASSERT_TRUE(waitUntil([&] { return barText() == QStringLiteral("Enter a valid GSTIN."); }));
+    m_nav->messages()->clear();
+
+    // No answer before the client gives up.
+    m_server.on("PATCH", "/shops/current", FakeReply::json(200, {}).after(std::chrono::seconds(4)));
+    retype("shopPhone", "9822012345");
+    clickThroughWindow(m_settings->findChild<QWidget*>("saveShop"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return barText() == QStringLiteral("No internet - the details were not saved."); }, 6000));
+    ASSERT_FALSE(m_settings.isNull());
+    EXPECT_EQ(line("shopPhone")->text(), QStringLiteral("9822012345"));
 }
 
 TEST_F(ShopSettingsScreenTest, ALoadFailureShowsTheNoticeAndTryAgainLoads) {
     m_server.on("GET", "/shops/current", FakeReply::json(503, {{"message", "Down for maintenance."}}));
     m_settings = new ShopSettingsScreen(*m_billing, *m_auth, m_clock);
     (void)m_nav->push({m_settings, RouteKind::Page, 760});
+    resize(760, 900);
     m_window->show();
     ASSERT_TRUE(waitUntil([&] { return !m_settings->isLoading(); }));
+    QApplication::processEvents();
     EXPECT_TRUE(textsOn(m_settings).contains("Down for maintenance."))
         << textsOn(m_settings).join('|').toStdString();
     m_server.on("GET", "/shops/current", FakeReply::json(200, {{"shop", m_shop}}));
