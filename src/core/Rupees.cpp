@@ -1,6 +1,6 @@
 #include "core/Rupees.h"
 
-#include <cmath>
+#include "core/Money.h"
 
 std::optional<qint64> parseRupees(const QString& text) {
     QString cleaned = text.trimmed();
@@ -12,6 +12,5 @@ std::optional<qint64> parseRupees(const QString& text) {
     const double rupees = cleaned.toDouble(&ok);
     if (!ok || !(rupees >= 0 && rupees <= 1e9))
         return std::nullopt;
-    // The one rupee-to-paise boundary of a typed amount: rounded here, halves away from zero.
-    return std::llround(rupees * 100.0);
+    return Money::paise(rupees);
 }

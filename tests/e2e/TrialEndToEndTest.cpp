@@ -2,26 +2,28 @@
 // server, with two installations (each its own database) sharing one account.
 #include "support/trial/TrialServer.h"
 
-#include "data/db/AwaitTask.h"
+#include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/BillingRepository.h"
 #include "data/repositories/MedicineRepository.h"
+#include "data/repositories/OutboxNotifier.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
 #include "state/BillCart.h"
+#include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/TempDatabase.h"
 #include "sync/SyncEngine.h"
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-using dbtest::awaitTask;
+using testsupport::awaitTask;
 using trial::TrialServer;
 
 namespace {
@@ -33,18 +35,19 @@ const QString kPassword = QStringLiteral("secret-pass-1");
 class Installation {
 public:
     Installation(const TrialServer& server, const QString& name)
-        : m_prefs(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)
+        : m_prefs(m_db.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)
         , m_auth(name, m_prefs, std::make_unique<InMemoryTokenStore>(),
                  ApiClientOptions{server.baseUrl(), 0.5})
-        , m_repo(m_db) {
-        DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("tovrin.db")));
-        static_cast<void>(awaitTask(m_db.database())); // opened now, on this installation's path
+        , m_repo(m_db.helper(), SystemClock::instance()) {
         awaitTask(m_auth.init());
         SyncEngineOptions options;
         options.api = {server.baseUrl(), 0.5};
         m_sync = std::make_unique<SyncEngine>(
             [name]() -> QCoro::Task<QString> { co_return name; }, [this] { return m_auth.token(); },
-            [this] { return m_auth.email(); }, [this] { return m_auth.userId(); }, m_db, options);
+            [this] { return m_auth.email(); }, [this] { return m_auth.userId(); }, m_db.helper(), options,
+            SystemClock::instance());
+        QObject::connect(&m_db.helper().outboxNotifier(), &OutboxNotifier::queued, m_sync.get(),
+                         &SyncEngine::onLocalChange);
         m_sync->setOnSessionRejected(m_auth.sessionRejectedHook());
     }
 
@@ -57,10 +60,9 @@ public:
 
     std::vector<Medicine> stock() { return awaitTask(m_repo.getAll()); }
 
-    QTemporaryDir m_dir;
+    testsupport::TempDatabase m_db{QStringLiteral("tovrin.db")};
     QSettings m_prefs;
     AuthService m_auth;
-    DatabaseHelper m_db;
     MedicineRepository m_repo;
     std::unique_ptr<SyncEngine> m_sync;
 };
@@ -188,12 +190,12 @@ TEST_F(TrialEndToEndTest, ARevokedSessionSignsTheInstallationOut) {
 TEST_F(TrialEndToEndTest, ABillMadeOnOneInstallationLowersTheStockOnBoth) {
     const QString batchId = twoInstallationsWithOneMedicine();
     const QString productId = m_shop.stock().at(0).productId;
-    BillingRepository repo(m_shop.m_db);
-    BillCart cart([&repo](QString id) { return repo.batchesOf(std::move(id)); });
+    BillingRepository repo(m_shop.m_db.helper());
+    BillCart cart([&repo](QString id) { return repo.batchesOf(std::move(id)); }, SystemClock::instance());
     ASSERT_EQ(awaitTask(cart.addProduct(productId)), AddOutcome::added);
     cart.setQty(cart.items().front(), 12);
     BillingApi api(ApiClientOptions{m_server.baseUrl(), 0.5},
-                   ApiSession::fixed(m_shop.m_auth.token().value_or(QString())));
+                   ApiSession::fixed(m_shop.m_auth.token().value_or(QString())), SystemClock::instance());
     const Json body = cart.requestBody(QStringLiteral("install-shop"));
 
     BillResult saved = awaitTask(api.create(body));
@@ -221,7 +223,7 @@ TEST_F(TrialEndToEndTest, ABillMadeOnOneInstallationLowersTheStockOnBoth) {
     EXPECT_EQ(m_counter.stock().at(0).quantity, 18);
 
     // Asking for more than is left is refused with the server's count.
-    BillCart second([&repo](QString id) { return repo.batchesOf(std::move(id)); });
+    BillCart second([&repo](QString id) { return repo.batchesOf(std::move(id)); }, SystemClock::instance());
     ASSERT_EQ(awaitTask(second.addProduct(productId)), AddOutcome::added);
     Json tooMany = second.requestBody(QStringLiteral("install-shop"));
     tooMany["lines"][0]["qty_units"] = 25;

@@ -2,12 +2,12 @@
 // and saving the bill through every answer of the server.
 #include "presentation/screens/billing/NewBillScreen.h"
 
-#include "app/AppServices.h"
 #include "core/Inr.h"
 #include "core/Rupees.h"
 #include "core/Spawn.h"
 #include "data/repositories/BillingRepository.h"
 #include "domain/Gstin.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/PartyPickRequest.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/auth/ProgressRing.h"

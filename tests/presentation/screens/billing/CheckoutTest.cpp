@@ -15,6 +15,7 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/TapTarget.h"
 #include "state/BillCart.h"
+#include "support/AwaitTask.h"
 #include "support/ManualTimers.h"
 #include "support/WindowClicks.h"
 
@@ -103,15 +104,15 @@ protected:
 
     // As if the stock had been synced: the server holds every batch and movement.
     void markSynced() {
-        QCoro::waitFor(m_db->run([](SqliteConnection& conn) {
+        m_db.run([](SqliteConnection& conn) {
             conn.execute(
                 "UPDATE batches SET version = 1, server_qty_units = server_qty_units + "
                 "IFNULL((SELECT SUM(m.delta_units) FROM inv_movements m WHERE m.batch_id = batches.id "
                 "AND m.synced = 0), 0)");
             conn.execute("UPDATE inv_movements SET synced = 1");
             conn.execute("DELETE FROM outbox");
-        }));
-        QCoro::waitFor(m_stock->load());
+        });
+        testsupport::awaitTask(m_stock->load());
     }
 
     void press() {
@@ -402,7 +403,7 @@ TEST_F(CheckoutTest, AnEditIsSentByPatchWithoutItsIdAndClosesWithTheBill) {
                 FakeReply::json(200, savedBill("bill-9", 24000,
                                                {{{"batch_id", batchId().toStdString()}, {"qty_units", 2}}})));
 
-    m_screen = new NewBillScreen(m_services, bill, *m_db);
+    m_screen = new NewBillScreen(m_services, bill, m_db.helper());
     std::optional<Bill> closedWith;
     bool closed = false;
     auto pushed = [](Navigator* nav, NewBillScreen* screen, std::optional<Bill>* out,
@@ -476,8 +477,7 @@ TEST_F(CheckoutTest, AStockWriteThatFailsAfterASaveStillOpensTheDetail) {
                     .after(std::chrono::milliseconds(300)));
     press();
     // The local tables go away while the answer is on its way.
-    QCoro::waitFor(
-        m_db->run([](SqliteConnection& conn) { conn.execute("ALTER TABLE batches RENAME TO gone"); }));
+    m_db.run([](SqliteConnection& conn) { conn.execute("ALTER TABLE batches RENAME TO gone"); });
     ASSERT_TRUE(waitUntil([&] { return topPage()->objectName() == "billDetailPlaceholder"; }));
     EXPECT_TRUE(m_screen->cart().isEmpty());
 }
