@@ -230,6 +230,7 @@ Store Store::fromJson(const Json& json) {
                 account.avatarUrl = a.at("avatar_url").get<std::string>();
             account.shop = a.at("shop");
             account.stock = stockFromJson(a.at("stock"));
+            // Snapshots from before bills were kept have none.
             if (a.contains("bills"))
                 account.bills = a.at("bills").get<std::map<std::string, Json>>();
             account.nextBillNumber = a.value("next_bill_number", qint64(1));

@@ -7,12 +7,13 @@
 
 #include <optional>
 
-// What opens the bill detail screen (ScreenId::BillDetail): a bill at hand, or its id to load;
-// `justCreated` right after it was saved, `replayed` when the server answered an earlier save.
+// What opens bill detail: the bill to show at once, or its id to fetch; whether it was just saved, and
+// whether the server recognised that save as a repeat.
 struct BillDetailRequest {
     std::optional<Bill> bill;
     QString billId;
     bool justCreated = false;
     bool replayed = false;
 };
+
 Q_DECLARE_METATYPE(BillDetailRequest)

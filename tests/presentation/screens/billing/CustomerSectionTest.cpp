@@ -24,10 +24,6 @@ using testsupport::clickThroughWindow;
 
 namespace {
 
-QString validGstin(const QString& first14) {
-    return first14 + Gstin::checkChar(first14);
-}
-
 class CustomerSectionTest : public NewBillFixture {
 protected:
     CustomerSection* section() const { return m_screen->customerSection(); }

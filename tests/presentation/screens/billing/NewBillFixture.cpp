@@ -2,6 +2,7 @@
 
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
+#include "domain/Gstin.h"
 #include "presentation/screens/billing/BillDetailPlaceholder.h"
 #include "presentation/screens/billing/CartItemCard.h"
 #include "presentation/screens/billing/CustomerPickerStandIn.h"
@@ -199,6 +200,10 @@ CartItemCard* NewBillFixture::card(size_t index) const {
 const CartItem* NewBillFixture::item(size_t index) const {
     const auto items = m_screen->cart().items();
     return index < items.size() ? items[index] : nullptr;
+}
+
+QString NewBillFixture::validGstin(const QString& first14) {
+    return first14 + Gstin::checkChar(first14);
 }
 
 bool NewBillFixture::waitUntil(const std::function<bool()>& done) {

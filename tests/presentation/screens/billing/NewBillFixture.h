@@ -59,6 +59,8 @@ protected:
     void addBySearch(const QString& query);
     [[nodiscard]] CartItemCard* card(size_t index) const;
     [[nodiscard]] const CartItem* item(size_t index) const;
+    // A valid GSTIN: the first fourteen characters and their check character.
+    static QString validGstin(const QString& first14);
     // Waits for `done` while the event loop runs; false after three seconds.
     static bool waitUntil(const std::function<bool()>& done);
 

@@ -59,7 +59,7 @@ TEST_F(NewBillFixture, Screenshots) {
 // Grabs of the checkout: intra- and inter-state with a discount and a round-off, narrow on credit,
 // the price dialog and the shop settings.
 TEST_F(NewBillFixture, CheckoutScreenshots) {
-    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_dir.filePath("shots"));
+    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
     QDir dir(target);
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     addStock("Azithral 500", "Alembic", 30, QDate(2027, 2, 28), 124.0, "Tablets", 3, {}, "AZ2417");
@@ -73,14 +73,14 @@ TEST_F(NewBillFixture, CheckoutScreenshots) {
     m_screen->customerSection()->setDetailsOpen(true);
     QTest::keyClicks(m_screen->findChild<QLineEdit*>("customerName"), "Ravi Kumar");
     QTest::keyClicks(m_screen->findChild<QLineEdit*>("customerPhone"), "98220 12345");
-    QApplication::processEvents();
+    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
     EXPECT_TRUE(m_window->grab().save(dir.filePath("checkout-intra.png")));
 
     QString gstin = QStringLiteral("29AAPFU0939F1Z");
     gstin += Gstin::checkChar(gstin);
     QTest::keyClicks(m_screen->findChild<QLineEdit*>("customerGstin"), gstin);
     QTest::keyClicks(m_screen->paymentSection()->receivedField(), "500");
-    QApplication::processEvents();
+    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
     EXPECT_TRUE(m_window->grab().save(dir.filePath("checkout-inter.png")));
 
     resize(420, 900);
@@ -112,7 +112,7 @@ TEST_F(NewBillFixture, CheckoutScreenshots) {
     m_screen->paymentSection()->receivedField()->clear();
     spawn(m_screen, m_screen->submit());
     ASSERT_TRUE(waitUntil([&] { return topPage() != m_screen; }));
-    QApplication::processEvents();
+    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
     EXPECT_TRUE(m_window->grab().save(dir.filePath("checkout-prices.png")));
     m_nav->popRoute(topPage());
     m_nav->popRoute(m_screen);
@@ -134,6 +134,6 @@ TEST_F(NewBillFixture, CheckoutScreenshots) {
     (void)m_nav->push({settings, RouteKind::Page, 760});
     resize(760, 1400);
     ASSERT_TRUE(waitUntil([&] { return !settings->isLoading(); }));
-    QApplication::processEvents();
+    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
     EXPECT_TRUE(m_window->grab().save(dir.filePath("shop-settings.png")));
 }

@@ -18,15 +18,16 @@ using testsupport::clickThroughWindow;
 
 namespace {
 
-QString validGstin(const QString& first14) {
-    return first14 + Gstin::checkChar(first14);
-}
-
 class ShopSettingsScreenTest : public NewBillFixture {
 protected:
     void openSettings(const Json& shop) {
         m_server.on("GET", "/shops/current", FakeReply::json(200, {{"shop", shop}}));
         m_server.on("PATCH", "/shops/current", FakeReply::json(200, {{"shop", shop}}));
+        pushSettings();
+    }
+
+    // Shows the screen and waits for its first load to end.
+    void pushSettings() {
         m_settings = new ShopSettingsScreen(*m_billing, *m_auth, m_clock);
         (void)m_nav->push({m_settings, RouteKind::Page, 760});
         resize(760, 900);
@@ -183,12 +184,7 @@ TEST_F(ShopSettingsScreenTest, NoInternetOnSaveKeepsTheForm) {
 
 TEST_F(ShopSettingsScreenTest, ALoadFailureShowsTheNoticeAndTryAgainLoads) {
     m_server.on("GET", "/shops/current", FakeReply::json(503, {{"message", "Down for maintenance."}}));
-    m_settings = new ShopSettingsScreen(*m_billing, *m_auth, m_clock);
-    (void)m_nav->push({m_settings, RouteKind::Page, 760});
-    resize(760, 900);
-    m_window->show();
-    ASSERT_TRUE(waitUntil([&] { return !m_settings->isLoading(); }));
-    QApplication::processEvents();
+    pushSettings();
     EXPECT_TRUE(textsOn(m_settings).contains("Down for maintenance."))
         << textsOn(m_settings).join('|').toStdString();
     m_server.on("GET", "/shops/current", FakeReply::json(200, {{"shop", m_shop}}));
