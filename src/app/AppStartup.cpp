@@ -32,6 +32,7 @@
 #include "theme/SystemTheme.h"
 
 #include <QCoreApplication>
+#include <QCoroTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -75,6 +76,33 @@ bool isLoopbackHttp(const QUrl& base) {
            (base.host() == QLatin1String("localhost") || QHostAddress(base.host()).isLoopback());
 }
 
+// Fires once a window has painted for the first time (on the next turn of the event loop, so the
+// frame is on screen first), or after `fallback` when it never paints (shown minimised).
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWidget& window, std::chrono::milliseconds fallback)
+        : m_window(window) {
+        m_done.setSingleShot(true);
+        m_done.start(fallback);
+        window.installEventFilter(this);
+    }
+
+    [[nodiscard]] QTimer& done() { return m_done; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Paint) {
+            m_window.removeEventFilter(this);
+            m_done.start(0);
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QTimer m_done;
+};
+
 QString settingsStatusText(QSettings::Status status) {
     return status == QSettings::FormatError ? QStringLiteral("it is damaged")
                                             : QStringLiteral("it cannot be accessed");
@@ -113,6 +141,12 @@ QCoro::Task<> AppStartup::start() {
     }
     createServices();
     showRoot();
+    // The first frame first: sync, the account refresh and notifications start once it is drawn.
+    {
+        FirstFrame frame(*m_window, std::chrono::seconds(1));
+        co_await qCoro(frame.done()).waitForTimeout();
+    }
+    followLogin();
     co_await startBackgroundServices();
 }
 
@@ -253,10 +287,9 @@ void AppStartup::createServices() {
         return new CustomerPickerStandIn(*s.accounting, request.value<PartyPickRequest>());
     });
 
-    // Sync follows the session from now on, starting with the state just loaded.
+    // Sync follows the session from the first frame on (start()), starting with the state loaded then.
     m_wasLoggedIn = false;
     connect(auth, &AuthService::changed, this, &AppStartup::followLogin);
-    followLogin();
 
     m_lifecycle = std::make_unique<AppLifecycle>(qGuiApp);
     connect(m_lifecycle.get(), &AppLifecycle::resumed, this, &AppStartup::onResumed);

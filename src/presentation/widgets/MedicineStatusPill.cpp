@@ -1,16 +1,21 @@
 #include "presentation/widgets/MedicineStatusPill.h"
 
 #include "domain/MedicineStatus.h"
-#include "presentation/widgets/StatusPill.h"
+
+MedicinePillLook medicinePillLook(const MedicineStatus& status, qint64 totalQty) {
+    using Tone = StatusPill::Tone;
+    if (status.state == ExpiryState::expired)
+        return {QStringLiteral("Expired"), Tone::Problem, {}};
+    if (status.state == ExpiryState::expiring)
+        return {QStringLiteral("Expiring"), Tone::Problem, QStringLiteral("Expiring soon")};
+    if (totalQty == 0)
+        return {QStringLiteral("Out of stock"), Tone::Problem, {}};
+    if (status.isLowStock)
+        return {QStringLiteral("Low"), Tone::Attention, QStringLiteral("Low stock")};
+    return {QStringLiteral("In stock"), Tone::Good, {}};
+}
 
 StatusPill* medicineStatusPill(const MedicineStatus& status, qint64 totalQty, QWidget* parent) {
-    if (status.state == ExpiryState::expired)
-        return StatusPill::danger(QStringLiteral("Expired"), {}, parent);
-    if (status.state == ExpiryState::expiring)
-        return StatusPill::danger(QStringLiteral("Expiring"), QStringLiteral("Expiring soon"), parent);
-    if (totalQty == 0)
-        return StatusPill::danger(QStringLiteral("Out of stock"), {}, parent);
-    if (status.isLowStock)
-        return StatusPill::low(QStringLiteral("Low"), parent);
-    return StatusPill::inStock(QStringLiteral("In stock"), parent);
+    const MedicinePillLook look = medicinePillLook(status, totalQty);
+    return StatusPill::ofTone(look.tone, look.text, look.spoken, parent);
 }
