@@ -12,7 +12,10 @@
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/billing/BillDetailPlaceholder.h"
+#include "presentation/screens/billing/CustomerPickerStandIn.h"
 #include "presentation/screens/billing/NewBillScreen.h"
+#include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
@@ -282,6 +285,16 @@ void AppStartup::createServices() {
     m_screens->set(ScreenId::NewBill, [db = m_database](AppServices& s, const QVariant& bill) {
         return new NewBillScreen(
             s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>()) : std::nullopt, *db);
+    });
+    m_screens->set(ScreenId::ShopSettings, [](AppServices& s, const QVariant&) {
+        return new ShopSettingsScreen(*s.billing, *s.auth, *s.clock);
+    });
+    // Stand-ins until the bill detail and the accounts screens replace these entries.
+    m_screens->set(ScreenId::BillDetail, [](AppServices&, const QVariant& request) {
+        return new BillDetailPlaceholder(request.value<BillDetailRequest>());
+    });
+    m_screens->set(ScreenId::PartyPicker, [](AppServices& s, const QVariant& request) {
+        return new CustomerPickerStandIn(*s.accounting, request.value<PartyPickRequest>());
     });
 
     // Sync follows the session from the first frame on (start()), starting with the state loaded then.

@@ -72,6 +72,10 @@ QString ScreenRegistry::title(ScreenId id) {
         return QStringLiteral("Reports");
     case ScreenId::Profile:
         return QStringLiteral("Profile");
+    case ScreenId::BillDetail:
+        return QStringLiteral("Bill");
+    case ScreenId::PartyPicker:
+        return QStringLiteral("Choose customer");
     }
     return {};
 }

@@ -28,6 +28,8 @@ enum class ScreenId {
     GstReports,
     Reports,
     Profile,
+    BillDetail,
+    PartyPicker,
 };
 
 class ScreenRegistry {
