@@ -1,5 +1,6 @@
 #include "presentation/platform/PlatformSeams.h"
 
+#include "presentation/platform/DesktopDocumentPrinter.h"
 #include "presentation/platform/DesktopFilePicker.h"
 #include "presentation/platform/DesktopImagePicker.h"
 #include "presentation/platform/DesktopLinkOpener.h"
@@ -14,4 +15,6 @@ void PlatformSeams::fillMissing(QWidget* context) {
         links = std::make_shared<DesktopLinkOpener>();
     if (!share)
         share = std::make_shared<DesktopShareSheet>(context, files);
+    if (!printer)
+        printer = std::make_shared<DesktopDocumentPrinter>();
 }

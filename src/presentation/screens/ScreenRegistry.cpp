@@ -72,6 +72,14 @@ QString ScreenRegistry::title(ScreenId id) {
         return QStringLiteral("Reports");
     case ScreenId::Profile:
         return QStringLiteral("Profile");
+    case ScreenId::BillDetail:
+        return QStringLiteral("Bill");
+    case ScreenId::Payment:
+        return QStringLiteral("Record payment");
+    case ScreenId::SaleReturn:
+        return QStringLiteral("Return items");
+    case ScreenId::NoteDetail:
+        return QStringLiteral("Credit note");
     }
     return {};
 }

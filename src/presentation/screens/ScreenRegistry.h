@@ -28,6 +28,10 @@ enum class ScreenId {
     GstReports,
     Reports,
     Profile,
+    BillDetail,
+    Payment,
+    SaleReturn,
+    NoteDetail,
 };
 
 class ScreenRegistry {

@@ -49,8 +49,9 @@ struct FakeLinkOpener : LinkOpener {
 struct FakeShareSheet : ShareSheet {
     QList<QStringList> shared;
     QStringList texts;
+    QList<ShareRequest> requests;
     bool fail = false;
     std::shared_ptr<RouteCompletion> hold;
 
-    QCoro::Task<> shareFiles(QStringList files, QString text) override;
+    QCoro::Task<> share(ShareRequest request) override;
 };
