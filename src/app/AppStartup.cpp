@@ -11,6 +11,7 @@
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/billing/BillDetailScreen.h"
+#include "presentation/screens/billing/BillsScreen.h"
 #include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AccountingApi.h"
@@ -228,6 +229,9 @@ void AppStartup::createServices() {
     m_screens->set(ScreenId::NewBill, [](AppServices& s, const QVariant& bill) {
         return new NewBillScreen(s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>())
                                                             : std::nullopt);
+    });
+    m_screens->set(ScreenId::Bills, [](AppServices& s, const QVariant& active) {
+        return new BillsScreen(s, active.toBool());
     });
     m_screens->set(ScreenId::BillDetail, [](AppServices& s, const QVariant& request) {
         return new BillDetailScreen(s, request.value<BillDetailRequest>());
