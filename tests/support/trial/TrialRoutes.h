@@ -70,5 +70,7 @@ void addAuthRoutes(RouteTable& routes);
 void addShopRoutes(RouteTable& routes);
 void addCatalogueRoutes(RouteTable& routes);
 void addSyncRoutes(RouteTable& routes);
+// GET /bills (the list with its figures), GET /bills/{id} and POST /bills/{id}/cancel.
+void addBillQueryRoutes(RouteTable& routes);
 
 } // namespace trial

@@ -158,6 +158,7 @@ TrialServer::TrialServer(ServerOptions options)
     addShopRoutes(table);
     addCatalogueRoutes(table);
     addSyncRoutes(table);
+    addBillQueryRoutes(table);
     for (const Route& route : table.routes()) {
         auto pattern = std::make_shared<std::regex>(route.pattern);
         impl->http.onMatch(route.method, route.pattern,
@@ -211,6 +212,17 @@ Json TrialServer::row(const std::string& email, const std::string& table, const 
     Account* account = m_impl->store.accountByEmail(email);
     StockRow* found = account ? account->stock.find(table, id) : nullptr;
     return found ? found->row : Json(nullptr);
+}
+
+bool TrialServer::putBill(const std::string& email, Json bill) {
+    std::lock_guard lock(m_impl->mutex);
+    Account* account = m_impl->store.accountByEmail(email);
+    if (!account || !bill.contains("id") || !bill["id"].is_string())
+        return false;
+    account->bills[bill["id"].get<std::string>()] = std::move(bill);
+    if (m_impl->options.databasePath)
+        m_impl->store.save(*m_impl->options.databasePath);
+    return true;
 }
 
 std::vector<RecordedRequest> TrialServer::requestsTo(std::string_view method, std::string_view path) const {
