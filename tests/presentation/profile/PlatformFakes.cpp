@@ -60,3 +60,10 @@ QCoro::Task<> FakeShareSheet::share(ShareRequest request) {
     if (fail)
         throw std::runtime_error("share sheet failed");
 }
+
+QCoro::Task<> FakeDocumentPrinter::print(QWidget*, PrintJob job) {
+    jobs << job;
+    if (fail)
+        throw std::runtime_error("no printer");
+    co_return;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/platform/DocumentPrinter.h"
 #include "presentation/platform/FilePicker.h"
 #include "presentation/platform/ImagePicker.h"
 #include "presentation/platform/LinkOpener.h"
@@ -54,4 +55,11 @@ struct FakeShareSheet : ShareSheet {
     std::shared_ptr<RouteCompletion> hold;
 
     QCoro::Task<> share(ShareRequest request) override;
+};
+
+struct FakeDocumentPrinter : DocumentPrinter {
+    QList<PrintJob> jobs;
+    bool fail = false;
+
+    QCoro::Task<> print(QWidget* context, PrintJob job) override;
 };

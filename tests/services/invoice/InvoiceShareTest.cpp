@@ -59,8 +59,8 @@ TEST(InvoiceShareTest, SummaryWithoutNameTimeOrLiveStatus) {
     EXPECT_FALSE(plain.contains(QStringLiteral("Customer:")));
     EXPECT_EQ(plain.split(u'\n')[2], QStringLiteral("05 Mar 2026"));
 
-    const QString cancelled =
-        InvoiceShare::summary(bill(invoicefixtures::cancelled(QStringLiteral("credit_part_paid"), std::nullopt)));
+    const QString cancelled = InvoiceShare::summary(
+        bill(invoicefixtures::cancelled(QStringLiteral("credit_part_paid"), std::nullopt)));
     EXPECT_TRUE(cancelled.contains(QStringLiteral("* (Credit)\nThis bill was cancelled.\nThank you!")))
         << cancelled.toStdString();
     EXPECT_FALSE(cancelled.contains(QStringLiteral("Balance due")));

@@ -93,7 +93,8 @@ FakeReply list(Call& call) {
         if (dueOnly && !due(bill))
             continue;
         if (!q.isEmpty() && !containsFolded(text(bill, "invoice_no"), q) &&
-            !containsFolded(text(bill, "customer_name"), q) && !containsFolded(text(bill, "customer_phone"), q))
+            !containsFolded(text(bill, "customer_name"), q) &&
+            !containsFolded(text(bill, "customer_phone"), q))
             continue;
         chosen.push_back(&bill);
     }
@@ -122,14 +123,15 @@ FakeReply list(Call& call) {
     Json rows = Json::array();
     for (qint64 i = (*page - 1) * size; i < std::min(all, *page * size); ++i)
         rows.push_back(summaryOf(*chosen[static_cast<size_t>(i)]));
-    return FakeReply::json(200, Json{{"data", std::move(rows)},
-                                     {"meta", {{"current_page", *page}, {"last_page", lastPage}, {"total", all}}},
-                                     {"summary",
-                                      {{"count", count},
-                                       {"total_paise", total},
-                                       {"cancelled_count", cancelledCount},
-                                       {"due_count", dueCount},
-                                       {"due_paise", duePaise}}}});
+    return FakeReply::json(200,
+                           Json{{"data", std::move(rows)},
+                                {"meta", {{"current_page", *page}, {"last_page", lastPage}, {"total", all}}},
+                                {"summary",
+                                 {{"count", count},
+                                  {"total_paise", total},
+                                  {"cancelled_count", cancelledCount},
+                                  {"due_count", dueCount},
+                                  {"due_paise", duePaise}}}});
 }
 
 FakeReply show(Call& call) {
