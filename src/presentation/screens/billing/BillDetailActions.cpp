@@ -75,47 +75,56 @@ QCoro::Task<> BillDetailScreen::run(std::function<QCoro::Task<>()> task, QString
 
 QCoro::Task<> BillDetailScreen::print() {
     const QPointer<BillDetailScreen> self(this);
-    const std::optional<InvoiceLayout> layout = co_await pickLayout(QStringLiteral("Print"));
+    const QString title = QStringLiteral("Print");
+    const std::optional<InvoiceLayout> layout = co_await pickLayout(title);
     if (!layout || !self || !m_bill)
         co_return;
     const Bill bill = *m_bill;
     InvoiceActions* actions = m_invoice.get();
-    co_await run([=, this]() { return actions->printPdf(this, bill, *layout); },
-                 QStringLiteral("Could not open printing."));
+    QCoro::Task<> running = run([=, this]() { return actions->printPdf(this, bill, *layout); },
+                                QStringLiteral("Could not open printing."));
+    co_await std::move(running);
 }
 
 QCoro::Task<> BillDetailScreen::save() {
     const QPointer<BillDetailScreen> self(this);
-    const std::optional<InvoiceLayout> layout = co_await pickLayout(QStringLiteral("Save PDF"));
+    const QString title = QStringLiteral("Save PDF");
+    const std::optional<InvoiceLayout> layout = co_await pickLayout(title);
     if (!layout || !self || !m_bill)
         co_return;
     const Bill bill = *m_bill;
     InvoiceActions* actions = m_invoice.get();
-    co_await run(
+    QCoro::Task<> running = run(
         [=, this]() -> QCoro::Task<> {
-            const std::optional<QString> path = co_await actions->savePdf(this, bill, *layout);
+            QCoro::Task<std::optional<QString>> saving = actions->savePdf(this, bill, *layout);
+            const std::optional<QString> path = co_await std::move(saving);
             if (path && self)
                 toast(QStringLiteral("Saved to ") + *path);
         },
         QStringLiteral("Could not save the invoice."));
+    co_await std::move(running);
 }
 
 QCoro::Task<> BillDetailScreen::share() {
     const QPointer<BillDetailScreen> self(this);
-    const std::optional<InvoiceLayout> layout = co_await pickLayout(QStringLiteral("Share PDF"));
+    const QString title = QStringLiteral("Share PDF");
+    const std::optional<InvoiceLayout> layout = co_await pickLayout(title);
     if (!layout || !self || !m_bill)
         co_return;
     const Bill bill = *m_bill;
     InvoiceActions* actions = m_invoice.get();
-    co_await run([=, this]() { return actions->sharePdf(this, bill, *layout); },
-                 QStringLiteral("Could not share the invoice."));
+    QCoro::Task<> running = run([=, this]() { return actions->sharePdf(this, bill, *layout); },
+                                QStringLiteral("Could not share the invoice."));
+    co_await std::move(running);
 }
 
 QCoro::Task<> BillDetailScreen::whatsApp() {
     if (!m_bill)
         co_return;
     const QPointer<BillDetailScreen> self(this);
-    const bool opened = co_await m_invoice->openWhatsApp(*m_bill);
+    const Bill bill = *m_bill;
+    QCoro::Task<bool> opening = m_invoice->openWhatsApp(bill);
+    const bool opened = co_await std::move(opening);
     if (!opened && self)
         toast(QStringLiteral("Could not open WhatsApp."));
 }
@@ -169,8 +178,9 @@ QCoro::Task<> BillDetailScreen::cancel() {
     const QPointer<MedicineProvider> provider(m_services.stock);
     const QPointer<SyncEngine> sync(m_services.sync);
     setBusy(true);
-    ApiOutcome<CancelledBill> answer =
-        co_await m_services.billing->cancel(m_bill->id, m_services.auth->deviceId(), reason);
+    const QString billId = m_bill->id;
+    const QString deviceId = m_services.auth->deviceId();
+    ApiOutcome<CancelledBill> answer = co_await m_services.billing->cancel(billId, deviceId, reason);
     // Closed before the answer: nothing changes on the device; the next pull brings the stock.
     if (!self)
         co_return;
@@ -187,7 +197,8 @@ QCoro::Task<> BillDetailScreen::cancel() {
     BillingRepository::ServerStock stock;
     for (auto it = answer.value->stock.cbegin(); it != answer.value->stock.cend(); ++it)
         stock.emplace_back(it.key(), it.value());
-    co_await settleCancel(repo, std::move(stock), provider, sync);
+    QCoro::Task<> settling = settleCancel(repo, std::move(stock), provider, sync);
+    co_await std::move(settling);
     if (self)
         toast(QStringLiteral("Bill cancelled. Its stock is back in inventory."));
 }
@@ -211,8 +222,9 @@ QCoro::Task<> BillDetailScreen::returnItems() {
     if (!m_bill)
         co_return;
     const QPointer<BillDetailScreen> self(this);
-    co_await AdaptiveLayout::open(
-        this, m_services.screens->create(ScreenId::SaleReturn, QVariant::fromValue(*m_bill)));
+    const QVariant argument = QVariant::fromValue(*m_bill);
+    QWidget* page = m_services.screens->create(ScreenId::SaleReturn, argument);
+    co_await AdaptiveLayout::open(this, page);
     if (self)
         co_await load();
 }
@@ -223,7 +235,8 @@ QCoro::Task<> BillDetailScreen::markPaid() {
     const QPointer<BillDetailScreen> self(this);
     const QString billId = m_bill->id;
     setBusy(true);
-    ApiOutcome<PartyDetail> answer = co_await m_services.accounting->party(*m_bill->partyId);
+    const QString partyId = *m_bill->partyId;
+    ApiOutcome<PartyDetail> answer = co_await m_services.accounting->party(partyId);
     if (!self)
         co_return;
     setBusy(false);

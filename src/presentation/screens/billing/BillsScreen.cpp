@@ -299,7 +299,8 @@ QCoro::Task<> BillsScreen::load(int page) {
         from = dates.from;
         to = dates.to;
     }
-    ApiOutcome<BillPage> answer = co_await m_services.billing->list(from, to, m_search->text(), due, page);
+    const QString search = m_search->text();
+    ApiOutcome<BillPage> answer = co_await m_services.billing->list(from, to, search, due, page);
     if (!self || request != m_requests)
         co_return;
     m_loading = false;
@@ -365,8 +366,9 @@ QCoro::Task<> BillsScreen::openBill(int row) {
     const QPointer<BillsScreen> self(this);
     BillDetailRequest request;
     request.billId = m_model->at(row).id;
-    co_await AdaptiveLayout::open(
-        this, m_services.screens->create(ScreenId::BillDetail, QVariant::fromValue(request)));
+    const QVariant argument = QVariant::fromValue(request);
+    QWidget* page = m_services.screens->create(ScreenId::BillDetail, argument);
+    co_await AdaptiveLayout::open(this, page);
     if (self)
         refresh();
 }
@@ -375,8 +377,8 @@ QCoro::Task<> BillsScreen::newBill() {
     if (!m_services.screens)
         co_return;
     const QPointer<BillsScreen> self(this);
-    co_await AdaptiveLayout::open(this, m_services.screens->create(ScreenId::NewBill),
-                                  AdaptiveLayout::kWideWidth);
+    QWidget* page = m_services.screens->create(ScreenId::NewBill);
+    co_await AdaptiveLayout::open(this, page, AdaptiveLayout::kWideWidth);
     if (self)
         refresh();
 }

@@ -18,9 +18,12 @@
 namespace {
 
 QCoro::Task<bool> askInDialog(QWidget* context, QString fileName) {
-    co_return co_await confirmDialog(context, QStringLiteral("Replace %1?").arg(fileName),
-                                     QStringLiteral("A file with this name is already there."),
-                                     QStringLiteral("Replace"), QStringLiteral("Cancel"), true);
+    const QString title = QStringLiteral("Replace %1?").arg(fileName);
+    const QString message = QStringLiteral("A file with this name is already there.");
+    const QString replace = QStringLiteral("Replace");
+    const QString cancel = QStringLiteral("Cancel");
+    QCoro::Task<bool> asking = confirmDialog(context, title, message, replace, cancel, true);
+    co_return co_await std::move(asking);
 }
 
 } // namespace
@@ -35,7 +38,9 @@ QCoro::Task<> InvoiceActions::printPdf(QWidget* context, Bill bill, InvoiceLayou
     const InvoiceFonts fonts = co_await InvoiceFonts::load();
     const InvoicePrintJob built = co_await InvoicePdf::buildForPrint(bill, fonts, layout);
     PrintJob job{InvoicePdf::fileName(bill, layout), built.pageFormat, built.pages};
-    co_await m_seams.printer->print(context, std::move(job));
+    // Tasks are named before they are awaited: GCC destroys temporaries of a co_await expression twice.
+    QCoro::Task<> printing = m_seams.printer->print(context, std::move(job));
+    co_await std::move(printing);
 }
 
 QCoro::Task<std::optional<QString>> InvoiceActions::savePdf(QWidget* context, Bill bill,
@@ -43,15 +48,20 @@ QCoro::Task<std::optional<QString>> InvoiceActions::savePdf(QWidget* context, Bi
     const InvoiceFonts fonts = co_await InvoiceFonts::load();
     const QString name = InvoicePdf::fileName(bill, layout);
     const QByteArray bytes = co_await InvoicePdf::build(bill, fonts, layout);
-    std::optional<QString> path =
-        co_await m_seams.files->saveFile(context, QStringLiteral("Save PDF"), name, {});
+    const QString title = QStringLiteral("Save PDF");
+    QCoro::Task<std::optional<QString>> picking = m_seams.files->saveFile(context, title, name, {});
+    std::optional<QString> path = co_await std::move(picking);
     if (!path)
         co_return std::nullopt;
     if (!path->toLower().endsWith(QStringLiteral(".pdf"))) {
         *path += QStringLiteral(".pdf");
         // The dialog asked about the name the user typed, not about this one.
-        if (QFileInfo::exists(*path) && !co_await m_askReplace(context, QFileInfo(*path).fileName()))
-            co_return std::nullopt;
+        if (QFileInfo::exists(*path)) {
+            const QString fileName = QFileInfo(*path).fileName();
+            QCoro::Task<bool> asking = m_askReplace(context, fileName);
+            if (!co_await std::move(asking))
+                co_return std::nullopt;
+        }
     }
     PrivateFiles::write(*path, bytes);
     co_return path;
@@ -69,7 +79,8 @@ QCoro::Task<> InvoiceActions::sharePdf(QWidget* context, Bill bill, InvoiceLayou
     request.text = InvoiceShare::summary(bill);
     request.mimeType = QStringLiteral("application/pdf");
     request.subject = QStringLiteral("Invoice ") + bill.invoiceNo;
-    co_await m_seams.share->share(std::move(request));
+    QCoro::Task<> sharing = m_seams.share->share(std::move(request));
+    co_await std::move(sharing);
 }
 
 QCoro::Task<bool> InvoiceActions::openWhatsApp(Bill bill) {
@@ -77,7 +88,8 @@ QCoro::Task<bool> InvoiceActions::openWhatsApp(Bill bill) {
     if (!link)
         co_return false;
     try {
-        co_return co_await m_seams.links->openLink(*link);
+        QCoro::Task<bool> opening = m_seams.links->openLink(*link);
+        co_return co_await std::move(opening);
     } catch (const std::exception&) {
         co_return false;
     }

@@ -39,11 +39,16 @@ Json summaryRow(const std::string& id, const std::string& invoice) {
 Json pageOf(const std::string& tag, int page, int lastPage, int count) {
     Json rows = Json::array();
     for (int i = 0; i < count; ++i)
-        rows.push_back(summaryRow(tag + "-" + std::to_string(page) + "-" + std::to_string(i), tag + "/" + std::to_string(i)));
+        rows.push_back(summaryRow(tag + "-" + std::to_string(page) + "-" + std::to_string(i),
+                                  tag + "/" + std::to_string(i)));
     return Json{{"data", rows},
                 {"meta", {{"current_page", page}, {"last_page", lastPage}, {"total", 30 * lastPage}}},
                 {"summary",
-                 {{"count", 12}, {"total_paise", 123456}, {"cancelled_count", 1}, {"due_count", 3}, {"due_paise", 45000}}}};
+                 {{"count", 12},
+                  {"total_paise", 123456},
+                  {"cancelled_count", 1},
+                  {"due_count", 3},
+                  {"due_paise", 45000}}}};
 }
 
 class BillsScreenTest : public NewBillFixture {
@@ -72,7 +77,9 @@ protected:
         });
     }
 
-    [[nodiscard]] std::vector<RecordedRequest> listRequests() const { return m_server.requestsTo("GET", "/bills"); }
+    [[nodiscard]] std::vector<RecordedRequest> listRequests() const {
+        return m_server.requestsTo("GET", "/bills");
+    }
 
     bool settle() {
         return waitUntil([this] { return !m_bills->isLoading(); });
@@ -114,11 +121,14 @@ TEST(BillsTextsTest, RangesLabelsAndWords) {
         EXPECT_EQ(BillsTexts::rangeLabel(c.range, today, std::nullopt), QString::fromUtf8(c.label));
     }
     // The first of the month is one day, with its year; a day across a clock change is still one day.
-    EXPECT_EQ(BillsTexts::rangeLabel(BillsRange::month, QDate(2026, 4, 1), std::nullopt), QStringLiteral("01 Apr 2026"));
-    EXPECT_EQ(BillsTexts::datesOf(BillsRange::yesterday, QDate(2026, 3, 30), std::nullopt).from, QDate(2026, 3, 29));
+    EXPECT_EQ(BillsTexts::rangeLabel(BillsRange::month, QDate(2026, 4, 1), std::nullopt),
+              QStringLiteral("01 Apr 2026"));
+    EXPECT_EQ(BillsTexts::datesOf(BillsRange::yesterday, QDate(2026, 3, 30), std::nullopt).from,
+              QDate(2026, 3, 29));
     const DateRange picked{QDate(2026, 2, 27), QDate(2026, 3, 5)};
     EXPECT_EQ(BillsTexts::rangeLabel(BillsRange::custom, today, picked), QStringLiteral("27 Feb - 05 Mar"));
-    EXPECT_EQ(BillsTexts::rangeLabel(BillsRange::custom, today, DateRange{today, today}), QStringLiteral("10 Mar 2026"));
+    EXPECT_EQ(BillsTexts::rangeLabel(BillsRange::custom, today, DateRange{today, today}),
+              QStringLiteral("10 Mar 2026"));
 
     for (const qint64 n : {0, 1, 2, 11}) {
         EXPECT_EQ(BillsTexts::bills(n), n == 1 ? QStringLiteral("bill") : QStringLiteral("bills"));
@@ -137,7 +147,8 @@ TEST(BillsTextsTest, RowTexts) {
         return BillSummary::fromJson(json, clock).value();
     };
     EXPECT_EQ(BillsTexts::when(row({})), QStringLiteral("10 Mar, 02:15 PM"));
-    EXPECT_EQ(BillsTexts::when(row({{"created_at", nullptr}, {"bill_date", "2026-03-05"}})), QStringLiteral("05 Mar"));
+    EXPECT_EQ(BillsTexts::when(row({{"created_at", nullptr}, {"bill_date", "2026-03-05"}})),
+              QStringLiteral("05 Mar"));
     const struct {
         Json change;
         BillsTexts::PaymentMark::Kind kind;
@@ -172,7 +183,8 @@ TEST(BillsListModelTest, AppendsOnlyBillsNotShownYet) {
     EXPECT_EQ(model.append(rows({"c", "d"})), 1);
     EXPECT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.at(3).id, QStringLiteral("d"));
-    EXPECT_TRUE(model.data(model.index(0), Qt::AccessibleTextRole).toString().contains(QStringLiteral("Walk-in")));
+    EXPECT_TRUE(
+        model.data(model.index(0), Qt::AccessibleTextRole).toString().contains(QStringLiteral("Walk-in")));
     model.replace(rows({"x"}));
     EXPECT_EQ(model.rowCount(), 1);
 }
@@ -267,9 +279,11 @@ TEST_F(BillsScreenTest, AnAnswerToAnOlderRequestIsDropped) {
     m_server.on("GET", "/bills", [](const RecordedRequest& r) {
         const int page = std::stoi(r.queryValue("page").value_or("1"));
         const bool today = r.queryValue("from") == std::optional<std::string>("2026-03-10");
+        if (!today)
+            return FakeReply::json(200, pageOf("new", page, 1, 30));
         if (page == 2)
             return FakeReply::json(200, pageOf("old", 2, 3, 30)).after(std::chrono::milliseconds(400));
-        return FakeReply::json(200, pageOf(today ? "old" : "new", page, 3, 30));
+        return FakeReply::json(200, pageOf("old", page, 3, 30));
     });
     openBills(1200);
     ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
@@ -277,7 +291,8 @@ TEST_F(BillsScreenTest, AnAnswerToAnOlderRequestIsDropped) {
     scrollToEnd();
     ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 2; }));
     m_bills->setRange(BillsRange::yesterday);
-    ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30 && m_bills->model().at(0).id.startsWith("new"); }));
+    ASSERT_TRUE(waitUntil(
+        [this] { return m_bills->model().rowCount() == 30 && m_bills->model().at(0).id.startsWith("new"); }));
     QTest::qWait(600);
     EXPECT_EQ(m_bills->model().rowCount(), 30);
     for (const BillSummary& row : m_bills->model().rows())
@@ -298,11 +313,13 @@ TEST_F(BillsScreenTest, EmptyStateFailureNoticeAndSummaryCards) {
     // Phone summary: the range card alone while nothing is due.
     EXPECT_NE(m_bills->findChild<StatCard*>(QStringLiteral("salesCard")), nullptr);
     EXPECT_EQ(m_bills->findChild<StatCard*>(QStringLiteral("dueCard")), nullptr);
-    EXPECT_TRUE(textsOn(m_bills).contains(QStringLiteral("12 bills · 1 cancelled"))) << textsOn(m_bills).join(" / ").toStdString();
+    EXPECT_TRUE(textsOn(m_bills).contains(QStringLiteral("12 bills · 1 cancelled")))
+        << textsOn(m_bills).join(" / ").toStdString();
 
     m_server.on("GET", "/bills", FakeReply::json(503, {{"message", "Billing is down for a moment."}}));
     m_bills->refresh();
-    ASSERT_TRUE(waitUntil([this] { return m_bills->findChild<QWidget*>(QStringLiteral("offlineNotice")) != nullptr; }));
+    ASSERT_TRUE(waitUntil(
+        [this] { return m_bills->findChild<QWidget*>(QStringLiteral("offlineNotice")) != nullptr; }));
     ASSERT_TRUE(settle());
     QApplication::processEvents();
     EXPECT_EQ(m_bills->model().rowCount(), 0);
