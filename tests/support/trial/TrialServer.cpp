@@ -219,7 +219,8 @@ bool TrialServer::putBill(const std::string& email, Json bill) {
     Account* account = m_impl->store.accountByEmail(email);
     if (!account || !bill.contains("id") || !bill["id"].is_string())
         return false;
-    account->bills[bill["id"].get<std::string>()] = std::move(bill);
+    const std::string id = bill["id"].get<std::string>();
+    account->bills[id] = std::move(bill);
     if (m_impl->options.databasePath)
         m_impl->store.save(*m_impl->options.databasePath);
     return true;
