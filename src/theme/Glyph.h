@@ -8,7 +8,7 @@ enum class Glyph : char16_t {
     Alarm = 0xe855,
     ArrowBack = 0xe5c4,
     ArrowForward = 0xe5c8,
-    AssignmentReturn = 0xe85c,
+    AssignmentReturn = 0xe860,
     BarChart = 0xe26b,
     Brightness6 = 0xe3ab,
     CalendarToday = 0xe935,

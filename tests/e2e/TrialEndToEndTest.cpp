@@ -6,8 +6,8 @@
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/BillingRepository.h"
 #include "data/repositories/MedicineRepository.h"
-#include "services/BillingApi.h"
 #include "services/AuthService.h"
+#include "services/BillingApi.h"
 #include "support/InMemoryTokenStore.h"
 #include "sync/SyncEngine.h"
 
@@ -197,13 +197,12 @@ Json soldBill(const QString& batchId) {
                 {"seller", {{"name", "Meera"}}},
                 {"subtotal_paise", 3340},
                 {"total_paise", 3340},
-                {"items",
-                 Json::array({{{"id", 1},
-                               {"name", "Dolo 650"},
-                               {"batch_id", batchId.toStdString()},
-                               {"qty_units", 10},
-                               {"mrp_paise", 3340},
-                               {"total_paise", 3340}}})}};
+                {"items", Json::array({{{"id", 1},
+                                        {"name", "Dolo 650"},
+                                        {"batch_id", batchId.toStdString()},
+                                        {"qty_units", 10},
+                                        {"mrp_paise", 3340},
+                                        {"total_paise", 3340}}})}};
 }
 
 TEST_F(TrialEndToEndTest, ACancelledBillsStockGoesBackOnTheServerAndOnTheDevice) {
@@ -221,13 +220,14 @@ TEST_F(TrialEndToEndTest, ACancelledBillsStockGoesBackOnTheServerAndOnTheDevice)
     EXPECT_EQ(page.value->count, 1);
     EXPECT_TRUE(awaitTask(api.list(std::nullopt, std::nullopt, QString(), true, 1)).value->items.isEmpty());
 
-    const ApiOutcome<CancelledBill> cancelled =
-        awaitTask(api.cancel(QStringLiteral("bill-e2e-1"), QStringLiteral("install-shop"), QStringLiteral(" ")));
+    const ApiOutcome<CancelledBill> cancelled = awaitTask(
+        api.cancel(QStringLiteral("bill-e2e-1"), QStringLiteral("install-shop"), QStringLiteral(" ")));
     ASSERT_TRUE(cancelled.ok()) << cancelled.message.value_or(QString()).toStdString();
     EXPECT_TRUE(cancelled.value->bill.isCancelled());
     EXPECT_EQ(cancelled.value->stock.value(batchId), 40);
     EXPECT_EQ(m_server.row(kEmail.toStdString(), "batches", batchId.toStdString())["qty_units"], 40);
-    EXPECT_FALSE(awaitTask(api.cancel(QStringLiteral("bill-e2e-1"), QStringLiteral("install-shop"), {})).ok());
+    EXPECT_FALSE(
+        awaitTask(api.cancel(QStringLiteral("bill-e2e-1"), QStringLiteral("install-shop"), {})).ok());
 
     // The device writes the server's figure at once; the other installation gets it by its pull.
     BillingRepository billing(m_shop.m_db);

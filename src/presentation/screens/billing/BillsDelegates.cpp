@@ -108,7 +108,12 @@ void BillsDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, i
     p->drawRoundedRect(card, 16, 16);
 
     const QRectF inner = card.adjusted(16, 12, -16, -12);
-    const qreal rightWidth = std::max<qreal>(110, inner.width() * 0.34);
+    const BillsTexts::PaymentMark mark = BillsTexts::paymentMark(bill);
+    const qreal rightWidth =
+        std::min(inner.width() * 0.45,
+                 std::max(QFontMetricsF(m_strong).horizontalAdvance(Inr::format(bill.totalPaise)),
+                          QFontMetricsF(m_pill).horizontalAdvance(mark.text) + 16) +
+                     4);
     const QRectF right(inner.right() - rightWidth, inner.top(), rightWidth, inner.height());
     const QRectF left(inner.left(), inner.top(), inner.width() - rightWidth - 12, inner.height());
     const qreal half = inner.height() / 2;
@@ -127,8 +132,7 @@ void BillsDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, i
                 elided(m_text, line, left.width()));
 
     paintAmount(p, bill, m_strong, QRectF(right.left(), right.top(), right.width(), half), Qt::AlignRight);
-    paintMark(p, BillsTexts::paymentMark(bill), m_pill, m_small,
-              QPointF(right.right(), right.top() + half * 1.5), true);
+    paintMark(p, mark, m_pill, m_small, QPointF(right.right(), right.top() + half * 1.5), true);
 }
 
 void BillsDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, int row) const {

@@ -190,8 +190,8 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->viewport()->setAutoFillBackground(false);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -270,6 +270,9 @@ void BillsScreen::applyLayout() {
     m_search->setMinimumWidth(desktop ? 420 : 0);
     m_search->setMaximumWidth(desktop ? 420 : QWIDGETSIZE_MAX);
     m_heading->setVisible(desktop);
+    // The desktop rows sit on the table's white surface; the phone tiles are cards on the page.
+    m_view->setStyleSheet(desktop ? QStringLiteral("QListView { background: white; border: none; }")
+                                  : QStringLiteral("QListView { background: transparent; border: none; }"));
     m_delegate->setLook(desktop ? BillsDelegate::Look::desktop : BillsDelegate::Look::phone);
     m_view->setSpacing(0);
     if (changed) {
