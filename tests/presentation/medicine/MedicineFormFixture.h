@@ -2,15 +2,15 @@
 
 #include "FormWindow.h"
 
-#include "app/AppServices.h"
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "state/MedicineProvider.h"
+#include "support/TempDatabase.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <string>
@@ -57,9 +57,8 @@ protected:
     [[nodiscard]] std::vector<std::string> outbox() const;
     [[nodiscard]] int count(const char* table) const;
 
-    QTemporaryDir m_dir;
     FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
-    std::unique_ptr<DatabaseHelper> m_db;
+    testsupport::TempDatabase m_db;
     std::unique_ptr<MedicineProvider> m_stock;
     AppServices m_services;
     std::unique_ptr<ScreenRegistry> m_screens;

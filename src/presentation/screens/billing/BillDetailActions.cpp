@@ -1,9 +1,9 @@
 // The actions of the bill detail screen: PDF tasks, WhatsApp, cancel, edit, return and payment.
 #include "presentation/screens/billing/BillDetailScreen.h"
 
-#include "app/AppServices.h"
 #include "core/Spawn.h"
 #include "data/repositories/BillingRepository.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/billing/AccountScreenRequests.h"
 #include "presentation/screens/billing/InvoiceActions.h"

@@ -1,7 +1,7 @@
 #include "presentation/screens/billing/BillDetailScreen.h"
 
-#include "app/AppServices.h"
 #include "core/Spawn.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/billing/AccountScreenRequests.h"
 #include "presentation/screens/billing/ActionTiles.h"
@@ -28,8 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-BillDetailScreen::BillDetailScreen(AppServices& services, BillDetailRequest request, PlatformSeams seams,
-                                   DatabaseHelper& db, QWidget* parent)
+BillDetailScreen::BillDetailScreen(AppServices& services, BillDetailRequest request, DatabaseHelper& db,
+                                   PlatformSeams seams, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
     , m_db(db)

@@ -39,9 +39,9 @@ public:
     static constexpr int kContentWidth = 760;
     static inline const QString kNewBillResult = QStringLiteral("new-bill");
 
-    // `db` holds the local stock a cancel writes back into (tests pass their own).
-    BillDetailScreen(AppServices& services, BillDetailRequest request, PlatformSeams seams = {},
-                     DatabaseHelper& db = DatabaseHelper::instance(), QWidget* parent = nullptr);
+    // `db` holds the local stock a cancel writes back into.
+    BillDetailScreen(AppServices& services, BillDetailRequest request, DatabaseHelper& db,
+                     PlatformSeams seams = {}, QWidget* parent = nullptr);
     ~BillDetailScreen() override;
 
     [[nodiscard]] const std::optional<Bill>& bill() const { return m_bill; }

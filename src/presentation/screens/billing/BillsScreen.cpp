@@ -1,9 +1,9 @@
 #include "presentation/screens/billing/BillsScreen.h"
 
-#include "app/AppServices.h"
 #include "core/Clock.h"
 #include "core/Inr.h"
 #include "core/Spawn.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/billing/BillDetailRequest.h"
 #include "presentation/screens/billing/BillingOfflineNotice.h"

@@ -48,7 +48,7 @@ protected:
 
     BillDetailScreen* show(BillDetailRequest request, int width = 900) {
         flushStock();
-        m_detail = new BillDetailScreen(m_services, std::move(request), m_seams, *m_db);
+        m_detail = new BillDetailScreen(m_services, std::move(request), m_db.helper(), m_seams);
         (void)m_nav->push({m_detail, RouteKind::Page, 960});
         resize(width, 900);
         m_window->show();
@@ -258,7 +258,7 @@ TEST_F(BillDetailScreenTest, AFailedPdfTaskIsLoggedAndTold) {
 TEST_F(BillDetailScreenTest, CancellingWritesTheServersStockAndTellsSo) {
     addStock(QStringLiteral("Dolo 650"), QStringLiteral("Micro"), 40, QDate(2027, 6, 30));
     flushStock();
-    const QString batchId = QCoro::waitFor(m_db->run([](SqliteConnection& conn) {
+    const QString batchId = testsupport::awaitTask(m_db.helper().run([](SqliteConnection& conn) {
         return std::get<QString>(conn.scalar("SELECT id FROM batches LIMIT 1"));
     }));
     Json json = creditBill();
@@ -286,7 +286,7 @@ TEST_F(BillDetailScreenTest, CancellingWritesTheServersStockAndTellsSo) {
     EXPECT_EQ(sent[0].json(), (Json{{"device_id", "dev-1"}}));
     EXPECT_TRUE(m_detail->bill()->isCancelled());
     EXPECT_EQ(menuKeys(), QStringList{QStringLiteral("save")});
-    const qint64 server = QCoro::waitFor(m_db->run([batchId](SqliteConnection& conn) {
+    const qint64 server = testsupport::awaitTask(m_db.helper().run([batchId](SqliteConnection& conn) {
         return std::get<qint64>(conn.scalar("SELECT server_qty_units FROM batches WHERE id = ?", batchId));
     }));
     EXPECT_EQ(server, 77);

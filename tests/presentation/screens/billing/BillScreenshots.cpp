@@ -16,7 +16,7 @@
 // the date-range dialog. They go to $QUILLORA_SCREENSHOT_DIR when it is set, else to the test's
 // temporary folder.
 TEST_F(NewBillFixture, BillScreenshots) {
-    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_dir.filePath("shots"));
+    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
     QDir dir(target);
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     auto grab = [&](const char* name) {
@@ -70,7 +70,7 @@ TEST_F(NewBillFixture, BillScreenshots) {
 
     auto detail = [&](Json json, bool justCreated, const char* file, int width) {
         auto* screen = new BillDetailScreen(m_services, {invoicefixtures::bill(json), {}, justCreated, false},
-                                            {}, *m_db);
+                                            m_db.helper());
         (void)m_nav->push({screen, RouteKind::Page, 960});
         resize(width, 900);
         grab(file);
