@@ -57,6 +57,7 @@ protected:
         // A request still on its way reads the fixture's clock when it lands.
         if (m_bills) {
             EXPECT_TRUE(settle());
+            QTest::qWait(300); // answers to superseded requests land too
         }
         NewBillFixture::TearDown();
     }
