@@ -12,7 +12,8 @@
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
-#include "presentation/screens/billing/BillDetailPlaceholder.h"
+#include "presentation/screens/billing/BillDetailScreen.h"
+#include "presentation/screens/billing/BillsScreen.h"
 #include "presentation/screens/billing/CustomerPickerStandIn.h"
 #include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/screens/billing/ShopSettingsScreen.h"
@@ -289,10 +290,13 @@ void AppStartup::createServices() {
     m_screens->set(ScreenId::ShopSettings, [](AppServices& s, const QVariant&) {
         return new ShopSettingsScreen(*s.billing, *s.auth, *s.clock);
     });
-    // Stand-ins until the bill detail and the accounts screens replace these entries.
-    m_screens->set(ScreenId::BillDetail, [](AppServices&, const QVariant& request) {
-        return new BillDetailPlaceholder(request.value<BillDetailRequest>());
+    m_screens->set(ScreenId::Bills, [](AppServices& s, const QVariant& active) {
+        return new BillsScreen(s, active.toBool());
     });
+    m_screens->set(ScreenId::BillDetail, [db = m_database](AppServices& s, const QVariant& request) {
+        return new BillDetailScreen(s, request.value<BillDetailRequest>(), *db, s.plugins->seams());
+    });
+    // A stand-in until the accounts screens replace this entry.
     m_screens->set(ScreenId::PartyPicker, [](AppServices& s, const QVariant& request) {
         return new CustomerPickerStandIn(*s.accounting, request.value<PartyPickRequest>());
     });

@@ -3,6 +3,7 @@
 #include "data/models/StockImportRow.h"
 #include "data/repositories/MedicineRepository.h"
 #include "domain/ProductKey.h"
+#include "services/PrivateFiles.h"
 #include "services/ShareSheet.h"
 
 #include <QCoro/QCoroFuture>
@@ -10,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -22,9 +21,6 @@
 #include <variant>
 
 namespace {
-
-constexpr QFileDevice::Permissions kOwnerOnlyDir =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 // A spreadsheet program runs a cell that begins with one of these as a formula.
 bool looksLikeFormula(const QString& text) {
@@ -155,7 +151,7 @@ BackupService::BackupService(MedicineRepository& repository, ShareSheet& shareSh
     , m_exportDir(exportDir.isEmpty() ? defaultExportDir() : std::move(exportDir)) {}
 
 QString BackupService::defaultExportDir() {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/exports");
+    return PrivateFiles::exportFolder();
 }
 
 QByteArray BackupService::csv(const QList<Medicine>& rows) {
@@ -185,24 +181,20 @@ QCoro::Task<QString> BackupService::exportCsv() {
     const QByteArray bytes = csv(QList<Medicine>(stored.begin(), stored.end()));
 
     // Not the shared temporary folder: other users could read the stock or plant a file there.
-    if (!QDir().mkpath(m_exportDir))
-        throw std::runtime_error("cannot create the export folder " + m_exportDir.toStdString());
-    if (!QFile::setPermissions(m_exportDir, kOwnerOnlyDir))
-        throw std::runtime_error("cannot restrict the export folder " + m_exportDir.toStdString());
-
+    PrivateFiles::ensureFolder(m_exportDir);
     const QString path = QDir(m_exportDir)
                              .filePath(QStringLiteral("quillora_%1.csv")
                                            .arg(m_clock.now().toString(QStringLiteral("yyyyMMdd_HHmm"))));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
+    PrivateFiles::write(path, bytes);
     co_return path;
 }
 
 QCoro::Task<> BackupService::share(QString file) {
-    QStringList files{std::move(file)};
-    QCoro::Task<> sharing = m_shareSheet.shareFiles(std::move(files), kShareText);
+    ShareRequest request;
+    request.files = QStringList{std::move(file)};
+    request.text = kShareText;
+    request.mimeType = QStringLiteral("text/csv");
+    QCoro::Task<> sharing = m_shareSheet.share(std::move(request));
     co_await sharing;
 }
 

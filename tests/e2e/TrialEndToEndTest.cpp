@@ -231,3 +231,62 @@ TEST_F(TrialEndToEndTest, ABillMadeOnOneInstallationLowersTheStockOnBoth) {
     ASSERT_TRUE(std::holds_alternative<BillStockShort>(refused.refused));
     EXPECT_EQ(std::get<BillStockShort>(refused.refused).shorts.front().availableUnits, 18);
 }
+
+namespace {
+
+// A bill of 10 of the batch, as the server keeps it once sold (the batch already down by 10).
+Json soldBill(const QString& batchId) {
+    return Json{{"id", "bill-e2e-1"},
+                {"invoice_no", "24-25/0001"},
+                {"bill_date", "2026-03-10"},
+                {"created_at", "2026-03-10T10:00:00+05:30"},
+                {"status", "final"},
+                {"payment_mode", "cash"},
+                {"seller", {{"name", "Meera"}}},
+                {"subtotal_paise", 3340},
+                {"total_paise", 3340},
+                {"items", Json::array({{{"id", 1},
+                                        {"name", "Dolo 650"},
+                                        {"batch_id", batchId.toStdString()},
+                                        {"qty_units", 10},
+                                        {"mrp_paise", 3340},
+                                        {"total_paise", 3340}}})}};
+}
+
+TEST_F(TrialEndToEndTest, ACancelledBillsStockGoesBackOnTheServerAndOnTheDevice) {
+    const QString batchId = twoInstallationsWithOneMedicine();
+    ASSERT_TRUE(m_server.putBill(kEmail.toStdString(), soldBill(batchId)));
+    const FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    const ApiSession session{[this] { return m_shop.m_auth.token().value_or(QString()); }, {}};
+    BillingApi api(ApiClientOptions{m_server.baseUrl(), 0.5}, session, clock);
+
+    const ApiOutcome<BillPage> page =
+        awaitTask(api.list(QDate(2026, 3, 10), QDate(2026, 3, 10), QString(), false, 1));
+    ASSERT_TRUE(page.ok());
+    ASSERT_EQ(page.value->items.size(), 1);
+    EXPECT_EQ(page.value->items[0].itemsCount, 1);
+    EXPECT_EQ(page.value->count, 1);
+    EXPECT_TRUE(awaitTask(api.list(std::nullopt, std::nullopt, QString(), true, 1)).value->items.isEmpty());
+
+    const ApiOutcome<CancelledBill> cancelled = awaitTask(
+        api.cancel(QStringLiteral("bill-e2e-1"), QStringLiteral("install-shop"), QStringLiteral(" ")));
+    ASSERT_TRUE(cancelled.ok()) << cancelled.message.value_or(QString()).toStdString();
+    EXPECT_TRUE(cancelled.value->bill.isCancelled());
+    EXPECT_EQ(cancelled.value->stock.value(batchId), 40);
+    EXPECT_EQ(m_server.row(kEmail.toStdString(), "batches", batchId.toStdString())["qty_units"], 40);
+    EXPECT_FALSE(
+        awaitTask(api.cancel(QStringLiteral("bill-e2e-1"), QStringLiteral("install-shop"), {})).ok());
+
+    // The device writes the server's figure at once; the other installation gets it by its pull.
+    BillingRepository billing(m_shop.m_db.helper());
+    BillingRepository::ServerStock stock;
+    for (auto it = cancelled.value->stock.cbegin(); it != cancelled.value->stock.cend(); ++it)
+        stock.emplace_back(it.key(), it.value());
+    awaitTask(billing.applyServerStock(stock));
+    EXPECT_EQ(m_shop.stock().front().quantity, 40);
+    m_counter.sync();
+    EXPECT_EQ(m_counter.stock().front().quantity, 40);
+    EXPECT_TRUE(awaitTask(api.get(QStringLiteral("bill-e2e-1"))).value->isCancelled());
+}
+
+} // namespace

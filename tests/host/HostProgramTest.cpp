@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct HostRun {
@@ -36,7 +38,24 @@ protected:
 
     void installTestApp() { ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORA_TEST_APP_LIBRARY), m_library)); }
 
+    // xvfb-run -a picks a free display by looking for lock files, which races with other X servers
+    // that tests running in parallel start at the same moment; a server that lost the race is
+    // started again.
     HostRun start(const QStringList& arguments, const QString& scaleFactor = {}) {
+        HostRun run;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            run = startOnce(arguments, scaleFactor);
+            const bool serverFailed =
+                std::any_of(run.errorLines.cbegin(), run.errorLines.cend(), [](const QString& line) {
+                    return line.startsWith(QLatin1String("xvfb-run: error"));
+                });
+            if (!serverFailed)
+                break;
+        }
+        return run;
+    }
+
+    HostRun startOnce(const QStringList& arguments, const QString& scaleFactor) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("QT_SCALE_FACTOR"));
@@ -127,7 +146,7 @@ TEST_F(HostProgramTest, NoArgumentsReachTheAppAsAnEmptyList) {
     installTestApp();
     const HostRun run = start({});
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run.report.value(QStringLiteral("argumentCount")), QStringLiteral("0"));
 }
 

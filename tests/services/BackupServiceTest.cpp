@@ -20,8 +20,8 @@ namespace {
 
 class FakeShareSheet final : public ShareSheet {
 public:
-    QCoro::Task<> shareFiles(QStringList files, QString text) override {
-        shared << files.join(u'|') + u' ' + text;
+    QCoro::Task<> share(ShareRequest request) override {
+        shared << request.files.join(u'|') + u' ' + request.text;
         co_return;
     }
     QStringList shared;

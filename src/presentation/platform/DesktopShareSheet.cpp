@@ -11,16 +11,20 @@ DesktopShareSheet::DesktopShareSheet(QWidget* context, std::shared_ptr<FilePicke
     : m_context(context)
     , m_picker(picker ? std::move(picker) : std::make_shared<DesktopFilePicker>()) {}
 
-QCoro::Task<> DesktopShareSheet::shareFiles(QStringList files, QString text) {
-    for (const QString& file : files) {
+QCoro::Task<> DesktopShareSheet::share(ShareRequest request) {
+    const QString title = request.subject.isEmpty() ? QStringLiteral("Save a copy")
+                                                    : QStringLiteral("Save a copy of ") + request.subject;
+    // A message (a bill's summary) is no file-type label; a short description is.
+    const bool textLabelsFiles = !request.text.contains(u'\n');
+    for (const QString& file : request.files) {
         const QFileInfo info(file);
         FileTypeGroup type;
-        type.label = text.isEmpty() ? info.suffix().toUpper() : text;
+        type.label = textLabelsFiles && !request.text.isEmpty() ? request.text : info.suffix().toUpper();
         if (!info.suffix().isEmpty())
             type.extensions << info.suffix();
         const QList<FileTypeGroup> types{type};
         QCoro::Task<std::optional<QString>> picking =
-            m_picker->saveFile(m_context, QStringLiteral("Save a copy"), info.fileName(), types);
+            m_picker->saveFile(m_context, title, info.fileName(), types);
         const std::optional<QString> target = co_await std::move(picking);
         if (target)
             saveCopy(file, *target);

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+class DocumentPrinter;
 class FilePicker;
 class ImagePicker;
 class LinkOpener;
-class PdfPrinter;
 class ShareSheet;
 
 // The platform facilities a screen reaches through: file dialogs, the picture picker, link opening,
@@ -16,5 +16,5 @@ struct PlatformSeams {
     std::shared_ptr<ImagePicker> images;
     std::shared_ptr<LinkOpener> links;
     std::shared_ptr<ShareSheet> share;
-    std::shared_ptr<PdfPrinter> printer;
+    std::shared_ptr<DocumentPrinter> printer;
 };

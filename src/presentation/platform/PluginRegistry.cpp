@@ -1,9 +1,9 @@
 #include "presentation/platform/PluginRegistry.h"
 
+#include "presentation/platform/DesktopDocumentPrinter.h"
 #include "presentation/platform/DesktopFilePicker.h"
 #include "presentation/platform/DesktopImagePicker.h"
 #include "presentation/platform/DesktopLinkOpener.h"
-#include "presentation/platform/DesktopPdfPrinter.h"
 #include "presentation/platform/DesktopShareSheet.h"
 #include "presentation/platform/PluginNames.h"
 #include "services/KeychainTokenStore.h"
@@ -31,7 +31,7 @@ bool PluginRegistry::registerPlugin(const QString& name) {
         m_seams.files = std::make_shared<DesktopFilePicker>();
         m_seams.images = std::make_shared<DesktopImagePicker>();
     } else if (name == QLatin1String(kPrintingPluginName)) {
-        m_seams.printer = std::make_shared<DesktopPdfPrinter>(std::make_shared<DesktopLinkOpener>());
+        m_seams.printer = std::make_shared<DesktopDocumentPrinter>();
     } else if (name == QLatin1String(kSharePluginName)) {
         m_seams.share = std::make_shared<DesktopShareSheet>(m_dialogParent, m_seams.files);
     } else if (name == QLatin1String(kUrlLauncherPluginName)) {

@@ -76,6 +76,12 @@ QString ScreenRegistry::title(ScreenId id) {
         return QStringLiteral("Bill");
     case ScreenId::PartyPicker:
         return QStringLiteral("Choose customer");
+    case ScreenId::Payment:
+        return QStringLiteral("Record payment");
+    case ScreenId::SaleReturn:
+        return QStringLiteral("Return items");
+    case ScreenId::NoteDetail:
+        return QStringLiteral("Credit note");
     }
     return {};
 }

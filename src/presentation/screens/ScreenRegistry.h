@@ -30,6 +30,9 @@ enum class ScreenId {
     Profile,
     BillDetail,
     PartyPicker,
+    Payment,
+    SaleReturn,
+    NoteDetail,
 };
 
 class ScreenRegistry {

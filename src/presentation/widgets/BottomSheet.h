@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/Navigator.h"
+#include "theme/Glyph.h"
 #include <QCoro/QCoroTask>
 #include <QStringList>
 
@@ -18,6 +19,15 @@ public:
     // A titled list of choices with a check mark at `current`; the chosen index, or nothing when dismissed.
     static QCoro::Task<std::optional<int>> pickOne(QWidget* context, QString title, QStringList options,
                                                    int current = -1);
+
+    // One row of pickChoice: a title, a muted line under it and an icon in front.
+    struct Choice {
+        QString title;
+        QString subtitle;
+        Glyph icon = Glyph::Check;
+    };
+    // A titled list of choices with icons and subtitles; the chosen index, or nothing when dismissed.
+    static QCoro::Task<std::optional<int>> pickChoice(QWidget* context, QString title, QList<Choice> choices);
 };
 
 template <class T> QCoro::Task<std::optional<T>> BottomSheet::open(QWidget* context, QWidget* content) {

@@ -51,11 +51,19 @@ QCoro::Task<bool> FakeLinkOpener::openLink(QUrl url) {
     co_return result;
 }
 
-QCoro::Task<> FakeShareSheet::shareFiles(QStringList files, QString text) {
-    shared << files;
-    texts << text;
+QCoro::Task<> FakeShareSheet::share(ShareRequest request) {
+    shared << request.files;
+    texts << request.text;
+    requests << request;
     QCoro::Task<> waiting = waitFor(hold);
     co_await std::move(waiting);
     if (fail)
         throw std::runtime_error("share sheet failed");
+}
+
+QCoro::Task<> FakeDocumentPrinter::print(QWidget*, PrintJob job) {
+    jobs << job;
+    if (fail)
+        throw std::runtime_error("no printer");
+    co_return;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/platform/DocumentPrinter.h"
 #include "presentation/platform/FilePicker.h"
 #include "presentation/platform/ImagePicker.h"
 #include "presentation/platform/LinkOpener.h"
@@ -49,8 +50,16 @@ struct FakeLinkOpener : LinkOpener {
 struct FakeShareSheet : ShareSheet {
     QList<QStringList> shared;
     QStringList texts;
+    QList<ShareRequest> requests;
     bool fail = false;
     std::shared_ptr<RouteCompletion> hold;
 
-    QCoro::Task<> shareFiles(QStringList files, QString text) override;
+    QCoro::Task<> share(ShareRequest request) override;
+};
+
+struct FakeDocumentPrinter : DocumentPrinter {
+    QList<PrintJob> jobs;
+    bool fail = false;
+
+    QCoro::Task<> print(QWidget* context, PrintJob job) override;
 };

@@ -45,14 +45,14 @@ TEST(DesktopShareSheetTest, SavesACopyWhereTheUserChoosesAndSkipsACancelledDialo
     auto picker = std::make_shared<FakeFilePicker>();
     picker->answers = {target, std::nullopt};
     DesktopShareSheet sheet(nullptr, picker);
-    testsupport::awaitTask(sheet.shareFiles({source}, "Medicine stock (CSV)"));
+    testsupport::awaitTask(sheet.share({{source}, "Medicine stock (CSV)", "text/csv", {}}));
     EXPECT_EQ(readAll(target), QByteArray("Name\r\nDolo"));
     EXPECT_FALSE(QFile::exists(target + ".part"));
     ASSERT_EQ(picker->lastTypes.size(), 1);
     EXPECT_EQ(picker->lastTypes.first().extensions, QStringList{"csv"});
 
     // Cancelled: nothing written, no failure.
-    testsupport::awaitTask(sheet.shareFiles({source}, "Medicine stock (CSV)"));
+    testsupport::awaitTask(sheet.share({{source}, "Medicine stock (CSV)", "text/csv", {}}));
     EXPECT_EQ(picker->saveCalls, 2);
 }
 

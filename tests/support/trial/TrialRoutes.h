@@ -71,5 +71,7 @@ void addShopRoutes(RouteTable& routes);
 void addCatalogueRoutes(RouteTable& routes);
 void addSyncRoutes(RouteTable& routes);
 void addBillRoutes(RouteTable& routes);
+// GET /bills (the list with its figures), GET /bills/{id} and POST /bills/{id}/cancel.
+void addBillQueryRoutes(RouteTable& routes);
 
 } // namespace trial

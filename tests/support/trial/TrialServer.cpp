@@ -159,6 +159,7 @@ TrialServer::TrialServer(ServerOptions options)
     addCatalogueRoutes(table);
     addSyncRoutes(table);
     addBillRoutes(table);
+    addBillQueryRoutes(table);
     for (const Route& route : table.routes()) {
         auto pattern = std::make_shared<std::regex>(route.pattern);
         impl->http.onMatch(route.method, route.pattern,
@@ -212,6 +213,18 @@ Json TrialServer::row(const std::string& email, const std::string& table, const 
     Account* account = m_impl->store.accountByEmail(email);
     StockRow* found = account ? account->stock.find(table, id) : nullptr;
     return found ? found->row : Json(nullptr);
+}
+
+bool TrialServer::putBill(const std::string& email, Json bill) {
+    std::lock_guard lock(m_impl->mutex);
+    Account* account = m_impl->store.accountByEmail(email);
+    if (!account || !bill.contains("id") || !bill["id"].is_string())
+        return false;
+    const std::string id = bill["id"].get<std::string>();
+    account->bills[id] = std::move(bill);
+    if (m_impl->options.databasePath)
+        m_impl->store.save(*m_impl->options.databasePath);
+    return true;
 }
 
 std::vector<RecordedRequest> TrialServer::requestsTo(std::string_view method, std::string_view path) const {

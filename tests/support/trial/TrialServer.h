@@ -80,6 +80,10 @@ public:
     // One stock row of the account with that e-mail, or null.
     [[nodiscard]] Json row(const std::string& email, const std::string& table, const std::string& id) const;
 
+    // Stores a bill (as the server answers it, with a text "id") in the account with that e-mail, so a
+    // test has bills without going through the checkout. False without such an account or id.
+    bool putBill(const std::string& email, Json bill);
+
     [[nodiscard]] std::vector<RecordedRequest> requestsTo(std::string_view method,
                                                           std::string_view path) const;
 

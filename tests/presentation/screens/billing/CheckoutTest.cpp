@@ -2,8 +2,8 @@
 // through each answer of the (fake) server, with the outbox wait driven by manual timers.
 #include "NewBillFixture.h"
 
+#include "BillDetailPlaceholder.h"
 #include "data/db/SqliteConnection.h"
-#include "presentation/screens/billing/BillDetailPlaceholder.h"
 #include "presentation/screens/billing/CartItemCard.h"
 #include "presentation/screens/billing/CustomerSection.h"
 #include "presentation/screens/billing/NewBillScreen.h"

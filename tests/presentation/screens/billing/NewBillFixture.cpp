@@ -1,9 +1,9 @@
 #include "NewBillFixture.h"
 
+#include "BillDetailPlaceholder.h"
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
 #include "domain/Gstin.h"
-#include "presentation/screens/billing/BillDetailPlaceholder.h"
 #include "presentation/screens/billing/CartItemCard.h"
 #include "presentation/screens/billing/CustomerPickerStandIn.h"
 #include "presentation/screens/billing/NewBillScreen.h"

@@ -1,4 +1,4 @@
-#include "presentation/screens/billing/BillDetailPlaceholder.h"
+#include "BillDetailPlaceholder.h"
 
 #include "core/Inr.h"
 #include "presentation/widgets/AppBar.h"

@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-// Stands in for the bill detail screen until it exists: the saved bill's number and total, the
-// saved banner with "New bill" right after a save, and the note about a repeated save. Closes its
-// route with "new-bill" from that button, with nothing otherwise.
+// A light stand-in for the bill detail screen in the checkout tests: the saved bill's number and
+// total, the saved banner with "New bill" right after a save, and the note about a repeated save.
+// Closes its route with "new-bill" from that button, with nothing otherwise.
 class BillDetailPlaceholder : public QWidget {
     Q_OBJECT
 public:

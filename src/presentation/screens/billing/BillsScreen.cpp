@@ -1,0 +1,468 @@
+#include "presentation/screens/billing/BillsScreen.h"
+
+#include "core/Clock.h"
+#include "core/Inr.h"
+#include "core/Spawn.h"
+#include "presentation/AppServices.h"
+#include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/billing/BillDetailRequest.h"
+#include "presentation/screens/billing/BillingOfflineNotice.h"
+#include "presentation/screens/billing/BillsDelegates.h"
+#include "presentation/screens/billing/BillsListModel.h"
+#include "presentation/screens/billing/PillChoice.h"
+#include "presentation/widgets/AdaptiveLayout.h"
+#include "presentation/widgets/DateRangeDialog.h"
+#include "presentation/widgets/DeskPageHeader.h"
+#include "presentation/widgets/DeskRow.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/StatCard.h"
+#include "services/AuthService.h"
+#include "services/BillingApi.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ChipSpec {
+    BillsRange range;
+    QString label;
+};
+
+const QList<ChipSpec>& fixedChips() {
+    static const QList<ChipSpec> chips{{BillsRange::today, QStringLiteral("Today")},
+                                       {BillsRange::yesterday, QStringLiteral("Yesterday")},
+                                       {BillsRange::week, QStringLiteral("Last 7 days")},
+                                       {BillsRange::month, QStringLiteral("This month")}};
+    return chips;
+}
+
+QWidget* emptyState() {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("billsEmpty"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 48, 24, 48);
+    column->setSpacing(8);
+    column->addStretch(1);
+    auto* icon = new QLabel;
+    icon->setPixmap(AppIcons::pixmap(Glyph::ReceiptLong, AppTheme::muted, 48, 2.0));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* title = new PlainLabel(QStringLiteral("No bills here yet"), AppTheme::display(AppTheme::ink, 18));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto* hint =
+        new PlainLabel(QStringLiteral("Tap New bill to make one."), AppTheme::body(AppTheme::muted, 14));
+    hint->setAlignment(Qt::AlignCenter);
+    column->addWidget(hint);
+    column->addStretch(2);
+    return box;
+}
+
+QWidget* headingRow() {
+    auto* row = new DeskRow(BillsDelegate::columns());
+    row->setObjectName(QStringLiteral("billsHeading"));
+    return row;
+}
+
+} // namespace
+
+BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_active(active)
+    , m_model(new BillsListModel(this)) {
+    setObjectName(QStringLiteral("billsScreen"));
+    m_delegate = new BillsDelegate(*m_model, this);
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(kSearchDelayMs);
+    connect(&m_searchTimer, &QTimer::timeout, this, &BillsScreen::refresh);
+
+    // Phone header: the title and "New bill".
+    m_phoneHeader = new QWidget;
+    auto* phoneRow = new QHBoxLayout(m_phoneHeader);
+    phoneRow->setContentsMargins(0, 0, 0, 0);
+    phoneRow->addWidget(new PlainLabel(QStringLiteral("Bills"), AppTheme::display(AppTheme::ink, 26)), 1);
+    auto* phoneNew = new PrimaryButton(
+        QStringLiteral("New bill"), [this] { spawn(this, newBill()); }, Glyph::Add);
+    phoneNew->setObjectName(QStringLiteral("newBillPhone"));
+    phoneNew->setMinimumHeight(44);
+    phoneRow->addWidget(phoneNew);
+    auto* deskNew = new PrimaryButton(
+        QStringLiteral("New bill"), [this] { spawn(this, newBill()); }, Glyph::Add);
+    deskNew->setObjectName(QStringLiteral("newBillDesk"));
+    m_deskHeader = new DeskPageHeader(QStringLiteral("Bills"), rangeLabel(), {deskNew});
+    m_deskHeader->setObjectName(QStringLiteral("billsDeskHeader"));
+
+    // Search and the range chips.
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("billsSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search invoice no., customer or phone"));
+    m_search->setMinimumHeight(44);
+    m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Search, AppTheme::muted, 20, 2.0)),
+                        QLineEdit::LeadingPosition);
+    m_clearAction = m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Close, AppTheme::muted, 20, 2.0)),
+                                        QLineEdit::TrailingPosition);
+    m_clearAction->setObjectName(QStringLiteral("clearSearch"));
+    m_clearAction->setToolTip(QStringLiteral("Clear search"));
+    m_clearAction->setVisible(false);
+    connect(m_clearAction, &QAction::triggered, this, &BillsScreen::clearSearch);
+    connect(m_search, &QLineEdit::textEdited, this, &BillsScreen::onSearchEdited);
+
+    auto* chipsBox = new QWidget;
+    auto* chipsRow = new QHBoxLayout(chipsBox);
+    chipsRow->setContentsMargins(0, 0, 0, 0);
+    chipsRow->setSpacing(8);
+    for (const ChipSpec& spec : fixedChips()) {
+        auto* chip =
+            new PillChoice(spec.label, spec.range == m_range, [this, r = spec.range] { setRange(r); });
+        chip->setObjectName(QStringLiteral("chip ") + spec.label);
+        chip->setProperty("range", static_cast<int>(spec.range));
+        chipsRow->addWidget(chip);
+        m_chips << chip;
+    }
+    m_datePill = new PillChoice(
+        QStringLiteral("Pick dates"), false, [this] { spawn(this, pickDates()); }, Glyph::CalendarToday);
+    m_datePill->setObjectName(QStringLiteral("chip dates"));
+    m_datePill->setProperty("range", static_cast<int>(BillsRange::custom));
+    chipsRow->addWidget(m_datePill);
+    auto* pending = new PillChoice(
+        QStringLiteral("Pending"), false, [this] { setRange(BillsRange::pending); }, Glyph::HourglassBottom);
+    pending->setObjectName(QStringLiteral("chip Pending"));
+    pending->setProperty("range", static_cast<int>(BillsRange::pending));
+    chipsRow->addWidget(pending);
+    m_chips << m_datePill << pending;
+    chipsRow->addStretch(1);
+    auto* chipsScroll = new QScrollArea;
+    chipsScroll->setObjectName(QStringLiteral("rangeChips"));
+    chipsScroll->setWidget(chipsBox);
+    chipsScroll->setWidgetResizable(true);
+    chipsScroll->setFrameShape(QFrame::NoFrame);
+    chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsScroll->setFixedHeight(chipsBox->sizeHint().height() + 4);
+    chipsScroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+
+    m_filters = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_filters->setSpacing(12);
+    m_filters->addWidget(m_search);
+    m_filters->addWidget(chipsScroll, 1);
+
+    m_stats = new QWidget;
+    m_stats->setObjectName(QStringLiteral("billsStats"));
+    m_statsLayout = new QHBoxLayout(m_stats);
+    m_statsLayout->setContentsMargins(0, 0, 0, 0);
+
+    // The list: heading (desktop), rows, the empty state and the loading footer.
+    m_listPage = new QWidget;
+    auto* listColumn = new QVBoxLayout(m_listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    m_heading = headingRow();
+    listColumn->addWidget(m_heading);
+    m_view = new QListView;
+    m_view->setObjectName(QStringLiteral("billsView"));
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setUniformItemSizes(true);
+    m_view->setMouseTracking(true);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            spawn(this, openBill(index.row()));
+    });
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &BillsScreen::maybeLoadMore);
+    listColumn->addWidget(m_view, 1);
+    m_empty = emptyState();
+    listColumn->addWidget(m_empty, 1);
+    m_footer = new QProgressBar;
+    m_footer->setObjectName(QStringLiteral("billsLoading"));
+    m_footer->setRange(0, 0);
+    m_footer->setTextVisible(false);
+    m_footer->setFixedHeight(3);
+    listColumn->addWidget(m_footer);
+
+    m_body = new QStackedWidget;
+    m_body->addWidget(m_listPage);
+
+    m_pageLayout = new QVBoxLayout(this);
+    m_pageLayout->setSpacing(16);
+    m_pageLayout->addWidget(m_phoneHeader);
+    m_pageLayout->addWidget(m_deskHeader);
+    m_pageLayout->addLayout(m_filters);
+    m_pageLayout->addWidget(m_stats);
+    m_pageLayout->addWidget(m_body, 1);
+
+    applyLayout();
+    refreshChrome();
+}
+
+BillsScreen::~BillsScreen() {
+    m_searchTimer.stop();
+}
+
+QDate BillsScreen::today() const {
+    return m_services.clock ? m_services.clock->today() : QDate::currentDate();
+}
+
+QString BillsScreen::rangeLabel() const {
+    return BillsTexts::rangeLabel(m_range, today(), m_custom);
+}
+
+void BillsScreen::setActive(bool active) {
+    const bool wasActive = m_active;
+    m_active = active;
+    if (active && !wasActive)
+        refresh();
+}
+
+void BillsScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    if (m_active) {
+        // After the first frame.
+        QTimer::singleShot(0, this, [this] { refresh(); });
+    }
+}
+
+void BillsScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void BillsScreen::applyLayout() {
+    const bool desktop = AdaptiveLayout::isDesktop(this);
+    const bool changed = desktop != m_desktop;
+    m_desktop = desktop;
+    m_pageLayout->setContentsMargins(desktop ? QMargins(32, 28, 32, 32) : QMargins(18, 16, 18, 0));
+    m_phoneHeader->setVisible(!desktop);
+    m_deskHeader->setVisible(desktop);
+    m_filters->setDirection(desktop ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_filters->setSpacing(desktop ? 16 : 12);
+    m_search->setMinimumWidth(desktop ? 420 : 0);
+    m_search->setMaximumWidth(desktop ? 420 : QWIDGETSIZE_MAX);
+    m_heading->setVisible(desktop);
+    // The desktop rows sit on the table's white surface; the phone tiles are cards on the page.
+    m_view->setStyleSheet(desktop ? QStringLiteral("QListView { background: white; border: none; }")
+                                  : QStringLiteral("QListView { background: transparent; border: none; }"));
+    m_delegate->setLook(desktop ? BillsDelegate::Look::desktop : BillsDelegate::Look::phone);
+    m_view->setSpacing(0);
+    if (changed) {
+        m_view->doItemsLayout();
+        refreshStats();
+    }
+}
+
+void BillsScreen::refresh() {
+    spawn(this, load(1));
+}
+
+QCoro::Task<> BillsScreen::load(int page) {
+    if (!m_services.auth || !m_services.auth->token() || !m_services.billing)
+        co_return;
+    const QPointer<BillsScreen> self(this);
+    const int request = ++m_requests;
+    m_loading = true;
+    if (page == 1)
+        m_failure.reset();
+    refreshChrome();
+    const bool due = m_range == BillsRange::pending;
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    if (!due) {
+        const DateRange dates = BillsTexts::datesOf(m_range, today(), m_custom);
+        from = dates.from;
+        to = dates.to;
+    }
+    const QString search = m_search->text();
+    ApiOutcome<BillPage> answer = co_await m_services.billing->list(from, to, search, due, page);
+    if (!self || request != m_requests)
+        co_return;
+    m_loading = false;
+    if (!answer.value) {
+        if (page == 1) {
+            m_failure = std::move(answer);
+            m_model->clear();
+            m_page.reset();
+        }
+    } else {
+        m_failure.reset();
+        m_page = *answer.value;
+        if (page == 1)
+            m_model->replace(answer.value->items);
+        else
+            m_model->append(answer.value->items);
+    }
+    refreshChrome();
+}
+
+void BillsScreen::maybeLoadMore() {
+    if (!m_page || m_page->currentPage >= m_page->lastPage || m_loading)
+        return;
+    const QScrollBar* bar = m_view->verticalScrollBar();
+    if (bar->maximum() - bar->value() < kLoadMoreDistance)
+        spawn(this, load(static_cast<int>(m_page->currentPage) + 1));
+}
+
+void BillsScreen::setRange(BillsRange range) {
+    m_range = range;
+    refreshChips();
+    refresh();
+}
+
+QCoro::Task<> BillsScreen::pickDates() {
+    const QPointer<BillsScreen> self(this);
+    const DateRange initial = m_custom.value_or(BillsTexts::datesOf(m_range, today(), m_custom));
+    const std::optional<DateRange> picked =
+        co_await DateRangeDialog::pick(this, QDate(2020, 1, 1), today(), initial);
+    if (!picked || !self)
+        co_return;
+    m_custom = *picked;
+    m_range = BillsRange::custom;
+    refreshChips();
+    refresh();
+}
+
+void BillsScreen::onSearchEdited() {
+    m_clearAction->setVisible(!m_search->text().isEmpty());
+    m_searchTimer.start();
+}
+
+void BillsScreen::clearSearch() {
+    m_searchTimer.stop();
+    m_search->clear();
+    m_clearAction->setVisible(false);
+    refresh();
+}
+
+QCoro::Task<> BillsScreen::openBill(int row) {
+    if (row < 0 || row >= m_model->rowCount() || !m_services.screens)
+        co_return;
+    const QPointer<BillsScreen> self(this);
+    BillDetailRequest request;
+    request.billId = m_model->at(row).id;
+    const QVariant argument = QVariant::fromValue(request);
+    QWidget* page = m_services.screens->create(ScreenId::BillDetail, argument);
+    co_await AdaptiveLayout::open(this, page);
+    if (self)
+        refresh();
+}
+
+QCoro::Task<> BillsScreen::newBill() {
+    if (!m_services.screens)
+        co_return;
+    const QPointer<BillsScreen> self(this);
+    QWidget* page = m_services.screens->create(ScreenId::NewBill);
+    co_await AdaptiveLayout::open(this, page, AdaptiveLayout::kWideWidth);
+    if (self)
+        refresh();
+}
+
+void BillsScreen::refreshChips() {
+    for (PillChoice* chip : m_chips)
+        chip->setSelected(chip->property("range").toInt() == static_cast<int>(m_range));
+    // The date pill names the picked range while it is selected.
+    auto* pill = m_datePill;
+    const bool custom = m_range == BillsRange::custom;
+    const QString label = custom ? rangeLabel() : QStringLiteral("Pick dates");
+    if (pill->label() != label) {
+        auto* replacement = new PillChoice(
+            label, custom, [this] { spawn(this, pickDates()); }, Glyph::CalendarToday);
+        replacement->setObjectName(QStringLiteral("chip dates"));
+        replacement->setProperty("range", static_cast<int>(BillsRange::custom));
+        pill->parentWidget()->layout()->replaceWidget(pill, replacement);
+        m_chips.replace(m_chips.indexOf(pill), replacement);
+        m_datePill = replacement;
+        pill->deleteLater();
+    }
+    m_deskHeader->setSubtitle(rangeLabel());
+}
+
+void BillsScreen::refreshChrome() {
+    m_deskHeader->setSubtitle(rangeLabel());
+    if (m_notice) {
+        m_body->removeWidget(m_notice);
+        m_notice->deleteLater();
+    }
+    if (m_failure) {
+        m_notice =
+            new BillingOfflineNotice([this] { refresh(); }, m_failure->status == 0, m_failure->message);
+        m_notice->setObjectName(QStringLiteral("offlineNotice"));
+        m_body->addWidget(m_notice);
+        m_body->setCurrentWidget(m_notice);
+        m_stats->hide();
+        return;
+    }
+    m_stats->show();
+    m_body->setCurrentWidget(m_listPage);
+    const bool empty = m_page && m_model->rowCount() == 0;
+    m_empty->setVisible(empty);
+    m_view->setVisible(!empty);
+    m_heading->setVisible(m_desktop && !empty);
+    m_footer->setVisible(m_loading);
+    refreshStats();
+}
+
+void BillsScreen::refreshStats() {
+    while (QLayoutItem* item = m_statsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool have = m_page.has_value();
+    const BillPage page = m_page.value_or(BillPage{});
+    const QString dash = QStringLiteral("-");
+    const QString due = have ? BillsTexts::dueLine(page.dueCount) : QString();
+    auto card = [this](const QString& name, const QString& label, const QString& value, const QString& sub,
+                       std::optional<QColor> colour) {
+        auto* c = new StatCard(label, value, sub, colour);
+        c->setObjectName(name);
+        m_statsLayout->addWidget(c, 1);
+    };
+    if (m_desktop) {
+        m_statsLayout->setSpacing(16);
+        card(QStringLiteral("salesCard"), QStringLiteral("Sales"), have ? Inr::format(page.totalPaise) : dash,
+             m_range == BillsRange::pending ? QStringLiteral("all dates") : rangeLabel(), AppTheme::success);
+        card(QStringLiteral("countCard"), QStringLiteral("Bills"), have ? QString::number(page.count) : dash,
+             QStringLiteral("not counting cancelled"), AppTheme::muted);
+        card(QStringLiteral("cancelledCard"), QStringLiteral("Cancelled"),
+             have ? QString::number(page.cancelledCount) : dash, {}, std::nullopt);
+        card(QStringLiteral("dueCard"), QStringLiteral("Balance due"),
+             have ? Inr::format(page.duePaise) : dash, due,
+             page.dueCount >= 1 ? AppTheme::danger : AppTheme::muted);
+        return;
+    }
+    m_statsLayout->setSpacing(10);
+    if (m_range != BillsRange::pending) {
+        QString line;
+        if (have) {
+            line = QString::number(page.count) + u' ' + BillsTexts::bills(page.count);
+            if (page.cancelledCount >= 1)
+                line += QStringLiteral(" · %1 cancelled").arg(page.cancelledCount);
+        }
+        card(QStringLiteral("salesCard"), rangeLabel(), have ? Inr::format(page.totalPaise) : dash, line,
+             AppTheme::success);
+        if (page.dueCount <= 0)
+            return;
+    }
+    card(QStringLiteral("dueCard"), QStringLiteral("Balance due"), have ? Inr::format(page.duePaise) : dash,
+         due, AppTheme::danger);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "data/models/BillPage.h"
+#include "presentation/screens/billing/BillsRange.h"
+#include "services/ApiOutcome.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class BillsDelegate;
+class BillsListModel;
+class DeskPageHeader;
+class PillChoice;
+class PlainLabel;
+class QBoxLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QStackedWidget;
+class StatCard;
+struct AppServices;
+
+// The Bills tab: the shop's sales bills as the server holds them, for a period or every bill with money
+// due, searchable, with the period's figures; fetched 30 at a time as the user scrolls, never stored.
+// The rows sit in one model under a painting delegate: tiles on the phone, table rows on the desktop.
+//
+// The shell sets the "active" property when the tab is selected or left; becoming active loads the
+// first page. The newest request wins: an answer to an older one is dropped.
+class BillsScreen : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool active READ isActive WRITE setActive)
+public:
+    static constexpr int kSearchDelayMs = 350;
+    static constexpr int kLoadMoreDistance = 400;
+
+    BillsScreen(AppServices& services, bool active, QWidget* parent = nullptr);
+    ~BillsScreen() override;
+
+    [[nodiscard]] bool isActive() const { return m_active; }
+    void setActive(bool active);
+
+    [[nodiscard]] BillsRange range() const { return m_range; }
+    [[nodiscard]] bool isLoading() const { return m_loading; }
+    [[nodiscard]] bool isDesktop() const { return m_desktop; }
+    [[nodiscard]] const std::optional<BillPage>& lastPage() const { return m_page; }
+    [[nodiscard]] BillsListModel& model() const { return *m_model; }
+    [[nodiscard]] QListView* view() const { return m_view; }
+    [[nodiscard]] QLineEdit* searchField() const { return m_search; }
+    [[nodiscard]] QString rangeLabel() const;
+
+    // The routines behind the controls; public for tests.
+    QCoro::Task<> load(int page);
+    void refresh();
+    void setRange(BillsRange range);
+    QCoro::Task<> pickDates();
+    void maybeLoadMore();
+    QCoro::Task<> openBill(int row);
+    QCoro::Task<> newBill();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyLayout();
+    void refreshChrome();
+    void refreshStats();
+    void refreshChips();
+    void onSearchEdited();
+    void clearSearch();
+    [[nodiscard]] QDate today() const;
+
+    AppServices& m_services;
+    bool m_active;
+    bool m_started = false;
+    bool m_desktop = false;
+    BillsRange m_range = BillsRange::today;
+    std::optional<DateRange> m_custom;
+    std::optional<BillPage> m_page;
+    std::optional<ApiOutcome<BillPage>> m_failure;
+    bool m_loading = false;
+    int m_requests = 0;
+    QTimer m_searchTimer;
+
+    BillsListModel* m_model;
+    BillsDelegate* m_delegate;
+
+    QWidget* m_phoneHeader;
+    DeskPageHeader* m_deskHeader;
+    QBoxLayout* m_filters;
+    QLineEdit* m_search;
+    QAction* m_clearAction;
+    QList<PillChoice*> m_chips;
+    PillChoice* m_datePill = nullptr;
+    QWidget* m_stats;
+    QHBoxLayout* m_statsLayout;
+    QStackedWidget* m_body;
+    QWidget* m_listPage;
+    QWidget* m_heading;
+    QListView* m_view;
+    QWidget* m_empty;
+    QProgressBar* m_footer;
+    QPointer<QWidget> m_notice;
+    QBoxLayout* m_pageLayout;
+};

@@ -1,0 +1,105 @@
+#include "presentation/widgets/DateRangeDialog.h"
+
+#include "presentation/widgets/Navigator.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "theme/AppTheme.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+namespace {
+
+QString dayText(QDate day) {
+    return QLocale::c().toString(day, QStringLiteral("dd MMM yyyy"));
+}
+
+} // namespace
+
+DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWidget* parent)
+    : QWidget(parent)
+    , m_calendar(new QCalendarWidget)
+    , m_summary(new PlainLabel({}, AppTheme::body(AppTheme::ink, 15, 700)))
+    , m_save(new QPushButton(QStringLiteral("Save"))) {
+    setObjectName(QStringLiteral("dateRangeDialog"));
+    m_from = qBound(first, initial.from.isValid() ? initial.from : last, last);
+    m_to = qBound(m_from, initial.to.isValid() ? initial.to : m_from, last);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(10);
+    layout->addWidget(new PlainLabel(QStringLiteral("Select range"), AppTheme::display(AppTheme::ink, 18)));
+    m_summary->setObjectName(QStringLiteral("rangeSummary"));
+    layout->addWidget(m_summary);
+    m_calendar->setObjectName(QStringLiteral("rangeCalendar"));
+    m_calendar->setDateRange(first, last);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setGridVisible(false);
+    m_calendar->setMinimumSize(320, 280);
+    m_calendar->setSelectedDate(m_to);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &DateRangeDialog::choose);
+    layout->addWidget(m_calendar, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("rangeCancel"));
+    cancel->setFlat(true);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::of(this))
+            nav->popRoute(this);
+    });
+    m_save->setObjectName(QStringLiteral("rangeSave"));
+    m_save->setFlat(true);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::of(this))
+            nav->popRoute(this, QVariant::fromValue(range()));
+    });
+    for (QPushButton* b : {cancel, m_save}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFont(AppTheme::bodyFont(14, 700));
+        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }")
+                             .arg(AppTheme::brand.name()));
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    refresh();
+}
+
+DateRange DateRangeDialog::range() const {
+    return {m_from, m_to.isValid() ? m_to : m_from};
+}
+
+void DateRangeDialog::choose(QDate day) {
+    if (!day.isValid())
+        return;
+    if (m_to.isValid() || day < m_from) {
+        // A new span begins.
+        m_from = day;
+        m_to = QDate();
+    } else {
+        m_to = day;
+    }
+    refresh();
+}
+
+void DateRangeDialog::refresh() {
+    m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat shaded;
+    shaded.setBackground(AppTheme::successTint);
+    const QDate end = m_to.isValid() ? m_to : m_from;
+    for (QDate d = m_from; d.isValid() && d <= end; d = d.addDays(1))
+        m_calendar->setDateTextFormat(d, shaded);
+    m_summary->setText(m_to.isValid() ? dayText(m_from) + QStringLiteral(" - ") + dayText(m_to)
+                                      : dayText(m_from) + QStringLiteral(" - pick the last day"));
+}
+
+QCoro::Task<std::optional<DateRange>> DateRangeDialog::pick(QWidget* context, QDate first, QDate last,
+                                                            DateRange initial) {
+    Navigator* nav = Navigator::of(context);
+    if (!nav)
+        co_return std::nullopt;
+    co_return co_await nav->open<DateRange>(
+        {new DateRangeDialog(first, last, initial), RouteKind::Dialog, 420});
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QMetaType>
+#include <QWidget>
+
+#include <optional>
+
+class PlainLabel;
+class QCalendarWidget;
+class QPushButton;
+
+// A span of whole days, both ends included.
+struct DateRange {
+    QDate from;
+    QDate to;
+
+    friend bool operator==(const DateRange&, const DateRange&) = default;
+};
+Q_DECLARE_METATYPE(DateRange)
+
+// The program's one date-range picker (bills, reports, accounts): a calendar on which the first click
+// sets the start and the second the end (a click before the start starts again), the chosen span
+// shaded, and "Cancel" and "Save". Days outside first..last cannot be chosen.
+class DateRangeDialog : public QWidget {
+    Q_OBJECT
+public:
+    DateRangeDialog(QDate first, QDate last, DateRange initial, QWidget* parent = nullptr);
+
+    // Shows the dialog on the navigator of `context`; the range saved, or none when dismissed.
+    static QCoro::Task<std::optional<DateRange>> pick(QWidget* context, QDate first, QDate last,
+                                                      DateRange initial);
+
+    [[nodiscard]] DateRange range() const;
+    [[nodiscard]] QCalendarWidget* calendar() const { return m_calendar; }
+    // A click on a day, as the calendar reports it.
+    void choose(QDate day);
+
+private:
+    void refresh();
+
+    QCalendarWidget* m_calendar;
+    PlainLabel* m_summary;
+    QPushButton* m_save;
+    QDate m_from;
+    QDate m_to;
+};

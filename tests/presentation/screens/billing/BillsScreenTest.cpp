@@ -1,0 +1,351 @@
+#include "NewBillFixture.h"
+
+#include "presentation/screens/billing/BillsDelegates.h"
+#include "presentation/screens/billing/BillsListModel.h"
+#include "presentation/screens/billing/BillsRange.h"
+#include "presentation/screens/billing/BillsScreen.h"
+#include "presentation/screens/billing/PillChoice.h"
+#include "presentation/widgets/StatCard.h"
+#include "support/WindowClicks.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+Json summaryRow(const std::string& id, const std::string& invoice) {
+    return Json{{"id", id},
+                {"invoice_no", invoice},
+                {"bill_date", "2026-03-10"},
+                {"created_at", "2026-03-10T14:15:00+05:30"},
+                {"status", "final"},
+                {"payment_mode", "cash"},
+                {"customer_name", nullptr},
+                {"customer_phone", nullptr},
+                {"total_paise", 12050},
+                {"items_count", 3},
+                {"balance_paise", 0}};
+}
+
+// A page of `count` bills named after `tag`, with the query's figures.
+Json pageOf(const std::string& tag, int page, int lastPage, int count) {
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i)
+        rows.push_back(summaryRow(tag + "-" + std::to_string(page) + "-" + std::to_string(i),
+                                  tag + "/" + std::to_string(i)));
+    return Json{{"data", rows},
+                {"meta", {{"current_page", page}, {"last_page", lastPage}, {"total", 30 * lastPage}}},
+                {"summary",
+                 {{"count", 12},
+                  {"total_paise", 123456},
+                  {"cancelled_count", 1},
+                  {"due_count", 3},
+                  {"due_paise", 45000}}}};
+}
+
+class BillsScreenTest : public NewBillFixture {
+protected:
+    void TearDown() override {
+        // A request still on its way reads the fixture's clock when it lands.
+        if (m_bills) {
+            EXPECT_TRUE(settle());
+            QTest::qWait(300); // answers to superseded requests land too
+        }
+        NewBillFixture::TearDown();
+    }
+
+    BillsScreen* openBills(int width = 1200, bool active = true) {
+        m_bills = new BillsScreen(m_services, active);
+        (void)m_nav->push({m_bills, RouteKind::Page, 1200});
+        resize(width, 800);
+        m_window->show();
+        QApplication::processEvents();
+        return m_bills;
+    }
+
+    void answerPages(const std::string& tag, int lastPage) {
+        m_server.on("GET", "/bills", [tag, lastPage](const RecordedRequest& r) {
+            const int page = std::stoi(r.queryValue("page").value_or("1"));
+            return FakeReply::json(200, pageOf(tag, page, lastPage, 30));
+        });
+    }
+
+    [[nodiscard]] std::vector<RecordedRequest> listRequests() const {
+        return m_server.requestsTo("GET", "/bills");
+    }
+
+    bool settle() {
+        return waitUntil([this] { return !m_bills->isLoading(); });
+    }
+
+    void scrollToEnd() {
+        QScrollBar* bar = m_bills->view()->verticalScrollBar();
+        const int before = bar->maximum();
+        EXPECT_TRUE(waitUntil([bar, before] { return bar->maximum() > before || before > 0; }));
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+    }
+
+    PillChoice* chip(const QString& name) const {
+        return m_bills->findChild<PillChoice*>(QStringLiteral("chip ") + name);
+    }
+
+    QPointer<BillsScreen> m_bills;
+};
+
+TEST(BillsTextsTest, RangesLabelsAndWords) {
+    const QDate today(2026, 3, 10);
+    const struct {
+        BillsRange range;
+        QDate from;
+        QDate to;
+        const char* label;
+    } cases[] = {
+        {BillsRange::today, today, today, "10 Mar 2026"},
+        {BillsRange::yesterday, QDate(2026, 3, 9), QDate(2026, 3, 9), "09 Mar 2026"},
+        {BillsRange::week, QDate(2026, 3, 4), today, "04 Mar - 10 Mar"},
+        {BillsRange::month, QDate(2026, 3, 1), today, "01 Mar - 10 Mar"},
+        {BillsRange::custom, today, today, "10 Mar 2026"},
+        {BillsRange::pending, today, today, "All bills with money due"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(BillsTexts::datesOf(c.range, today, std::nullopt), (DateRange{c.from, c.to}));
+        EXPECT_EQ(BillsTexts::rangeLabel(c.range, today, std::nullopt), QString::fromUtf8(c.label));
+    }
+    // The first of the month is one day, with its year; a day across a clock change is still one day.
+    EXPECT_EQ(BillsTexts::rangeLabel(BillsRange::month, QDate(2026, 4, 1), std::nullopt),
+              QStringLiteral("01 Apr 2026"));
+    EXPECT_EQ(BillsTexts::datesOf(BillsRange::yesterday, QDate(2026, 3, 30), std::nullopt).from,
+              QDate(2026, 3, 29));
+    const DateRange picked{QDate(2026, 2, 27), QDate(2026, 3, 5)};
+    EXPECT_EQ(BillsTexts::rangeLabel(BillsRange::custom, today, picked), QStringLiteral("27 Feb - 05 Mar"));
+    EXPECT_EQ(BillsTexts::rangeLabel(BillsRange::custom, today, DateRange{today, today}),
+              QStringLiteral("10 Mar 2026"));
+
+    for (const qint64 n : {0, 1, 2, 11}) {
+        EXPECT_EQ(BillsTexts::bills(n), n == 1 ? QStringLiteral("bill") : QStringLiteral("bills"));
+        EXPECT_EQ(BillsTexts::items(n), n == 1 ? QStringLiteral("item") : QStringLiteral("items"));
+    }
+    EXPECT_EQ(BillsTexts::dueLine(3), QStringLiteral("3 bills to be paid"));
+    EXPECT_EQ(BillsTexts::dueLine(1), QStringLiteral("1 bill to be paid"));
+}
+
+TEST(BillsTextsTest, RowTexts) {
+    const FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    auto row = [&clock](Json change) {
+        Json json = summaryRow("b", "24-25/0001");
+        for (const auto& [key, value] : change.items())
+            json[key] = value;
+        return BillSummary::fromJson(json, clock).value();
+    };
+    EXPECT_EQ(BillsTexts::when(row({})), QStringLiteral("10 Mar, 02:15 PM"));
+    EXPECT_EQ(BillsTexts::when(row({{"created_at", nullptr}, {"bill_date", "2026-03-05"}})),
+              QStringLiteral("05 Mar"));
+    const struct {
+        Json change;
+        BillsTexts::PaymentMark::Kind kind;
+        const char* text;
+    } marks[] = {
+        {{{"payment_mode", "upi"}}, BillsTexts::PaymentMark::mode, "UPI"},
+        {{{"payment_mode", "credit"}}, BillsTexts::PaymentMark::paid, "Paid"},
+        {{{"payment_mode", "credit"}, {"balance_paise", 4500}}, BillsTexts::PaymentMark::due, "Due ₹45.00"},
+        {{{"status", "cancelled"}, {"payment_mode", "credit"}, {"balance_paise", 4500}},
+         BillsTexts::PaymentMark::cancelled,
+         "Cancelled"},
+    };
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.text);
+        const BillsTexts::PaymentMark mark = BillsTexts::paymentMark(row(m.change));
+        EXPECT_EQ(mark.kind, m.kind);
+        EXPECT_EQ(mark.text, QString::fromUtf8(m.text));
+    }
+}
+
+TEST(BillsListModelTest, AppendsOnlyBillsNotShownYet) {
+    BillsListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    auto rows = [&clock](std::initializer_list<const char*> ids) {
+        QList<BillSummary> out;
+        for (const char* id : ids)
+            out << BillSummary::fromJson(summaryRow(id, id), clock).value();
+        return out;
+    };
+    model.replace(rows({"a", "b", "c"}));
+    EXPECT_EQ(model.append(rows({"c", "d"})), 1);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.at(3).id, QStringLiteral("d"));
+    EXPECT_TRUE(
+        model.data(model.index(0), Qt::AccessibleTextRole).toString().contains(QStringLiteral("Walk-in")));
+    model.replace(rows({"x"}));
+    EXPECT_EQ(model.rowCount(), 1);
+}
+
+TEST_F(BillsScreenTest, EachRangeAsksForItsDays) {
+    answerPages("r", 1);
+    openBills();
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+    ASSERT_TRUE(settle());
+    const struct {
+        const char* chip;
+        const char* from;
+        const char* to;
+    } cases[] = {{"Yesterday", "2026-03-09", "2026-03-09"},
+                 {"Last 7 days", "2026-03-04", "2026-03-10"},
+                 {"This month", "2026-03-01", "2026-03-10"},
+                 {"Today", "2026-03-10", "2026-03-10"},
+                 {"Today", "2026-03-10", "2026-03-10"}, // the selected chip again reloads
+                 {"Pending", nullptr, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chip);
+        m_server.clearRequests();
+        testsupport::clickThroughWindow(chip(QString::fromUtf8(c.chip)));
+        ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+        ASSERT_TRUE(settle());
+        const RecordedRequest r = listRequests().front();
+        EXPECT_EQ(r.queryValue("from"), c.from ? std::optional<std::string>(c.from) : std::nullopt);
+        EXPECT_EQ(r.queryValue("to"), c.to ? std::optional<std::string>(c.to) : std::nullopt);
+        EXPECT_EQ(r.queryValue("due"), c.from ? std::nullopt : std::optional<std::string>("1"));
+        EXPECT_EQ(r.queryValue("page"), std::optional<std::string>("1"));
+        EXPECT_EQ(r.queryValue("per_page"), std::optional<std::string>("30"));
+        EXPECT_EQ(r.queryValue("q"), std::nullopt);
+    }
+    // Pending on the desktop: "all dates" under Sales.
+    QApplication::processEvents();
+    auto* sales = m_bills->findChild<StatCard*>(QStringLiteral("salesCard"));
+    ASSERT_NE(sales, nullptr);
+    EXPECT_TRUE(textsOn(sales).contains(QStringLiteral("all dates")));
+}
+
+TEST_F(BillsScreenTest, ATypingBurstCostsOneRequestAndClearingAskesAtOnce) {
+    answerPages("s", 1);
+    openBills();
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+    ASSERT_TRUE(settle());
+    m_server.clearRequests();
+    m_bills->searchField()->setFocus();
+    QTest::keyClicks(m_bills->searchField(), QStringLiteral("Dolo"), Qt::NoModifier, 40);
+    QTest::qWait(200);
+    EXPECT_EQ(listRequests().size(), 0u);
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+    QTest::qWait(400);
+    ASSERT_EQ(listRequests().size(), 1u);
+    EXPECT_EQ(listRequests().front().queryValue("q"), std::optional<std::string>("Dolo"));
+
+    m_server.clearRequests();
+    auto* clear = m_bills->searchField()->findChild<QAction*>(QStringLiteral("clearSearch"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_EQ(clear->toolTip(), QStringLiteral("Clear search"));
+    clear->trigger();
+    EXPECT_TRUE(m_bills->searchField()->text().isEmpty());
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+    EXPECT_EQ(listRequests().front().queryValue("q"), std::nullopt);
+}
+
+TEST_F(BillsScreenTest, PagesFollowTheScrollAndAFailedLaterPageKeepsTheRows) {
+    std::atomic<bool> failPage3{true};
+    m_server.on("GET", "/bills", [&failPage3](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page == 3 && failPage3)
+            return FakeReply::json(500, {{"message", "Server error"}});
+        return FakeReply::json(200, pageOf("p", page, 3, 30));
+    });
+    openBills(1200);
+    ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+    ASSERT_TRUE(settle());
+    m_server.clearRequests();
+    scrollToEnd();
+    ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 60; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(listRequests().size(), 1u);
+    scrollToEnd();
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 2; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(m_bills->model().rowCount(), 60);
+    EXPECT_EQ(m_bills->findChild<QWidget*>(QStringLiteral("offlineNotice")), nullptr);
+    EXPECT_TRUE(m_bills->view()->isVisible());
+}
+
+TEST_F(BillsScreenTest, AnAnswerToAnOlderRequestIsDropped) {
+    m_server.on("GET", "/bills", [](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        const bool today = r.queryValue("from") == std::optional<std::string>("2026-03-10");
+        if (!today)
+            return FakeReply::json(200, pageOf("new", page, 1, 30));
+        if (page == 2)
+            return FakeReply::json(200, pageOf("old", 2, 3, 30)).after(std::chrono::milliseconds(400));
+        return FakeReply::json(200, pageOf("old", page, 3, 30));
+    });
+    openBills(1200);
+    ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+    ASSERT_TRUE(settle());
+    scrollToEnd();
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 2; }));
+    m_bills->setRange(BillsRange::yesterday);
+    ASSERT_TRUE(waitUntil(
+        [this] { return m_bills->model().rowCount() == 30 && m_bills->model().at(0).id.startsWith("new"); }));
+    QTest::qWait(600);
+    EXPECT_EQ(m_bills->model().rowCount(), 30);
+    for (const BillSummary& row : m_bills->model().rows())
+        EXPECT_TRUE(row.id.startsWith(QStringLiteral("new"))) << row.id.toStdString();
+}
+
+TEST_F(BillsScreenTest, EmptyStateFailureNoticeAndSummaryCards) {
+    m_server.on("GET", "/bills", FakeReply::json(200, [] {
+                    Json page = pageOf("e", 1, 1, 0);
+                    page["summary"]["due_count"] = 0;
+                    return page;
+                }()));
+    openBills(420);
+    ASSERT_TRUE(waitUntil([this] { return m_bills->lastPage().has_value(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(textsOn(m_bills).contains(QStringLiteral("No bills here yet")));
+    EXPECT_TRUE(textsOn(m_bills).contains(QStringLiteral("Tap New bill to make one.")));
+    // Phone summary: the range card alone while nothing is due.
+    EXPECT_NE(m_bills->findChild<StatCard*>(QStringLiteral("salesCard")), nullptr);
+    EXPECT_EQ(m_bills->findChild<StatCard*>(QStringLiteral("dueCard")), nullptr);
+    EXPECT_TRUE(textsOn(m_bills).contains(QStringLiteral("12 bills · 1 cancelled")))
+        << textsOn(m_bills).join(" / ").toStdString();
+
+    m_server.on("GET", "/bills", FakeReply::json(503, {{"message", "Billing is down for a moment."}}));
+    m_bills->refresh();
+    ASSERT_TRUE(waitUntil(
+        [this] { return m_bills->findChild<QWidget*>(QStringLiteral("offlineNotice")) != nullptr; }));
+    ASSERT_TRUE(settle());
+    QApplication::processEvents();
+    EXPECT_EQ(m_bills->model().rowCount(), 0);
+    EXPECT_TRUE(textsOn(m_bills).contains(QStringLiteral("Billing is down for a moment.")));
+
+    answerPages("back", 1);
+    m_bills->setRange(BillsRange::pending);
+    ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+    QApplication::processEvents();
+    EXPECT_EQ(m_bills->findChild<StatCard*>(QStringLiteral("salesCard")), nullptr);
+    auto* due = m_bills->findChild<StatCard*>(QStringLiteral("dueCard"));
+    ASSERT_NE(due, nullptr);
+    EXPECT_TRUE(textsOn(due).contains(QStringLiteral("3 bills to be paid")));
+}
+
+TEST_F(BillsScreenTest, LoadsWhenTheTabBecomesActive) {
+    answerPages("a", 1);
+    openBills(1200, false);
+    QTest::qWait(100);
+    EXPECT_EQ(listRequests().size(), 0u);
+    m_bills->setProperty("active", true);
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+    m_bills->setProperty("active", false);
+    m_bills->setProperty("active", true);
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 2; }));
+}
+
+} // namespace
