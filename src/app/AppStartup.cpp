@@ -11,6 +11,7 @@
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/billing/NewBillScreen.h"
+#include "presentation/screens/inventory/InventoryScreens.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
@@ -18,6 +19,7 @@
 #include "services/BillingApi.h"
 #include "services/DeviceId.h"
 #include "services/KeychainTokenStore.h"
+#include "services/MedicineCatalog.h"
 #include "services/NotificationService.h"
 #include "services/SettingsService.h"
 #include "services/SingleInstance.h"
@@ -215,6 +217,9 @@ void AppStartup::createServices() {
     m_services.billing = m_billing.get();
     m_services.accounting = m_accounting.get();
     m_services.avatars = m_avatars.get();
+    m_catalog =
+        std::make_unique<MedicineCatalog>(*m_server, [auth, current] { return current(auth->token()); });
+    m_services.catalog = m_catalog.get();
 
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
@@ -222,8 +227,10 @@ void AppStartup::createServices() {
         return new ProfileScreen(*s.settings, *s.auth, *s.stock, *s.screens, *s.clock, *s.server, *s.avatars);
     });
     m_screens->set(ScreenId::AddEditMedicine, [](AppServices& s, const QVariant& inputs) {
-        return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, inputs.value<MedicineFormInputs>());
+        return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, *s.catalog,
+                                         inputs.value<MedicineFormInputs>());
     });
+    registerInventoryScreens(*m_screens);
     m_screens->set(ScreenId::NewBill, [](AppServices& s, const QVariant& bill) {
         return new NewBillScreen(s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>())
                                                             : std::nullopt);

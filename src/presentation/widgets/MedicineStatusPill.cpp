@@ -2,15 +2,22 @@
 
 #include "domain/MedicineStatus.h"
 #include "presentation/widgets/StatusPill.h"
+#include "theme/AppTheme.h"
+
+PillLook medicineStatusLook(const MedicineStatus& status, qint64 totalQty) {
+    if (status.state == ExpiryState::expired)
+        return {QStringLiteral("Expired"), AppTheme::danger, AppTheme::dangerTint, {}};
+    if (status.state == ExpiryState::expiring)
+        return {QStringLiteral("Expiring"), AppTheme::danger, AppTheme::dangerTint,
+                QStringLiteral("Expiring soon")};
+    if (totalQty == 0)
+        return {QStringLiteral("Out of stock"), AppTheme::danger, AppTheme::dangerTint, {}};
+    if (status.isLowStock)
+        return {QStringLiteral("Low"), AppTheme::warning, AppTheme::warningTint, QStringLiteral("Low stock")};
+    return {QStringLiteral("In stock"), AppTheme::success, AppTheme::successTint, {}};
+}
 
 StatusPill* medicineStatusPill(const MedicineStatus& status, qint64 totalQty, QWidget* parent) {
-    if (status.state == ExpiryState::expired)
-        return StatusPill::danger(QStringLiteral("Expired"), {}, parent);
-    if (status.state == ExpiryState::expiring)
-        return StatusPill::danger(QStringLiteral("Expiring"), QStringLiteral("Expiring soon"), parent);
-    if (totalQty == 0)
-        return StatusPill::danger(QStringLiteral("Out of stock"), {}, parent);
-    if (status.isLowStock)
-        return StatusPill::low(QStringLiteral("Low"), parent);
-    return StatusPill::inStock(QStringLiteral("In stock"), parent);
+    const PillLook look = medicineStatusLook(status, totalQty);
+    return new StatusPill(look.text, look.color, look.background, look.spoken, parent);
 }

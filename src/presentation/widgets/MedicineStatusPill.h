@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/widgets/TilePaint.h"
+
 #include <QtGlobal>
 
 class QWidget;
@@ -11,3 +13,5 @@ struct MedicineStatus;
 // quantity, and a negative quantity is not "Out of stock".
 [[nodiscard]] StatusPill* medicineStatusPill(const MedicineStatus& status, qint64 totalQty,
                                              QWidget* parent = nullptr);
+// The same pill as plain values, for painted rows.
+[[nodiscard]] PillLook medicineStatusLook(const MedicineStatus& status, qint64 totalQty);

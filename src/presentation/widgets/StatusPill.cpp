@@ -1,5 +1,6 @@
 #include "presentation/widgets/StatusPill.h"
 
+#include "presentation/widgets/TilePaint.h"
 #include "theme/AppTheme.h"
 
 #include <QPainter>
@@ -30,19 +31,10 @@ StatusPill* StatusPill::low(const QString& text, QWidget* parent) {
 }
 
 QSize StatusPill::sizeHint() const {
-    const QFontMetrics fm(font());
-    const int textHeight = qCeil(font().pixelSize() * 1.1);
-    return {fm.horizontalAdvance(m_text) + 16, qMax(textHeight, fm.height() - 2) + 8};
+    return TilePaint::pillSize(m_text);
 }
 
 void StatusPill::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_background);
-    const QRectF r = rect();
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setPen(m_color);
-    p.setFont(font());
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    TilePaint::pill(p, QRectF(rect()), {m_text, m_color, m_background, m_semanticsLabel});
 }
