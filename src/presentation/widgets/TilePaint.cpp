@@ -90,8 +90,10 @@ void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered) {
     const QFont captionFont = AppTheme::bodyFont(11, 600);
     int right = inner.right();
     if (!look.value.isEmpty() || !look.caption.isEmpty()) {
+        // A little slack: eliding compares fractional advances with whole pixels.
         const int width = qMax(QFontMetrics(valueFont).horizontalAdvance(look.value),
-                               QFontMetrics(captionFont).horizontalAdvance(look.caption));
+                               QFontMetrics(captionFont).horizontalAdvance(look.caption)) +
+                          2;
         const QRect column(inner.right() - width + 1, inner.top(), width, inner.height());
         int y = column.top();
         if (!look.value.isEmpty()) {

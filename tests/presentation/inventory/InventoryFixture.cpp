@@ -105,6 +105,7 @@ void InventoryFixture::showWindow(int width, int height) {
 
 void InventoryFixture::setRoot(QWidget* page) {
     m_win->nav->setRoot(page);
+    m_win->root = page;
     settle();
 }
 
