@@ -9,6 +9,7 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/RebuildScheduler.h"
 #include "presentation/widgets/StatusPill.h"
 #include "presentation/widgets/TileDelegate.h"
 #include "state/MedicineProvider.h"
@@ -100,7 +101,8 @@ AlertsScreen::AlertsScreen(MedicineProvider& stock, const ScreenRegistry& screen
     m_back->setObjectName(QStringLiteral("alertsBack"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    connect(&m_stock, &MedicineProvider::changed, this, &AlertsScreen::scheduleRebuild);
+    m_rebuild = new RebuildScheduler(this, [this] { rebuildNow(); });
+    connect(&m_stock, &MedicineProvider::changed, m_rebuild, &RebuildScheduler::schedule);
     rebuildNow();
 }
 
@@ -116,18 +118,8 @@ QString AlertsScreen::daysLabel(const MedicineStatus& status) {
     return status.daysLeft == 1 ? QStringLiteral("1 day left") : QStringLiteral("Today");
 }
 
-void AlertsScreen::scheduleRebuild() {
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_rebuildPending)
-            rebuildNow();
-    });
-}
-
 void AlertsScreen::rebuildNow() {
-    m_rebuildPending = false;
+    m_rebuild->cancel();
     m_desktop = AdaptiveLayout::isDesktop(this);
     const MedicineProvider& stock = m_stock;
     std::array<SectionSpec, 3> sections{SectionSpec{QStringLiteral("section_expired"),

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class RebuildScheduler;
 class IconButton;
 class MedicineProvider;
 class QVBoxLayout;
@@ -36,14 +37,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void scheduleRebuild();
     void openBatch(const QString& batchId);
     void openProduct(const QString& productId);
 
     MedicineProvider& m_stock;
     const ScreenRegistry& m_screens;
     bool m_desktop = false;
-    bool m_rebuildPending = false;
+    RebuildScheduler* m_rebuild = nullptr;
     IconButton* m_back;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_layout;

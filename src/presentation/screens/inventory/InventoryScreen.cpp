@@ -12,6 +12,7 @@
 #include "presentation/widgets/DeskSurface.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/RebuildScheduler.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "presentation/widgets/SyncBadge.h"
 #include "presentation/widgets/TileDelegate.h"
@@ -25,7 +26,6 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,7 +55,8 @@ InventoryScreen::InventoryScreen(MedicineProvider& stock, const MedicineCatalog&
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    connect(&m_stock, &MedicineProvider::changed, this, &InventoryScreen::scheduleRebuild);
+    m_rebuild = new RebuildScheduler(this, [this] { rebuildNow(); });
+    connect(&m_stock, &MedicineProvider::changed, m_rebuild, &RebuildScheduler::schedule);
     m_desktop = AdaptiveLayout::isDesktop(this);
     buildLayout();
     rebuildNow();
@@ -220,19 +221,8 @@ QWidget* InventoryScreen::buildEmptyState() {
     return m_empty;
 }
 
-void InventoryScreen::scheduleRebuild() {
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    // At the next turn: several notifications in a row (a load's start and end, typing) build once.
-    QTimer::singleShot(0, this, [this] {
-        if (m_rebuildPending)
-            rebuildNow();
-    });
-}
-
 void InventoryScreen::rebuildNow() {
-    m_rebuildPending = false;
+    m_rebuild->cancel();
     const MedicineProvider& stock = m_stock;
     const bool searching = !stock.query().isEmpty();
     m_clear->setVisible(searching);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class RebuildScheduler;
 class DeskPageHeader;
 class FilterChips;
 class IconButton;
@@ -50,7 +51,6 @@ private:
     [[nodiscard]] QWidget* buildSearchField();
     [[nodiscard]] QWidget* buildEmptyState();
     [[nodiscard]] QWidget* buildList();
-    void scheduleRebuild();
     void openProduct(const QString& productId);
     void openImport();
 
@@ -62,7 +62,7 @@ private:
     ProductListModel m_model;
     bool m_desktop = false;
     bool m_built = false;
-    bool m_rebuildPending = false;
+    RebuildScheduler* m_rebuild = nullptr;
     // The product at the top of the list when a reload began, to come back to afterwards.
     QString m_anchor;
 

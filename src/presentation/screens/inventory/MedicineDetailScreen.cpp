@@ -17,6 +17,7 @@
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/RebuildScheduler.h"
 #include "presentation/widgets/StatusChip.h"
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
@@ -31,7 +32,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -163,23 +163,14 @@ MedicineDetailScreen::MedicineDetailScreen(MedicineProvider& stock, SettingsServ
     notFound->setAlignment(Qt::AlignCenter);
     m_pages->addWidget(notFound);
 
-    connect(&m_stock, &MedicineProvider::changed, this, &MedicineDetailScreen::scheduleRebuild);
-    connect(&m_settings, &SettingsService::changed, this, &MedicineDetailScreen::scheduleRebuild);
+    m_rebuild = new RebuildScheduler(this, [this] { rebuildNow(); });
+    connect(&m_stock, &MedicineProvider::changed, m_rebuild, &RebuildScheduler::schedule);
+    connect(&m_settings, &SettingsService::changed, m_rebuild, &RebuildScheduler::schedule);
     rebuildNow();
 }
 
-void MedicineDetailScreen::scheduleRebuild() {
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_rebuildPending)
-            rebuildNow();
-    });
-}
-
 void MedicineDetailScreen::rebuildNow() {
-    m_rebuildPending = false;
+    m_rebuild->cancel();
     const std::optional<Medicine> found = m_stock.findById(m_medicineId);
     if (!found) {
         m_pages->setCurrentIndex(1);

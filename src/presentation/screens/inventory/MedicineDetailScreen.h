@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class RebuildScheduler;
 class MedicineProvider;
 class MovementHistory;
 class QScrollArea;
@@ -32,13 +33,11 @@ public:
     QCoro::Task<> deleteBatch();
 
 private:
-    void scheduleRebuild();
-
     MedicineProvider& m_stock;
     SettingsService& m_settings;
     const ScreenRegistry& m_screens;
     QString m_medicineId;
-    bool m_rebuildPending = false;
+    RebuildScheduler* m_rebuild = nullptr;
     bool m_deleting = false;
     QStackedWidget* m_pages;
     QScrollArea* m_scroll;

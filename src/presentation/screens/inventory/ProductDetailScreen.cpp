@@ -11,6 +11,7 @@
 #include "presentation/widgets/MedicineStatusPill.h"
 #include "presentation/widgets/MedicineTile.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/RebuildScheduler.h"
 #include "presentation/widgets/SectionHeader.h"
 #include "presentation/widgets/StatusPill.h"
 #include "state/MedicineProvider.h"
@@ -100,22 +101,13 @@ ProductDetailScreen::ProductDetailScreen(MedicineProvider& stock, const ScreenRe
                                               "border-radius: 16px; padding: 0 20px; font-weight: 700; }")
                                    .arg(AppTheme::brand.name()));
     connect(m_addButton, &QPushButton::clicked, this, [this] { addBatch(); });
-    connect(&m_stock, &MedicineProvider::changed, this, &ProductDetailScreen::scheduleRebuild);
+    m_rebuild = new RebuildScheduler(this, [this] { rebuildNow(); });
+    connect(&m_stock, &MedicineProvider::changed, m_rebuild, &RebuildScheduler::schedule);
     rebuildNow();
 }
 
-void ProductDetailScreen::scheduleRebuild() {
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_rebuildPending)
-            rebuildNow();
-    });
-}
-
 void ProductDetailScreen::rebuildNow() {
-    m_rebuildPending = false;
+    m_rebuild->cancel();
     const std::optional<ProductStock> product = m_stock.productById(m_productId);
     const int scrolled = m_scroll->verticalScrollBar()->value();
     auto* content = new QWidget;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class RebuildScheduler;
 class AppBar;
 class MedicineProvider;
 class QPushButton;
@@ -25,7 +26,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void scheduleRebuild();
     void placeAddButton();
     void openBatch(const QString& batchId);
     void addBatch();
@@ -33,7 +33,7 @@ private:
     MedicineProvider& m_stock;
     const ScreenRegistry& m_screens;
     QString m_productId;
-    bool m_rebuildPending = false;
+    RebuildScheduler* m_rebuild = nullptr;
     AppBar* m_bar;
     QScrollArea* m_scroll;
     QPushButton* m_addButton;
