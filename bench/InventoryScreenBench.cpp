@@ -1,8 +1,8 @@
-#include "app/AppServices.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/inventory/InventoryScreen.h"
 #include "services/ApiClient.h"
@@ -83,8 +83,7 @@ struct Inventory {
             }
             (void)MedicineRepository::importStock(conn, rows, {}, clock);
         }
-        DatabaseHelper::setDbPath(path);
-        db = std::make_unique<DatabaseHelper>();
+        db = std::make_unique<DatabaseHelper>(path);
         stock = std::make_unique<MedicineProvider>(*db, clock);
         await(stock->load());
         client = std::make_unique<ApiClient>(ApiClientOptions{QStringLiteral("http://127.0.0.1:9/api/v1")});

@@ -1,7 +1,7 @@
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
-#include "sync/Outbox.h"
+#include "data/repositories/Outbox.h"
 
 #include <QTemporaryDir>
 
@@ -28,7 +28,8 @@ void BM_UpsertsInOneTransaction(benchmark::State& state) {
     for (auto _ : state) {
         SqliteTransaction tx(db.conn);
         for (int i = 0; i < kUpserts; ++i)
-            Outbox::upsert(tx, rowData(i), QString::number(i), 0, QStringLiteral("products"));
+            Outbox::upsert(tx, rowData(i), QString::number(i), 0, QStringLiteral("products"),
+                           SystemClock::instance());
         tx.commit();
         state.PauseTiming();
         db.conn.exec("DELETE FROM outbox");
@@ -42,7 +43,8 @@ void BM_UpsertsInSeparateTransactions(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kUpserts; ++i) {
             SqliteTransaction tx(db.conn);
-            Outbox::upsert(tx, rowData(i), QString::number(i), 0, QStringLiteral("products"));
+            Outbox::upsert(tx, rowData(i), QString::number(i), 0, QStringLiteral("products"),
+                           SystemClock::instance());
             tx.commit();
         }
         state.PauseTiming();

@@ -79,14 +79,12 @@ struct StockDb {
             }
             (void)MedicineRepository::importStock(conn, rows, {}, clock);
         }
-        DatabaseHelper::setDbPath(path);
-        db = std::make_unique<DatabaseHelper>();
+        db = std::make_unique<DatabaseHelper>(path);
         stock = std::make_unique<MedicineProvider>(*db, clock);
     }
     ~StockDb() {
         stock.reset();
         db.reset();
-        DatabaseHelper::setDbPath(QString());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Spawn.h"
 #include "data/db/DatabaseHelper.h"
+#include "data/repositories/OutboxNotifier.h"
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
@@ -17,6 +18,7 @@
 #include "services/AuthService.h"
 #include "services/AvatarFetcher.h"
 #include "services/BillingApi.h"
+#include "services/DBusNotificationBackend.h"
 #include "services/DeviceId.h"
 #include "services/KeychainTokenStore.h"
 #include "services/MedicineCatalog.h"
@@ -83,7 +85,7 @@ AppStartup::AppStartup(AppStartupOptions options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_clock(m_options.clock ? m_options.clock : &SystemClock::instance())
-    , m_database(m_options.database ? m_options.database : &DatabaseHelper::instance())
+    , m_database(m_options.database)
     , m_notifications(m_options.notifications) {
     m_accountRefresh.setInterval(m_options.accountRefreshPeriod);
 }
@@ -124,7 +126,11 @@ QCoro::Task<> AppStartup::prepare() {
     if (!makeDataFolder(folder))
         throw StartupFailure(
             QStringLiteral("The data folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
-    m_dbPath = QDir(folder).filePath(kDatabaseFile);
+    if (!m_database) {
+        m_ownDatabase = std::make_unique<DatabaseHelper>(QDir(folder).filePath(kDatabaseFile));
+        m_database = m_ownDatabase.get();
+    }
+    m_dbPath = m_database->path();
 
     // One running copy per data folder: a second one would share the database, settings and outbox.
     m_instance = std::make_unique<SingleInstance>(folder);
@@ -140,7 +146,6 @@ QCoro::Task<> AppStartup::prepare() {
     }
 
     // The stock database, opened and checked now rather than at the first failing write.
-    DatabaseHelper::setDbPath(m_dbPath);
     if (const std::optional<QString> problem = co_await StartupDatabase::open(*m_database, m_dbPath))
         throw StartupFailure(*problem);
 
@@ -189,6 +194,8 @@ void AppStartup::createServices() {
                                           [auth, current] { return current(auth->token()); },
                                           [auth] { return auth->email(); }, [auth] { return auth->userId(); },
                                           *m_database, syncOptions, *m_clock);
+    // Every committed local change is pushed soon.
+    connect(&m_database->outboxNotifier(), &OutboxNotifier::queued, m_sync.get(), &SyncEngine::onLocalChange);
     MedicineProvider* stock = m_stock.get();
     m_sync->setOnDataChanged([stock] { spawn(stock, stock->load()); });
     m_sync->setOnSessionRejected([hook = auth->sessionRejectedHook()](const QString& token) { hook(token); });
@@ -197,9 +204,13 @@ void AppStartup::createServices() {
     m_services.auth = auth;
     m_services.stock = stock;
     m_services.sync = m_sync.get();
-    // The process-wide scheduler is made here, so every screen finds it; it is set up in the background.
-    if (!m_notifications)
-        m_notifications = &NotificationService::instance();
+    // The scheduler is made here, so every screen finds it; it is set up in the background.
+    if (!m_notifications) {
+        m_ownNotificationBackend = std::make_unique<DBusNotificationBackend>(*m_clock);
+        m_ownNotifications =
+            std::make_unique<NotificationService>(*m_ownNotificationBackend, *m_database, *m_clock);
+        m_notifications = m_ownNotifications.get();
+    }
     m_services.notifications = m_notifications;
     m_services.clock = m_clock;
     m_services.deviceId = m_deviceId;
@@ -231,9 +242,9 @@ void AppStartup::createServices() {
                                          inputs.value<MedicineFormInputs>());
     });
     registerInventoryScreens(*m_screens);
-    m_screens->set(ScreenId::NewBill, [](AppServices& s, const QVariant& bill) {
-        return new NewBillScreen(s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>())
-                                                            : std::nullopt);
+    m_screens->set(ScreenId::NewBill, [db = m_database](AppServices& s, const QVariant& bill) {
+        return new NewBillScreen(
+            s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>()) : std::nullopt, *db);
     });
 
     // Sync follows the session from now on, starting with the state just loaded.
@@ -266,7 +277,8 @@ QCoro::Task<> AppStartup::startBackgroundServices() {
         qWarning().noquote() << QStringLiteral("Notification init skipped: ") + *error;
     else if (!m_notifications->requestPermissions())
         qWarning().noquote() << QStringLiteral("Notification init skipped: permission was not given");
-    m_notifications->watch(*m_settings, *m_stock);
+    m_notifications->watch(*m_settings);
+    connect(m_stock.get(), &MedicineProvider::changed, m_notifications, &NotificationService::stockChanged);
     co_await refreshAlerts();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppServices.h"
 #include "app/RootGate.h"
+#include "presentation/AppServices.h"
 #include "services/ApiClient.h"
 
 #include <QCoro/QCoroTask>
@@ -24,6 +24,7 @@ class DatabaseHelper;
 class MainWindow;
 class MedicineCatalog;
 class MedicineProvider;
+class NotificationBackend;
 class NotificationService;
 class QSettings;
 class ScreenRegistry;
@@ -46,7 +47,8 @@ struct AppStartupOptions {
     QString settingsFile;
     // The application-support folder that holds tovrin.db; empty: QStandardPaths::AppDataLocation.
     QString dataDirectory;
-    // Null: DatabaseHelper::instance() and NotificationService::instance().
+    // Null: a database helper over tovrin.db in the data folder, and a notification service over the
+    // desktop's notifications, both made and owned by start-up.
     DatabaseHelper* database = nullptr;
     NotificationService* notifications = nullptr;
     // Null: the system clock.
@@ -137,6 +139,10 @@ private:
     bool m_otherCopy = false;
     std::optional<bool> m_dark;
 
+    // Made here unless the options hand them in; declared first so they go last.
+    std::unique_ptr<DatabaseHelper> m_ownDatabase;
+    std::unique_ptr<NotificationBackend> m_ownNotificationBackend;
+    std::unique_ptr<NotificationService> m_ownNotifications;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<QSettings> m_prefs;
     std::unique_ptr<SettingsService> m_settings;

@@ -1,6 +1,6 @@
 #include "app/RootGate.h"
 
-#include "app/AppServices.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/MainShell.h"
 #include "presentation/screens/OnboardingScreen.h"
 #include "presentation/screens/auth/LoginScreen.h"

@@ -1,5 +1,7 @@
 #include "core/Fmt.h"
 
+#include "core/Inr.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -26,6 +28,10 @@ QString Fmt::money(double rupees, const QString& symbol) {
     const QString text = indianLocale().toCurrencyString(std::fabs(rupees), symbol, decimals);
     const bool showsNonZero = std::round(std::fabs(rupees) * 100) > 0;
     return rupees < 0 && showsNonZero ? QLatin1Char('-') + text : text;
+}
+
+QString Fmt::moneyWhole(double rupees, const QString& symbol) {
+    return symbol + Inr::group(static_cast<qint64>(std::llround(rupees)));
 }
 
 QString Fmt::date(const QDateTime& dateTime) {

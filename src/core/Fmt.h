@@ -13,6 +13,10 @@ public:
     // No decimals for a whole number of rupees, two otherwise; the sign stands before the symbol.
     [[nodiscard]] static QString money(double rupees, const QString& symbol = QStringLiteral("₹"));
 
+    // "₹1,23,457": the symbol, then the amount rounded to whole rupees (halves away from zero) with
+    // Indian grouping; for summary figures such as the stock value.
+    [[nodiscard]] static QString moneyWhole(double rupees, const QString& symbol = QStringLiteral("₹"));
+
     // "05 Mar 2026" (English month abbreviations whatever the system locale).
     [[nodiscard]] static QString date(const QDateTime& dateTime);
     [[nodiscard]] static QString date(QDate date);

@@ -105,20 +105,6 @@ QString Inr::percent(qint64 basisPoints) {
     return sign + QString::number(whole) + QLatin1Char('.') + decimals + QLatin1Char('%');
 }
 
-std::optional<int> Inr::parsePercent(const QString& text) {
-    QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char('%'));
-    cleaned = cleaned.trimmed();
-    if (cleaned.isEmpty())
-        return 0;
-    bool ok = false;
-    // QString::toDouble reads the C locale ("12.5") and ignores surrounding blanks.
-    const double value = cleaned.toDouble(&ok);
-    if (!ok || std::isnan(value) || value < 0 || value > 100)
-        return std::nullopt;
-    return static_cast<int>(std::llround(value * 100));
-}
-
 QString Inr::words(qint64 paise) {
     const quint64 m = magnitude(paise);
     QString text = paise < 0 ? QStringLiteral("Minus Rupees ") : QStringLiteral("Rupees ");

@@ -3,11 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <optional>
-
 // Rupee and percentage texts of the stored integers: paise with Indian digit grouping, basis points
-// as percentages, a typed percentage back to basis points, and an amount in words for printed
-// documents. The one place that formats paise.
+// as percentages, and an amount in words for printed documents. The one place that formats paise;
+// Money reads amounts and percentages back.
 class Inr {
 public:
     Inr() = delete;
@@ -20,10 +18,6 @@ public:
 
     // "18%", "12.5%", "0.05%": whole percent and at most two decimals, trailing zeros dropped.
     [[nodiscard]] static QString percent(qint64 basisPoints);
-
-    // A typed percentage ("18", "12.5 %", "%") in basis points; none when the text is not a number
-    // from 0 to 100. An empty text (after removing "%") is 0.
-    [[nodiscard]] static std::optional<int> parsePercent(const QString& text);
 
     // "Rupees One Lakh Twenty Three Thousand Four Hundred Fifty Six and Seventy Eight Paise Only".
     [[nodiscard]] static QString words(qint64 paise);

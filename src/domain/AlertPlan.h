@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/Medicine.h"
 #include "domain/AlertDay.h"
+#include "domain/Medicine.h"
 
 #include <QDateTime>
 #include <QList>

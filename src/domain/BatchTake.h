@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/SaleBatch.h"
+#include "domain/SaleBatch.h"
 
 // One part of a split sale: the batch taken from and the units taken from it (at least 1).
 struct BatchTake {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/SaleBatch.h"
 #include "domain/FefoAllocation.h"
+#include "domain/SaleBatch.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "domain/InvoiceDraftJson.h"
 
-#include "data/models/JsonText.h"
+#include "core/JsonText.h"
 
 #include <QRegularExpression>
 

@@ -1,19 +1,11 @@
 #include "domain/InvoiceDraftLine.h"
 
 #include "core/Dates.h"
+#include "core/Money.h"
 #include "domain/PackSize.h"
 
 #include <cmath>
 #include <limits>
-
-namespace {
-
-// Two decimals, halves away from zero, as the stock store keeps prices.
-double roundToPaise(double rupees) {
-    return std::round(rupees * 100.0) / 100.0;
-}
-
-} // namespace
 
 InvoiceDraftLine InvoiceDraftLine::copyWith(const QString& newUnit, const Changes& changes) const {
     InvoiceDraftLine line = *this;
@@ -74,18 +66,18 @@ int InvoiceDraftLine::pricePack() const {
 
 double InvoiceDraftLine::mrpPerUnit() const {
     const double divisor = countsPieces() ? unitsPerPack : 1;
-    return roundToPaise(mrp * pricePack() / divisor);
+    return Money::roundToPaise(mrp * pricePack() / divisor);
 }
 
 double InvoiceDraftLine::costPerUnit() const {
     const double divisor = countsPieces() ? unitsPerPack : 1;
-    return roundToPaise(rate * (1 - discountPercent / 100) * pricePack() / divisor);
+    return Money::roundToPaise(rate * (1 - discountPercent / 100) * pricePack() / divisor);
 }
 
 std::optional<int> InvoiceDraftLine::gstRateBp() const {
     if (!gstPercent || *gstPercent < 0 || *gstPercent > 100)
         return std::nullopt;
-    return static_cast<int>(std::round(*gstPercent * 100));
+    return static_cast<int>(*Money::basisPoints(*gstPercent));
 }
 
 QStringList InvoiceDraftLine::problems() const {

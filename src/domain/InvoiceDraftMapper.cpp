@@ -1,9 +1,9 @@
 #include "domain/InvoiceDraftMapper.h"
 
-#include "data/db/DatabaseHelper.h"
 #include "domain/InvoiceDraftJson.h"
 #include "domain/MedicineNameKey.h"
 #include "domain/PackSize.h"
+#include "domain/ProductKey.h"
 
 #include <QRegularExpression>
 
@@ -53,7 +53,7 @@ std::optional<InvoiceDraftLine> lineFrom(const Json& item, const QList<ProductSt
 
 // Trimmed, lower-cased, blanks collapsed: the same key the stock store matches product names by.
 QString normalised(const QString& text) {
-    return DatabaseHelper::normName(text);
+    return normName(text);
 }
 
 } // namespace

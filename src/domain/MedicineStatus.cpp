@@ -1,7 +1,7 @@
 #include "domain/MedicineStatus.h"
 
 #include "core/Clock.h"
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
 
 MedicineStatus MedicineStatus::of(const Medicine& medicine, int warningDays, const Clock& clock,
                                   std::optional<qint64> productQty) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/Medicine.h"
 #include "domain/ExpiryState.h"
+#include "domain/Medicine.h"
 
 #include <QDate>
 #include <QList>

@@ -36,7 +36,7 @@
 class AccountingApi {
 public:
     // `clock` supplies "now" for documents without a date and must outlive the object.
-    AccountingApi(ApiClientOptions options, ApiSession session, const Clock& clock = SystemClock::instance());
+    AccountingApi(ApiClientOptions options, ApiSession session, const Clock& clock);
 
     // The first page of parties, `perPage` long; blank search text is not sent.
     [[nodiscard]] QCoro::Task<ApiOutcome<ApiPage<Party>>>

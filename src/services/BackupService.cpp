@@ -1,8 +1,8 @@
 #include "services/BackupService.h"
 
-#include "data/db/DatabaseHelper.h"
 #include "data/models/StockImportRow.h"
 #include "data/repositories/MedicineRepository.h"
+#include "domain/ProductKey.h"
 #include "services/ShareSheet.h"
 
 #include <QCoro/QCoroFuture>
@@ -57,10 +57,6 @@ QString realCell(double value) {
     if (!text.contains(u'.') && !text.contains(u'n') && !text.contains(u'i'))
         text += QStringLiteral(".0");
     return quoted(text);
-}
-
-QString productKey(const Medicine& m) {
-    return DatabaseHelper::normName(m.name) + u'|' + m.unit + u'|' + m.brand.trimmed().toLower();
 }
 
 BackupError notABackup(const QString& why) {

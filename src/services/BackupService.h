@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -25,8 +25,8 @@ public:
 // A restore reads and checks every row before it stores any, then stores them all in one
 // transaction, so a refused file stores nothing and retrying cannot double the stock.
 //
-//     MedicineRepository repo(DatabaseHelper::instance());
-//     BackupService backup(repo, shareSheet);
+//     MedicineRepository repo(database, clock);
+//     BackupService backup(repo, shareSheet, clock);
 //     co_await backup.share(co_await backup.exportCsv());
 //     const int added = co_await backup.importJson(path); // throws BackupError or a store error
 class BackupService {
@@ -42,8 +42,8 @@ public:
 
     // `exportDir` empty: defaultExportDir(). The repository and the share sheet must outlive the
     // service.
-    BackupService(MedicineRepository& repository, ShareSheet& shareSheet,
-                  const Clock& clock = SystemClock::instance(), QString exportDir = {});
+    BackupService(MedicineRepository& repository, ShareSheet& shareSheet, const Clock& clock,
+                  QString exportDir = {});
 
     // Writes every live batch to "quillora_yyyyMMdd_HHmm.csv" in the export folder (made with mode
     // 0700 when missing) and answers its path. Failures throw.

@@ -1,6 +1,6 @@
 #include "services/BillResult.h"
 
-#include "data/models/JsonText.h"
+#include "core/JsonText.h"
 
 namespace {
 

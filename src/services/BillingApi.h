@@ -28,7 +28,7 @@
 class BillingApi {
 public:
     // `clock` supplies "now" for documents without a date and must outlive the object.
-    BillingApi(ApiClientOptions options, ApiSession session, const Clock& clock = SystemClock::instance());
+    BillingApi(ApiClientOptions options, ApiSession session, const Clock& clock);
 
     // The sentence for the user for a failed call: `status` 0 means no answer arrived, `body` is
     // the decoded answer when there was one.

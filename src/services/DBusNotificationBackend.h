@@ -17,7 +17,7 @@ class DBusNotificationBackend final : public QObject, public NotificationBackend
     Q_OBJECT
 
 public:
-    explicit DBusNotificationBackend(const Clock& clock = SystemClock::instance(), QObject* parent = nullptr);
+    explicit DBusNotificationBackend(const Clock& clock, QObject* parent = nullptr);
     ~DBusNotificationBackend() override;
 
     void initialise(const AppInfo& app) override;

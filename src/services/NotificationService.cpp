@@ -9,7 +9,6 @@
 #include "services/DBusNotificationBackend.h"
 #include "services/NotificationBackend.h"
 #include "services/SettingsService.h"
-#include "state/MedicineProvider.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -38,23 +37,16 @@ QString errorText(std::exception_ptr error) {
 
 } // namespace
 
-NotificationService& NotificationService::instance() {
-    // Made on first use and never destroyed: scheduled notifications live as long as the process,
-    // and nothing may tear the backend's timers down after the application object is gone.
-    static auto* backend = new DBusNotificationBackend();
-    static auto* service = new NotificationService(*backend, DatabaseHelper::instance());
-    return *service;
-}
-
 NotificationService::NotificationService(NotificationBackend& backend, DatabaseHelper& db, const Clock& clock,
-                                         QObject* parent)
+                                         const TimerFactory& makeTimer, QObject* parent)
     : QObject(parent)
     , m_backend(backend)
     , m_db(db)
-    , m_clock(clock) {
-    m_debounce.setSingleShot(true);
-    m_debounce.setInterval(kRefreshDelay);
-    connect(&m_debounce, &QTimer::timeout, this, &NotificationService::refreshFromSettings);
+    , m_clock(clock)
+    , m_debounce(makeTimer()) {
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(kRefreshDelay);
+    connect(m_debounce.get(), &Timer::timeout, this, &NotificationService::refreshFromSettings);
 }
 
 NotificationService::~NotificationService() = default;
@@ -190,15 +182,14 @@ QDateTime NotificationService::nextReminder(const QDateTime& now, int hour, int 
     return at;
 }
 
-void NotificationService::watch(SettingsService& settings, MedicineProvider& stock) {
+void NotificationService::watch(SettingsService& settings) {
     m_settings = &settings;
-    connect(&settings, &SettingsService::changed, &m_debounce, qOverload<>(&QTimer::start));
-    connect(&stock, &MedicineProvider::changed, &m_debounce, qOverload<>(&QTimer::start));
+    connect(&settings, &SettingsService::changed, m_debounce.get(), &Timer::start);
     connect(&settings, &QObject::destroyed, this, [this] { m_settings = nullptr; });
 }
 
-void NotificationService::setRefreshDelay(std::chrono::milliseconds delay) {
-    m_debounce.setInterval(delay);
+void NotificationService::stockChanged() {
+    m_debounce->start();
 }
 
 NotificationSettings NotificationService::currentSettings() const {

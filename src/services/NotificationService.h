@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "data/models/Medicine.h"
+#include "core/Timer.h"
 #include "domain/AlertDay.h"
+#include "domain/Medicine.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -11,13 +12,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class DatabaseHelper;
-class MedicineProvider;
 class NotificationBackend;
 class SettingsService;
 
@@ -41,10 +41,14 @@ struct NotificationSettings {
 // with the newest settings. watch() adds the app's rule: a refresh 3 seconds after the last change
 // of the stock view or the settings.
 //
-//     NotificationService& notes = NotificationService::instance();
+//     NotificationService notes(backend, database, clock);
 //     if (const auto error = notes.init()) qWarning() << "Notification init skipped:" << *error;
-//     notes.watch(settings, stock);
+//     notes.watch(settings);
+//     QObject::connect(&stock, &MedicineProvider::changed, &notes, &NotificationService::stockChanged);
 //     notes.refreshFromSettings();
+//
+// The composition root makes the app's one service; it must go before the application object, so
+// nothing tears the backend's timers down after that is gone.
 class NotificationService : public QObject {
     Q_OBJECT
 
@@ -54,12 +58,9 @@ public:
     static constexpr int kMaxAlertDays = 60;
     static constexpr std::chrono::milliseconds kRefreshDelay{3000};
 
-    // The process-wide service: the D-Bus backend, DatabaseHelper::instance() and the system clock.
-    [[nodiscard]] static NotificationService& instance();
-
-    // Tests and the instance: `backend` and `db` must outlive the service.
-    NotificationService(NotificationBackend& backend, DatabaseHelper& db,
-                        const Clock& clock = SystemClock::instance(), QObject* parent = nullptr);
+    // `backend` and `db` must outlive the service. `makeTimer` makes the refresh delay's timer.
+    NotificationService(NotificationBackend& backend, DatabaseHelper& db, const Clock& clock,
+                        const TimerFactory& makeTimer = makeQtTimer, QObject* parent = nullptr);
     ~NotificationService() override;
 
     // Sets up the zone and the facility, once; later calls do nothing. Answers the facility's
@@ -76,12 +77,14 @@ public:
     QCoro::Task<> refreshAll(int reminderHour, int reminderMinute, bool expiryOn, bool lowStockOn,
                              int warningDays);
 
-    // Refreshes kRefreshDelay (or setRefreshDelay) after the last `changed` of either, with the
-    // settings' current values. Both must outlive the service or be unwatched by destroying it.
-    void watch(SettingsService& settings, MedicineProvider& stock);
+    // Refreshes kRefreshDelay after the last `changed` of the settings or the
+    // last stockChanged(), with the settings' current values. The settings must outlive the service
+    // or be unwatched by destroying it.
+    void watch(SettingsService& settings);
+    // The stock view changed; the composition root connects MedicineProvider::changed here.
+    void stockChanged();
     // A refresh now with the watched settings' values (defaults when none is watched); not awaited.
     void refreshFromSettings();
-    void setRefreshDelay(std::chrono::milliseconds delay);
     [[nodiscard]] bool refreshing() const { return m_refreshing; }
 
     // "You have 2 expired, 1 expiring soon, 3 low on stock. Tap to review.", or none when there is
@@ -121,5 +124,5 @@ private:
     bool m_refreshing = false;
     std::optional<NotificationSettings> m_again;
     SettingsService* m_settings = nullptr;
-    QTimer m_debounce;
+    std::unique_ptr<Timer> m_debounce;
 };

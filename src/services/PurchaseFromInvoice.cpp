@@ -1,50 +1,11 @@
 #include "services/PurchaseFromInvoice.h"
 
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include "core/Money.h"
 
 namespace {
 
 std::string utf8(const QString& text) {
     return text.toStdString();
-}
-
-// value × 100, rounded half away from zero on the shortest decimal text that reads back as `value`.
-// Multiplying the double instead would round 1.005 (stored as 1.00499999...) down to 100.
-qint64 hundredths(double value) {
-    if (std::isnan(value))
-        return 0;
-    constexpr double limit = 9.0e16; // well inside qint64 after × 100
-    if (value >= limit)
-        return std::numeric_limits<qint64>::max();
-    if (value <= -limit)
-        return std::numeric_limits<qint64>::min();
-
-    std::array<char, 400> buffer{};
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    if (ec != std::errc())
-        return std::llround(value * 100.0);
-
-    const char* p = buffer.data();
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    qint64 whole = 0;
-    for (; p != end && *p != '.'; ++p)
-        whole = whole * 10 + (*p - '0');
-    int fraction[3] = {0, 0, 0};
-    if (p != end && *p == '.') {
-        ++p;
-        for (int i = 0; i < 3 && p != end; ++i, ++p)
-            fraction[i] = *p - '0';
-    }
-    qint64 result = whole * 100 + fraction[0] * 10 + fraction[1];
-    if (fraction[2] >= 5)
-        ++result;
-    return negative ? -result : result;
 }
 
 } // namespace
@@ -61,11 +22,11 @@ QString PurchaseFromInvoice::ymd(const QDateTime& dateTime) {
 }
 
 qint64 PurchaseFromInvoice::paise(double rupees) {
-    return hundredths(rupees);
+    return Money::paise(rupees).value_or(0);
 }
 
 qint64 PurchaseFromInvoice::basisPoints(double percent) {
-    return hundredths(percent);
+    return Money::basisPoints(percent).value_or(0);
 }
 
 Json PurchaseFromInvoice::body(const QString& deviceId, const QString& purchaseId, QDate invoiceDate,

@@ -26,11 +26,10 @@ public:
     [[nodiscard]] static QString ymd(QDate date);
     [[nodiscard]] static QString ymd(const QDateTime& dateTime);
 
-    // Rupees as whole paise, rounded half away from zero on the decimal value as written (so 1.005
-    // gives 101, although the nearest double lies just below 1.005). Not-a-number gives 0; values
-    // beyond the range of paise are clamped.
+    // Rupees as whole paise by Money::paise (so 1.005 gives 101). A value Money refuses (not finite,
+    // or beyond its bounds) gives 0: a line carries no such figure.
     [[nodiscard]] static qint64 paise(double rupees);
-    // A percentage as basis points, rounded the same way (7.5 gives 750).
+    // A percentage as basis points, by Money::basisPoints (7.5 gives 750); 0 where Money refuses.
     [[nodiscard]] static qint64 basisPoints(double percent);
 
     // The body of AccountingApi::createPurchase; `newProductId` is asked only for lines that become

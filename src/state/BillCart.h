@@ -4,10 +4,10 @@
 #include "core/Json.h"
 #include "data/models/Bill.h"
 #include "data/models/Party.h"
-#include "data/models/SaleBatch.h"
 #include "data/models/ShopProfile.h"
 #include "domain/FefoAllocation.h"
 #include "domain/GstTotals.h"
+#include "domain/SaleBatch.h"
 #include "services/BillResult.h"
 #include "state/AddOutcome.h"
 #include "state/BillCartFields.h"
@@ -31,7 +31,7 @@
 // everything else (the first-expiry split, lines, totals, place of supply, the message that blocks
 // saving and the request body) is derived on each read with one reading of the clock, nothing cached.
 //
-//     BillCart cart([&repo](QString id) { return repo.batchesOf(std::move(id)); });
+//     BillCart cart([&repo](QString id) { return repo.batchesOf(std::move(id)); }, clock);
 //     connect(&cart, &BillCart::changed, screen, &Screen::rebuild);
 //     if (co_await cart.addProduct(productId) == AddOutcome::added) ...
 //     if (const auto why = cart.problem()) show(*why); else post(cart.requestBody(deviceId));
@@ -46,8 +46,7 @@ public:
     // The product's live batches as offered for sale, sellable or not.
     using BatchLoader = std::function<QCoro::Task<std::vector<SaleBatch>>(QString productId)>;
 
-    explicit BillCart(BatchLoader loader, const Clock& clock = SystemClock::instance(),
-                      QObject* parent = nullptr);
+    BillCart(BatchLoader loader, const Clock& clock, QObject* parent = nullptr);
     ~BillCart() override;
 
     [[nodiscard]] const QString& requestId() const { return m_requestId; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/SaleBatch.h"
 #include "domain/GstLine.h"
+#include "domain/SaleBatch.h"
 #include "state/CartItem.h"
 
 // One batch take of one cart item, with its GST figures. Made on every read of BillCart::lines;

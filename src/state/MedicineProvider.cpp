@@ -2,6 +2,7 @@
 
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
+#include "domain/ProductKey.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -29,11 +30,6 @@ bool batchMatches(const Medicine& m, const QString& q) {
     return false;
 }
 
-QString productKey(const Medicine& m) {
-    return DatabaseHelper::normName(m.name) + QLatin1Char('|') + m.unit + QLatin1Char('|') +
-           m.brand.trimmed().toLower();
-}
-
 void logFailure(const char* what, std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -51,9 +47,6 @@ MedicineProvider::MedicineProvider(DatabaseHelper& db, const Clock& clock, QObje
     , m_db(db)
     , m_clock(clock)
     , m_repository(db, clock) {}
-
-MedicineProvider::MedicineProvider(QObject* parent)
-    : MedicineProvider(DatabaseHelper::instance(), SystemClock::instance(), parent) {}
 
 MedicineProvider::~MedicineProvider() = default;
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "data/models/Medicine.h"
 #include "data/models/StockImportResult.h"
 #include "data/models/StockImportRow.h"
-#include "data/models/StockMovement.h"
-#include "data/models/StockReason.h"
 #include "data/repositories/MedicineRepository.h"
+#include "domain/Medicine.h"
 #include "domain/MedicineStatus.h"
 #include "domain/ProductStock.h"
+#include "domain/StockMovement.h"
+#include "domain/StockReason.h"
 #include "state/AddResult.h"
 #include "state/MedicineFilter.h"
 #include "state/SaleSearch.h"
@@ -46,10 +46,8 @@ class MedicineProvider : public QObject {
 public:
     static constexpr int kDefaultWarningDays = 30;
 
-    explicit MedicineProvider(DatabaseHelper& db, const Clock& clock = SystemClock::instance(),
-                              QObject* parent = nullptr);
-    // Over DatabaseHelper::instance() and the system clock.
-    explicit MedicineProvider(QObject* parent = nullptr);
+    // `db` and `clock` must outlive the provider.
+    MedicineProvider(DatabaseHelper& db, const Clock& clock, QObject* parent = nullptr);
     ~MedicineProvider() override;
 
     [[nodiscard]] MedicineRepository& repository() { return m_repository; }

@@ -1,11 +1,11 @@
 #include "sync/LocalRequeue.h"
 
-#include "data/db/DatabaseHelper.h"
+#include "core/JsonText.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
-#include "data/models/JsonText.h"
 #include "data/repositories/MedicineRepository.h"
-#include "sync/Outbox.h"
+#include "data/repositories/Outbox.h"
+#include "domain/ProductKey.h"
 #include "sync/ServerRows.h"
 
 #include <QDateTime>
@@ -148,7 +148,7 @@ void writeBack(SqliteConnection& conn, const char* table, std::span<const Column
         if (std::string_view(column.name) == "name") {
             if (const QString* name = std::get_if<QString>(&values.back())) {
                 sql += "name_norm = ?, ";
-                values.emplace_back(DatabaseHelper::normName(*name));
+                values.emplace_back(normName(*name));
             }
         }
     }

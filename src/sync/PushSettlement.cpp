@@ -1,8 +1,8 @@
 #include "sync/PushSettlement.h"
 
+#include "core/JsonText.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
-#include "data/models/JsonText.h"
 #include "sync/ServerRows.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Json.h"
-#include "sync/OutboxEntry.h"
+#include "data/models/OutboxEntry.h"
 
 #include <vector>
 

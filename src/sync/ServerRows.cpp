@@ -1,10 +1,10 @@
 #include "sync/ServerRows.h"
 
-#include "data/db/DatabaseHelper.h"
+#include "core/JsonText.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
 #include "data/models/JsonDate.h"
-#include "data/models/JsonText.h"
+#include "domain/ProductKey.h"
 #include "sync/SyncState.h"
 
 #include <stdexcept>
@@ -67,7 +67,7 @@ void applyProduct(SqliteConnection& conn, const Json& row, bool force, qint64 no
     const QString id = rowId(row, "products");
     const bool pending = !force && hasPendingEntry(conn, id);
     const std::optional<QString> name = text(row, "name");
-    const QString nameNorm = DatabaseHelper::normName(name.value_or(QString()));
+    const QString nameNorm = normName(name.value_or(QString()));
     const auto manufacturer = text(row, "manufacturer");
     const auto category = text(row, "category");
     const auto composition = text(row, "composition");

@@ -4,7 +4,6 @@
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
 #include "sync/LocalRequeue.h"
-#include "sync/Outbox.h"
 #include "sync/SyncState.h"
 
 #include <QDebug>
@@ -23,12 +22,14 @@ SyncEngine::SyncEngine(DeviceIdGetter getDeviceId, TextGetter getToken, TextGett
     , m_getUserId(std::move(getUserId))
     , m_db(db)
     , m_clock(clock)
-    , m_api(std::move(options.api)) {
-    m_periodic.setInterval(options.period);
-    m_debounce.setInterval(options.debounce);
-    m_debounce.setSingleShot(true);
-    connect(&m_periodic, &QTimer::timeout, this, &SyncEngine::startDetached);
-    connect(&m_debounce, &QTimer::timeout, this, &SyncEngine::startDetached);
+    , m_api(std::move(options.api))
+    , m_periodic(options.makeTimer())
+    , m_debounce(options.makeTimer()) {
+    m_periodic->setInterval(options.period);
+    m_debounce->setInterval(options.debounce);
+    m_debounce->setSingleShot(true);
+    connect(m_periodic.get(), &Timer::timeout, this, &SyncEngine::startDetached);
+    connect(m_debounce.get(), &Timer::timeout, this, &SyncEngine::startDetached);
 }
 
 SyncEngine::~SyncEngine() {
@@ -45,20 +46,13 @@ void SyncEngine::setOnSessionRejected(std::function<void(const QString&)> callba
 
 void SyncEngine::start() {
     m_started = true;
-    // The outbox calls its hook on this (the UI) thread after each commit that queued a change.
-    Outbox::setOnQueued([self = QPointer<SyncEngine>(this)] {
-        if (self)
-            self->scheduleSoon();
-    });
-    m_periodic.start();
+    m_periodic->start();
     startDetached();
 }
 
 void SyncEngine::stop() {
-    m_periodic.stop();
-    m_debounce.stop();
-    if (m_started)
-        Outbox::setOnQueued({});
+    m_periodic->stop();
+    m_debounce->stop();
     m_started = false;
     m_needsLocalDataChoice = false;
     m_pendingAccountSwitch.reset();
@@ -67,8 +61,13 @@ void SyncEngine::stop() {
     ++m_generation;
 }
 
+void SyncEngine::onLocalChange() {
+    if (m_started)
+        scheduleSoon();
+}
+
 void SyncEngine::scheduleSoon() {
-    m_debounce.start();
+    m_debounce->start();
 }
 
 void SyncEngine::startDetached() {

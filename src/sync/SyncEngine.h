@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "core/Timer.h"
 #include "services/ApiClient.h"
 #include "sync/AccountSwitch.h"
 #include "sync/LocalDataChoice.h"
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <QCoroTask>
 
@@ -29,6 +29,8 @@ struct SyncEngineOptions {
     std::chrono::milliseconds period{60000};
     // The wait after the last queued local change.
     std::chrono::milliseconds debounce{2000};
+    // Makes the period and debounce timers; tests hand in timers they fire themselves.
+    TimerFactory makeTimer = makeQtTimer;
 };
 
 // Keeps the local stock tables in step with the server for the signed-in account. A run binds
@@ -44,7 +46,8 @@ struct SyncEngineOptions {
 // previous account).
 //
 //     SyncEngine sync(deviceIdGetter, [&] { return auth.token(); }, [&] { return auth.email(); },
-//                     [&] { return auth.userId(); }, DatabaseHelper::instance());
+//                     [&] { return auth.userId(); }, database, options, clock);
+//     connect(&database.outboxNotifier(), &OutboxNotifier::queued, &sync, &SyncEngine::onLocalChange);
 //     sync.setOnDataChanged([&] { stockView.reload(); });
 //     sync.setOnSessionRejected([&](const QString& token) { auth.sessionRejected(token); });
 //     sync.start();
@@ -58,8 +61,7 @@ public:
     // The getters are read at the start of each run (the token exactly once per run). `db` and
     // `clock` must outlive the engine.
     SyncEngine(DeviceIdGetter getDeviceId, TextGetter getToken, TextGetter getEmail, TextGetter getUserId,
-               DatabaseHelper& db, SyncEngineOptions options = {},
-               const Clock& clock = SystemClock::instance(), QObject* parent = nullptr);
+               DatabaseHelper& db, SyncEngineOptions options, const Clock& clock, QObject* parent = nullptr);
     ~SyncEngine() override;
 
     // Called after the local data changed beneath the screens: server rows applied, local data
@@ -68,12 +70,16 @@ public:
     // Called with the token of a request the server refused with 401.
     void setOnSessionRejected(std::function<void(const QString& token)> callback);
 
-    // Schedules runs (the period and the outbox hook) and runs at once. Again while started,
+    // Schedules runs (the period and local changes) and runs at once. Again while started,
     // restarts the period and runs.
     void start();
     // Cancels the schedule, both questions and a further run asked for, and abandons the current run at its
     // next step: nothing it receives afterwards is applied. Status, counts and issues stay as they were.
     void stop();
+
+    // A committed local change waits in the outbox: while started, a run follows after the debounce
+    // delay. The composition root connects OutboxNotifier::queued here.
+    void onLocalChange();
 
     // One run; completes when it has ended (not the further run it may start). During a run it only
     // asks for one more and completes at once. Without a token it does nothing. Never throws.
@@ -163,8 +169,8 @@ private:
     std::function<void()> m_onDataChanged;
     std::function<void(const QString&)> m_onSessionRejected;
 
-    QTimer m_periodic;
-    QTimer m_debounce;
+    std::unique_ptr<Timer> m_periodic;
+    std::unique_ptr<Timer> m_debounce;
     bool m_started = false;
     bool m_running = false;
     bool m_rerun = false;

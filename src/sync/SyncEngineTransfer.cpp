@@ -3,7 +3,7 @@
 
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
-#include "sync/Outbox.h"
+#include "data/repositories/Outbox.h"
 #include "sync/PushSettlement.h"
 #include "sync/ServerRows.h"
 #include "sync/SyncState.h"

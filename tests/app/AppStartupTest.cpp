@@ -20,6 +20,7 @@
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 
+#include "support/AwaitTask.h"
 #include "support/DatabaseFiles.h"
 #include "support/FakeServer.h"
 #include "support/FilePermissions.h"
@@ -123,7 +124,7 @@ protected:
 
     AppStartup& launch(AppStartupOptions o) {
         startup = std::make_unique<AppStartup>(std::move(o));
-        QCoro::waitFor(startup->start());
+        testsupport::awaitTask(startup->start());
         return *startup;
     }
     AppStartup& launch() { return launch(options()); }
@@ -176,7 +177,7 @@ protected:
     FakeServer server;
     std::shared_ptr<InMemoryTokenStore::State> tokens = std::make_shared<InMemoryTokenStore::State>();
     FixedClock clock{QDateTime(QDate(2025, 3, 10), QTime(10, 0))};
-    DatabaseHelper db;
+    DatabaseHelper db{dir.filePath(QStringLiteral("support/tovrin.db"))};
     RecordingNotificationBackend backend;
     std::unique_ptr<NotificationService> notes;
     std::unique_ptr<AppStartup> startup;
@@ -208,7 +209,7 @@ TEST_F(AppStartupTest, WithAStoredTokenTheFirstSyncReachesTheServerAndTheProfile
     EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Quillora \u2014 Medicine Stock & Expiry Tracker"));
     EXPECT_TRUE(app.window()->isVisible());
     EXPECT_EQ(app.databasePath(), dir.filePath(QStringLiteral("support/tovrin.db")));
-    EXPECT_EQ(DatabaseHelper::dbPath(), app.databasePath());
+    EXPECT_EQ(db.path(), app.databasePath());
     // The services are handed down from the one place that made them.
     const AppServices& s = app.services();
     EXPECT_NE(s.settings, nullptr);
@@ -369,7 +370,7 @@ TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichL
     QTest::qWait(300);
     const size_t settled = syncRequests();
     QSignalSpy changed(&auth(), &AuthService::changed);
-    QCoro::waitFor(auth().refreshMe());
+    testsupport::awaitTask(auth().refreshMe());
     EXPECT_GE(changed.count(), 1);
     QTest::qWait(300);
     EXPECT_EQ(syncRequests(), settled);
@@ -493,7 +494,7 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
         {
             // The database worker starts inside, so it meets the permissions as a user does.
             testsupport::ObeyFilePermissions obey;
-            DatabaseHelper caseDb;
+            DatabaseHelper caseDb(path);
             AppStartupOptions o = options();
             o.database = &caseDb;
             LogCapture log;
@@ -535,13 +536,13 @@ TEST_F(AppStartupTest, ASecondStartOnTheSameDataFolderBringsTheFirstForwardAndEn
     ASSERT_FALSE(first.hasFailed());
     QSignalSpy forward(&first, &AppStartup::comeForwardRequested);
     {
-        DatabaseHelper otherDb;
+        DatabaseHelper otherDb(db.path());
         AppStartupOptions o = options();
         o.database = &otherDb;
         AppStartup second(std::move(o));
         QSignalSpy exit(&second, &AppStartup::exitRequested);
         LogCapture log;
-        QCoro::waitFor(second.start());
+        testsupport::awaitTask(second.start());
         ASSERT_EQ(exit.count(), 1);
         EXPECT_EQ(exit.at(0).at(0).toInt(), 0);
         EXPECT_TRUE(second.handedOver());

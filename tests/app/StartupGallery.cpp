@@ -5,10 +5,10 @@
 #include "app/AppStartup.h"
 #include "app/MainWindow.h"
 #include "app/StartupErrorWindow.h"
-#include "data/db/DatabaseHelper.h"
 #include "presentation/screens/OnboardingScreen.h"
 #include "presentation/screens/onboarding/SlidePager.h"
 
+#include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/WindowClicks.h"
 
@@ -26,14 +26,13 @@
 
 namespace {
 
-AppStartupOptions optionsIn(const QTemporaryDir& home, const QString& name, DatabaseHelper& database) {
+AppStartupOptions optionsIn(const QTemporaryDir& home, const QString& name) {
     AppStartupOptions o;
     o.makeTokenStore = [] {
         return std::make_unique<InMemoryTokenStore>();
     };
     o.settingsFile = home.filePath(name + QStringLiteral(".ini"));
     o.dataDirectory = home.filePath(name);
-    o.database = &database;
     return o;
 }
 
@@ -59,9 +58,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     bool ok = true;
     {
-        DatabaseHelper database;
-        AppStartup startup(optionsIn(home, QStringLiteral("fresh"), database));
-        QCoro::waitFor(startup.start());
+        AppStartup startup(optionsIn(home, QStringLiteral("fresh")));
+        testsupport::awaitTask(startup.start());
         MainWindow* window = startup.window();
         window->resize(1280, 800);
         QTest::qWait(300);
@@ -87,9 +85,8 @@ int main(int argc, char** argv) {
             file.write(noise);
             file.close();
         }
-        DatabaseHelper database;
-        AppStartup startup(optionsIn(home, QStringLiteral("damaged"), database));
-        QCoro::waitFor(startup.start());
+        AppStartup startup(optionsIn(home, QStringLiteral("damaged")));
+        testsupport::awaitTask(startup.start());
         if (!startup.errorWindow())
             return 1;
         ok = shoot(startup.errorWindow(), out, QStringLiteral("damaged-database")) && ok;

@@ -13,6 +13,7 @@
 #include "services/NotificationBackend.h"
 #include "services/NotificationService.h"
 #include "state/MedicineProvider.h"
+#include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/trial/TrialServer.h"
 #include "sync/SyncEngine.h"
@@ -57,7 +58,7 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
         QSettings prefs(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
         prefs.setValue(QStringLiteral("onboarded"), true);
     }
-    DatabaseHelper db;
+    DatabaseHelper db(dir.filePath(QStringLiteral("support/tovrin.db")));
     SilentNotificationBackend backend;
     NotificationService notes(backend, db, clock);
     AppStartupOptions options;
@@ -71,7 +72,7 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     options.notifications = &notes;
     options.clock = &clock;
     auto startup = std::make_unique<AppStartup>(std::move(options));
-    QCoro::waitFor(startup->start());
+    testsupport::awaitTask(startup->start());
     MainWindow* window = startup->window();
     Navigator* nav = window->navigator();
 

@@ -30,6 +30,19 @@ TEST(FmtTest, Money) {
     EXPECT_EQ(Fmt::money(42), QStringLiteral("₹42"));
 }
 
+TEST(FmtTest, MoneyWholeRoundsToWholeRupeesHalvesAwayFromZero) {
+    const struct {
+        double rupees;
+        const char* text;
+    } cases[] = {{123456.5, "₹1,23,457"}, {123456.49, "₹1,23,456"},    {0, "₹0"}, {0.5, "₹1"},
+                 {99.4, "₹99"},           {12345678.0, "₹1,23,45,678"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rupees);
+        EXPECT_EQ(Fmt::moneyWhole(c.rupees, QStringLiteral("₹")), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(Fmt::moneyWhole(1500, QStringLiteral("Rs ")), QStringLiteral("Rs 1,500"));
+}
+
 TEST(FmtTest, DatesUseEnglishMonthsWhateverTheLocale) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

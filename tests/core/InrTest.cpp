@@ -64,35 +64,6 @@ TEST(InrTest, Percent) {
     }
 }
 
-TEST(InrTest, ParsePercent) {
-    const struct {
-        QString text;
-        std::optional<int> expected;
-    } cases[] = {
-        {"18 %", 1800},
-        {"18", 1800},
-        {"%", 0},
-        {"", 0},
-        {"  ", 0},
-        {"100", 10000},
-        {"100.01", std::nullopt},
-        {"abc", std::nullopt},
-        {"12.5", 1250},
-        {"0.125", 13},
-        {" 7.5% ", 750},
-        {QStringLiteral("\u00A05\u00A0%"), 500},
-        {"-1", std::nullopt},
-        {"nan", std::nullopt},
-        {"inf", std::nullopt},
-        {"12,5", std::nullopt},
-        {"1 8", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(Inr::parsePercent(c.text), c.expected);
-    }
-}
-
 TEST(InrTest, Words) {
     const struct {
         qint64 paise;

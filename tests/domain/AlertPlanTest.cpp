@@ -1,5 +1,6 @@
 #include "domain/AlertPlan.h"
 
+#include "support/MedicineBuilder.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
@@ -11,12 +12,12 @@ using testsupport::ScopedTimeZone;
 namespace {
 
 Medicine batchExpiring(QDate expiry, int quantity = 5, bool deleted = false) {
-    return Medicine{.id = "b",
-                    .name = "X",
-                    .quantity = quantity,
-                    .unit = "Tablets",
-                    .expiryDate = QDateTime(expiry, QTime(15, 45)),
-                    .isDeleted = deleted};
+    return testsupport::MedicineBuilder("b")
+        .name("X")
+        .quantity(quantity)
+        .unit("Tablets")
+        .expiry(QDateTime(expiry, QTime(15, 45)))
+        .deleted(deleted);
 }
 
 struct Planned {

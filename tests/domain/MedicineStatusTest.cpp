@@ -1,8 +1,9 @@
 #include "domain/MedicineStatus.h"
 
 #include "core/Clock.h"
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
 
+#include "support/MedicineBuilder.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
@@ -14,12 +15,12 @@ using testsupport::ScopedTimeZone;
 namespace {
 
 Medicine batchExpiring(QDateTime expiry, int quantity = 20, int threshold = 10) {
-    return Medicine{.id = "b1",
-                    .name = "Paracetamol",
-                    .quantity = quantity,
-                    .unit = "Tablets",
-                    .lowStockThreshold = threshold,
-                    .expiryDate = std::move(expiry)};
+    return testsupport::MedicineBuilder("b1")
+        .name("Paracetamol")
+        .quantity(quantity)
+        .unit("Tablets")
+        .threshold(threshold)
+        .expiry(expiry);
 }
 
 } // namespace

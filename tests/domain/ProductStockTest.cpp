@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 
+#include "support/MedicineBuilder.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
@@ -13,17 +14,17 @@ namespace {
 
 Medicine batch(const QString& id, const QString& productId, const QString& name, QDate expiry, int quantity,
                double mrp = 10.0) {
-    return Medicine{.id = id,
-                    .productId = productId,
-                    .name = name,
-                    .brand = name + " Labs",
-                    .category = "Other",
-                    .quantity = quantity,
-                    .unit = "Tablets",
-                    .packSize = 10,
-                    .lowStockThreshold = 10,
-                    .sellingPrice = mrp,
-                    .expiryDate = QDateTime(expiry, QTime(0, 0))};
+    return testsupport::MedicineBuilder(id)
+        .productId(productId)
+        .name(name)
+        .brand(name + " Labs")
+        .category("Other")
+        .quantity(quantity)
+        .unit("Tablets")
+        .packSize(10)
+        .threshold(10)
+        .sellingPrice(mrp)
+        .expiry(expiry);
 }
 
 QStringList ids(const QList<Medicine>& batches) {

@@ -2,23 +2,25 @@
 // server, with two installations (each its own database) sharing one account.
 #include "support/trial/TrialServer.h"
 
-#include "data/db/AwaitTask.h"
+#include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/MedicineRepository.h"
+#include "data/repositories/OutboxNotifier.h"
 #include "services/AuthService.h"
+#include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/TempDatabase.h"
 #include "sync/SyncEngine.h"
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-using dbtest::awaitTask;
+using testsupport::awaitTask;
 using trial::TrialServer;
 
 namespace {
@@ -30,18 +32,19 @@ const QString kPassword = QStringLiteral("secret-pass-1");
 class Installation {
 public:
     Installation(const TrialServer& server, const QString& name)
-        : m_prefs(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)
+        : m_prefs(m_db.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)
         , m_auth(name, m_prefs, std::make_unique<InMemoryTokenStore>(),
                  ApiClientOptions{server.baseUrl(), 0.5})
-        , m_repo(m_db) {
-        DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("tovrin.db")));
-        static_cast<void>(awaitTask(m_db.database())); // opened now, on this installation's path
+        , m_repo(m_db.helper(), SystemClock::instance()) {
         awaitTask(m_auth.init());
         SyncEngineOptions options;
         options.api = {server.baseUrl(), 0.5};
         m_sync = std::make_unique<SyncEngine>(
             [name]() -> QCoro::Task<QString> { co_return name; }, [this] { return m_auth.token(); },
-            [this] { return m_auth.email(); }, [this] { return m_auth.userId(); }, m_db, options);
+            [this] { return m_auth.email(); }, [this] { return m_auth.userId(); }, m_db.helper(), options,
+            SystemClock::instance());
+        QObject::connect(&m_db.helper().outboxNotifier(), &OutboxNotifier::queued, m_sync.get(),
+                         &SyncEngine::onLocalChange);
         m_sync->setOnSessionRejected(m_auth.sessionRejectedHook());
     }
 
@@ -54,10 +57,9 @@ public:
 
     std::vector<Medicine> stock() { return awaitTask(m_repo.getAll()); }
 
-    QTemporaryDir m_dir;
+    testsupport::TempDatabase m_db{QStringLiteral("tovrin.db")};
     QSettings m_prefs;
     AuthService m_auth;
-    DatabaseHelper m_db;
     MedicineRepository m_repo;
     std::unique_ptr<SyncEngine> m_sync;
 };

@@ -1,5 +1,6 @@
 #include "presentation/screens/HomeFigures.h"
 
+#include "support/MedicineBuilder.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,17 @@ const QDate kToday(2024, 3, 5);
 Medicine batch(const QString& id, const QString& productId, int quantity, QDate expiry, int threshold = 10,
                const QString& category = QStringLiteral("Fever"),
                const QString& brand = QStringLiteral("GSK")) {
-    return Medicine{.id = id,
-                    .productId = productId,
-                    .name = QStringLiteral("Med ") + productId,
-                    .brand = brand,
-                    .category = category,
-                    .batchNo = id,
-                    .quantity = quantity,
-                    .unit = QStringLiteral("Tablets"),
-                    .lowStockThreshold = threshold,
-                    .sellingPrice = 30,
-                    .expiryDate = QDateTime(expiry, QTime(0, 0))};
+    return testsupport::MedicineBuilder(id)
+        .productId(productId)
+        .name(QStringLiteral("Med ") + productId)
+        .brand(brand)
+        .category(category)
+        .batchNo(id)
+        .quantity(quantity)
+        .unit(QStringLiteral("Tablets"))
+        .threshold(threshold)
+        .sellingPrice(30)
+        .expiry(expiry);
 }
 
 QStringList rowText(const QList<ProblemRow>& rows) {
@@ -32,19 +33,6 @@ QStringList rowText(const QList<ProblemRow>& rows) {
 }
 
 } // namespace
-
-TEST(HomeFiguresTest, StockValueRoundsToWholeRupeesHalvesAwayFromZero) {
-    const struct {
-        double rupees;
-        const char* text;
-    } cases[] = {{123456.5, "₹1,23,457"}, {123456.49, "₹1,23,456"},    {0, "₹0"}, {0.5, "₹1"},
-                 {99.4, "₹99"},           {12345678.0, "₹1,23,45,678"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.rupees);
-        EXPECT_EQ(HomeFigures::stockValueText(c.rupees, QStringLiteral("₹")), QString::fromUtf8(c.text));
-    }
-    EXPECT_EQ(HomeFigures::stockValueText(1500, QStringLiteral("Rs ")), QStringLiteral("Rs 1,500"));
-}
 
 TEST(HomeFiguresTest, UnitsMedicinesAndCategories) {
     const QList<Medicine> rows = {

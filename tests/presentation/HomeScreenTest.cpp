@@ -10,6 +10,8 @@
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/SyncBadge.h"
 
+#include "core/Fmt.h"
+#include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 #include "support/WindowClicks.h"
 
@@ -65,7 +67,7 @@ TEST_F(HomeScreenTest, FiguresAndRankingOnThePhone) {
     HomeScreen* home = showHome(600);
     EXPECT_FALSE(home->isDesktopLayout());
     EXPECT_EQ(stat(home, "stockValueCard")->value(),
-              HomeFigures::stockValueText(m_stock->totalStockValue(), QStringLiteral("₹")));
+              Fmt::moneyWhole(m_stock->totalStockValue(), QStringLiteral("₹")));
     EXPECT_EQ(home->model().units, QStringLiteral("845 units"));
     EXPECT_EQ(stat(home, "medicinesCard")->value(), QStringLiteral("12"));
     EXPECT_EQ(home->model().categories, QStringLiteral("7 categories"));
@@ -142,7 +144,7 @@ TEST_F(HomeScreenTest, SearchBoxOpensTheNewMedicineForm) {
 TEST_F(HomeScreenTest, PullingDownReloadsTheStock) {
     HomeScreen* home = showHome(600);
     // A medicine stored behind the stock view's back shows after the pull.
-    dbtest::awaitTask(m_db->run([this](SqliteConnection& conn) {
+    testsupport::awaitTask(m_db.helper().run([this](SqliteConnection& conn) {
         MedicineRepository::insert(conn, medicine(QStringLiteral("Dolo 650"), 3, m_clock.today().addYears(1)),
                                    m_clock);
     }));

@@ -5,19 +5,17 @@
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
 #include "presentation/screens/MainShell.h"
+#include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/TempDatabase.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
 #include <QTest>
 
 void ShellFixture::SetUp() {
-    ASSERT_TRUE(m_dir.isValid());
     AppTheme::apply(AppTheme::light());
-    m_prefs = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
-    DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("stock.db")));
-    m_db = std::make_unique<DatabaseHelper>();
-    static_cast<void>(dbtest::awaitTask(m_db->database()));
+    m_prefs = std::make_unique<QSettings>(m_db.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     exec(
         "INSERT INTO sync_state (key, value) VALUES ('linked_account', 'u1'), ('linked_email', 'a@shop.in')");
 
@@ -37,14 +35,16 @@ void ShellFixture::SetUp() {
     m_auth = std::make_unique<AuthService>(QStringLiteral("dev-1"), *m_prefs,
                                            std::make_unique<InMemoryTokenStore>(),
                                            ApiClientOptions{m_server.baseUrl(), 0.1});
-    m_stock = std::make_unique<MedicineProvider>(*m_db, m_clock);
-    dbtest::awaitTask(m_stock->load());
+    m_stock = std::make_unique<MedicineProvider>(m_db.helper(), m_clock);
+    testsupport::awaitTask(m_stock->load());
     SyncEngineOptions options;
     options.api = {m_server.baseUrl(), 0.1};
     m_sync = std::make_unique<SyncEngine>([]() -> QCoro::Task<QString> { co_return QStringLiteral("dev-1"); },
                                           [this] { return m_token; }, [this] { return m_email; },
-                                          [this] { return m_userId; }, *m_db, options, m_clock);
+                                          [this] { return m_userId; }, m_db.helper(), options, m_clock);
     m_sync->setOnDataChanged([this] { static_cast<void>(m_stock->load()); });
+    QObject::connect(&m_db.helper().outboxNotifier(), &OutboxNotifier::queued, m_sync.get(),
+                     &SyncEngine::onLocalChange);
 
     m_services.settings = m_settings.get();
     m_services.auth = m_auth.get();
@@ -73,8 +73,6 @@ void ShellFixture::TearDown() {
     m_auth.reset();
     m_settings.reset();
     settle();
-    m_db.reset();
-    DatabaseHelper::setDbPath(QString());
 }
 
 Medicine ShellFixture::medicine(const QString& name, int quantity, QDate expiry, int threshold,
@@ -83,11 +81,11 @@ Medicine ShellFixture::medicine(const QString& name, int quantity, QDate expiry,
 }
 
 void ShellFixture::store(const QList<Medicine>& batches) {
-    dbtest::awaitTask(m_db->run([&](SqliteConnection& conn) {
+    testsupport::awaitTask(m_db.helper().run([&](SqliteConnection& conn) {
         for (const Medicine& m : batches)
             MedicineRepository::insert(conn, m, m_clock);
     }));
-    dbtest::awaitTask(m_stock->load());
+    testsupport::awaitTask(m_stock->load());
 }
 
 void ShellFixture::seedDozen() {
@@ -95,11 +93,11 @@ void ShellFixture::seedDozen() {
 }
 
 void ShellFixture::exec(const std::string& sql) {
-    dbtest::awaitTask(m_db->run([sql](SqliteConnection& conn) { conn.exec(sql); }));
+    testsupport::awaitTask(m_db.helper().run([sql](SqliteConnection& conn) { conn.exec(sql); }));
 }
 
 void ShellFixture::sync() {
-    dbtest::awaitTask(m_sync->syncNow());
+    testsupport::awaitTask(m_sync->syncNow());
     settle();
 }
 

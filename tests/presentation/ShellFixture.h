@@ -1,16 +1,17 @@
 #pragma once
 
-#include "app/AppServices.h"
 #include "core/Clock.h"
-#include "data/db/AwaitTask.h"
 #include "data/db/DatabaseHelper.h"
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AuthService.h"
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
+#include "support/AwaitTask.h"
 #include "support/FakeServer.h"
+#include "support/TempDatabase.h"
 #include "sync/SyncEngine.h"
 
 #include <QSettings>
@@ -52,11 +53,10 @@ protected:
     void showRoot(QWidget* page, int width, int height);
     MainShell* showShell(int width, int height = 800);
 
-    QTemporaryDir m_dir;
+    testsupport::TempDatabase m_db{QStringLiteral("stock.db")};
     FixedClock m_clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30))};
     FakeServer m_server;
     std::unique_ptr<QSettings> m_prefs;
-    std::unique_ptr<DatabaseHelper> m_db;
     std::unique_ptr<SettingsService> m_settings;
     std::unique_ptr<AuthService> m_auth;
     std::unique_ptr<MedicineProvider> m_stock;

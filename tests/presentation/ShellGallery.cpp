@@ -3,12 +3,11 @@
 //   QT_QPA_PLATFORM=offscreen shell_gallery <folder>
 #include "ShellSeed.h"
 
-#include "app/AppServices.h"
 #include "core/Clock.h"
-#include "data/db/AwaitTask.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/MainShell.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/SyncIssuesScreen.h"
@@ -16,8 +15,10 @@
 #include "services/AuthService.h"
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
+#include "support/AwaitTask.h"
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/TempDatabase.h"
 #include "sync/SyncEngine.h"
 #include "theme/AppTheme.h"
 
@@ -78,11 +79,10 @@ int main(int argc, char** argv) {
     }
     QDir dir(QString::fromLocal8Bit(argv[1]));
     dir.mkpath(QStringLiteral("."));
-    QTemporaryDir temp;
-    DatabaseHelper::setDbPath(temp.filePath(QStringLiteral("stock.db")));
-    DatabaseHelper db;
+    testsupport::TempDatabase temp;
+    DatabaseHelper& db = temp.helper();
     FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
-    dbtest::awaitTask(db.run([&](SqliteConnection& conn) {
+    testsupport::awaitTask(db.run([&](SqliteConnection& conn) {
         conn.exec("INSERT INTO sync_state (key, value) VALUES ('linked_account', 'u1'), ('linked_email', "
                   "'a@shop.in')");
         for (const Medicine& m : shellseed::dozen(clock.today()))
@@ -99,14 +99,14 @@ int main(int argc, char** argv) {
 
     SettingsService settings;
     MedicineProvider stock(db, clock);
-    dbtest::awaitTask(stock.load());
+    testsupport::awaitTask(stock.load());
     SyncEngineOptions options;
     options.api = {server.baseUrl(), 1.0};
     SyncEngine sync([]() -> QCoro::Task<QString> { co_return QStringLiteral("dev-1"); },
                     [] { return std::optional<QString>(QStringLiteral("tok")); },
                     [] { return std::optional<QString>(QStringLiteral("a@shop.in")); },
                     [] { return std::optional<QString>(QStringLiteral("u1")); }, db, options, clock);
-    dbtest::awaitTask(sync.syncNow()); // everything goes up: "Synced"
+    testsupport::awaitTask(sync.syncNow()); // everything goes up: "Synced"
 
     // Signed in, so the shell has its session.
     QSettings prefs(temp.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     tokens->token = QStringLiteral("tok");
     AuthService auth(QStringLiteral("dev-1"), prefs, std::make_unique<InMemoryTokenStore>(tokens),
                      ApiClientOptions{server.baseUrl(), 1.0});
-    dbtest::awaitTask(auth.init());
+    testsupport::awaitTask(auth.init());
 
     AppServices services;
     services.auth = &auth;
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     }
 
     // Two issues for the sync page: a conflict on the new product and a refused batch.
-    dbtest::awaitTask(db.run([&](SqliteConnection& conn) {
+    testsupport::awaitTask(db.run([&](SqliteConnection& conn) {
         MedicineRepository::insert(conn,
                                    shellseed::medicine(QStringLiteral("Zincovit"), 40,
                                                        clock.today().addYears(1), 10,
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
                                    clock);
     }));
     refuse = true;
-    dbtest::awaitTask(sync.syncNow());
+    testsupport::awaitTask(sync.syncNow());
     for (const bool dark : {false, true}) {
         AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");

@@ -1,23 +1,24 @@
 #include "ShellSeed.h"
+#include "support/MedicineBuilder.h"
 
 namespace shellseed {
 
 Medicine medicine(const QString& name, int quantity, QDate expiry, int threshold, const QString& category,
                   const QString& brand) {
-    return Medicine{.id = QStringLiteral("b-") + name.toLower().replace(QLatin1Char(' '), QLatin1Char('-')),
-                    .name = name,
-                    .brand = brand,
-                    .category = category,
-                    .batchNo = QStringLiteral("B-") + name.left(3).toUpper(),
-                    .quantity = quantity,
-                    .unit = QStringLiteral("Tablets"),
-                    .packSize = 10,
-                    .lowStockThreshold = threshold,
-                    .purchasePrice = 20,
-                    .sellingPrice = 35.5,
-                    .expiryDate = QDateTime(expiry, QTime(0, 0)),
-                    .createdAt = QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
-                    .updatedAt = QDateTime(QDate(2024, 1, 1), QTime(0, 0))};
+    return testsupport::MedicineBuilder(QStringLiteral("b-") +
+                                        name.toLower().replace(QLatin1Char(' '), QLatin1Char('-')))
+        .name(name)
+        .brand(brand)
+        .category(category)
+        .batchNo(QStringLiteral("B-") + name.left(3).toUpper())
+        .quantity(quantity)
+        .unit(QStringLiteral("Tablets"))
+        .packSize(10)
+        .threshold(threshold)
+        .purchasePrice(20)
+        .sellingPrice(35.5)
+        .expiry(expiry)
+        .stamped(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
 }
 
 QList<Medicine> dozen(QDate today) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
 
 #include <QDate>
 #include <QList>

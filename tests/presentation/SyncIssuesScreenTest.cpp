@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "presentation/screens/HomeScreen.h"
+#include "presentation/screens/MainShell.h"
 #include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/screens/sync/SyncIssueCard.h"
 #include "presentation/widgets/MessageBars.h"
@@ -13,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -146,15 +149,25 @@ protected:
     }
 };
 
-TEST_F(SyncIssuesScreenTest, BadgeOpensThePageWithItsIssues) {
+TEST_F(SyncIssuesScreenTest, BadgeAsksForThePageAndTheShellOpensItWithItsIssues) {
     makeTwoIssues();
     ASSERT_EQ(m_sync->issues().size(), 2u);
-    auto* badge = new SyncBadge(*m_sync, true);
-    showRoot(badge, 1280, 900);
-    EXPECT_EQ(badge->text(), QStringLiteral("2 need attention"));
-    EXPECT_EQ(badge->target()->accessibleName(), QStringLiteral("Sync: 2 need attention"));
-    EXPECT_EQ(badge->colour(), AppTheme::danger);
+    auto* lone = new SyncBadge(*m_sync, true);
+    showRoot(lone, 1280, 900);
+    EXPECT_EQ(lone->text(), QStringLiteral("2 need attention"));
+    EXPECT_EQ(lone->target()->accessibleName(), QStringLiteral("Sync: 2 need attention"));
+    EXPECT_EQ(lone->colour(), AppTheme::danger);
+    // The badge only asks; by itself it opens nothing.
+    QSignalSpy asked(lone, &SyncBadge::openRequested);
+    testsupport::clickThroughWindow(lone->target());
+    settle();
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_EQ(m_nav->depth(), 1);
 
+    MainShell* shell = showShell(1280, 900);
+    settle();
+    auto* badge = shell->home()->findChild<SyncBadge*>();
+    ASSERT_NE(badge, nullptr);
     testsupport::clickThroughWindow(badge->target());
     settle();
     ASSERT_EQ(m_nav->depth(), 2);

@@ -1,5 +1,6 @@
 #include "services/AccountingApi.h"
 
+#include "support/AwaitTask.h"
 #include "support/FakeServer.h"
 #include "support/QtPrinters.h"
 
@@ -60,37 +61,44 @@ TEST(AccountingApiTest, ListQueriesHoldOnlyTheGivenKeysInOrder) {
     };
     const std::vector<Case> cases = {
         {"parties: no type, blank search",
-         [&] { return QCoro::waitFor(api.parties(QStringLiteral("   "), std::nullopt)).status; },
+         [&] { return testsupport::awaitTask(api.parties(QStringLiteral("   "), std::nullopt)).status; },
          {{"page", "1"}, {"per_page", "50"}}},
         {"parties: no search at all",
-         [&] { return QCoro::waitFor(api.parties(std::nullopt, PartyType::Customer)).status; },
+         [&] { return testsupport::awaitTask(api.parties(std::nullopt, PartyType::Customer)).status; },
          {{"type", "customer"}, {"page", "1"}, {"per_page", "50"}}},
         {"parties: type, search and page size",
          [&] {
-             return QCoro::waitFor(api.parties(QStringLiteral(" Ravi "), PartyType::Supplier, 500)).status;
+             return testsupport::awaitTask(api.parties(QStringLiteral(" Ravi "), PartyType::Supplier, 500))
+                 .status;
          },
          {{"type", "supplier"}, {"q", "Ravi"}, {"page", "1"}, {"per_page", "500"}}},
         {"ledger: both dates",
          [&] {
-             return QCoro::waitFor(api.ledger(QStringLiteral("p1"), QDate(2024, 4, 1), QDate(2025, 3, 31)))
+             return testsupport::awaitTask(
+                        api.ledger(QStringLiteral("p1"), QDate(2024, 4, 1), QDate(2025, 3, 31)))
                  .status;
          },
          {{"from", "2024-04-01"}, {"to", "2025-03-31"}}},
         {"ledger: only to",
          [&] {
-             return QCoro::waitFor(api.ledger(QStringLiteral("p1"), std::nullopt, QDate(2024, 1, 2))).status;
+             return testsupport::awaitTask(api.ledger(QStringLiteral("p1"), std::nullopt, QDate(2024, 1, 2)))
+                 .status;
          },
          {{"to", "2024-01-02"}}},
         {"ledger: no dates",
-         [&] { return QCoro::waitFor(api.ledger(QStringLiteral("p1"), std::nullopt, std::nullopt)).status; },
+         [&] {
+             return testsupport::awaitTask(api.ledger(QStringLiteral("p1"), std::nullopt, std::nullopt))
+                 .status;
+         },
          {}},
         {"purchases: everything",
          [&] {
-             return QCoro::waitFor(api.purchases(QDate(2024, 3, 1), 3, QStringLiteral(" INV 9 "))).status;
+             return testsupport::awaitTask(api.purchases(QDate(2024, 3, 1), 3, QStringLiteral(" INV 9 ")))
+                 .status;
          },
          {{"from", "2024-03-01"}, {"q", "INV 9"}, {"page", "3"}}},
         {"purchases: blank search, no date",
-         [&] { return QCoro::waitFor(api.purchases(std::nullopt, 1, QStringLiteral(" "))).status; },
+         [&] { return testsupport::awaitTask(api.purchases(std::nullopt, 1, QStringLiteral(" "))).status; },
          {{"page", "1"}}},
     };
     for (const Case& c : cases) {
@@ -98,7 +106,8 @@ TEST(AccountingApiTest, ListQueriesHoldOnlyTheGivenKeysInOrder) {
         EXPECT_EQ(sentQuery(server, c.call), c.expected);
     }
 
-    const ApiOutcome<ApiPage<Party>> parties = QCoro::waitFor(api.parties(std::nullopt, std::nullopt));
+    const ApiOutcome<ApiPage<Party>> parties =
+        testsupport::awaitTask(api.parties(std::nullopt, std::nullopt));
     ASSERT_TRUE(parties.value);
     ASSERT_EQ(parties.value->items.size(), 1);
     EXPECT_EQ(parties.value->items.front().name, QStringLiteral("Ravi Traders"));
@@ -116,23 +125,23 @@ TEST(AccountingApiTest, PartyDetailSkipsOpenDocumentsThatAreNotObjects) {
     server.on("GET", "/parties/p4", FakeReply::json(404, {{"message", "Party not found."}}));
     AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
 
-    const ApiOutcome<PartyDetail> detail = QCoro::waitFor(api.party(QStringLiteral("p1")));
+    const ApiOutcome<PartyDetail> detail = testsupport::awaitTask(api.party(QStringLiteral("p1")));
     ASSERT_TRUE(detail.value);
     EXPECT_EQ(detail.value->party.balancePaise, 5000);
     ASSERT_EQ(detail.value->openDocuments.size(), 2);
     EXPECT_TRUE(detail.value->openDocuments[0].isBill());
     EXPECT_EQ(detail.value->openDocuments[1].number, QStringLiteral("SUP-7"));
 
-    const ApiOutcome<PartyDetail> bare = QCoro::waitFor(api.party(QStringLiteral("p2")));
+    const ApiOutcome<PartyDetail> bare = testsupport::awaitTask(api.party(QStringLiteral("p2")));
     ASSERT_TRUE(bare.value);
     EXPECT_TRUE(bare.value->openDocuments.isEmpty());
 
-    const ApiOutcome<PartyDetail> noParty = QCoro::waitFor(api.party(QStringLiteral("p3")));
+    const ApiOutcome<PartyDetail> noParty = testsupport::awaitTask(api.party(QStringLiteral("p3")));
     EXPECT_FALSE(noParty.value);
     EXPECT_EQ(noParty.status, 200);
     EXPECT_EQ(noParty.message, QStringLiteral("Something went wrong (error 200). Please try again."));
 
-    const ApiOutcome<PartyDetail> missing = QCoro::waitFor(api.party(QStringLiteral("p4")));
+    const ApiOutcome<PartyDetail> missing = testsupport::awaitTask(api.party(QStringLiteral("p4")));
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(missing.message, QStringLiteral("Party not found."));
 }
@@ -160,28 +169,28 @@ TEST(AccountingApiTest, WritesSendTheCallersBodyAndReadTheirKey) {
     server.on("POST", "/purchase-returns", FakeReply::json(201, {{"sale_return", {{"note_no", "DN-1"}}}}));
     server.on("POST", "/purchases", FakeReply::json(201, {{"purchase", {{"id", "pu-1"}}}}));
 
-    const DocResult<Party> created = QCoro::waitFor(api.saveParty(party, std::nullopt));
+    const DocResult<Party> created = testsupport::awaitTask(api.saveParty(party, std::nullopt));
     ASSERT_TRUE(created.value);
     EXPECT_EQ(created.status, 200);
     EXPECT_FALSE(created.replayed);
     EXPECT_EQ(created.value->name, QStringLiteral("Asha Rao"));
-    EXPECT_TRUE(QCoro::waitFor(api.saveParty(party, QStringLiteral("p1"))).value);
+    EXPECT_TRUE(testsupport::awaitTask(api.saveParty(party, QStringLiteral("p1"))).value);
 
-    const DocResult<PartyPayment> paid = QCoro::waitFor(api.recordPayment(payment));
+    const DocResult<PartyPayment> paid = testsupport::awaitTask(api.recordPayment(payment));
     ASSERT_TRUE(paid.value);
     EXPECT_TRUE(paid.replayed);
     EXPECT_EQ(paid.value->amountPaise, 5000);
 
-    const DocResult<ReturnNote> credit = QCoro::waitFor(api.createReturn(saleReturn, true));
+    const DocResult<ReturnNote> credit = testsupport::awaitTask(api.createReturn(saleReturn, true));
     ASSERT_TRUE(credit.value);
     EXPECT_EQ(credit.status, 200);
     EXPECT_EQ(credit.value->noteNo, QStringLiteral("CN-1"));
     // A return to a supplier is answered under purchase_return; anything else is a failure.
-    const DocResult<ReturnNote> debit = QCoro::waitFor(api.createReturn(saleReturn, false));
+    const DocResult<ReturnNote> debit = testsupport::awaitTask(api.createReturn(saleReturn, false));
     EXPECT_FALSE(debit.value);
     EXPECT_EQ(debit.status, 201);
 
-    const DocResult<Purchase> bought = QCoro::waitFor(api.createPurchase(purchase));
+    const DocResult<Purchase> bought = testsupport::awaitTask(api.createPurchase(purchase));
     ASSERT_TRUE(bought.value);
     EXPECT_EQ(bought.value->id, QStringLiteral("pu-1"));
 
@@ -212,7 +221,7 @@ TEST(AccountingApiTest, FailedWritesKeepTheServersCodeAndWholeAnswer) {
               FakeReply::json(409, {{"error", 17}, {"message", "Already returned"}}));
     AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
 
-    const DocResult<Purchase> refused = QCoro::waitFor(api.createPurchase(Json::object()));
+    const DocResult<Purchase> refused = testsupport::awaitTask(api.createPurchase(Json::object()));
     EXPECT_FALSE(refused.value);
     EXPECT_EQ(refused.status, 422);
     EXPECT_EQ(refused.error, QStringLiteral("duplicate_invoice"));
@@ -221,20 +230,20 @@ TEST(AccountingApiTest, FailedWritesKeepTheServersCodeAndWholeAnswer) {
     EXPECT_EQ(refused.body->dump(), Json::parse(refusal).dump());
     EXPECT_EQ(refused.body->at("errors").begin().key(), "supplier_invoice_no");
 
-    const DocResult<PartyPayment> broken = QCoro::waitFor(api.recordPayment(Json::object()));
+    const DocResult<PartyPayment> broken = testsupport::awaitTask(api.recordPayment(Json::object()));
     EXPECT_EQ(broken.status, 500);
     EXPECT_EQ(broken.error, std::nullopt);
     EXPECT_EQ(broken.body, std::nullopt);
     EXPECT_EQ(broken.message, QStringLiteral("Something went wrong (error 500). Please try again."));
 
-    const DocResult<ReturnNote> oddCode = QCoro::waitFor(api.createReturn(Json::object(), true));
+    const DocResult<ReturnNote> oddCode = testsupport::awaitTask(api.createReturn(Json::object(), true));
     EXPECT_EQ(oddCode.error, std::nullopt);
     EXPECT_EQ(oddCode.message, QStringLiteral("Already returned"));
 
     FakeServer gone;
     AccountingApi offline(optionsFor(gone), ApiSession::fixed(kToken), testClock());
     gone.stop();
-    const DocResult<Purchase> unsent = QCoro::waitFor(offline.createPurchase(Json::object()));
+    const DocResult<Purchase> unsent = testsupport::awaitTask(offline.createPurchase(Json::object()));
     EXPECT_EQ(unsent.status, 0);
     EXPECT_EQ(unsent.message, QStringLiteral("No internet connection."));
     EXPECT_EQ(unsent.body, std::nullopt);
@@ -262,7 +271,7 @@ TEST(AccountingApiTest, DeletingAPartyNeedsExactly200) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.on("DELETE", "/parties/p1", c.reply);
-        const DocResult<bool> result = QCoro::waitFor(api.deleteParty(QStringLiteral("p1")));
+        const DocResult<bool> result = testsupport::awaitTask(api.deleteParty(QStringLiteral("p1")));
         EXPECT_EQ(result.value.has_value(), c.ok);
         EXPECT_EQ(result.status, c.status);
         if (c.ok) {
@@ -281,14 +290,16 @@ TEST(AccountingApiTest, CancelBodiesOmitABlankReason) {
     server.on("POST", "/purchases/pu-1/cancel", FakeReply::json(200, {{"purchase", {{"id", "pu-1"}}}}));
     AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
 
-    EXPECT_TRUE(QCoro::waitFor(api.cancelPayment(QStringLiteral("pay-1"), QStringLiteral("  "))).value);
     EXPECT_TRUE(
-        QCoro::waitFor(api.cancelPayment(QStringLiteral("pay-1"), QStringLiteral(" Wrong amount"))).value);
-    EXPECT_TRUE(QCoro::waitFor(
+        testsupport::awaitTask(api.cancelPayment(QStringLiteral("pay-1"), QStringLiteral("  "))).value);
+    EXPECT_TRUE(
+        testsupport::awaitTask(api.cancelPayment(QStringLiteral("pay-1"), QStringLiteral(" Wrong amount")))
+            .value);
+    EXPECT_TRUE(testsupport::awaitTask(
                     api.cancelPurchase(QStringLiteral("pu-1"), QStringLiteral("dev-1"), QStringLiteral(" ")))
                     .value);
-    EXPECT_TRUE(QCoro::waitFor(api.cancelPurchase(QStringLiteral("pu-1"), QStringLiteral("dev-1"),
-                                                  QStringLiteral("Duplicate entry ")))
+    EXPECT_TRUE(testsupport::awaitTask(api.cancelPurchase(QStringLiteral("pu-1"), QStringLiteral("dev-1"),
+                                                          QStringLiteral("Duplicate entry ")))
                     .value);
 
     const std::vector<RecordedRequest> requests = server.requests();
@@ -310,21 +321,21 @@ TEST(AccountingApiTest, NotesPurchasesAndGstReturnsReadTheirOwnPaths) {
     server.on("GET", "/gst/gstr3b", FakeReply::json(403, {{"message", "Upgrade your plan."}}));
     AccountingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
 
-    const ApiOutcome<ReturnNote> credit = QCoro::waitFor(api.note(QStringLiteral("n1"), true));
+    const ApiOutcome<ReturnNote> credit = testsupport::awaitTask(api.note(QStringLiteral("n1"), true));
     ASSERT_TRUE(credit.value);
     EXPECT_EQ(credit.value->noteNo, QStringLiteral("CN-1"));
-    EXPECT_EQ(QCoro::waitFor(api.note(QStringLiteral("n1"), false)).status, 200);
-    EXPECT_FALSE(QCoro::waitFor(api.note(QStringLiteral("n1"), false)).value);
+    EXPECT_EQ(testsupport::awaitTask(api.note(QStringLiteral("n1"), false)).status, 200);
+    EXPECT_FALSE(testsupport::awaitTask(api.note(QStringLiteral("n1"), false)).value);
 
-    const ApiOutcome<Purchase> purchase = QCoro::waitFor(api.purchase(QStringLiteral("pu-1")));
+    const ApiOutcome<Purchase> purchase = testsupport::awaitTask(api.purchase(QStringLiteral("pu-1")));
     ASSERT_TRUE(purchase.value);
     EXPECT_EQ(purchase.value->supplierInvoiceNo, QStringLiteral("SUP-7"));
 
     server.clearRequests();
-    const ApiOutcome<Json> report = QCoro::waitFor(api.gstReport(QStringLiteral("2024-03"), true));
+    const ApiOutcome<Json> report = testsupport::awaitTask(api.gstReport(QStringLiteral("2024-03"), true));
     ASSERT_TRUE(report.value);
     EXPECT_EQ(report.value->dump(), gstr1.dump());
-    const ApiOutcome<Json> refused = QCoro::waitFor(api.gstReport(QStringLiteral("2024-03"), false));
+    const ApiOutcome<Json> refused = testsupport::awaitTask(api.gstReport(QStringLiteral("2024-03"), false));
     EXPECT_EQ(refused.status, 403);
     EXPECT_EQ(refused.message, QStringLiteral("Upgrade your plan."));
     const std::vector<RecordedRequest> requests = server.requests();
@@ -357,23 +368,27 @@ TEST(AccountingApiTest, CreatesCancelsAndGstReturnsWait20SecondsTheRest8) {
         int status;
     };
     const std::vector<Case> cases = {
-        {"new party", [&] { return QCoro::waitFor(api.saveParty(Json::object(), std::nullopt)).status; },
-         200},
+        {"new party",
+         [&] { return testsupport::awaitTask(api.saveParty(Json::object(), std::nullopt)).status; }, 200},
         {"party edit",
-         [&] { return QCoro::waitFor(api.saveParty(Json::object(), QStringLiteral("p1"))).status; }, 0},
-        {"party delete", [&] { return QCoro::waitFor(api.deleteParty(QStringLiteral("p1"))).status; }, 0},
-        {"party read", [&] { return QCoro::waitFor(api.party(QStringLiteral("p1"))).status; }, 0},
-        {"payment", [&] { return QCoro::waitFor(api.recordPayment(Json::object())).status; }, 200},
-        {"payment cancel", [&] { return QCoro::waitFor(api.cancelPayment(QStringLiteral("x"), {})).status; },
-         200},
+         [&] { return testsupport::awaitTask(api.saveParty(Json::object(), QStringLiteral("p1"))).status; },
+         0},
+        {"party delete", [&] { return testsupport::awaitTask(api.deleteParty(QStringLiteral("p1"))).status; },
+         0},
+        {"party read", [&] { return testsupport::awaitTask(api.party(QStringLiteral("p1"))).status; }, 0},
+        {"payment", [&] { return testsupport::awaitTask(api.recordPayment(Json::object())).status; }, 200},
+        {"payment cancel",
+         [&] { return testsupport::awaitTask(api.cancelPayment(QStringLiteral("x"), {})).status; }, 200},
         {"purchase cancel",
          [&] {
-             return QCoro::waitFor(api.cancelPurchase(QStringLiteral("x"), QStringLiteral("d"), {})).status;
+             return testsupport::awaitTask(api.cancelPurchase(QStringLiteral("x"), QStringLiteral("d"), {}))
+                 .status;
          },
          200},
-        {"return", [&] { return QCoro::waitFor(api.createReturn(Json::object(), false)).status; }, 200},
-        {"GSTR-3B", [&] { return QCoro::waitFor(api.gstReport(QStringLiteral("2024-03"), false)).status; },
+        {"return", [&] { return testsupport::awaitTask(api.createReturn(Json::object(), false)).status; },
          200},
+        {"GSTR-3B",
+         [&] { return testsupport::awaitTask(api.gstReport(QStringLiteral("2024-03"), false)).status; }, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,20 +415,21 @@ TEST(AccountingApiTest, EveryCallReportsA401WithItsOwnToken) {
                       testClock());
 
     const QString expired = QStringLiteral("Your session has expired. Please log in again.");
-    EXPECT_EQ(QCoro::waitFor(api.parties(std::nullopt, std::nullopt)).message, expired);
-    EXPECT_EQ(QCoro::waitFor(api.party(QStringLiteral("p"))).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.ledger(QStringLiteral("p"), {}, {})).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.saveParty(Json::object(), QStringLiteral("p"))).message, expired);
-    EXPECT_EQ(QCoro::waitFor(api.deleteParty(QStringLiteral("p"))).message, expired);
-    EXPECT_EQ(QCoro::waitFor(api.recordPayment(Json::object())).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.cancelPayment(QStringLiteral("x"), {})).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.purchases({}, 1, {})).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.purchase(QStringLiteral("x"))).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.createPurchase(Json::object())).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.cancelPurchase(QStringLiteral("x"), QStringLiteral("d"), {})).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.createReturn(Json::object(), true)).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.note(QStringLiteral("x"), true)).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.gstReport(QStringLiteral("2024-03"), true)).message, expired);
+    EXPECT_EQ(testsupport::awaitTask(api.parties(std::nullopt, std::nullopt)).message, expired);
+    EXPECT_EQ(testsupport::awaitTask(api.party(QStringLiteral("p"))).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.ledger(QStringLiteral("p"), {}, {})).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.saveParty(Json::object(), QStringLiteral("p"))).message, expired);
+    EXPECT_EQ(testsupport::awaitTask(api.deleteParty(QStringLiteral("p"))).message, expired);
+    EXPECT_EQ(testsupport::awaitTask(api.recordPayment(Json::object())).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.cancelPayment(QStringLiteral("x"), {})).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.purchases({}, 1, {})).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.purchase(QStringLiteral("x"))).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.createPurchase(Json::object())).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.cancelPurchase(QStringLiteral("x"), QStringLiteral("d"), {})).status,
+              401);
+    EXPECT_EQ(testsupport::awaitTask(api.createReturn(Json::object(), true)).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.note(QStringLiteral("x"), true)).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.gstReport(QStringLiteral("2024-03"), true)).message, expired);
     std::vector<QString> expected;
     for (int n = 1; n <= 14; ++n)
         expected.push_back(t(n));

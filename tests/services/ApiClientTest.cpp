@@ -1,5 +1,6 @@
 #include "services/ApiClient.h"
 
+#include "support/AwaitTask.h"
 #include "support/FakeServer.h"
 #include "support/LogCapture.h"
 
@@ -68,7 +69,7 @@ TEST(ApiClientTest, RawCallsTurnEveryAnswerIntoStatusAndObjectBody) {
         const std::string path = "/case/" + std::to_string(n++);
         server.on("GET", path, c.reply);
         const ApiResponse response =
-            QCoro::waitFor(api.getResult(QString::fromStdString(path), QStringLiteral("tok")));
+            testsupport::awaitTask(api.getResult(QString::fromStdString(path), QStringLiteral("tok")));
         EXPECT_EQ(response.status, c.status);
         EXPECT_EQ(response.body, c.body);
     }
@@ -85,19 +86,20 @@ TEST(ApiClientTest, NoAnswerGivesStatusZero) {
 
     QElapsedTimer clock;
     clock.start();
-    const ApiResponse get = QCoro::waitFor(api.getResult(QStringLiteral("/slow"), QStringLiteral("tok")));
+    const ApiResponse get =
+        testsupport::awaitTask(api.getResult(QStringLiteral("/slow"), QStringLiteral("tok")));
     EXPECT_EQ(get.status, 0);
     EXPECT_EQ(get.body, std::nullopt);
     // A caller's own limit is scaled too: 20 s becomes 400 ms.
-    const ApiResponse post = QCoro::waitFor(api.postResult(QStringLiteral("/slow"), Json::object(),
-                                                           std::nullopt, ApiClient::kDocumentWriteTimeout));
+    const ApiResponse post = testsupport::awaitTask(api.postResult(
+        QStringLiteral("/slow"), Json::object(), std::nullopt, ApiClient::kDocumentWriteTimeout));
     EXPECT_EQ(post.status, 0);
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(logs.lines(), QStringList()) << "only the quiet POST and the avatar upload log";
 
     ApiClient refused(ApiClientOptions{QStringLiteral("http://127.0.0.1:%1/api/v1").arg(refusedPort())});
-    const ApiResponse none = QCoro::waitFor(refused.me(QStringLiteral("tok")));
+    const ApiResponse none = testsupport::awaitTask(refused.me(QStringLiteral("tok")));
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.body, std::nullopt);
 }
@@ -108,7 +110,7 @@ TEST(ApiClientTest, ACallOutlivesItsClient) {
     auto api = std::make_unique<ApiClient>(optionsFor(server));
     QCoro::Task<ApiResponse> pending = api->getResult(QStringLiteral("/bills"), QStringLiteral("tok"));
     api.reset();
-    const ApiResponse response = QCoro::waitFor(std::move(pending));
+    const ApiResponse response = testsupport::awaitTask(std::move(pending));
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, (Json{{"bills", Json::array()}}));
 }
@@ -135,60 +137,67 @@ TEST(ApiClientTest, EachCallSendsItsMethodPathAndHeaders) {
         bool jsonBody;
     };
     const std::vector<Case> cases = {
-        {"getResult", [&] { (void)QCoro::waitFor(api.getResult(QStringLiteral("/parties"), tok)); }, "GET",
-         "/parties", true, false},
+        {"getResult", [&] { (void)testsupport::awaitTask(api.getResult(QStringLiteral("/parties"), tok)); },
+         "GET", "/parties", true, false},
         {"postResult without token",
-         [&] { (void)QCoro::waitFor(api.postResult(QStringLiteral("/bills"), Json::object())); }, "POST",
-         "/bills", false, true},
+         [&] { (void)testsupport::awaitTask(api.postResult(QStringLiteral("/bills"), Json::object())); },
+         "POST", "/bills", false, true},
         {"postResult with token",
-         [&] { (void)QCoro::waitFor(api.postResult(QStringLiteral("/bills"), Json::object(), tok)); }, "POST",
-         "/bills", true, true},
+         [&] { (void)testsupport::awaitTask(api.postResult(QStringLiteral("/bills"), Json::object(), tok)); },
+         "POST", "/bills", true, true},
         {"patchResult",
-         [&] { (void)QCoro::waitFor(api.patchResult(QStringLiteral("/bills/b1"), Json::object(), tok)); },
+         [&] {
+             (void)testsupport::awaitTask(api.patchResult(QStringLiteral("/bills/b1"), Json::object(), tok));
+         },
          "PATCH", "/bills/b1", true, true},
-        {"deleteResult", [&] { (void)QCoro::waitFor(api.deleteResult(QStringLiteral("/parties/p1"), tok)); },
+        {"deleteResult",
+         [&] { (void)testsupport::awaitTask(api.deleteResult(QStringLiteral("/parties/p1"), tok)); },
          "DELETE", "/parties/p1", true, false},
-        {"login", [&] { (void)QCoro::waitFor(api.login("a@b.in", "pw", "dev")); }, "POST", "/auth/login",
-         false, true},
+        {"login", [&] { (void)testsupport::awaitTask(api.login("a@b.in", "pw", "dev")); }, "POST",
+         "/auth/login", false, true},
         {"registerUser",
          [&] {
-             (void)QCoro::waitFor(
+             (void)testsupport::awaitTask(
                  api.registerUser({.email = "a@b.in", .name = "A", .password = "pw"}, "dev"));
          },
          "POST", "/auth/register", false, true},
-        {"me", [&] { (void)QCoro::waitFor(api.me(tok)); }, "GET", "/auth/me", true, false},
-        {"logout without token", [&] { (void)QCoro::waitFor(api.logout(std::nullopt)); }, "POST",
+        {"me", [&] { (void)testsupport::awaitTask(api.me(tok)); }, "GET", "/auth/me", true, false},
+        {"logout without token", [&] { (void)testsupport::awaitTask(api.logout(std::nullopt)); }, "POST",
          "/auth/logout", false, true},
-        {"logout with token", [&] { (void)QCoro::waitFor(api.logout(tok)); }, "POST", "/auth/logout", true,
-         true},
-        {"forgotPassword", [&] { (void)QCoro::waitFor(api.forgotPassword("a@b.in")); }, "POST",
+        {"logout with token", [&] { (void)testsupport::awaitTask(api.logout(tok)); }, "POST", "/auth/logout",
+         true, true},
+        {"forgotPassword", [&] { (void)testsupport::awaitTask(api.forgotPassword("a@b.in")); }, "POST",
          "/auth/forgot-password", false, true},
         {"resetPassword",
          [&] {
-             (void)QCoro::waitFor(api.resetPassword({"a@b.in", "123456", "pw2"}));
+             (void)testsupport::awaitTask(api.resetPassword({"a@b.in", "123456", "pw2"}));
          },
          "POST", "/auth/reset-password", false, true},
-        {"changePassword", [&] { (void)QCoro::waitFor(api.changePassword("pw", "pw2", tok)); }, "POST",
-         "/auth/change-password", true, true},
+        {"changePassword", [&] { (void)testsupport::awaitTask(api.changePassword("pw", "pw2", tok)); },
+         "POST", "/auth/change-password", true, true},
         {"updateProfile",
-         [&] { (void)QCoro::waitFor(api.updateProfile({.name = "A", .email = "a@b.in"}, tok)); }, "PATCH",
-         "/auth/profile", true, true},
-        {"deleteAvatar", [&] { (void)QCoro::waitFor(api.deleteAvatar(tok)); }, "DELETE", "/auth/avatar", true,
+         [&] { (void)testsupport::awaitTask(api.updateProfile({.name = "A", .email = "a@b.in"}, tok)); },
+         "PATCH", "/auth/profile", true, true},
+        {"deleteAvatar", [&] { (void)testsupport::awaitTask(api.deleteAvatar(tok)); }, "DELETE",
+         "/auth/avatar", true, false},
+        {"fetchConfig", [&] { (void)testsupport::awaitTask(api.fetchConfig()); }, "GET", "/config", false,
          false},
-        {"fetchConfig", [&] { (void)QCoro::waitFor(api.fetchConfig()); }, "GET", "/config", false, false},
-        {"currentShop", [&] { (void)QCoro::waitFor(api.currentShop(tok)); }, "GET", "/shops/current", true,
-         false},
+        {"currentShop", [&] { (void)testsupport::awaitTask(api.currentShop(tok)); }, "GET", "/shops/current",
+         true, false},
         {"updateShop",
          [&] {
-             (void)QCoro::waitFor(api.updateShop(tok, Json{{"name", "S"}}));
+             (void)testsupport::awaitTask(api.updateShop(tok, Json{{"name", "S"}}));
          },
          "PATCH", "/shops/current", true, true},
-        {"lookupBarcode without token", [&] { (void)QCoro::waitFor(api.lookupBarcode("890", std::nullopt)); },
-         "GET", "/medicines/search", false, false},
-        {"searchMedicines with token", [&] { (void)QCoro::waitFor(api.searchMedicines("para", tok)); }, "GET",
-         "/medicines/search", true, false},
-        {"syncPush", [&] { (void)QCoro::waitFor(api.syncPush(tok, "dev", Json::array(), "windows")); },
-         "POST", "/sync/push", true, true},
+        {"lookupBarcode without token",
+         [&] { (void)testsupport::awaitTask(api.lookupBarcode("890", std::nullopt)); }, "GET",
+         "/medicines/search", false, false},
+        {"searchMedicines with token",
+         [&] { (void)testsupport::awaitTask(api.searchMedicines("para", tok)); }, "GET", "/medicines/search",
+         true, false},
+        {"syncPush",
+         [&] { (void)testsupport::awaitTask(api.syncPush(tok, "dev", Json::array(), "windows")); }, "POST",
+         "/sync/push", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,48 +231,49 @@ TEST(ApiClientTest, BodiesAreSentInTheirKeyOrder) {
         std::string body;
     };
     const std::vector<Case> cases = {
-        {"login", [&] { (void)QCoro::waitFor(api.login("a@b.in", "s3cret", "dev-1")); },
+        {"login", [&] { (void)testsupport::awaitTask(api.login("a@b.in", "s3cret", "dev-1")); },
          R"({"email":"a@b.in","password":"s3cret","device_id":"dev-1"})"},
         {"register with phone",
          [&] {
-             (void)QCoro::waitFor(api.registerUser(
+             (void)testsupport::awaitTask(api.registerUser(
                  {.email = "a@b.in", .name = "Asha", .password = "pw", .phone = "98"}, "dev-1"));
          },
          R"({"name":"Asha","email":"a@b.in","password":"pw","phone":"98","device_id":"dev-1"})"},
         {"register without phone",
          [&] {
-             (void)QCoro::waitFor(
+             (void)testsupport::awaitTask(
                  api.registerUser({.email = "a@b.in", .name = "Asha", .password = "pw"}, "dev-1"));
          },
          R"({"name":"Asha","email":"a@b.in","password":"pw","device_id":"dev-1"})"},
         {"register keeps the phone as typed",
          [&] {
-             (void)QCoro::waitFor(api.registerUser(
+             (void)testsupport::awaitTask(api.registerUser(
                  {.email = "a@b.in", .name = "Asha", .password = "pw", .phone = " +91 98 "}, "dev-1"));
          },
          R"({"name":"Asha","email":"a@b.in","password":"pw","phone":" +91 98 ","device_id":"dev-1"})"},
-        {"logout", [&] { (void)QCoro::waitFor(api.logout(tok)); }, "{}"},
-        {"forgot", [&] { (void)QCoro::waitFor(api.forgotPassword("a@b.in")); }, R"({"email":"a@b.in"})"},
+        {"logout", [&] { (void)testsupport::awaitTask(api.logout(tok)); }, "{}"},
+        {"forgot", [&] { (void)testsupport::awaitTask(api.forgotPassword("a@b.in")); },
+         R"({"email":"a@b.in"})"},
         {"reset",
          [&] {
-             (void)QCoro::waitFor(
+             (void)testsupport::awaitTask(
                  api.resetPassword(PasswordReset{.email = "a@b.in", .code = "482913", .newPassword = "n"}));
          },
          R"({"email":"a@b.in","code":"482913","password":"n"})"},
-        {"change", [&] { (void)QCoro::waitFor(api.changePassword("old", "new", tok)); },
+        {"change", [&] { (void)testsupport::awaitTask(api.changePassword("old", "new", tok)); },
          R"({"current_password":"old","password":"new"})"},
         {"profile",
-         [&] { (void)QCoro::waitFor(api.updateProfile({.name = "Asha R", .email = "r@b.in"}, tok)); },
+         [&] { (void)testsupport::awaitTask(api.updateProfile({.name = "Asha R", .email = "r@b.in"}, tok)); },
          R"({"name":"Asha R","email":"r@b.in"})"},
         {"sync push",
          [&] {
-             (void)QCoro::waitFor(
+             (void)testsupport::awaitTask(
                  api.syncPush(tok, "dev-1", Json::array({Json{{"op", "upsert"}}}), "windows"));
          },
          R"({"device_id":"dev-1","mutations":[{"op":"upsert"}],"platform":"windows"})"},
         {"non-ASCII text travels as UTF-8",
          [&] {
-             (void)QCoro::waitFor(api.postResult("/parties", Json{{"name", "Rām ₹"}}, tok));
+             (void)testsupport::awaitTask(api.postResult("/parties", Json{{"name", "Rām ₹"}}, tok));
          },
          "{\"name\":\"R\xc4\x81m \xe2\x82\xb9\"}"},
     };
@@ -284,10 +294,12 @@ TEST(ApiClientTest, QueryValuesAndPathSegmentsArriveAsTyped) {
     });
     ApiClient api(optionsFor(server));
 
-    (void)QCoro::waitFor(api.searchMedicines(QStringLiteral("B+ complex & 50%=x?"), std::nullopt));
-    (void)QCoro::waitFor(api.getResult(QStringLiteral("/sync/pull"), QStringLiteral("t"),
-                                       {{"since", "1700000000000"}, {"limit", "500"}, {"device_id", "d 1"}}));
-    (void)QCoro::waitFor(api.getResult("/bills/" + ApiClient::pathSegment(QStringLiteral("a/b?c#d é")), "t"));
+    (void)testsupport::awaitTask(api.searchMedicines(QStringLiteral("B+ complex & 50%=x?"), std::nullopt));
+    (void)testsupport::awaitTask(
+        api.getResult(QStringLiteral("/sync/pull"), QStringLiteral("t"),
+                      {{"since", "1700000000000"}, {"limit", "500"}, {"device_id", "d 1"}}));
+    (void)testsupport::awaitTask(
+        api.getResult("/bills/" + ApiClient::pathSegment(QStringLiteral("a/b?c#d é")), "t"));
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -307,7 +319,7 @@ TEST(ApiClientTest, PathsThatWouldLeaveTheirEndpointAreNotSent) {
           "/bills/" + ApiClient::pathSegment(QStringLiteral("..")), QStringLiteral("/bills/%2E"),
           QStringLiteral("bills"), QStringLiteral("/bills?x=1")}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(QCoro::waitFor(api.getResult(path, QStringLiteral("t"))).status, 0);
+        EXPECT_EQ(testsupport::awaitTask(api.getResult(path, QStringLiteral("t"))).status, 0);
     }
     EXPECT_EQ(server.requests().size(), 0u);
 }
@@ -333,11 +345,11 @@ TEST(ApiClientTest, CatalogueLookUpsKeepOnlyObjects) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.on("GET", "/medicines/search", c.reply);
-        EXPECT_EQ(QCoro::waitFor(api.lookupBarcode("890", std::nullopt)), c.barcode);
-        EXPECT_EQ(QCoro::waitFor(api.searchMedicines("dolo", std::nullopt)), c.search);
+        EXPECT_EQ(testsupport::awaitTask(api.lookupBarcode("890", std::nullopt)), c.barcode);
+        EXPECT_EQ(testsupport::awaitTask(api.searchMedicines("dolo", std::nullopt)), c.search);
     }
     server.on("GET", "/config", FakeReply::json(200, {{"support_whatsapp", "+91"}}));
-    EXPECT_EQ(QCoro::waitFor(api.fetchConfig()), (Json{{"support_whatsapp", "+91"}}));
+    EXPECT_EQ(testsupport::awaitTask(api.fetchConfig()), (Json{{"support_whatsapp", "+91"}}));
 }
 
 TEST(ApiClientTest, QuietPostLogsFailuresWithoutSecrets) {
@@ -347,8 +359,8 @@ TEST(ApiClientTest, QuietPostLogsFailuresWithoutSecrets) {
     ApiClient api(optionsFor(server));
     LogCapture logs;
 
-    EXPECT_EQ(QCoro::waitFor(api.logout(QStringLiteral("SECRET-TOKEN"))), std::nullopt);
-    (void)QCoro::waitFor(api.login("a@b.in", "SECRET-PASSWORD", "dev"));
+    EXPECT_EQ(testsupport::awaitTask(api.logout(QStringLiteral("SECRET-TOKEN"))), std::nullopt);
+    (void)testsupport::awaitTask(api.login("a@b.in", "SECRET-PASSWORD", "dev"));
 
     EXPECT_EQ(logs.lines(),
               QStringList{QStringLiteral("[ApiClient] POST /auth/logout -> 503: down for maintenance")});
@@ -361,7 +373,7 @@ TEST(ApiClientTest, ARefusedAnswerIsLoggedWithItsStatusAndTheStartOfItsBody) {
     server.on("POST", "/auth/logout", FakeReply::text(502, page, "text/html"));
     ApiClient api(optionsFor(server));
     LogCapture logs;
-    EXPECT_EQ(QCoro::waitFor(api.logout(QStringLiteral("t"))), std::nullopt);
+    EXPECT_EQ(testsupport::awaitTask(api.logout(QStringLiteral("t"))), std::nullopt);
     ASSERT_EQ(logs.lines().size(), 1);
     const QString expected = QStringLiteral("[ApiClient] POST /auth/logout -> 502: <html>") +
                              QString(194, u'x') + QStringLiteral("\u2026 (5013 bytes in all)");
@@ -388,7 +400,7 @@ TEST(ApiClientTest, AvatarUploadSendsOneFilePartAndCannotHangOnAStalledAnswer) {
 
     // Unscaled limits for the answer that arrives, so a loaded machine cannot time it out.
     const ApiResponse ok =
-        QCoro::waitFor(ApiClient(optionsFor(server, 1.0)).uploadAvatar(jpeg, QStringLiteral("tok")));
+        testsupport::awaitTask(ApiClient(optionsFor(server, 1.0)).uploadAvatar(jpeg, QStringLiteral("tok")));
     EXPECT_EQ(ok.status, 200);
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -406,7 +418,7 @@ TEST(ApiClientTest, AvatarUploadSendsOneFilePartAndCannotHangOnAStalledAnswer) {
     LogCapture logs;
     QElapsedTimer clock;
     clock.start();
-    const ApiResponse hung = QCoro::waitFor(api.uploadAvatar(jpeg, QStringLiteral("tok")));
+    const ApiResponse hung = testsupport::awaitTask(api.uploadAvatar(jpeg, QStringLiteral("tok")));
     EXPECT_EQ(hung.status, 0);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(logs.lines(), QStringList{QStringLiteral("[ApiClient] avatar upload failed: timed out")});
@@ -434,7 +446,7 @@ TEST(ApiClientTest, MultipartUploadBoundsTheHeadAndEachPauseOfTheBody) {
     const MultipartFile file{"file", QStringLiteral("bill \"march\".pdf"), "application/octet-stream",
                              "%PDF-1.4"};
 
-    const ApiResponse ok = QCoro::waitFor(
+    const ApiResponse ok = testsupport::awaitTask(
         api.postMultipart(QStringLiteral("/invoices/scan"), file, QStringLiteral("tok"), 120s, 10s));
     EXPECT_EQ(ok.status, 201);
     const auto requests = server.requests();
@@ -450,7 +462,7 @@ TEST(ApiClientTest, MultipartUploadBoundsTheHeadAndEachPauseOfTheBody) {
     server.on("POST", "/invoices/scan", stalled);
     QElapsedTimer clock;
     clock.start();
-    const ApiResponse hung = QCoro::waitFor(
+    const ApiResponse hung = testsupport::awaitTask(
         api.postMultipart(QStringLiteral("/invoices/scan"), file, QStringLiteral("tok"), 120s, 10s));
     EXPECT_EQ(hung.status, 0);
     EXPECT_LT(clock.elapsed(), 1000) << "the body pause limit, not the head limit, ended it";

@@ -1,5 +1,6 @@
 #include "services/AuthService.h"
 
+#include "support/AwaitTask.h"
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/LogCapture.h"
@@ -55,7 +56,7 @@ protected:
         auto auth = std::make_unique<AuthService>(
             QStringLiteral("dev-1"), *m_prefs, std::make_unique<InMemoryTokenStore>(m_store),
             ApiClientOptions{baseUrl.isEmpty() ? m_server.baseUrl() : baseUrl, 0.25});
-        QCoro::waitFor(auth->init());
+        testsupport::awaitTask(auth->init());
         return auth;
     }
 
@@ -63,7 +64,7 @@ protected:
         m_server.on("POST", "/auth/login",
                     FakeReply::json(200, {{"token", token.toStdString()}, {"user", kUser}}));
         auto auth = makeAuth();
-        EXPECT_EQ(QCoro::waitFor(auth->login("asha@shop.in", "pw")), std::nullopt);
+        EXPECT_EQ(testsupport::awaitTask(auth->login("asha@shop.in", "pw")), std::nullopt);
         m_server.clearRequests();
         return auth;
     }
@@ -83,7 +84,7 @@ TEST_F(AuthServiceTest, LoginKeepsTheTokenSecureAndTheProfileInThePreferences) {
     auto auth = makeAuth();
     QSignalSpy changed(auth.get(), &AuthService::changed);
 
-    EXPECT_EQ(QCoro::waitFor(auth->login("asha@shop.in", "pw")), std::nullopt);
+    EXPECT_EQ(testsupport::awaitTask(auth->login("asha@shop.in", "pw")), std::nullopt);
 
     EXPECT_TRUE(auth->isLoggedIn());
     EXPECT_EQ(auth->token(), text("tok-1"));
@@ -145,16 +146,17 @@ TEST_F(AuthServiceTest, SignInFailureSentences) {
         SCOPED_TRACE(c.name);
         m_server.on("POST", "/auth/login", c.reply);
         m_server.on("POST", "/auth/register", c.reply);
-        EXPECT_EQ(QCoro::waitFor(auth->login("a@b.in", "pw")), text(c.sentence));
-        EXPECT_EQ(QCoro::waitFor(auth->registerUser({.email = "a@b.in", .name = "A", .password = "pw"})),
-                  text(c.sentence));
+        EXPECT_EQ(testsupport::awaitTask(auth->login("a@b.in", "pw")), text(c.sentence));
+        EXPECT_EQ(
+            testsupport::awaitTask(auth->registerUser({.email = "a@b.in", .name = "A", .password = "pw"})),
+            text(c.sentence));
         EXPECT_FALSE(auth->isLoggedIn());
     }
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(m_store->writes, 0);
 
     auto offline = makeAuth(deadBaseUrl());
-    EXPECT_EQ(QCoro::waitFor(offline->login("a@b.in", "pw")),
+    EXPECT_EQ(testsupport::awaitTask(offline->login("a@b.in", "pw")),
               text("Cannot reach the Quillora server. Check your connection and make sure the backend is "
                    "deployed."));
 }
@@ -163,8 +165,9 @@ TEST_F(AuthServiceTest, RegisterSendsThePhoneOnlyWhenGiven) {
     m_server.on("POST", "/auth/register",
                 FakeReply::json(201, {{"token", "tok-r"}, {"user", {{"id", "u-1"}}}}));
     auto auth = makeAuth();
-    EXPECT_EQ(QCoro::waitFor(auth->registerUser({.email = "r@b.in", .name = "Ravi", .password = "pw"})),
-              std::nullopt);
+    EXPECT_EQ(
+        testsupport::awaitTask(auth->registerUser({.email = "r@b.in", .name = "Ravi", .password = "pw"})),
+        std::nullopt);
     EXPECT_EQ(m_server.requests().at(0).body,
               R"({"name":"Ravi","email":"r@b.in","password":"pw","device_id":"dev-1"})");
     EXPECT_EQ(auth->userId(), text("u-1"));
@@ -216,7 +219,7 @@ TEST_F(AuthServiceTest, AccountOperationSentences) {
         for (const Answer& a : answers) {
             SCOPED_TRACE(std::string(op.name) + " / " + a.name);
             m_server.on(op.method, op.path, a.reply);
-            const std::optional<QString> sentence = QCoro::waitFor(op.run(*auth));
+            const std::optional<QString> sentence = testsupport::awaitTask(op.run(*auth));
             if (a.success)
                 EXPECT_EQ(sentence, std::nullopt);
             else
@@ -228,18 +231,19 @@ TEST_F(AuthServiceTest, AccountOperationSentences) {
     auto offline = makeAuth(deadBaseUrl());
     for (const Operation& op : operations) {
         SCOPED_TRACE(std::string("offline ") + op.name);
-        EXPECT_EQ(QCoro::waitFor(op.run(*offline)), text("No internet connection. Please try again."));
+        EXPECT_EQ(testsupport::awaitTask(op.run(*offline)),
+                  text("No internet connection. Please try again."));
     }
 }
 
 TEST_F(AuthServiceTest, SignedOutOperationsAskForSignInWithoutCallingTheServer) {
     auto auth = makeAuth();
     const auto notSignedIn = text("You are not signed in.");
-    EXPECT_EQ(QCoro::waitFor(auth->changePassword("a", "b")), notSignedIn);
-    EXPECT_EQ(QCoro::waitFor(auth->updateProfile({.name = "A", .email = "a@b.in"})), notSignedIn);
-    EXPECT_EQ(QCoro::waitFor(auth->uploadAvatar(pngOf(10, 10))), notSignedIn);
-    EXPECT_EQ(QCoro::waitFor(auth->removeAvatar()), notSignedIn);
-    QCoro::waitFor(auth->refreshMe());
+    EXPECT_EQ(testsupport::awaitTask(auth->changePassword("a", "b")), notSignedIn);
+    EXPECT_EQ(testsupport::awaitTask(auth->updateProfile({.name = "A", .email = "a@b.in"})), notSignedIn);
+    EXPECT_EQ(testsupport::awaitTask(auth->uploadAvatar(pngOf(10, 10))), notSignedIn);
+    EXPECT_EQ(testsupport::awaitTask(auth->removeAvatar()), notSignedIn);
+    testsupport::awaitTask(auth->refreshMe());
     EXPECT_EQ(m_server.requests().size(), 0u);
 }
 
@@ -248,7 +252,8 @@ TEST_F(AuthServiceTest, ProfileUpdateTakesWhatTheServerSentBack) {
     QSignalSpy changed(auth.get(), &AuthService::changed);
     m_server.on("PATCH", "/auth/profile",
                 FakeReply::json(200, {{"user", {{"id", "u-9"}, {"name", "Asha R"}}}}));
-    EXPECT_EQ(QCoro::waitFor(auth->updateProfile({.name = "Asha R", .email = "new@shop.in"})), std::nullopt);
+    EXPECT_EQ(testsupport::awaitTask(auth->updateProfile({.name = "Asha R", .email = "new@shop.in"})),
+              std::nullopt);
     EXPECT_EQ(auth->userId(), text("u-9"));
     EXPECT_EQ(auth->name(), text("Asha R"));
     EXPECT_EQ(auth->email(), text("asha@shop.in"));
@@ -262,7 +267,7 @@ TEST_F(AuthServiceTest, RefreshMe) {
     QSignalSpy changed(auth.get(), &AuthService::changed);
 
     m_server.on("GET", "/auth/me", FakeReply::json(200, {{"user", {{"id", 42}, {"email", "new@shop.in"}}}}));
-    QCoro::waitFor(auth->refreshMe());
+    testsupport::awaitTask(auth->refreshMe());
     EXPECT_EQ(auth->email(), text("new@shop.in"));
     EXPECT_EQ(auth->name(), text("Asha")) << "a missing name keeps the old one";
     EXPECT_EQ(auth->avatarUrl(), std::nullopt) << "a missing photo clears it";
@@ -272,14 +277,14 @@ TEST_F(AuthServiceTest, RefreshMe) {
     for (int status : {201, 500, 403}) {
         SCOPED_TRACE(status);
         m_server.on("GET", "/auth/me", FakeReply::json(status, {{"user", {{"name", "Changed"}}}}));
-        QCoro::waitFor(auth->refreshMe());
+        testsupport::awaitTask(auth->refreshMe());
         EXPECT_EQ(auth->name(), text("Asha"));
         EXPECT_TRUE(auth->isLoggedIn());
     }
     EXPECT_EQ(changed.count(), 1);
 
     m_server.on("GET", "/auth/me", FakeReply::json(401, {{"message", "expired"}}));
-    QCoro::waitFor(auth->refreshMe());
+    testsupport::awaitTask(auth->refreshMe());
     EXPECT_FALSE(auth->isLoggedIn());
     EXPECT_TRUE(auth->sessionExpired());
     EXPECT_EQ(auth->email(), std::nullopt);
@@ -293,7 +298,7 @@ TEST_F(AuthServiceTest, ARejectedOldTokenLeavesTheNewSessionAlone) {
     auto auth = signedIn(QStringLiteral("tok-new"));
     const SessionRejectedHook hook = auth->sessionRejectedHook();
     hook(QStringLiteral("tok-old"));
-    QCoro::waitFor(auth->sessionRejected(QStringLiteral("tok-old")));
+    testsupport::awaitTask(auth->sessionRejected(QStringLiteral("tok-old")));
     EXPECT_TRUE(auth->isLoggedIn());
     EXPECT_FALSE(auth->sessionExpired());
 
@@ -358,7 +363,7 @@ TEST_F(AuthServiceTest, LogoutDeletesTheSecretBeforeTheFlagsAndTellsTheServer) {
     };
     QSignalSpy changed(auth.get(), &AuthService::changed);
 
-    QCoro::waitFor(auth->logout());
+    testsupport::awaitTask(auth->logout());
 
     EXPECT_EQ(flagWhenRemoved, std::optional<bool>(true));
     EXPECT_FALSE(m_prefs->contains("auth_token_secure"));
@@ -376,7 +381,7 @@ TEST_F(AuthServiceTest, LogoutSignsOutEvenWhenTheSecureStoreCannotDelete) {
     auto auth = signedIn();
     m_store->failRemove = true;
     LogCapture logs;
-    QCoro::waitFor(auth->logout());
+    testsupport::awaitTask(auth->logout());
     EXPECT_FALSE(auth->isLoggedIn());
     EXPECT_FALSE(m_prefs->contains("auth_token_secure"));
     EXPECT_TRUE(logs.joined().contains(QStringLiteral("[Auth] could not delete the saved token: ")));
@@ -387,16 +392,16 @@ TEST_F(AuthServiceTest, LogoutSignsOutEvenWhenTheSecureStoreCannotDelete) {
 TEST_F(AuthServiceTest, SignInAgainAsRemembersTheEmail) {
     auto auth = signedIn();
     m_server.on("POST", "/auth/logout", FakeReply::empty(204));
-    QCoro::waitFor(auth->signInAgainAs(QStringLiteral("other@shop.in")));
+    testsupport::awaitTask(auth->signInAgainAs(QStringLiteral("other@shop.in")));
     EXPECT_FALSE(auth->isLoggedIn());
     EXPECT_EQ(auth->signInAgainEmail(), text("other@shop.in"));
 
-    QCoro::waitFor(auth->signInAgainAs(QString()));
+    testsupport::awaitTask(auth->signInAgainAs(QString()));
     EXPECT_EQ(auth->signInAgainEmail(), std::nullopt);
 
     m_server.on("POST", "/auth/login", FakeReply::json(200, {{"token", "tok-2"}, {"user", kUser}}));
-    QCoro::waitFor(auth->signInAgainAs(QStringLiteral("other@shop.in")));
-    EXPECT_EQ(QCoro::waitFor(auth->login("other@shop.in", "pw")), std::nullopt);
+    testsupport::awaitTask(auth->signInAgainAs(QStringLiteral("other@shop.in")));
+    EXPECT_EQ(testsupport::awaitTask(auth->login("other@shop.in", "pw")), std::nullopt);
     EXPECT_EQ(auth->signInAgainEmail(), std::nullopt);
 }
 
@@ -405,11 +410,11 @@ TEST_F(AuthServiceTest, AvatarUpload) {
     m_server.on("POST", "/auth/avatar",
                 FakeReply::json(200, {{"user", {{"avatar_url", "https://cdn/new.jpg"}}}}));
 
-    EXPECT_EQ(QCoro::waitFor(auth->uploadAvatar(QByteArray("this is a text file, not a photo"))),
+    EXPECT_EQ(testsupport::awaitTask(auth->uploadAvatar(QByteArray("this is a text file, not a photo"))),
               text("Could not open this picture. Choose a photo."));
     EXPECT_EQ(m_server.requests().size(), 0u);
 
-    EXPECT_EQ(QCoro::waitFor(auth->uploadAvatar(pngOf(1024, 768))), std::nullopt);
+    EXPECT_EQ(testsupport::awaitTask(auth->uploadAvatar(pngOf(1024, 768))), std::nullopt);
     EXPECT_EQ(auth->avatarUrl(), text("https://cdn/new.jpg"));
     const auto requests = m_server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -418,9 +423,9 @@ TEST_F(AuthServiceTest, AvatarUpload) {
     EXPECT_EQ(sent.size(), QSize(512, 384));
 
     m_server.on("POST", "/auth/avatar", FakeReply::json(413, {{"message", "Photo too large."}}));
-    EXPECT_EQ(QCoro::waitFor(auth->uploadAvatar(pngOf(20, 20))), text("Photo too large."));
+    EXPECT_EQ(testsupport::awaitTask(auth->uploadAvatar(pngOf(20, 20))), text("Photo too large."));
     m_server.on("POST", "/auth/avatar", FakeReply::empty(500));
-    EXPECT_EQ(QCoro::waitFor(auth->uploadAvatar(pngOf(20, 20))), text("Could not upload photo."));
+    EXPECT_EQ(testsupport::awaitTask(auth->uploadAvatar(pngOf(20, 20))), text("Could not upload photo."));
     EXPECT_EQ(auth->avatarUrl(), text("https://cdn/new.jpg"));
 }
 
@@ -432,9 +437,9 @@ TEST_F(AuthServiceTest, NoLogLineCarriesATokenOrAPassword) {
     m_server.on("POST", "/auth/logout", FakeReply::text(500, "nope", "text/plain"));
     m_server.on("POST", "/auth/change-password", FakeReply::json(422, {{"message", "Weak"}}));
     auto auth = makeAuth();
-    EXPECT_EQ(QCoro::waitFor(auth->login("a@b.in", "PASSWORD-SECRET")), std::nullopt);
-    (void)QCoro::waitFor(auth->changePassword("PASSWORD-SECRET", "PASSWORD-SECRET-2"));
-    QCoro::waitFor(auth->logout());
+    EXPECT_EQ(testsupport::awaitTask(auth->login("a@b.in", "PASSWORD-SECRET")), std::nullopt);
+    (void)testsupport::awaitTask(auth->changePassword("PASSWORD-SECRET", "PASSWORD-SECRET-2"));
+    testsupport::awaitTask(auth->logout());
     EXPECT_FALSE(logs.lines().isEmpty());
     EXPECT_FALSE(logs.joined().contains(QStringLiteral("SECRET"))) << logs.joined().toStdString();
 }

@@ -1,11 +1,13 @@
 #include "services/BackupService.h"
 
-#include "data/db/AwaitTask.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
 #include "services/ShareSheet.h"
+#include "support/AwaitTask.h"
+#include "support/MedicineBuilder.h"
 #include "support/QtPrinters.h"
+#include "support/TempDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,20 +34,19 @@ QDateTime day(int y, int m, int d) {
 Medicine row(const QString& name, const QString& brand, const QString& category, const QString& batchNo,
              const QString& barcode, int quantity, const QString& unit, int threshold, double purchase,
              double selling, QDateTime expiry) {
-    return Medicine{.id = QStringLiteral("id-") + batchNo,
-                    .name = name,
-                    .brand = brand,
-                    .category = category,
-                    .batchNo = batchNo,
-                    .barcode = barcode,
-                    .quantity = quantity,
-                    .unit = unit,
-                    .lowStockThreshold = threshold,
-                    .purchasePrice = purchase,
-                    .sellingPrice = selling,
-                    .expiryDate = expiry,
-                    .createdAt = day(2024, 1, 1),
-                    .updatedAt = day(2024, 1, 1)};
+    return testsupport::MedicineBuilder(QStringLiteral("id-") + batchNo)
+        .name(name)
+        .brand(brand)
+        .category(category)
+        .batchNo(batchNo)
+        .barcode(barcode)
+        .quantity(quantity)
+        .unit(unit)
+        .threshold(threshold)
+        .purchasePrice(purchase)
+        .sellingPrice(selling)
+        .expiry(expiry)
+        .stamped(day(2024, 1, 1));
 }
 
 const QByteArray kHeader =
@@ -54,40 +55,34 @@ const QByteArray kHeader =
 class BackupServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        DatabaseHelper::setDbPath(m_dir.filePath("stock.db"));
-        m_db = std::make_unique<DatabaseHelper>();
-        dbtest::awaitTask(m_db->database());
-        m_repo = std::make_unique<MedicineRepository>(*m_db, m_clock);
-        m_backup =
-            std::make_unique<BackupService>(*m_repo, m_sheet, m_clock, m_dir.filePath("cache/exports"));
+        m_repo = std::make_unique<MedicineRepository>(m_db.helper(), m_clock);
+        m_backup = std::make_unique<BackupService>(*m_repo, m_sheet, m_clock, m_db.filePath("cache/exports"));
     }
     void TearDown() override {
         m_backup.reset();
         m_repo.reset();
-        m_db.reset();
-        DatabaseHelper::setDbPath(QString());
     }
 
     QString writeFile(const QByteArray& bytes) {
-        const QString path = m_dir.filePath(QStringLiteral("backup%1.json").arg(++m_files));
+        const QString path = m_db.filePath(QStringLiteral("backup%1.json").arg(++m_files));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
     }
-    std::vector<Medicine> stock() { return dbtest::awaitTask(m_repo->getAll()); }
+    std::vector<Medicine> stock() { return testsupport::awaitTask(m_repo->getAll()); }
     qint64 count(const char* table) {
-        return dbtest::awaitTask(m_db->run([table](SqliteConnection& conn) {
+        return testsupport::awaitTask(m_db.helper().run([table](SqliteConnection& conn) {
             return std::get<qint64>(conn.scalar(std::string("SELECT COUNT(*) FROM ") + table));
         }));
     }
-    int restore(const QByteArray& bytes) { return dbtest::awaitTask(m_backup->importJson(writeFile(bytes))); }
+    int restore(const QByteArray& bytes) {
+        return testsupport::awaitTask(m_backup->importJson(writeFile(bytes)));
+    }
 
-    QTemporaryDir m_dir;
+    testsupport::TempDatabase m_db{QStringLiteral("stock.db")};
     FixedClock m_clock{QDateTime(QDate(2024, 3, 5), QTime(12, 0))};
     FakeShareSheet m_sheet;
-    std::unique_ptr<DatabaseHelper> m_db;
     std::unique_ptr<MedicineRepository> m_repo;
     std::unique_ptr<BackupService> m_backup;
     int m_files = 0;
@@ -114,28 +109,28 @@ TEST_F(BackupServiceTest, CsvQuotesAwkwardTextGuardsFormulasAndWritesRealsWithAP
 }
 
 TEST_F(BackupServiceTest, ExportWritesTheStoreToAPrivateFolderAndSharesIt) {
-    const QString empty = dbtest::awaitTask(m_backup->exportCsv());
+    const QString empty = testsupport::awaitTask(m_backup->exportCsv());
     EXPECT_EQ(QFileInfo(empty).fileName(), "quillora_20240305_1200.csv");
-    EXPECT_EQ(QFileInfo(empty).absolutePath(), QDir(m_dir.filePath("cache/exports")).absolutePath());
+    EXPECT_EQ(QFileInfo(empty).absolutePath(), QDir(m_db.filePath("cache/exports")).absolutePath());
     const QFileDevice::Permissions ownerOnly =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
-    EXPECT_EQ(QFileInfo(m_dir.filePath("cache/exports")).permissions() & (ownerOnly | others), ownerOnly);
+    EXPECT_EQ(QFileInfo(m_db.filePath("cache/exports")).permissions() & (ownerOnly | others), ownerOnly);
     QFile file(empty);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), kHeader); // no line break after the last row
     file.close();
 
-    dbtest::awaitTask(
+    testsupport::awaitTask(
         m_repo->insert(row("Dolo", "Micro", "Fever", "D1", "", 12, "Tablets", 10, 1.5, 2, day(2025, 1, 1))));
-    const QString second = dbtest::awaitTask(m_backup->exportCsv()); // same minute: overwrites
+    const QString second = testsupport::awaitTask(m_backup->exportCsv()); // same minute: overwrites
     EXPECT_EQ(second, empty);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), kHeader + "\r\nDolo,Micro,Fever,D1,,12,Tablets,10,1.5,2.0,2025-01-01");
 
-    dbtest::awaitTask(m_backup->share(second));
+    testsupport::awaitTask(m_backup->share(second));
     EXPECT_EQ(m_sheet.shared, QStringList{second + " Medicine stock (CSV)"});
 }
 
@@ -165,16 +160,16 @@ TEST_F(BackupServiceTest, ARefusedBackupStoresNothing) {
         EXPECT_EQ(count("products"), 0);
         EXPECT_EQ(count("outbox"), 0);
     }
-    EXPECT_THROW(dbtest::awaitTask(m_backup->importJson(m_dir.filePath("missing.json"))), BackupError);
+    EXPECT_THROW(testsupport::awaitTask(m_backup->importJson(m_db.filePath("missing.json"))), BackupError);
 }
 
 TEST_F(BackupServiceTest, AFileOverFiftyMegabytesIsRefusedUnread) {
-    const QString path = m_dir.filePath("huge.json");
+    const QString path = m_db.filePath("huge.json");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(BackupService::kMaxBackupBytes + 1)); // sparse: costs no disk
     file.close();
-    EXPECT_THROW(dbtest::awaitTask(m_backup->importJson(path)), BackupError);
+    EXPECT_THROW(testsupport::awaitTask(m_backup->importJson(path)), BackupError);
 }
 
 TEST_F(BackupServiceTest, RowsAndValuesAreCappedBeforeTheFileIsDecoded) {
@@ -224,7 +219,7 @@ TEST_F(BackupServiceTest, RestoreCountsWhatItStoresAndSkipsDeletedRows) {
 }
 
 TEST_F(BackupServiceTest, RestoredBatchesGetNewIdsPackSizeOneAndNoTaxCodes) {
-    dbtest::awaitTask(
+    testsupport::awaitTask(
         m_repo->insert(row("Crocin", "GSK", "Fever", "OLD", "", 3, "Tablets", 10, 1, 2, day(2025, 1, 1))));
     const QByteArray file =
         R"({"medicines": [{"id": "a", "product_id": "p9", "name": "crocin", "brand": " gsk", "category": "Pain",)"

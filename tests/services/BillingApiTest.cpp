@@ -1,5 +1,6 @@
 #include "services/BillingApi.h"
 
+#include "support/AwaitTask.h"
 #include "support/FakeServer.h"
 #include "support/QtPrinters.h"
 
@@ -170,9 +171,9 @@ TEST(BillingApiTest, SaveAnswersMapToBillResults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.on("POST", "/bills", c.reply);
-        EXPECT_EQ(describe(QCoro::waitFor(api.create(cartBody()))), c.expected);
+        EXPECT_EQ(describe(testsupport::awaitTask(api.create(cartBody()))), c.expected);
         server.on("PATCH", "/bills/b1", c.reply);
-        EXPECT_EQ(describe(QCoro::waitFor(api.update(QStringLiteral("b1"), cartBody()))), c.expected);
+        EXPECT_EQ(describe(testsupport::awaitTask(api.update(QStringLiteral("b1"), cartBody()))), c.expected);
     }
     // Only the two 401 answers reached the hook, each with the token of its request.
     EXPECT_EQ(rejected, (std::vector<QString>{kToken, kToken}));
@@ -180,8 +181,8 @@ TEST(BillingApiTest, SaveAnswersMapToBillResults) {
     FakeServer gone;
     BillingApi offline(optionsFor(gone), ApiSession::fixed(kToken), testClock());
     gone.stop();
-    EXPECT_EQ(describe(QCoro::waitFor(offline.create(cartBody()))), "offline");
-    EXPECT_EQ(describe(QCoro::waitFor(offline.update(QStringLiteral("b1"), cartBody()))), "offline");
+    EXPECT_EQ(describe(testsupport::awaitTask(offline.create(cartBody()))), "offline");
+    EXPECT_EQ(describe(testsupport::awaitTask(offline.update(QStringLiteral("b1"), cartBody()))), "offline");
 }
 
 TEST(BillingApiTest, StockFiguresSkipWhatIsNotAnEntry) {
@@ -206,10 +207,10 @@ TEST(BillingApiTest, StockFiguresSkipWhatIsNotAnEntry) {
     server.on("POST", "/bills/b1/cancel",
               FakeReply::json(200, {{"bill", billObject("b1")}, {"batches", batches}}));
     BillingApi api(optionsFor(server), ApiSession::fixed(kToken), testClock());
-    EXPECT_EQ(describe(QCoro::waitFor(api.create(cartBody()))),
+    EXPECT_EQ(describe(testsupport::awaitTask(api.create(cartBody()))),
               "created b1 INV-b1 replayed=0 stock={12.5:-2,7:12,b2:0,b3:9}");
     const ApiOutcome<CancelledBill> cancelled =
-        QCoro::waitFor(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
+        testsupport::awaitTask(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
     ASSERT_TRUE(cancelled.value);
     EXPECT_EQ(cancelled.status, 200);
     EXPECT_EQ(cancelled.value->bill.invoiceNo, QStringLiteral("INV-b1"));
@@ -268,7 +269,8 @@ TEST(BillingApiTest, ListQueryHoldsOnlyTheGivenKeysInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
-        const ApiOutcome<BillPage> page = QCoro::waitFor(api.list(c.from, c.to, c.search, c.due, c.page));
+        const ApiOutcome<BillPage> page =
+            testsupport::awaitTask(api.list(c.from, c.to, c.search, c.due, c.page));
         EXPECT_TRUE(page.value);
         ASSERT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(server.requests().front().method, "GET");
@@ -283,35 +285,35 @@ TEST(BillingApiTest, ReadsNeedExactly200AndTheirObject) {
 
     server.on("GET", "/shops/current",
               FakeReply::json(200, {{"shop", {{"name", "Asha Medicals"}}}, {"has_data", true}}));
-    const ApiOutcome<ShopProfile> shop = QCoro::waitFor(api.shop());
+    const ApiOutcome<ShopProfile> shop = testsupport::awaitTask(api.shop());
     ASSERT_TRUE(shop.value);
     EXPECT_EQ(shop.value->name, QStringLiteral("Asha Medicals"));
     EXPECT_EQ(shop.message, std::nullopt);
 
     server.on("GET", "/shops/current", FakeReply::json(200, {{"has_data", true}}));
-    const ApiOutcome<ShopProfile> noShop = QCoro::waitFor(api.shop());
+    const ApiOutcome<ShopProfile> noShop = testsupport::awaitTask(api.shop());
     EXPECT_FALSE(noShop.value);
     EXPECT_EQ(noShop.status, 200);
     EXPECT_EQ(noShop.message, QStringLiteral("Something went wrong (error 200). Please try again."));
 
     server.on("GET", "/bills/b%2F1", FakeReply::json(201, {{"bill", billObject("b1")}}));
-    const ApiOutcome<Bill> created = QCoro::waitFor(api.get(QStringLiteral("b/1")));
+    const ApiOutcome<Bill> created = testsupport::awaitTask(api.get(QStringLiteral("b/1")));
     EXPECT_FALSE(created.value);
     EXPECT_EQ(created.status, 201);
 
     server.on("GET", "/bills/b1", FakeReply::json(200, {{"bill", billObject("b1")}}));
-    const ApiOutcome<Bill> bill = QCoro::waitFor(api.get(QStringLiteral("b1")));
+    const ApiOutcome<Bill> bill = testsupport::awaitTask(api.get(QStringLiteral("b1")));
     ASSERT_TRUE(bill.value);
     EXPECT_EQ(bill.value->invoiceNo, QStringLiteral("INV-b1"));
 
     server.on("GET", "/bills", FakeReply::json(422, {{"message", "Bad date"}}));
-    const ApiOutcome<BillPage> refused = QCoro::waitFor(api.list({}, {}, {}, false, 1));
+    const ApiOutcome<BillPage> refused = testsupport::awaitTask(api.list({}, {}, {}, false, 1));
     EXPECT_EQ(refused.status, 422);
     EXPECT_EQ(refused.message, QStringLiteral("Bad date"));
 
     server.on("POST", "/bills/b1/cancel", FakeReply::json(201, {{"bill", billObject("b1")}}));
     const ApiOutcome<CancelledBill> cancel201 =
-        QCoro::waitFor(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
+        testsupport::awaitTask(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
     EXPECT_FALSE(cancel201.value);
     EXPECT_EQ(cancel201.status, 201);
 }
@@ -325,17 +327,17 @@ TEST(BillingApiTest, WritesSendTheCallersBodyUnchanged) {
 
     // The first attempt's answer is lost; the second carries the same bill id and is recognised.
     server.on("POST", "/bills", FakeReply::json(201, {{"bill", billObject("b1")}}));
-    (void)QCoro::waitFor(api.create(body));
+    (void)testsupport::awaitTask(api.create(body));
     server.on("POST", "/bills", FakeReply::json(200, {{"bill", billObject("b1")}, {"replayed", true}}));
-    EXPECT_EQ(describe(QCoro::waitFor(api.create(body))), "created b1 INV-b1 replayed=1 stock={}");
+    EXPECT_EQ(describe(testsupport::awaitTask(api.create(body))), "created b1 INV-b1 replayed=1 stock={}");
 
     Json edit = body;
     edit.erase("id");
     server.on("PATCH", "/bills/b1", FakeReply::json(200, {{"bill", billObject("b1")}}));
-    (void)QCoro::waitFor(api.update(QStringLiteral("b1"), edit));
+    (void)testsupport::awaitTask(api.update(QStringLiteral("b1"), edit));
 
     server.on("PATCH", "/shops/current", FakeReply::json(200, {{"shop", {{"name", "Asha Medicals"}}}}));
-    const ApiOutcome<ShopProfile> saved = QCoro::waitFor(api.updateShop(fields));
+    const ApiOutcome<ShopProfile> saved = testsupport::awaitTask(api.updateShop(fields));
     EXPECT_TRUE(saved.value);
 
     const std::vector<RecordedRequest> requests = server.requests();
@@ -372,7 +374,7 @@ TEST(BillingApiTest, CancelBodyOmitsABlankReason) {
         SCOPED_TRACE(c.body);
         server.clearRequests();
         const ApiOutcome<CancelledBill> result =
-            QCoro::waitFor(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), c.reason));
+            testsupport::awaitTask(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), c.reason));
         EXPECT_TRUE(result.value);
         ASSERT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(server.requests().front().json().dump(), c.body);
@@ -391,15 +393,16 @@ TEST(BillingApiTest, SavesAndCancelsWait20SecondsEditsAndReads8) {
     server.on("GET", "/shops/current", FakeReply::json(200, {{"shop", {{"name", "A"}}}}).after(450ms));
     BillingApi api(optionsFor(server, 1.0 / 20), ApiSession::fixed(kToken), testClock());
 
-    EXPECT_EQ(describe(QCoro::waitFor(api.create(cartBody()))), "created b1 INV-b1 replayed=0 stock={}");
-    EXPECT_EQ(describe(QCoro::waitFor(api.update(QStringLiteral("b1"), cartBody()))), "offline");
+    EXPECT_EQ(describe(testsupport::awaitTask(api.create(cartBody()))),
+              "created b1 INV-b1 replayed=0 stock={}");
+    EXPECT_EQ(describe(testsupport::awaitTask(api.update(QStringLiteral("b1"), cartBody()))), "offline");
     const ApiOutcome<CancelledBill> cancelled =
-        QCoro::waitFor(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
+        testsupport::awaitTask(api.cancel(QStringLiteral("b1"), QStringLiteral("dev-1"), QString()));
     EXPECT_EQ(cancelled.status, 200);
-    const ApiOutcome<Bill> bill = QCoro::waitFor(api.get(QStringLiteral("b1")));
+    const ApiOutcome<Bill> bill = testsupport::awaitTask(api.get(QStringLiteral("b1")));
     EXPECT_EQ(bill.status, 0);
     EXPECT_EQ(bill.message, QStringLiteral("No internet connection."));
-    EXPECT_EQ(QCoro::waitFor(api.shop()).status, 0);
+    EXPECT_EQ(testsupport::awaitTask(api.shop()).status, 0);
 }
 
 TEST(BillingApiTest, EveryCallReportsA401WithItsOwnToken) {
@@ -422,12 +425,13 @@ TEST(BillingApiTest, EveryCallReportsA401WithItsOwnToken) {
                    testClock());
 
     const QString expired = QStringLiteral("Your session has expired. Please log in again.");
-    EXPECT_EQ(QCoro::waitFor(api.shop()).message, expired);
-    EXPECT_EQ(QCoro::waitFor(api.updateShop(Json::object())).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.list({}, {}, {}, false, 1)).status, 401);
-    EXPECT_EQ(QCoro::waitFor(api.get(QStringLiteral("b1"))).message, expired);
-    EXPECT_EQ(describe(QCoro::waitFor(api.create(cartBody()))), "failed: " + expired.toStdString());
-    EXPECT_EQ(QCoro::waitFor(api.cancel(QStringLiteral("b1"), QStringLiteral("d"), {})).message, expired);
+    EXPECT_EQ(testsupport::awaitTask(api.shop()).message, expired);
+    EXPECT_EQ(testsupport::awaitTask(api.updateShop(Json::object())).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.list({}, {}, {}, false, 1)).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(api.get(QStringLiteral("b1"))).message, expired);
+    EXPECT_EQ(describe(testsupport::awaitTask(api.create(cartBody()))), "failed: " + expired.toStdString());
+    EXPECT_EQ(testsupport::awaitTask(api.cancel(QStringLiteral("b1"), QStringLiteral("d"), {})).message,
+              expired);
     EXPECT_EQ(heard,
               (std::vector<QString>{QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3"),
                                     QStringLiteral("t4"), QStringLiteral("t5"), QStringLiteral("t6")}));
@@ -439,7 +443,7 @@ TEST(BillingApiTest, EveryCallReportsA401WithItsOwnToken) {
         EXPECT_EQ(sent[i].header("Authorization").value_or(""), "Bearer " + heard[i].toStdString());
     // Without a hook a 401 is just a failure.
     BillingApi unhooked(optionsFor(server), ApiSession{nextToken, {}}, testClock());
-    EXPECT_EQ(QCoro::waitFor(unhooked.shop()).status, 401);
+    EXPECT_EQ(testsupport::awaitTask(unhooked.shop()).status, 401);
     EXPECT_EQ(heard.size(), 6u);
 }
 
@@ -453,7 +457,7 @@ TEST(BillingApiTest, ACallOutlivesItsApiObject) {
                        testClock());
         return api.create(cartBody());
     }();
-    EXPECT_EQ(describe(QCoro::waitFor(std::move(pending))),
+    EXPECT_EQ(describe(testsupport::awaitTask(std::move(pending))),
               "failed: Your session has expired. Please log in again.");
     EXPECT_EQ(heard, std::vector<QString>{kToken});
 }

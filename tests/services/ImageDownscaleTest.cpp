@@ -1,4 +1,5 @@
 #include "services/ImageDownscale.h"
+#include "support/AwaitTask.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -52,7 +53,7 @@ TEST(ImageDownscaleTest, LongerSideIsBroughtDownToTheLimit) {
         QImage image(c.in, QImage::Format_RGB32);
         image.fill(Qt::blue);
         const std::optional<QByteArray> jpeg =
-            QCoro::waitFor(downscaleToJpeg(encode(image, "JPEG"), c.maxSide, 85));
+            testsupport::awaitTask(downscaleToJpeg(encode(image, "JPEG"), c.maxSide, 85));
         ASSERT_TRUE(jpeg.has_value());
         EXPECT_TRUE(jpeg->startsWith("\xff\xd8"));
         EXPECT_EQ(decode(jpeg).size(), c.out);
@@ -68,7 +69,7 @@ TEST(ImageDownscaleTest, ExifOrientationIsAppliedBeforeTheSizeTest) {
             image.setPixel(x, y, qRgb(255, 0, 0));
     const QByteArray rotated = withOrientation6(encode(image, "JPEG"));
 
-    const QImage out = decode(QCoro::waitFor(downscaleToJpeg(rotated, 100, 90)));
+    const QImage out = decode(testsupport::awaitTask(downscaleToJpeg(rotated, 100, 90)));
     ASSERT_EQ(out.size(), QSize(50, 100));
     const QColor top = out.pixelColor(25, 10);
     const QColor bottom = out.pixelColor(25, 90);
@@ -83,7 +84,7 @@ TEST(ImageDownscaleTest, OtherFormatsAndTransparencyBecomeOpaqueJpeg) {
     clear.fill(Qt::transparent);
     for (const char* format : {"PNG", "WEBP", "BMP"}) {
         SCOPED_TRACE(format);
-        const QImage out = decode(QCoro::waitFor(downscaleToJpeg(encode(clear, format), 512, 85)));
+        const QImage out = decode(testsupport::awaitTask(downscaleToJpeg(encode(clear, format), 512, 85)));
         ASSERT_EQ(out.size(), QSize(64, 32));
         if (QByteArray(format) != "BMP") { // BMP keeps no alpha
             EXPECT_GT(qGray(out.pixel(10, 10)), 240) << "transparent parts turn white";
@@ -122,6 +123,6 @@ TEST(ImageDownscaleTest, WhatIsNotAPictureGivesNone) {
                                  QByteArray("\xff\xd8\xff\xe0", 4)};
     for (const QByteArray& bytes : inputs) {
         SCOPED_TRACE(bytes.left(8).toHex().toStdString());
-        EXPECT_EQ(QCoro::waitFor(downscaleToJpeg(bytes, 512, 85)), std::nullopt);
+        EXPECT_EQ(testsupport::awaitTask(downscaleToJpeg(bytes, 512, 85)), std::nullopt);
     }
 }

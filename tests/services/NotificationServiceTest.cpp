@@ -1,6 +1,5 @@
 #include "services/NotificationService.h"
 
-#include "data/db/AwaitTask.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
@@ -8,8 +7,12 @@
 #include "services/NotificationBackend.h"
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
+#include "support/AwaitTask.h"
 #include "support/LogCapture.h"
+#include "support/ManualTimers.h"
+#include "support/MedicineBuilder.h"
 #include "support/QtPrinters.h"
+#include "support/TempDatabase.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -65,14 +68,13 @@ QDateTime day(int y, int m, int d) {
 }
 
 Medicine batch(const QString& id, const QString& name, int quantity, QDateTime expiry, int threshold) {
-    return Medicine{.id = id,
-                    .name = name,
-                    .quantity = quantity,
-                    .unit = QStringLiteral("Tablets"),
-                    .lowStockThreshold = threshold,
-                    .expiryDate = expiry,
-                    .createdAt = day(2024, 1, 1),
-                    .updatedAt = day(2024, 1, 1)};
+    return testsupport::MedicineBuilder(id)
+        .name(name)
+        .quantity(quantity)
+        .unit(QStringLiteral("Tablets"))
+        .threshold(threshold)
+        .expiry(expiry)
+        .stamped(day(2024, 1, 1));
 }
 
 // Today 2024-03-05: Amoxil expired with 5 units (threshold 2), Crocin expiring on 03-20 with 4 of
@@ -94,30 +96,25 @@ QStringList cancelsOfAPass() {
 class NotificationServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        DatabaseHelper::setDbPath(m_dir.filePath("stock.db"));
-        m_db = std::make_unique<DatabaseHelper>();
-        dbtest::awaitTask(m_db->database());
-        m_service = std::make_unique<NotificationService>(m_backend, *m_db, m_clock);
+        m_service =
+            std::make_unique<NotificationService>(m_backend, m_db.helper(), m_clock, m_timers.factory());
     }
-    void TearDown() override {
-        m_service.reset();
-        m_db.reset();
-        DatabaseHelper::setDbPath(QString());
-    }
+    void TearDown() override { m_service.reset(); }
 
     void store(const QList<Medicine>& rows) {
-        dbtest::awaitTask(m_db->run([&](SqliteConnection& conn) {
+        testsupport::awaitTask(m_db.helper().run([&](SqliteConnection& conn) {
             for (const Medicine& m : rows)
                 MedicineRepository::insert(conn, m, m_clock);
         }));
     }
-    void refresh(NotificationSettings settings = {}) { dbtest::awaitTask(m_service->refreshAll(settings)); }
+    void refresh(NotificationSettings settings = {}) {
+        testsupport::awaitTask(m_service->refreshAll(settings));
+    }
 
-    QTemporaryDir m_dir;
+    testsupport::ManualTimers m_timers;
+    testsupport::TempDatabase m_db{QStringLiteral("stock.db")};
     FixedClock m_clock{QDateTime(QDate(2024, 3, 5), QTime(12, 0))};
     FakeBackend m_backend{m_clock};
-    std::unique_ptr<DatabaseHelper> m_db;
     std::unique_ptr<NotificationService> m_service;
 };
 
@@ -255,7 +252,7 @@ TEST_F(NotificationServiceTest, RequestsDuringARefreshGiveOneMoreRefreshAfterIt)
     QCoro::Task<> third = m_service->refreshAll({.reminderHour = 10, .reminderMinute = 30});
     EXPECT_TRUE(second.isReady());
     EXPECT_TRUE(third.isReady());
-    dbtest::awaitTask(std::move(first));
+    testsupport::awaitTask(std::move(first));
 
     EXPECT_FALSE(m_service->refreshing());
     EXPECT_EQ(m_backend.calls.count("cancel 1001"), 2);
@@ -271,16 +268,24 @@ TEST_F(NotificationServiceTest, RequestsDuringARefreshGiveOneMoreRefreshAfterIt)
 TEST_F(NotificationServiceTest, WatchedChangesRefreshOnceAfterTheyStop) {
     store(mixedStock());
     SettingsService settings;
-    MedicineProvider stock(*m_db, m_clock);
-    m_service->setRefreshDelay(std::chrono::milliseconds(30));
-    m_service->watch(settings, stock);
+    MedicineProvider stock(m_db.helper(), m_clock);
+    m_service->watch(settings);
+    QObject::connect(&stock, &MedicineProvider::changed, m_service.get(), &NotificationService::stockChanged);
     QSignalSpy refreshed(m_service.get(), &NotificationService::refreshed);
 
+    testsupport::ManualTimer& delay = m_timers.at(0);
+    EXPECT_EQ(delay.interval(), NotificationService::kRefreshDelay);
+
+    // Every change restarts the delay; the refresh waits until it has passed.
     stock.setQuery("a");
     stock.setQuery("ab");
     stock.setFilter(MedicineFilter::expired);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delay.starts(), 3);
+    EXPECT_EQ(refreshed.count(), 0);
+    ASSERT_TRUE(delay.fire());
     ASSERT_TRUE(refreshed.wait(5000));
-    QTest::qWait(100);
+    EXPECT_FALSE(delay.isActive());
     EXPECT_EQ(refreshed.count(), 1);
     // The settings' defaults: 09:00, both switches on.
     EXPECT_TRUE(m_backend.schedules().first().startsWith("schedule 1001 2024-03-06T09:00:00"));

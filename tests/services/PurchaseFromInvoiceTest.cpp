@@ -57,38 +57,15 @@ TEST(PurchaseFromInvoiceTest, DatesAreZeroPaddedLocalCalendarDays) {
               QStringLiteral("2024-12-31"));
 }
 
-TEST(PurchaseFromInvoiceTest, RupeesBecomePaiseHalfAwayFromZero) {
-    struct Case {
-        double rupees;
-        qint64 paise;
-    };
-    const std::vector<Case> cases = {
-        {12.345, 1235},
-        {0.005, 1},
-        {0.0049, 0},
-        {1.005, 101},
-        {2.675, 268},
-        {-1.005, -101},
-        {-0.005, -1},
-        {0.125, 13},
-        {19.999, 2000},
-        {100, 10000},
-        {0, 0},
-        {-0.0, 0},
-        {1e-7, 0},
-        {0.1 + 0.2, 30},
-        {123456789.99, 12345678999},
-        {std::nan(""), 0},
-        {1e300, std::numeric_limits<qint64>::max()},
-        {-std::numeric_limits<double>::infinity(), std::numeric_limits<qint64>::min()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.rupees);
-        EXPECT_EQ(PurchaseFromInvoice::paise(c.rupees), c.paise);
-    }
+TEST(PurchaseFromInvoiceTest, RupeesAndPercentagesGoThroughMoneyAndRefusedFiguresAreZero) {
+    // The rounding itself is Money's (MoneyTest); the body only sends 0 where Money refuses.
+    EXPECT_EQ(PurchaseFromInvoice::paise(1.005), 101);
+    EXPECT_EQ(PurchaseFromInvoice::paise(-1.005), -101);
     EXPECT_EQ(PurchaseFromInvoice::basisPoints(7.5), 750);
     EXPECT_EQ(PurchaseFromInvoice::basisPoints(12.005), 1201);
-    EXPECT_EQ(PurchaseFromInvoice::basisPoints(0.0), 0);
+    EXPECT_EQ(PurchaseFromInvoice::paise(std::nan("")), 0);
+    EXPECT_EQ(PurchaseFromInvoice::paise(1e300), 0);
+    EXPECT_EQ(PurchaseFromInvoice::paise(-std::numeric_limits<double>::infinity()), 0);
 }
 
 TEST(PurchaseFromInvoiceTest, NewProductLineCarriesTheProductAndEveryValue) {

@@ -1,5 +1,7 @@
 #include "services/SingleInstance.h"
 
+#include "support/AwaitTask.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -23,7 +25,7 @@ TEST(SingleInstanceTest, OneCopyHoldsTheFolderAndALaterOneAsksItToComeForward) {
 
     SingleInstance second(dir.path());
     ASSERT_EQ(second.claim(), SingleInstance::Claim::OtherCopy);
-    EXPECT_TRUE(QCoro::waitFor(second.askOtherCopyToComeForward()));
+    EXPECT_TRUE(testsupport::awaitTask(second.askOtherCopyToComeForward()));
     EXPECT_EQ(forward.count(), 1);
 
     // The same folder reached by another path is still the one copy's.
@@ -47,7 +49,7 @@ TEST(SingleInstanceTest, ACopyThatDoesNotAnswerIsReportedAfterThePatience) {
     QLocalServer::removeServer(second.serverName());
     QLocalServer mute;
     ASSERT_TRUE(mute.listen(second.serverName()));
-    EXPECT_FALSE(QCoro::waitFor(second.askOtherCopyToComeForward(300ms)));
+    EXPECT_FALSE(testsupport::awaitTask(second.askOtherCopyToComeForward(300ms)));
 }
 
 TEST(SingleInstanceTest, AFolderThatCannotTakeTheLockIsNamed) {

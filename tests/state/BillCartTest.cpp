@@ -1,5 +1,6 @@
 #include "state/BillCart.h"
 
+#include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 
 #include <QCoroTimer>
@@ -86,7 +87,7 @@ Party account(const QString& id, const QString& name) {
 
 class BillCartTest : public ::testing::Test {
 protected:
-    AddOutcome add(const QString& productId) { return QCoro::waitFor(m_cart.addProduct(productId)); }
+    AddOutcome add(const QString& productId) { return testsupport::awaitTask(m_cart.addProduct(productId)); }
     const CartItem* item(size_t i) const { return m_cart.items().at(i); }
     std::vector<qint64> qtys() const {
         std::vector<qint64> out;
@@ -129,7 +130,7 @@ TEST_F(BillCartTest, AddingStepsByPackAndStopsAtWhatIsLeft) {
         BillCart cart(stock.loader(), m_clock);
         std::vector<qint64> seen;
         for (size_t i = 0; i < c.afterEachAdd.size(); ++i) {
-            EXPECT_EQ(QCoro::waitFor(cart.addProduct("p")), AddOutcome::added);
+            EXPECT_EQ(testsupport::awaitTask(cart.addProduct("p")), AddOutcome::added);
             seen.push_back(cart.items().at(0)->qty);
         }
         EXPECT_EQ(seen, c.afterEachAdd);
@@ -170,8 +171,8 @@ TEST_F(BillCartTest, ADoubleScanWhileLoadingMakesOneItemWithTwoSteps) {
     m_stock.stock["p"] = product("p", "Paracetamol 500", {{.id = "b1", .qty = 100}});
     auto first = m_cart.addProduct("p");
     auto second = m_cart.addProduct("p");
-    EXPECT_EQ(QCoro::waitFor(std::move(first)), AddOutcome::added);
-    EXPECT_EQ(QCoro::waitFor(std::move(second)), AddOutcome::added);
+    EXPECT_EQ(testsupport::awaitTask(std::move(first)), AddOutcome::added);
+    EXPECT_EQ(testsupport::awaitTask(std::move(second)), AddOutcome::added);
     EXPECT_EQ(qtys(), std::vector<qint64>{20});
     EXPECT_EQ(m_stock.calls.value("p"), 1);
 }
@@ -181,8 +182,8 @@ TEST_F(BillCartTest, ADoubleScanOfAProductThatCannotBeSoldTellsBoth) {
     m_stock.stock["p"] = product("p", "Paracetamol 500", {{.id = "b1", .qty = 0}});
     auto first = m_cart.addProduct("p");
     auto second = m_cart.addProduct("p");
-    EXPECT_EQ(QCoro::waitFor(std::move(first)), AddOutcome::outOfStock);
-    EXPECT_EQ(QCoro::waitFor(std::move(second)), AddOutcome::outOfStock);
+    EXPECT_EQ(testsupport::awaitTask(std::move(first)), AddOutcome::outOfStock);
+    EXPECT_EQ(testsupport::awaitTask(std::move(second)), AddOutcome::outOfStock);
     EXPECT_TRUE(m_cart.isEmpty());
 }
 
@@ -288,7 +289,7 @@ TEST_F(BillCartTest, RateFallsBackToTheShopDefaultThenFivePercent) {
         BillCart cart(stock.loader(), m_clock);
         if (c.shopDefault)
             cart.setShop(shopIn("27", *c.shopDefault));
-        QCoro::waitFor(cart.addProduct("p"));
+        testsupport::awaitTask(cart.addProduct("p"));
         EXPECT_EQ(cart.lines().at(0).gstRateBp, c.expected);
     }
 }
@@ -539,7 +540,7 @@ TEST_F(BillCartTest, LoadingABillGivesItsOwnUnitsBack) {
     bill.customerName = "Ravi";
     bill.customerStateCode = "29";
     QSignalSpy changed(&m_cart, &BillCart::changed);
-    QCoro::waitFor(m_cart.loadBill(bill));
+    testsupport::awaitTask(m_cart.loadBill(bill));
     EXPECT_EQ(changed.count(), 2); // reset, then the end
 
     ASSERT_EQ(m_cart.items().size(), 1u);
@@ -581,7 +582,7 @@ TEST_F(BillCartTest, LoadingABillKeepsWhatWasReceived) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QCoro::waitFor(m_cart.loadBill(c.bill));
+        testsupport::awaitTask(m_cart.loadBill(c.bill));
         EXPECT_EQ(m_cart.fields().paymentMode, c.mode);
         EXPECT_EQ(m_cart.fields().amountReceived, c.received);
     }
@@ -637,7 +638,7 @@ TEST_F(BillCartTest, RefreshingUnsyncedBatchesKeepsTheirOrder) {
                                  {{.id = "extra", .qty = 99, .expiry = on(2026, 4, 30), .version = 1},
                                   {.id = "synced", .qty = 1, .expiry = on(2026, 6, 30), .version = 4},
                                   {.id = "new", .qty = 8, .expiry = on(2026, 9, 30), .version = 1}});
-    QCoro::waitFor(m_cart.refreshUnsynced());
+    testsupport::awaitTask(m_cart.refreshUnsynced());
     EXPECT_EQ(m_stock.calls.value("p"), 2);
     EXPECT_EQ(m_stock.calls.value("q"), 1) << "a product without unsynced batches is not reloaded";
     const std::vector<SaleBatch> batches = m_cart.batchesOf(item(0));

@@ -1,10 +1,12 @@
 #include "state/MedicineProvider.h"
 
-#include "data/db/AwaitTask.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
+#include "support/AwaitTask.h"
 #include "support/LogCapture.h"
+#include "support/MedicineBuilder.h"
 #include "support/QtPrinters.h"
+#include "support/TempDatabase.h"
 
 #include <QTemporaryDir>
 
@@ -21,20 +23,19 @@ QDateTime day(int y, int m, int d) {
 Medicine batch(const QString& id, const QString& name, const QString& batchNo, int quantity, QDateTime expiry,
                int threshold = 10, const QString& brand = QStringLiteral("GSK"),
                const QString& category = QStringLiteral("Fever"), const QString& barcode = QString()) {
-    return Medicine{.id = id,
-                    .name = name,
-                    .brand = brand,
-                    .category = category,
-                    .batchNo = batchNo,
-                    .barcode = barcode,
-                    .quantity = quantity,
-                    .unit = QStringLiteral("Tablets"),
-                    .lowStockThreshold = threshold,
-                    .purchasePrice = 20,
-                    .sellingPrice = 30,
-                    .expiryDate = expiry,
-                    .createdAt = day(2024, 1, 1),
-                    .updatedAt = day(2024, 1, 1)};
+    return testsupport::MedicineBuilder(id)
+        .name(name)
+        .brand(brand)
+        .category(category)
+        .batchNo(batchNo)
+        .barcode(barcode)
+        .quantity(quantity)
+        .unit(QStringLiteral("Tablets"))
+        .threshold(threshold)
+        .purchasePrice(20)
+        .sellingPrice(30)
+        .expiry(expiry)
+        .stamped(day(2024, 1, 1));
 }
 
 QStringList names(const QList<ProductStock>& products) {
@@ -56,29 +57,22 @@ QStringList ids(const QList<Medicine>& batches) {
 class MedicineProviderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        DatabaseHelper::setDbPath(m_dir.filePath("stock.db"));
-        m_db = std::make_unique<DatabaseHelper>();
-        dbtest::awaitTask(m_db->database());
-        m_stock = std::make_unique<MedicineProvider>(*m_db, m_clock);
+        m_stock = std::make_unique<MedicineProvider>(m_db.helper(), m_clock);
         QObject::connect(m_stock.get(), &MedicineProvider::changed, [this] { ++m_notified; });
     }
-    void TearDown() override {
-        m_stock.reset();
-        m_db.reset();
-        DatabaseHelper::setDbPath(QString());
-    }
+    void TearDown() override { m_stock.reset(); }
 
     void store(const QList<Medicine>& rows) {
-        dbtest::awaitTask(m_db->run([&](SqliteConnection& conn) {
+        testsupport::awaitTask(m_db.helper().run([&](SqliteConnection& conn) {
             for (const Medicine& m : rows)
                 MedicineRepository::insert(conn, m, m_clock);
         }));
     }
     void sql(const char* statement) {
-        dbtest::awaitTask(m_db->run([statement](SqliteConnection& conn) { conn.exec(statement); }));
+        testsupport::awaitTask(
+            m_db.helper().run([statement](SqliteConnection& conn) { conn.exec(statement); }));
     }
-    template <class T> T await(QCoro::Task<T> task) { return dbtest::awaitTask(std::move(task)); }
+    template <class T> T await(QCoro::Task<T> task) { return testsupport::awaitTask(std::move(task)); }
     void reload() { await(m_stock->load()); }
 
     // Four products: Amoxil expired and in stock; Crocin expiring (4 units) plus a later batch (6),
@@ -94,9 +88,8 @@ protected:
         reload();
     }
 
-    QTemporaryDir m_dir;
+    testsupport::TempDatabase m_db{QStringLiteral("stock.db")};
     FixedClock m_clock{QDateTime(QDate(2024, 3, 5), QTime(12, 0))};
-    std::unique_ptr<DatabaseHelper> m_db;
     std::unique_ptr<MedicineProvider> m_stock;
     int m_notified = 0;
 };
@@ -321,7 +314,7 @@ TEST_F(MedicineProviderTest, ALoadWhoseProviderIsGoneEndsWithoutTouchingIt) {
         SCOPED_TRACE(failing ? "failing load" : "load");
         if (failing)
             sql("DROP TABLE IF EXISTS inv_movements");
-        m_stock = std::make_unique<MedicineProvider>(*m_db, m_clock);
+        m_stock = std::make_unique<MedicineProvider>(m_db.helper(), m_clock);
         QCoro::Task<> loading = m_stock->load();
         m_stock.reset();
         testsupport::LogCapture log;

@@ -1,3 +1,4 @@
+#include "support/AwaitTask.h"
 #include "sync/SyncFixture.h"
 
 #include <QSignalSpy>
@@ -65,7 +66,7 @@ TEST_F(SyncBindingTest, MergeQueuesEveryLiveLocalRowAndBinds) {
     ASSERT_TRUE(m_engine->needsLocalDataChoice());
 
     serverHasData(false); // the question is answered once; the binding that follows must not ask again
-    dbtest::awaitTask(m_engine->resolveLocalData(LocalDataChoice::merge));
+    testsupport::awaitTask(m_engine->resolveLocalData(LocalDataChoice::merge));
     EXPECT_FALSE(m_engine->needsLocalDataChoice());
     EXPECT_EQ(syncState(), "cursor 0; linked_account u1; linked_email a@shop.in");
     EXPECT_EQ(m_dataChanged, 1);
@@ -112,7 +113,7 @@ TEST_F(SyncBindingTest, DiscardEmptiesTheLocalTablesAndPullsFromTheStart) {
     sync();
     ASSERT_TRUE(m_engine->needsLocalDataChoice());
 
-    dbtest::awaitTask(m_engine->resolveLocalData(LocalDataChoice::discard));
+    testsupport::awaitTask(m_engine->resolveLocalData(LocalDataChoice::discard));
     EXPECT_EQ(number("SELECT COUNT(*) FROM products") + number("SELECT COUNT(*) FROM batches") +
                   number("SELECT COUNT(*) FROM inv_movements"),
               0);
@@ -129,7 +130,7 @@ TEST_F(SyncBindingTest, AnAnswerAfterSignOutIsIgnored) {
     sync();
     m_engine->stop();
     EXPECT_FALSE(m_engine->needsLocalDataChoice());
-    dbtest::awaitTask(m_engine->resolveLocalData(LocalDataChoice::discard));
+    testsupport::awaitTask(m_engine->resolveLocalData(LocalDataChoice::discard));
     EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 1);
     EXPECT_EQ(syncState(), "");
 }
@@ -178,7 +179,7 @@ TEST_F(SyncBindingTest, AnotherAccountWithUnsentChangesIsAskedOnce) {
     EXPECT_EQ(asked.count(), 2);
     EXPECT_EQ(m_engine->pendingAccountSwitch()->unsyncedCount, 4);
 
-    dbtest::awaitTask(m_engine->discardPreviousAccountChanges());
+    testsupport::awaitTask(m_engine->discardPreviousAccountChanges());
     EXPECT_FALSE(m_engine->pendingAccountSwitch().has_value());
     EXPECT_EQ(number("SELECT COUNT(*) FROM outbox"), 0);
     EXPECT_EQ(m_dataChanged, 1);

@@ -1,18 +1,17 @@
 #include "sync/SyncFixture.h"
 
 #include "data/db/SqliteTransaction.h"
+#include "data/repositories/Outbox.h"
+#include "domain/ProductKey.h"
+#include "support/AwaitTask.h"
 #include "support/SqliteCells.h"
-#include "sync/Outbox.h"
+#include "support/TempDatabase.h"
 
 #include <QTest>
 
 using testsupport::cellText;
 
 void SyncFixture::SetUp() {
-    ASSERT_TRUE(m_dir.isValid());
-    DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("sync.db")));
-    m_db = std::make_unique<DatabaseHelper>();
-    static_cast<void>(dbtest::awaitTask(m_db->database()));
     exec(
         "INSERT INTO sync_state (key, value) VALUES ('linked_account', 'u1'), ('linked_email', 'a@shop.in')");
 
@@ -33,7 +32,6 @@ void SyncFixture::TearDown() {
     m_server.stop();
     // Let deferred deletes and queued outbox notices run before the next test.
     QCoreApplication::processEvents();
-    m_db.reset();
 }
 
 SyncEngineOptions SyncFixture::fastOptions() const {
@@ -52,14 +50,16 @@ void SyncFixture::makeEngine(SyncEngineOptions options) {
             ++m_deviceIdCalls;
             co_return QStringLiteral("dev-1");
         },
-        [this] { return m_token; }, [this] { return m_email; }, [this] { return m_userId; }, *m_db, options,
-        m_clock);
+        [this] { return m_token; }, [this] { return m_email; }, [this] { return m_userId; }, m_db.helper(),
+        options, m_clock);
     m_engine->setOnDataChanged([this] { ++m_dataChanged; });
+    QObject::connect(&m_db.helper().outboxNotifier(), &OutboxNotifier::queued, m_engine.get(),
+                     &SyncEngine::onLocalChange);
     m_engine->setOnSessionRejected([this](const QString& token) { m_rejectedTokens.push_back(token); });
 }
 
 void SyncFixture::sync() {
-    dbtest::awaitTask(m_engine->syncNow());
+    testsupport::awaitTask(m_engine->syncNow());
 }
 
 bool SyncFixture::waitFor(const std::function<bool()>& done, int timeoutMs) {
@@ -108,7 +108,7 @@ void SyncFixture::insertProduct(const QString& id, const QString& name, qint64 v
     onDb([&](SqliteConnection& conn) {
         conn.execute("INSERT INTO products (id, name, name_norm, unit, version, created_at, updated_at) "
                      "VALUES (?, ?, ?, 'Tablets', ?, 1, 1)",
-                     id, name, DatabaseHelper::normName(name), version);
+                     id, name, normName(name), version);
     });
 }
 

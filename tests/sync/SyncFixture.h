@@ -2,10 +2,11 @@
 
 #include "core/Clock.h"
 #include "core/Json.h"
-#include "data/db/AwaitTask.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
+#include "support/AwaitTask.h"
 #include "support/FakeServer.h"
+#include "support/TempDatabase.h"
 #include "sync/SyncEngine.h"
 
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ protected:
     bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
     // Database access, on the worker.
-    template <class F> auto onDb(F job) { return dbtest::awaitTask(m_db->run(std::move(job))); }
+    template <class F> auto onDb(F job) { return testsupport::awaitTask(m_db.helper().run(std::move(job))); }
     void exec(const std::string& sql);
     [[nodiscard]] qint64 number(const std::string& sql);
     [[nodiscard]] std::optional<QString> text(const std::string& sql);
@@ -66,8 +67,7 @@ protected:
     // Pull pages answered in order by `since`: page i is given for since == cursors[i].
     void answerPulls(std::vector<std::pair<std::string, Json>> pagesBySince);
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<DatabaseHelper> m_db;
+    testsupport::TempDatabase m_db{QStringLiteral("sync.db")};
     FakeServer m_server;
     FixedClock m_clock{QDateTime(QDate(2024, 3, 5), QTime(12, 0))};
 

@@ -1,3 +1,4 @@
+#include "support/AwaitTask.h"
 #include "sync/SyncFixture.h"
 
 #include <QSignalSpy>
@@ -23,7 +24,7 @@ TEST_F(SyncIssueActionsTest, KeepMineOnADeleteConflictDeletesAgainAgainstTheServ
     // The conflict brought the server's live copy back.
     EXPECT_EQ(number("SELECT is_deleted FROM products WHERE id = 'p1'"), 0);
 
-    dbtest::awaitTask(m_engine->keepMine(issues[0]));
+    testsupport::awaitTask(m_engine->keepMine(issues[0]));
     EXPECT_EQ(number("SELECT is_deleted FROM products WHERE id = 'p1'"), 1);
     EXPECT_EQ(rows("SELECT table_name, op, row_id, base_version, data, status FROM outbox"),
               std::vector<std::string>{"products delete p1 6 {} pending"});
@@ -46,7 +47,7 @@ TEST_F(SyncIssueActionsTest, KeepMineWritesOnlyKnownColumns) {
                 {"row", {{"id", "p1"}, {"name", "Server"}, {"pack_size", 10}, {"edit_version", 8}}}});
     ASSERT_EQ(issues.size(), 1u);
 
-    dbtest::awaitTask(m_engine->keepMine(issues[0]));
+    testsupport::awaitTask(m_engine->keepMine(issues[0]));
     EXPECT_EQ(rows("SELECT id, name, name_norm, pack_size, low_stock_threshold_units, version, is_deleted "
                    "FROM products ORDER BY id"),
               std::vector<std::string>{"p1   Crocin  Advance crocin advance 15 10 8 0"});
@@ -64,7 +65,7 @@ TEST_F(SyncIssueActionsTest, KeepMineOnABatchTakesItsDatesAndNotItsProduct) {
     const auto issues =
         refuse({{"status", "conflict"}, {"row", {{"id", "b1"}, {"product_id", "p1"}, {"edit_version", 4}}}});
     ASSERT_EQ(issues.size(), 1u);
-    dbtest::awaitTask(m_engine->keepMine(issues[0]));
+    testsupport::awaitTask(m_engine->keepMine(issues[0]));
     EXPECT_EQ(rows("SELECT product_id, expiry_date, mfg_date, mrp_paise FROM batches"),
               std::vector<std::string>{
                   "p1 " + std::to_string(QDateTime(QDate(2027, 5, 31), QTime(0, 0)).toMSecsSinceEpoch()) +
@@ -90,7 +91,7 @@ TEST_F(SyncIssueActionsTest, KeepMineKeepsALaterLocalEdit) {
     exec("UPDATE outbox SET result = NULL WHERE status = 'pending'");
     const auto issues = m_engine->issues();
     ASSERT_EQ(issues.size(), 2u);
-    dbtest::awaitTask(m_engine->keepMine(issues[0]));
+    testsupport::awaitTask(m_engine->keepMine(issues[0]));
 
     EXPECT_EQ(rows("SELECT name, unit FROM products"), std::vector<std::string>{"Second Strips"});
     EXPECT_EQ(rows("SELECT data, base_version FROM outbox"),
@@ -113,7 +114,7 @@ TEST_F(SyncIssueActionsTest, KeepMineOnAMovementQueuesItAgainUnderItsOwnId) {
     ASSERT_EQ(issues.size(), 1u);
     EXPECT_EQ(number("SELECT synced FROM inv_movements WHERE id = 'm1'"), 1);
 
-    dbtest::awaitTask(m_engine->keepMine(issues[0]));
+    testsupport::awaitTask(m_engine->keepMine(issues[0]));
     EXPECT_EQ(rows("SELECT table_name, op, row_id, status FROM outbox"),
               std::vector<std::string>{"stock_movements upsert m1 pending"});
     EXPECT_NE(text("SELECT mutation_id FROM outbox").value().toStdString(), firstMutation);
@@ -132,7 +133,7 @@ TEST_F(SyncIssueActionsTest, DismissingARefusedMovementFallsBackToTheServersQuan
     EXPECT_EQ(number("SELECT synced FROM inv_movements WHERE id = 'm1'"), 0);
 
     QSignalSpy changed(m_engine.get(), &SyncEngine::changed);
-    dbtest::awaitTask(m_engine->useTheirs(issues[0]));
+    testsupport::awaitTask(m_engine->useTheirs(issues[0]));
     EXPECT_EQ(number("SELECT COUNT(*) FROM outbox"), 0);
     EXPECT_EQ(number("SELECT synced FROM inv_movements WHERE id = 'm1'"), 1);
     EXPECT_TRUE(m_engine->issues().empty());
@@ -146,7 +147,7 @@ TEST_F(SyncIssueActionsTest, DismissingARefusedProductChangeKeepsTheLocalRow) {
     queueUpsert("products", "p1", {{"name", "Local"}});
     const auto issues = refuse({{"status", "rejected"}, {"reason", "invalid"}});
     ASSERT_EQ(issues.size(), 1u);
-    dbtest::awaitTask(m_engine->useTheirs(issues[0]));
+    testsupport::awaitTask(m_engine->useTheirs(issues[0]));
     EXPECT_EQ(number("SELECT COUNT(*) FROM outbox"), 0);
     EXPECT_EQ(text("SELECT name FROM products").value_or(""), "Local");
     EXPECT_EQ(m_engine->pendingCount(), 0);
@@ -158,6 +159,6 @@ TEST_F(SyncIssueActionsTest, KeepMineOnAnUnknownTableFails) {
     issue.tableName = QStringLiteral("bills; DROP TABLE products");
     issue.op = QStringLiteral("upsert");
     issue.rowId = QStringLiteral("x");
-    EXPECT_THROW(dbtest::awaitTask(m_engine->keepMine(issue)), std::invalid_argument);
+    EXPECT_THROW(testsupport::awaitTask(m_engine->keepMine(issue)), std::invalid_argument);
     EXPECT_EQ(number("SELECT COUNT(*) FROM sqlite_master WHERE name = 'products'"), 1);
 }

@@ -1,7 +1,8 @@
 #include "sync/SyncFixture.h"
 
 #include "data/db/SqliteTransaction.h"
-#include "sync/Outbox.h"
+#include "data/repositories/Outbox.h"
+#include "support/AwaitTask.h"
 
 #include <QTimer>
 
@@ -242,7 +243,7 @@ TEST_F(SyncPushTest, A401TellsTheTokenTheRunStartedWith) {
                 FakeReply::json(401, {{"message", "expired"}}).after(std::chrono::milliseconds(200)));
     auto run = m_engine->syncNow();
     m_token = QStringLiteral("tok-2"); // signed in anew while the request is out
-    dbtest::awaitTask(std::move(run));
+    testsupport::awaitTask(std::move(run));
     EXPECT_EQ(m_engine->status(), SyncStatus::error);
     EXPECT_EQ(m_rejectedTokens, std::vector<QString>{QStringLiteral("tok-1")});
 }
@@ -283,7 +284,7 @@ TEST_F(SyncPushTest, AChangeMadeDuringThePushIsSentInTheNextPass) {
     auto run = m_engine->syncNow();
     ASSERT_TRUE(waitFor([this] { return pushes().size() == 1; }));
     queueUpsert("products", "p1", {{"name", "B"}, {"unit", "Capsules"}}, 3);
-    dbtest::awaitTask(std::move(run));
+    testsupport::awaitTask(std::move(run));
 
     const auto sent = pushes();
     ASSERT_EQ(sent.size(), 2u);

@@ -1,3 +1,5 @@
+#include "support/AwaitTask.h"
+#include "support/ManualTimers.h"
 #include "sync/SyncFixture.h"
 
 #include <QSignalSpy>
@@ -30,9 +32,9 @@ TEST_F(SyncScheduleTest, CallsDuringARunGiveExactlyOneMoreRun) {
     auto first = m_engine->syncNow();
     ASSERT_TRUE(m_engine->isRunning());
     for (int i = 0; i < 5; ++i)
-        dbtest::awaitTask(m_engine->syncNow()); // completes at once
+        testsupport::awaitTask(m_engine->syncNow()); // completes at once
     EXPECT_EQ(pulls().size(), 0u);
-    dbtest::awaitTask(std::move(first));
+    testsupport::awaitTask(std::move(first));
     ASSERT_TRUE(waitFor([this] { return pulls().size() == 2 && !m_engine->isRunning(); }));
     QTest::qWait(300);
     EXPECT_EQ(pulls().size(), 2u);
@@ -93,43 +95,58 @@ TEST_F(SyncScheduleTest, ADatabaseErrorEndsTheRunWithErrorAndStillRefreshes) {
 }
 
 TEST_F(SyncScheduleTest, ABurstOfLocalChangesCostsOneRun) {
+    testsupport::ManualTimers timers;
     SyncEngineOptions options = fastOptions();
-    options.period = 1h;
-    // Long enough that a loaded machine still queues the whole burst inside one debounce.
-    options.debounce = 1s;
+    options.debounce = 2s;
+    options.makeTimer = timers.factory();
     makeEngine(options);
+    testsupport::ManualTimer& debounce = timers.at(1);
+    EXPECT_EQ(debounce.interval(), 2s);
+    EXPECT_TRUE(debounce.isSingleShot());
     m_engine->start();
     ASSERT_TRUE(waitFor([this] { return pulls().size() == 1 && !m_engine->isRunning(); }));
 
-    for (const char* id : {"p1", "p2", "p3"}) {
+    // Each commit restarts the wait; nothing runs until it has passed.
+    for (const char* id : {"p1", "p2", "p3"})
         queueUpsert("products", id, {{"name", id}});
-        QTest::qWait(30);
-    }
-    ASSERT_TRUE(waitFor([this] { return pulls().size() >= 2 && !m_engine->isRunning(); }));
-    QTest::qWait(1200);
-    EXPECT_EQ(pulls().size(), 2u);
+    ASSERT_TRUE(waitFor([&] { return debounce.starts() == 3; }));
+    EXPECT_EQ(pulls().size(), 1u);
+    ASSERT_TRUE(debounce.fire());
+    ASSERT_TRUE(waitFor([this] { return pulls().size() == 2 && !m_engine->isRunning(); }));
+    EXPECT_FALSE(debounce.isActive());
     ASSERT_EQ(pushes().size(), 1u);
     EXPECT_EQ(pushes()[0].json().at("mutations").size(), 3u);
     EXPECT_EQ(m_engine->pendingCount(), 0);
 
-    // Stopped: queued changes no longer start a run.
+    // Stopped: queued changes no longer start the wait.
     m_engine->stop();
     queueUpsert("products", "p4", {{"name", "p4"}});
-    QTest::qWait(1200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(debounce.starts(), 3);
+    EXPECT_FALSE(debounce.fire());
     EXPECT_EQ(pulls().size(), 2u);
 }
 
 TEST_F(SyncScheduleTest, ThePeriodRunsUntilStopped) {
+    testsupport::ManualTimers timers;
     SyncEngineOptions options = fastOptions();
     options.period = 100ms;
+    options.makeTimer = timers.factory();
     makeEngine(options);
+    testsupport::ManualTimer& period = timers.at(0);
+    EXPECT_EQ(period.interval(), 100ms);
+    EXPECT_FALSE(period.isSingleShot());
     m_engine->start();
-    ASSERT_TRUE(waitFor([this] { return pulls().size() >= 3; }));
+    for (std::size_t run = 1; run <= 3; ++run) {
+        ASSERT_TRUE(waitFor([&] { return pulls().size() == run && !m_engine->isRunning(); }));
+        if (run < 3) {
+            ASSERT_TRUE(period.fire());
+        }
+    }
     m_engine->stop();
-    ASSERT_TRUE(waitFor([this] { return !m_engine->isRunning(); }));
-    const std::size_t seen = pulls().size();
-    QTest::qWait(350);
-    EXPECT_EQ(pulls().size(), seen);
+    EXPECT_FALSE(period.isActive());
+    EXPECT_FALSE(period.fire());
+    EXPECT_EQ(pulls().size(), 3u);
 }
 
 // stop() during a run (sign-out): what the run receives afterwards is not applied.
@@ -156,7 +173,7 @@ TEST_F(SyncScheduleTest, StopForgetsARunAskedForDuringTheAbandonedOne) {
     slowPulls(150ms);
     m_engine->start();
     ASSERT_TRUE(waitFor([this] { return pulls().size() == 1; }));
-    dbtest::awaitTask(m_engine->syncNow()); // asks for one more
+    testsupport::awaitTask(m_engine->syncNow()); // asks for one more
     m_engine->stop();
     ASSERT_TRUE(waitFor([this] { return !m_engine->isRunning(); }));
     QTest::qWait(300);

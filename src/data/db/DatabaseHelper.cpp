@@ -13,41 +13,19 @@
 
 namespace {
 
-QString& configuredPath() {
-    static QString path;
-    return path;
-}
-
 // Deletion order of clearAll: movements before the batches and products they refer to.
 constexpr std::string_view kClearStatements[] = {
     "DELETE FROM inv_movements", "DELETE FROM batches", "DELETE FROM products",
     "DELETE FROM price_changes", "DELETE FROM outbox",  "DELETE FROM sync_state",
 };
 
-void openPrepare(SqliteConnection& conn) {
-    Schema::prepare(conn);
-}
-
 } // namespace
 
-DatabaseHelper::DatabaseHelper()
-    : m_worker(std::make_unique<DatabaseWorker>()) {}
+DatabaseHelper::DatabaseHelper(QString path)
+    : m_path(std::move(path))
+    , m_worker(std::make_unique<DatabaseWorker>()) {}
 
 DatabaseHelper::~DatabaseHelper() = default;
-
-DatabaseHelper& DatabaseHelper::instance() {
-    static DatabaseHelper helper;
-    return helper;
-}
-
-void DatabaseHelper::setDbPath(const QString& path) {
-    configuredPath() = path;
-}
-
-QString DatabaseHelper::dbPath() {
-    const QString& path = configuredPath();
-    return path.isEmpty() ? defaultDbPath() : path;
-}
 
 QString DatabaseHelper::defaultDbPath() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -57,11 +35,13 @@ QString DatabaseHelper::defaultDbPath() {
 QCoro::Task<DatabaseWorker*> DatabaseHelper::database() {
     if (m_worker->isOpen())
         co_return m_worker.get();
-    const QString path = dbPath();
-    const QString folder = QFileInfo(path).absolutePath();
+    const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder))
         throw SqliteError(SQLITE_CANTOPEN, "Cannot create the database folder " + folder.toStdString());
-    co_await m_worker->open(path, &openPrepare);
+    co_await m_worker->open(m_path, [notifier = &m_outboxNotifier](SqliteConnection& conn) {
+        Schema::prepare(conn);
+        conn.setOutboxNotifier(notifier);
+    });
     co_return m_worker.get();
 }
 
@@ -75,10 +55,4 @@ void DatabaseHelper::clearAll(SqliteConnection& conn) {
     for (std::string_view sql : kClearStatements)
         conn.exec(sql);
     tx.commit();
-}
-
-QString DatabaseHelper::normName(const QString& text) {
-    // simplified() trims and collapses by QChar::isSpace, which knows every Unicode space and
-    // separator (no-break space, ideographic space, line separator) as well as tabs and line breaks.
-    return text.simplified().toLower();
 }

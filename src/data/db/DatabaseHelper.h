@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db/DatabaseWorker.h"
+#include "data/repositories/OutboxNotifier.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -10,28 +11,24 @@
 class SqliteConnection;
 
 // The single owner of the local database file: its path, the opening on first use (with the
-// schema, Schema), and the shared operations clearAll() and normName().
+// schema, Schema), the notice of queued outbox rows, and the shared operation clearAll().
 //
-// Every reader and writer of local data goes through instance():
+// The composition root makes the one helper of the app and hands it to every reader and writer of
+// local data:
 //
-//     DatabaseWorker* db = co_await DatabaseHelper::instance().database();
+//     DatabaseWorker* db = co_await helper.database();
 //     co_await db->run([&](SqliteConnection& conn) { ... });
 //
-// or, in one step, co_await DatabaseHelper::instance().run(job). All calls come from the UI thread.
+// or, in one step, co_await helper.run(job). All calls come from the UI thread.
 class DatabaseHelper {
 public:
-    // The app uses instance(); tests make their own helpers.
-    DatabaseHelper();
+    // The database file at `path`; nothing is opened yet.
+    explicit DatabaseHelper(QString path);
     ~DatabaseHelper();
     DatabaseHelper(const DatabaseHelper&) = delete;
     DatabaseHelper& operator=(const DatabaseHelper&) = delete;
 
-    [[nodiscard]] static DatabaseHelper& instance();
-
-    // The database file. Start-up sets it before anything touches the database; when it is not
-    // set, defaultDbPath() is used. A change after the first successful opening has no effect.
-    static void setDbPath(const QString& path);
-    [[nodiscard]] static QString dbPath();
+    [[nodiscard]] const QString& path() const { return m_path; }
     // "tovrin.db" in the "databases" folder of the app's local data location.
     [[nodiscard]] static QString defaultDbPath();
 
@@ -52,10 +49,12 @@ public:
     // The same, as plain code for a job that already runs on the worker.
     static void clearAll(SqliteConnection& conn);
 
-    // The matching key of a product name: trimmed, lower case, every run of whitespace (any
-    // Unicode whitespace, tabs and line breaks included) turned into one blank.
-    [[nodiscard]] static QString normName(const QString& text);
+    // Emits `queued` on the UI thread after each commit that queued outbox rows.
+    [[nodiscard]] OutboxNotifier& outboxNotifier() { return m_outboxNotifier; }
 
 private:
+    QString m_path;
+    // Declared before the worker so it outlives every job that may post to it.
+    OutboxNotifier m_outboxNotifier;
     std::unique_ptr<DatabaseWorker> m_worker;
 };

@@ -16,6 +16,8 @@ struct sqlite3;
 // database worker (DatabaseWorker) and only touches it from jobs run there.
 //
 // Only SQL text written in the code goes into `sql` arguments; every value is bound.
+class OutboxNotifier;
+
 class SqliteConnection {
 public:
     enum class Mode { ReadWriteCreate, ReadOnly };
@@ -69,12 +71,18 @@ public:
     [[nodiscard]] const QString& path() const { return m_path; }
     [[nodiscard]] sqlite3* handle() const { return m_db.get(); }
 
+    // Who hears of committed outbox rows written over this connection (Outbox); none by default.
+    // The owner of the connection sets it once, before the first write.
+    void setOutboxNotifier(OutboxNotifier* notifier) { m_outboxNotifier = notifier; }
+    [[nodiscard]] OutboxNotifier* outboxNotifier() const { return m_outboxNotifier; }
+
 private:
     struct Closer {
         void operator()(sqlite3* db) const noexcept;
     };
 
     QString m_path;
+    OutboxNotifier* m_outboxNotifier = nullptr;
     std::unique_ptr<sqlite3, Closer> m_db;
     // Declared after m_db so the statements are finalised before the connection closes.
     std::map<std::string, std::unique_ptr<SqliteStatement>, std::less<>> m_cache;

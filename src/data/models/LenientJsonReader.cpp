@@ -1,7 +1,7 @@
 #include "data/models/LenientJsonReader.h"
 
+#include "core/JsonText.h"
 #include "data/models/JsonDate.h"
-#include "data/models/JsonText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/SaleBatch.h"
+#include "domain/SaleBatch.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -5,8 +5,9 @@
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
+#include "data/repositories/Outbox.h"
 #include "data/repositories/StockRows.h"
-#include "sync/Outbox.h"
+#include "domain/ProductKey.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -100,7 +101,7 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
                     productId = StockRows::newId();
                     createdProducts.emplace(row.productKey, productId);
                     const Json product = StockRows::productColumns(m);
-                    StockRows::insertProduct(conn, productId, product, DatabaseHelper::normName(m.name), t);
+                    StockRows::insertProduct(conn, productId, product, normName(m.name), t);
                     Outbox::queueNew(tx, product, productId, QStringLiteral("products"), clock);
                     ++result.productsCreated;
                     writes += 2;
@@ -129,7 +130,7 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
         }
         tx.commit();
     }
-    Outbox::notifyQueued();
+    Outbox::notifyQueued(conn);
     if (onProgress)
         onProgress(total, total);
     return result;

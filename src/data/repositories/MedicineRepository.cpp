@@ -4,8 +4,9 @@
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
+#include "data/repositories/Outbox.h"
 #include "data/repositories/StockRows.h"
-#include "sync/Outbox.h"
+#include "domain/ProductKey.h"
 
 #include <QDebug>
 
@@ -150,7 +151,7 @@ bool MedicineRepository::existsNameBatch(SqliteConnection& conn, const QString& 
     SqliteStatement& st =
         conn.cached("SELECT b.batch_no FROM batches b JOIN products p ON p.id = b.product_id "
                     "WHERE b.is_deleted = 0 AND p.is_deleted = 0 AND p.name_norm = ?");
-    st.bindAll(DatabaseHelper::normName(name));
+    st.bindAll(normName(name));
     const QString wanted = matchKey(batchNo);
     bool found = false;
     while (!found && st.step())
@@ -162,7 +163,7 @@ bool MedicineRepository::existsNameBatch(SqliteConnection& conn, const QString& 
 void MedicineRepository::insert(SqliteConnection& conn, const Medicine& medicine, const Clock& clock) {
     const qint64 stamp = epochMs(medicine.createdAt);
     const Json product = StockRows::productColumns(medicine);
-    const QString nameNorm = DatabaseHelper::normName(medicine.name);
+    const QString nameNorm = normName(medicine.name);
     const QString unit = medicine.unit;
     const QString brandKey = matchKey(medicine.brand);
 
@@ -210,8 +211,7 @@ void MedicineRepository::update(SqliteConnection& conn, const Medicine& medicine
     if (productRow) {
         const Json changes = StockRows::changeList(StockRows::productColumns(medicine), *productRow);
         if (!changes.empty()) {
-            const Json extra{{"name_norm", DatabaseHelper::normName(medicine.name).toStdString()},
-                             {"updated_at", now}};
+            const Json extra{{"name_norm", normName(medicine.name).toStdString()}, {"updated_at", now}};
             updateRow(conn, "products", changes, extra, productId);
             Outbox::upsert(tx, changes, productId, StockRows::integer(*productRow, "version"), kProducts,
                            clock);

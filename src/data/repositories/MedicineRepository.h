@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "data/models/Medicine.h"
 #include "data/models/StockImportResult.h"
 #include "data/models/StockImportRow.h"
-#include "data/models/StockMovement.h"
-#include "data/models/StockReason.h"
+#include "domain/Medicine.h"
+#include "domain/StockMovement.h"
+#include "domain/StockReason.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -26,7 +26,7 @@ class SqliteConnection;
 // jobs that already run on the database worker and for tests. The members are the app's interface:
 // each runs its static counterpart as one job on the database worker and resumes on the UI thread.
 //
-//     MedicineRepository repo(DatabaseHelper::instance());
+//     MedicineRepository repo(database, clock);
 //     const std::vector<Medicine> stock = co_await repo.getAll();
 //
 // A repository must outlive the tasks it hands out. Name keys (product names, manufacturers, batch
@@ -35,7 +35,7 @@ class MedicineRepository {
 public:
     using Progress = std::function<void(int done, int total)>;
 
-    explicit MedicineRepository(DatabaseHelper& db, const Clock& clock = SystemClock::instance());
+    MedicineRepository(DatabaseHelper& db, const Clock& clock);
 
     // Every live batch of a live product, by product name (ignoring ASCII case), then expiry.
     QCoro::Task<std::vector<Medicine>> getAll() const;

@@ -2,10 +2,11 @@
 
 #include "core/Clock.h"
 #include "core/Dates.h"
+#include "core/Money.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteStatement.h"
 #include "data/db/SqliteTransaction.h"
-#include "sync/Outbox.h"
+#include "data/repositories/Outbox.h"
 
 #include <QLocale>
 #include <QUuid>
@@ -84,19 +85,9 @@ QString StockRows::isoUtc(qint64 ms) {
 }
 
 qint64 StockRows::rupeesToPaise(double rupees) {
-    if (!std::isfinite(rupees) || std::abs(rupees) > 1e12)
-        throw std::invalid_argument("price out of range: " + std::to_string(rupees));
-    const QString digits = QString::number(std::abs(rupees), 'f', QLocale::FloatingPointShortest);
-    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? digits : digits.left(dot);
-    const QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
-    const auto digitAt = [&fraction](qsizetype i) -> qint64 {
-        return i < fraction.size() ? fraction.at(i).digitValue() : 0;
-    };
-    qint64 paise = whole.toLongLong() * 100 + digitAt(0) * 10 + digitAt(1);
-    if (digitAt(2) >= 5)
-        ++paise;
-    return rupees < 0 ? -paise : paise;
+    if (const std::optional<qint64> paise = Money::paise(rupees))
+        return *paise;
+    throw std::invalid_argument("price out of range: " + std::to_string(rupees));
 }
 
 bool StockRows::sameValue(const Json& a, const Json& b) {

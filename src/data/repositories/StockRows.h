@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Json.h"
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
 
 #include <QString>
 
@@ -37,10 +37,8 @@ public:
     // An instant as ISO-8601 in UTC with milliseconds: "2024-03-05T06:30:00.000Z".
     [[nodiscard]] static QString isoUtc(qint64 epochMs);
 
-    // Rupees to paise, to the nearest paisa, halves away from zero. The rupee value is taken as the
-    // shortest decimal that reads back as the same double, so 1.005 rupees is 101 paise although
-    // 1.005 × 100 is 100.4999... in binary. Throws std::invalid_argument for NaN, infinities and
-    // amounts beyond a trillion rupees.
+    // Rupees to paise by Money::paise (1.005 rupees is 101 paise). Throws std::invalid_argument where
+    // Money refuses: NaN, infinities and amounts beyond a trillion rupees.
     [[nodiscard]] static qint64 rupeesToPaise(double rupees);
 
     // The entries of `wanted` whose value differs from the same key of `stored`: none and "" are

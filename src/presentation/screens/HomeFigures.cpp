@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-QString HomeFigures::stockValueText(double rupees, const QString& symbol) {
-    return symbol + Inr::group(static_cast<qint64>(std::llround(rupees)));
-}
-
 QString HomeFigures::unitsText(const QList<Medicine>& rows) {
     qint64 units = 0;
     for (const Medicine& m : rows)

@@ -25,9 +25,6 @@ class HomeFigures {
 public:
     HomeFigures() = delete;
 
-    // "₹1,23,457": the symbol, then the value rounded to whole rupees (halves away from zero) with
-    // Indian grouping.
-    [[nodiscard]] static QString stockValueText(double rupees, const QString& symbol);
     // "1,250 units": the quantities of all batch rows summed.
     [[nodiscard]] static QString unitsText(const QList<Medicine>& rows);
     // The number of products, ungrouped.

@@ -1,6 +1,7 @@
 #include "presentation/screens/HomeScreen.h"
 
 #include "core/Clock.h"
+#include "core/Fmt.h"
 #include "core/Spawn.h"
 #include "presentation/screens/home/DesktopHome.h"
 #include "presentation/screens/home/PhoneHome.h"
@@ -47,7 +48,7 @@ HomeModel HomeScreen::computeModel() const {
     const QString symbol = m_settings.currencySymbol();
     const MedicineProvider& stock = m_stock;
     const QList<Medicine> rows = stock.visibleAllForAlerts();
-    m.stockValue = HomeFigures::stockValueText(stock.totalStockValue(), symbol);
+    m.stockValue = Fmt::moneyWhole(stock.totalStockValue(), symbol);
     m.units = HomeFigures::unitsText(rows);
     m.medicines = HomeFigures::medicinesText(stock.products().size());
     m.categories = HomeFigures::categoriesText(rows);
@@ -75,6 +76,9 @@ HomeActions HomeScreen::makeActions() {
     };
     a.openProfile = [this] {
         openScreen(ScreenId::Profile, {}, AdaptiveLayout::kDefaultMaxWidth);
+    };
+    a.openSync = [this] {
+        Q_EMIT syncPageRequested();
     };
     a.open = [this](ScreenId id) {
         openScreen(id, {},

@@ -4,11 +4,13 @@
 #include "presentation/screens/AccountSwitchDialogs.h"
 #include "presentation/screens/HomeScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/screens/shell/BottomBar.h"
 #include "presentation/screens/shell/NavRail.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
@@ -122,9 +124,17 @@ MainShell::MainShell(AuthService& auth, MedicineProvider& stock, SettingsService
 
 MainShell::~MainShell() = default;
 
+void MainShell::openSyncPage() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav)
+        return;
+    spawn(nav, nav->push({new SyncIssuesScreen(m_sync), RouteKind::Page, 0}));
+}
+
 QWidget* MainShell::buildTab(Tab tab) {
     if (tab == Tab::Home) {
         m_home = new HomeScreen(m_stock, m_settings, m_sync, m_screens, m_clock);
+        connect(m_home, &HomeScreen::syncPageRequested, this, &MainShell::openSyncPage);
         return m_home;
     }
     const QVariant argument = tab == Tab::Bills ? QVariant(m_selected == Tab::Bills) : QVariant();

@@ -1,8 +1,5 @@
 #include "presentation/widgets/SyncBadge.h"
 
-#include "core/Spawn.h"
-#include "presentation/screens/SyncIssuesScreen.h"
-#include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/SyncTexts.h"
 #include "presentation/widgets/TapTarget.h"
@@ -50,7 +47,7 @@ SyncBadge::SyncBadge(SyncEngine& engine, bool onDark, QWidget* parent)
     row->addWidget(m_text);
     m_pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_target = new TapTarget(
-        QString(), [this] { open(this, m_engine); }, m_pill, false);
+        QString(), [this] { Q_EMIT openRequested(); }, m_pill, false);
     m_target->setObjectName(QStringLiteral("syncBadgeTarget"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -85,12 +82,4 @@ void SyncBadge::refresh() {
     m_pill->adjustSize();
     m_pill->update();
     updateGeometry();
-}
-
-void SyncBadge::open(QWidget* context, SyncEngine& engine) {
-    Navigator* nav = Navigator::of(context);
-    if (!nav)
-        return;
-    auto* page = new SyncIssuesScreen(engine);
-    spawn(nav, nav->push({page, RouteKind::Page, 0}));
 }

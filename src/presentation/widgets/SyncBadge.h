@@ -8,8 +8,8 @@ class SyncEngine;
 class TapTarget;
 
 // A small pill with the sync state (SyncTexts::describe), following every change of the engine. On a
-// dark header the up-to-date green is drawn white on a white 12 % fill. Tapping it opens the sync page
-// as a full page in both layouts. Read as "Sync: " and the text.
+// dark header the up-to-date green is drawn white on a white 12 % fill. Tapping it asks for the sync page
+// (openRequested); the shell answers. Read as "Sync: " and the text.
 class SyncBadge : public QWidget {
     Q_OBJECT
 public:
@@ -19,8 +19,9 @@ public:
     [[nodiscard]] QColor colour() const { return m_colour; }
     [[nodiscard]] TapTarget* target() const { return m_target; }
 
-    // Pushes the sync page as a full page on the navigator of `context`.
-    static void open(QWidget* context, SyncEngine& engine);
+Q_SIGNALS:
+    // The badge was tapped: the user asks for the sync page.
+    void openRequested();
 
 private:
     void refresh();

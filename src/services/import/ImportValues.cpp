@@ -1,6 +1,7 @@
 #include "services/import/ImportValues.h"
 
 #include "core/AppConstants.h"
+#include "core/Money.h"
 
 #include <QRegularExpression>
 
@@ -194,23 +195,6 @@ std::optional<double> readDouble(const std::string& form) {
     return value;
 }
 
-// Paise of a non-negative decimal text "digits[.digits]", half away from zero on its third decimal.
-qint64 paiseOf(const std::string& form) {
-    const size_t dot = form.find('.');
-    const std::string whole = form.substr(0, dot);
-    const std::string fraction = dot == std::string::npos ? std::string() : form.substr(dot + 1);
-    qint64 paise = 0;
-    for (char c : whole) {
-        if (c >= '0' && c <= '9')
-            paise = paise * 10 + (c - '0');
-    }
-    for (size_t i = 0; i < 2; ++i)
-        paise = paise * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-    if (fraction.size() > 2 && fraction[2] >= '5')
-        ++paise;
-    return paise;
-}
-
 std::optional<CellDate> make(int year, int month, std::optional<int> day) {
     if (year < 2000 || year > 2100 || month < 1 || month > 12)
         return std::nullopt;
@@ -317,16 +301,8 @@ std::optional<qint64> ImportValues::parseMoney(const CellValue& value) {
     const std::optional<double> number = parseNumber(value);
     if (!number || *number < 0 || *number > 10'000'000)
         return std::nullopt;
-    if (const qint64* whole = std::get_if<qint64>(&value))
-        return *whole * 100;
-    if (const QString* raw = std::get_if<QString>(&value))
-        return paiseOf(*numberForm(*raw));
-    // A real number cell: its shortest decimal text is what the spreadsheet showed.
-    std::array<char, 400> buffer{};
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), *number, std::chars_format::fixed);
-    Q_ASSERT(ec == std::errc());
-    return paiseOf(std::string(buffer.data(), end));
+    // A real keeps the shortest decimal text that reads back as it: what the spreadsheet showed.
+    return Money::paise(*number);
 }
 
 std::optional<qint64> ImportValues::parseWhole(const CellValue& value) {

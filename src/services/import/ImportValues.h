@@ -42,8 +42,8 @@ public:
     // A real number from a number cell or from text such as "₹ 1,20,000.50", "Rs.450/-" or "12,5".
     [[nodiscard]] static std::optional<double> parseNumber(const CellValue& value);
 
-    // A price from 0 to 1,00,00,000 rupees in paise, rounded half away from zero on the decimal
-    // digits as written (10.125 gives 1013), so binary fractions never decide a paisa.
+    // A price from 0 to 1,00,00,000 rupees in paise by Money::paise: half away from zero on the
+    // shortest decimal text (10.125 gives 1013), so binary fractions never decide a paisa.
     [[nodiscard]] static std::optional<qint64> parseMoney(const CellValue& value);
 
     // A whole number from 0 to 10,000,000.

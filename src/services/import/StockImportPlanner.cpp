@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/Dates.h"
-#include "data/db/DatabaseHelper.h"
 #include "domain/PackSize.h"
+#include "domain/ProductKey.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -245,7 +245,7 @@ void Run::index(const QList<Medicine>& stock) {
             p.notes = m.notes;
             p.lowStock = m.lowStockThreshold;
             it = byId.insert(productId, int(m_products.size()));
-            m_byName[DatabaseHelper::normName(m.name)].append(int(m_products.size()));
+            m_byName[normName(m.name)].append(int(m_products.size()));
             m_products.push_back(std::move(p));
         }
         m_batches.push_back(Batch{.id = m.id, .row = 0, .source = -1, .quantity = 0});
@@ -430,7 +430,7 @@ Medicine Run::medicine(const Product& product, const Draft& draft, qint64 quanti
 
 void Run::planRow(Draft&& draft) {
     const int rowNumber = draft.row;
-    QList<int>& candidates = m_byName[DatabaseHelper::normName(draft.name)];
+    QList<int>& candidates = m_byName[normName(draft.name)];
     std::optional<int> found = match(candidates, draft.maker, draft.unit);
 
     const bool created = !found;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
 #include "services/import/ImportPlan.h"
 #include "services/import/ImportSettings.h"
 #include "services/import/SheetTable.h"

@@ -1,8 +1,8 @@
 #include "data/db/DatabaseHelper.h"
-#include "data/db/AwaitTask.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteError.h"
 #include "data/db/SqliteTransaction.h"
+#include "support/AwaitTask.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -78,12 +78,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath("data/tovrin.db");
-        DatabaseHelper::setDbPath(m_path);
     }
-    void TearDown() override { DatabaseHelper::setDbPath(QString()); }
 
     template <class F> auto onDb(DatabaseHelper& helper, F job) {
-        return dbtest::awaitTask(helper.run(std::move(job)));
+        return testsupport::awaitTask(helper.run(std::move(job)));
     }
 
     QTemporaryDir m_dir;
@@ -91,8 +89,8 @@ protected:
 };
 
 TEST_F(DatabaseHelperTest, NewFileGetsTheWholeSchema) {
-    DatabaseHelper helper;
-    DatabaseWorker* db = dbtest::awaitTask(helper.database());
+    DatabaseHelper helper(m_path);
+    DatabaseWorker* db = testsupport::awaitTask(helper.database());
     ASSERT_NE(db, nullptr);
     EXPECT_TRUE(QFile::exists(m_path));
 
@@ -148,10 +146,10 @@ TEST_F(DatabaseHelperTest, NewFileGetsTheWholeSchema) {
 
 TEST_F(DatabaseHelperTest, ReopeningKeepsRowsAndConfiguresAgain) {
     {
-        DatabaseHelper helper;
+        DatabaseHelper helper(m_path);
         onDb(helper, [](SqliteConnection& conn) { fill(conn); });
     }
-    DatabaseHelper reopened;
+    DatabaseHelper reopened(m_path);
     onDb(reopened, [](SqliteConnection& conn) {
         EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{1, 1, 1, 1, 1, 1}));
         EXPECT_EQ(scalarInt(conn, "PRAGMA foreign_keys"), 1);
@@ -195,9 +193,9 @@ TEST_F(DatabaseHelperTest, FailedOpeningIsTriedAgain) {
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(4096, 'x'));
     }
-    DatabaseHelper helper;
+    DatabaseHelper helper(m_path);
     try {
-        dbtest::awaitTask(helper.database());
+        testsupport::awaitTask(helper.database());
         ADD_FAILURE() << "opened a file that is not a database";
     } catch (const SqliteError& e) {
         EXPECT_NE(std::string(e.what()).find("file is not a database"), std::string::npos) << e.what();
@@ -207,17 +205,17 @@ TEST_F(DatabaseHelperTest, FailedOpeningIsTriedAgain) {
     // Two first users at once share the one opening.
     auto first = helper.database();
     auto second = helper.database();
-    DatabaseWorker* a = dbtest::awaitTask(std::move(first));
-    DatabaseWorker* b = dbtest::awaitTask(std::move(second));
+    DatabaseWorker* a = testsupport::awaitTask(std::move(first));
+    DatabaseWorker* b = testsupport::awaitTask(std::move(second));
     EXPECT_EQ(a, b);
     EXPECT_EQ(onDb(helper, [](SqliteConnection& conn) { return scalarInt(conn, "PRAGMA user_version"); }), 1);
 }
 
 TEST_F(DatabaseHelperTest, ClearAllEmptiesEveryTableAndKeepsTheSchema) {
-    DatabaseHelper helper;
-    dbtest::awaitTask(helper.clearAll()); // empty database
+    DatabaseHelper helper(m_path);
+    testsupport::awaitTask(helper.clearAll()); // empty database
     onDb(helper, [](SqliteConnection& conn) { fill(conn); });
-    dbtest::awaitTask(helper.clearAll());
+    testsupport::awaitTask(helper.clearAll());
     onDb(helper, [](SqliteConnection& conn) {
         EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{0, 0, 0, 0, 0, 0}));
         EXPECT_EQ(objectsOf(conn).size(), 12u);
@@ -226,7 +224,7 @@ TEST_F(DatabaseHelperTest, ClearAllEmptiesEveryTableAndKeepsTheSchema) {
 }
 
 TEST_F(DatabaseHelperTest, ClearAllRemovesNothingWhenAStatementFails) {
-    DatabaseHelper helper;
+    DatabaseHelper helper(m_path);
     onDb(helper, [](SqliteConnection& conn) {
         fill(conn);
         // sync_state is emptied last, after the other five tables.
@@ -234,7 +232,7 @@ TEST_F(DatabaseHelperTest, ClearAllRemovesNothingWhenAStatementFails) {
                   "'kept'); END");
     });
     try {
-        dbtest::awaitTask(helper.clearAll());
+        testsupport::awaitTask(helper.clearAll());
         ADD_FAILURE() << "clearAll reported success";
     } catch (const SqliteError& e) {
         EXPECT_NE(std::string(e.what()).find("kept"), std::string::npos) << e.what();
@@ -245,42 +243,15 @@ TEST_F(DatabaseHelperTest, ClearAllRemovesNothingWhenAStatementFails) {
     });
 }
 
-TEST_F(DatabaseHelperTest, InstanceIsOneHelperForTheProcess) {
-    DatabaseHelper& helper = DatabaseHelper::instance();
-    EXPECT_EQ(&helper, &DatabaseHelper::instance());
-    // Left open until the process ends, as in the app.
-    DatabaseWorker* db = dbtest::awaitTask(helper.database());
-    EXPECT_EQ(db, dbtest::awaitTask(DatabaseHelper::instance().database()));
-    DatabaseHelper::setDbPath(m_dir.filePath("other.db"));
-    EXPECT_EQ(dbtest::awaitTask(helper.run([](SqliteConnection& conn) { return conn.path(); })), m_path);
+TEST_F(DatabaseHelperTest, TheFileIsTheOneGivenAtConstruction) {
+    DatabaseHelper helper(m_path);
+    EXPECT_EQ(helper.path(), m_path);
+    EXPECT_EQ(testsupport::awaitTask(helper.run([](SqliteConnection& conn) { return conn.path(); })), m_path);
 }
 
-TEST(DatabaseHelperPath, UnsetPathUsesTheDefaultFolder) {
+TEST(DatabaseHelperPath, DefaultFileIsInTheDatabasesFolder) {
     QStandardPaths::setTestModeEnabled(true);
-    DatabaseHelper::setDbPath(QString());
-    EXPECT_EQ(DatabaseHelper::dbPath(), DatabaseHelper::defaultDbPath());
-    EXPECT_TRUE(DatabaseHelper::dbPath().endsWith(QStringLiteral("/databases/tovrin.db")));
-    DatabaseHelper::setDbPath(QStringLiteral("/x/tovrin.db"));
-    EXPECT_EQ(DatabaseHelper::dbPath(), QStringLiteral("/x/tovrin.db"));
-    DatabaseHelper::setDbPath(QString());
-}
-
-TEST(DatabaseHelperNormName, MatchingKey) {
-    const std::pair<QString, QString> cases[] = {
-        {QString(), QString()},
-        {QStringLiteral(""), QString()},
-        {QStringLiteral(" \t\n "), QString()},
-        {QStringLiteral("  Crocin\tAdvance  500MG "), QStringLiteral("crocin advance 500mg")},
-        {QStringLiteral("Dolo\r\n650"), QStringLiteral("dolo 650")},
-        {QStringLiteral("Para\u00A0\u2003cetamol"), QStringLiteral("para cetamol")},
-        {QStringLiteral("\u3000Zinc\u2028Tab\u0085"), QStringLiteral("zinc tab")},
-        {QStringLiteral("ÉLAN   Syrup"), QStringLiteral("élan syrup")},
-        {QStringLiteral("a\u200Bb"), QStringLiteral("a\u200Bb")}, // zero-width space is not whitespace
-    };
-    for (const auto& [input, expected] : cases) {
-        SCOPED_TRACE(input.toStdString());
-        EXPECT_EQ(DatabaseHelper::normName(input), expected);
-    }
+    EXPECT_TRUE(DatabaseHelper::defaultDbPath().endsWith(QStringLiteral("/databases/tovrin.db")));
 }
 
 } // namespace

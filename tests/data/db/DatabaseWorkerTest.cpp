@@ -1,8 +1,8 @@
 #include "data/db/DatabaseWorker.h"
-#include "data/db/AwaitTask.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteError.h"
 #include "data/db/SqliteTransaction.h"
+#include "support/AwaitTask.h"
 
 #include <QCoroTask>
 #include <QDeadlineTimer>
@@ -42,7 +42,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     void openWorker() {
-        EXPECT_TRUE(dbtest::awaitTask(m_worker.open(m_dir.filePath("w.db"), &Schema::prepare)));
+        EXPECT_TRUE(testsupport::awaitTask(m_worker.open(m_dir.filePath("w.db"), &Schema::prepare)));
     }
 
     QTemporaryDir m_dir;
@@ -50,32 +50,32 @@ protected:
 };
 
 TEST_F(DatabaseWorkerTest, RunReturnsResultsAndRethrowsErrors) {
-    EXPECT_THROW(dbtest::awaitTask(m_worker.run([](SqliteConnection&) { return 1; })), SqliteError);
+    EXPECT_THROW(testsupport::awaitTask(m_worker.run([](SqliteConnection&) { return 1; })), SqliteError);
     openWorker();
 
-    const qint64 two = dbtest::awaitTask(m_worker.run(
+    const qint64 two = testsupport::awaitTask(m_worker.run(
         [](SqliteConnection& conn) { return std::get<qint64>(conn.scalar("SELECT 1 + ?", 1)); }));
     EXPECT_EQ(two, 2);
 
     try {
-        dbtest::awaitTask(
+        testsupport::awaitTask(
             m_worker.run([](SqliteConnection& conn) { conn.exec("INSERT INTO nowhere VALUES (1)"); }));
         ADD_FAILURE() << "no error";
     } catch (const SqliteError& e) {
         EXPECT_NE(std::string(e.what()).find("no such table: nowhere"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(dbtest::awaitTask(m_worker.run(
+    EXPECT_THROW(testsupport::awaitTask(m_worker.run(
                      [](SqliteConnection&) -> int { throw std::logic_error("programming error"); })),
                  std::logic_error);
 
     // A failed job leaves the worker usable, and a half-done transaction rolled back.
-    EXPECT_THROW(dbtest::awaitTask(m_worker.run([](SqliteConnection& conn) {
+    EXPECT_THROW(testsupport::awaitTask(m_worker.run([](SqliteConnection& conn) {
                      SqliteTransaction tx(conn);
                      conn.execute("INSERT INTO sync_state (key, value) VALUES (?, ?)", "cursor", "7");
                      throw std::runtime_error("abandoned");
                  })),
                  std::runtime_error);
-    const auto rows = dbtest::awaitTask(m_worker.run([](SqliteConnection& conn) {
+    const auto rows = testsupport::awaitTask(m_worker.run([](SqliteConnection& conn) {
         return std::make_pair(std::get<qint64>(conn.scalar("SELECT COUNT(*) FROM sync_state")),
                               conn.inTransaction());
     }));
@@ -86,7 +86,7 @@ TEST_F(DatabaseWorkerTest, RunReturnsResultsAndRethrowsErrors) {
 TEST_F(DatabaseWorkerTest, EveryStatementRunsOnTheWorkerThread) {
     openWorker();
     StatementThreads threads;
-    dbtest::awaitTask(m_worker.run([&](SqliteConnection& conn) {
+    testsupport::awaitTask(m_worker.run([&](SqliteConnection& conn) {
         sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, &StatementThreads::record, &threads);
     }));
 
@@ -102,13 +102,13 @@ TEST_F(DatabaseWorkerTest, EveryStatementRunsOnTheWorkerThread) {
     for (int i = 0; i < 20; ++i)
         tasks.push_back(write(i));
     for (auto& task : tasks)
-        dbtest::awaitTask(std::move(task));
-    const qint64 rows = dbtest::awaitTask(m_worker.run([](SqliteConnection& conn) {
+        testsupport::awaitTask(std::move(task));
+    const qint64 rows = testsupport::awaitTask(m_worker.run([](SqliteConnection& conn) {
         return std::get<qint64>(conn.scalar("SELECT COUNT(*) FROM sync_state"));
     }));
     EXPECT_EQ(rows, 20);
 
-    const std::thread::id workerId = dbtest::awaitTask(m_worker.run([&](SqliteConnection& conn) {
+    const std::thread::id workerId = testsupport::awaitTask(m_worker.run([&](SqliteConnection& conn) {
         sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
         return std::this_thread::get_id();
     }));
@@ -124,7 +124,7 @@ TEST_F(DatabaseWorkerTest, UiThreadKeepsRunningDuringALongJob) {
     // its event loop, that is while it does not block on the job.
     std::atomic<bool> released{false};
     QTimer::singleShot(50, [&] { released = true; });
-    const bool sawRelease = dbtest::awaitTask(m_worker.run([&](SqliteConnection&) {
+    const bool sawRelease = testsupport::awaitTask(m_worker.run([&](SqliteConnection&) {
         QDeadlineTimer deadline(10'000);
         while (!released && !deadline.hasExpired())
             QThread::msleep(2);
@@ -144,14 +144,14 @@ TEST_F(DatabaseWorkerTest, RacingOpeningsShareOneAndFailuresAreNotKept) {
         Schema::prepare(conn);
     };
 
-    EXPECT_THROW(dbtest::awaitTask(m_worker.open(path, prepare)), SqliteError);
+    EXPECT_THROW(testsupport::awaitTask(m_worker.open(path, prepare)), SqliteError);
     EXPECT_FALSE(m_worker.isOpen());
-    EXPECT_THROW(dbtest::awaitTask(m_worker.run([](SqliteConnection&) {})), SqliteError);
+    EXPECT_THROW(testsupport::awaitTask(m_worker.run([](SqliteConnection&) {})), SqliteError);
 
     auto first = m_worker.open(path, prepare);
     auto second = m_worker.open(path, prepare);
-    const bool firstOpened = dbtest::awaitTask(std::move(first));
-    const bool secondOpened = dbtest::awaitTask(std::move(second));
+    const bool firstOpened = testsupport::awaitTask(std::move(first));
+    const bool secondOpened = testsupport::awaitTask(std::move(second));
     EXPECT_TRUE(firstOpened);
     EXPECT_FALSE(secondOpened);
     EXPECT_EQ(prepared.load(), 2);
@@ -164,7 +164,7 @@ TEST(DatabaseWorkerShutdownTest, DestroyingTheWorkerResumesEveryWaiter) {
     QTemporaryDir dir;
     auto owned = std::make_unique<DatabaseWorker>();
     DatabaseWorker* worker = owned.get();
-    EXPECT_TRUE(dbtest::awaitTask(worker->open(dir.filePath("w.db"), &Schema::prepare)));
+    EXPECT_TRUE(testsupport::awaitTask(worker->open(dir.filePath("w.db"), &Schema::prepare)));
 
     // The first job holds the worker until shutdown begins, so the second is still queued then.
     std::atomic<bool> started{false};

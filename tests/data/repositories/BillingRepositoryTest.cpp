@@ -1,9 +1,9 @@
 #include "data/repositories/BillingRepository.h"
 
-#include "data/db/AwaitTask.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/MedicineRepository.h"
 #include "data/repositories/StockFixture.h"
+#include "support/AwaitTask.h"
 
 namespace {
 
@@ -89,26 +89,22 @@ TEST_F(BillingRepositoryTest, ApplyServerStockSetsOnlyTheServerFigure) {
 
 TEST_F(BillingRepositoryTest, AnEmptyServerStockNeverOpensTheDatabase) {
     // A path that cannot be opened: any database work would fail.
-    DatabaseHelper::setDbPath("/proc/quillora-no-such-folder/tovrin.db");
-    DatabaseHelper helper;
+    DatabaseHelper helper(QStringLiteral("/proc/quillora-no-such-folder/tovrin.db"));
     BillingRepository repo(helper);
-    EXPECT_NO_THROW(dbtest::awaitTask(repo.applyServerStock({})));
-    EXPECT_ANY_THROW(dbtest::awaitTask(repo.applyServerStock({{"b1", 1}})));
-    DatabaseHelper::setDbPath({});
+    EXPECT_NO_THROW(testsupport::awaitTask(repo.applyServerStock({})));
+    EXPECT_ANY_THROW(testsupport::awaitTask(repo.applyServerStock({{"b1", 1}})));
 }
 
 TEST_F(BillingRepositoryTest, TheAsyncInterfaceRunsOnTheWorker) {
-    DatabaseHelper::setDbPath(m_dir.filePath("async/tovrin.db"));
-    DatabaseHelper helper;
+    DatabaseHelper helper(m_dir.filePath("async/tovrin.db"));
     MedicineRepository medicines(helper, m_clock);
     BillingRepository billing(helper);
-    dbtest::awaitTask(medicines.insert(medicine("b1")));
-    const QString product = dbtest::awaitTask(medicines.getById("b1"))->productId;
-    dbtest::awaitTask(billing.applyServerStock({{"b1", 5}}));
-    const std::vector<SaleBatch> batches = dbtest::awaitTask(billing.batchesOf(product));
+    testsupport::awaitTask(medicines.insert(medicine("b1")));
+    const QString product = testsupport::awaitTask(medicines.getById("b1"))->productId;
+    testsupport::awaitTask(billing.applyServerStock({{"b1", 5}}));
+    const std::vector<SaleBatch> batches = testsupport::awaitTask(billing.batchesOf(product));
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0].qty, 25);
-    DatabaseHelper::setDbPath({});
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 #include "data/repositories/MedicineRepository.h"
 
-#include "data/db/AwaitTask.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteError.h"
+#include "data/repositories/Outbox.h"
+#include "data/repositories/OutboxNotifier.h"
 #include "data/repositories/StockFixture.h"
 #include "data/repositories/StockRows.h"
-#include "sync/Outbox.h"
+#include "support/AwaitTask.h"
 
 #include <QThread>
 
@@ -26,7 +27,8 @@ class MedicineImportTest : public StockFixture {
 protected:
     void SetUp() override {
         StockFixture::SetUp();
-        Outbox::setOnQueued([this] { ++m_hooks; });
+        m_conn.setOutboxNotifier(&m_notifier);
+        QObject::connect(&m_notifier, &OutboxNotifier::queued, [this] { ++m_hooks; });
     }
 
     // "table op row base" per outbox row.
@@ -37,6 +39,7 @@ protected:
         return heads;
     }
 
+    OutboxNotifier m_notifier;
     int m_hooks = 0;
 };
 
@@ -148,13 +151,11 @@ TEST_F(MedicineImportTest, LooksUpManyIdsInChunks) {
 
 class MedicineImportAsyncTest : public MedicineImportTest {
 protected:
-    void SetUp() override {
-        MedicineImportTest::SetUp();
-        DatabaseHelper::setDbPath(m_dir.filePath("async/tovrin.db"));
-    }
-    void TearDown() override {
-        DatabaseHelper::setDbPath({});
-        MedicineImportTest::TearDown();
+    // A helper over its own file whose notices count like those of m_conn.
+    std::unique_ptr<DatabaseHelper> asyncHelper() {
+        auto helper = std::make_unique<DatabaseHelper>(m_dir.filePath("async/tovrin.db"));
+        QObject::connect(&helper->outboxNotifier(), &OutboxNotifier::queued, [this] { ++m_hooks; });
+        return helper;
     }
 
     static std::vector<StockImportRow> thousandRows() {
@@ -175,9 +176,10 @@ protected:
 };
 
 TEST_F(MedicineImportAsyncTest, AThousandRowsReportProgressOnTheUiThreadAndNotifyOnce) {
-    DatabaseHelper helper;
+    const std::unique_ptr<DatabaseHelper> owner = asyncHelper();
+    DatabaseHelper& helper = *owner;
     MedicineRepository repo(helper, m_clock);
-    const StockImportResult result = dbtest::awaitTask(repo.importStock(thousandRows(), progress()));
+    const StockImportResult result = testsupport::awaitTask(repo.importStock(thousandRows(), progress()));
     QCoreApplication::processEvents();
 
     EXPECT_EQ(
@@ -192,21 +194,22 @@ TEST_F(MedicineImportAsyncTest, AThousandRowsReportProgressOnTheUiThreadAndNotif
     EXPECT_EQ(m_calls, expected);
     EXPECT_TRUE(m_onUiThread);
     EXPECT_EQ(m_hooks, 1);
-    EXPECT_EQ(dbtest::awaitTask(repo.getAll()).size(), 1'000u);
+    EXPECT_EQ(testsupport::awaitTask(repo.getAll()).size(), 1'000u);
 }
 
 TEST_F(MedicineImportAsyncTest, ADuplicateBatchIdRollsBackEverything) {
-    DatabaseHelper helper;
+    const std::unique_ptr<DatabaseHelper> owner = asyncHelper();
+    DatabaseHelper& helper = *owner;
     MedicineRepository repo(helper, m_clock);
     std::vector<StockImportRow> rows = thousandRows();
     rows[700].medicine.id = rows[10].medicine.id;
-    EXPECT_THROW(dbtest::awaitTask(repo.importStock(rows, progress())), SqliteError);
+    EXPECT_THROW(testsupport::awaitTask(repo.importStock(rows, progress())), SqliteError);
     QCoreApplication::processEvents();
 
     EXPECT_EQ(m_hooks, 0);
     ASSERT_FALSE(m_calls.empty());
     EXPECT_LT(m_calls.back().first, 700); // no final report
-    const qint64 rowsLeft = dbtest::awaitTask(helper.run([](SqliteConnection& conn) {
+    const qint64 rowsLeft = testsupport::awaitTask(helper.run([](SqliteConnection& conn) {
         return std::get<qint64>(
             conn.scalar("SELECT (SELECT COUNT(*) FROM products) + (SELECT COUNT(*) FROM batches) "
                         "+ (SELECT COUNT(*) FROM inv_movements) + (SELECT COUNT(*) FROM outbox)"));

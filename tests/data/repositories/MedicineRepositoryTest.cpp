@@ -1,8 +1,8 @@
 #include "data/repositories/MedicineRepository.h"
 
+#include "data/repositories/Outbox.h"
 #include "data/repositories/StockFixture.h"
 #include "data/repositories/StockRows.h"
-#include "sync/Outbox.h"
 
 #include <QRegularExpression>
 

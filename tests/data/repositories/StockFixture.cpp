@@ -1,21 +1,19 @@
 #include "data/repositories/StockFixture.h"
 
 #include "core/Json.h"
+#include "data/repositories/Outbox.h"
+#include "support/MedicineBuilder.h"
 #include "support/SqliteCells.h"
-#include "sync/Outbox.h"
 
 using testsupport::cellText;
 
 void StockFixture::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     Schema::prepare(m_conn);
-    QCoreApplication::processEvents();
-    Outbox::setOnQueued(nullptr);
 }
 
 void StockFixture::TearDown() {
     QCoreApplication::processEvents();
-    Outbox::setOnQueued(nullptr);
 }
 
 QDateTime StockFixture::local(int y, int m, int d, int h, int min) {
@@ -23,29 +21,24 @@ QDateTime StockFixture::local(int y, int m, int d, int h, int min) {
 }
 
 Medicine StockFixture::medicine(const QString& id) {
-    return Medicine{
-        .id = id,
-        .productId = {},
-        .name = QStringLiteral("  Crocin   650 "),
-        .brand = QStringLiteral(" GSK "),
-        .category = QStringLiteral("Pain Relief / Analgesic"),
-        .batchNo = QStringLiteral(" B001 "),
-        .barcode = QStringLiteral(" 8901 "),
-        .quantity = 20,
-        .unit = QStringLiteral("Tablets"),
-        .packSize = 10,
-        .lowStockThreshold = 15,
-        .purchasePrice = 20.5,
-        .sellingPrice = 35.555,
-        .mfgDate = local(2023, 1, 5),
-        .expiryDate = local(2025, 6, 30),
-        .notes = QStringLiteral("after food"),
-        .createdAt = local(2024, 3, 1, 9, 0),
-        .updatedAt = local(2024, 3, 1, 9, 0),
-        .isDeleted = false,
-        .hsn = QStringLiteral(" 3004 "),
-        .gstRateBp = 1200,
-    };
+    return testsupport::MedicineBuilder(id)
+        .name(QStringLiteral("  Crocin   650 "))
+        .brand(QStringLiteral(" GSK "))
+        .category(QStringLiteral("Pain Relief / Analgesic"))
+        .batchNo(QStringLiteral(" B001 "))
+        .barcode(QStringLiteral(" 8901 "))
+        .quantity(20)
+        .unit(QStringLiteral("Tablets"))
+        .packSize(10)
+        .threshold(15)
+        .purchasePrice(20.5)
+        .sellingPrice(35.555)
+        .mfg(local(2023, 1, 5))
+        .expiry(local(2025, 6, 30))
+        .notes(QStringLiteral("after food"))
+        .stamped(local(2024, 3, 1, 9, 0))
+        .hsn(QStringLiteral(" 3004 "))
+        .gstRateBp(1200);
 }
 
 std::string StockFixture::alias(const std::string& id) {

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

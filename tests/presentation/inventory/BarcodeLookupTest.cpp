@@ -108,12 +108,10 @@ TEST(BarcodeLookupEndToEnd, TrialCatalogueFillsTheNewProductForm) {
     trial::TrialServer server;
     const Json& entry = trial::catalogue().at(7);
     FixedClock clock{QDateTime(kToday, QTime(12, 0))};
-    QTemporaryDir dir;
-    DatabaseHelper::setDbPath(dir.filePath(QStringLiteral("stock.db")));
+    testsupport::TempDatabase db;
     {
-        DatabaseHelper db;
-        MedicineProvider stock(db, clock);
-        QCoro::waitFor(stock.load());
+        MedicineProvider stock(db.helper(), clock);
+        testsupport::awaitTask(stock.load());
         const ApiClient client(ApiClientOptions{server.baseUrl(), 0.1});
         const MedicineCatalog catalog(client, [] { return std::optional<QString>(); });
         AppServices services;
@@ -144,7 +142,6 @@ TEST(BarcodeLookupEndToEnd, TrialCatalogueFillsTheNewProductForm) {
                   QString::fromStdString(entry["barcode"].get<std::string>()));
         EXPECT_EQ(win.nav->messages()->currentText(), QString());
     }
-    DatabaseHelper::setDbPath({});
 }
 
 } // namespace

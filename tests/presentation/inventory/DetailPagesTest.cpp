@@ -180,7 +180,7 @@ TEST_F(DetailPagesTest, HistoryShowsTheTwentyNewest) {
     store({batch("a", "p1", "Dolo 650", 100, kToday.addYears(1))});
     for (int i = 0; i < 25; ++i) {
         m_clock.set(QDateTime(kToday, QTime(8, 0)).addSecs(60 * i));
-        QCoro::waitFor(m_stock->adjustQuantity(QStringLiteral("a"), i + 1, StockReason::restock));
+        testsupport::awaitTask(m_stock->adjustQuantity(QStringLiteral("a"), i + 1, StockReason::restock));
     }
     MedicineDetailScreen* page = openBatchPage(QStringLiteral("a"));
     const QStringList rows = page->history()->rowTexts();

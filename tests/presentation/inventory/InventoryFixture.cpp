@@ -8,26 +8,22 @@
 #include "presentation/widgets/MessageBars.h"
 #include "theme/AppTheme.h"
 
-#include <QCoro/QCoroTask>
 #include <QTest>
 
 void InventoryFixture::SetUp() {
-    ASSERT_TRUE(m_dir.isValid());
     AppTheme::apply(AppTheme::light());
-    m_prefs = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    m_prefs = std::make_unique<QSettings>(m_db.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     m_settings = std::make_unique<SettingsService>();
     m_settings->init(*m_prefs);
-    DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("stock.db")));
-    m_db = std::make_unique<DatabaseHelper>();
-    m_stock = std::make_unique<MedicineProvider>(*m_db, m_clock);
-    QCoro::waitFor(m_stock->load());
+    m_stock = std::make_unique<MedicineProvider>(m_db.helper(), m_clock);
+    testsupport::awaitTask(m_stock->load());
     m_client = std::make_unique<ApiClient>(ApiClientOptions{m_server.baseUrl(), 0.1});
     m_catalog = std::make_unique<MedicineCatalog>(*m_client, [this] { return m_token; });
     SyncEngineOptions options;
     options.api = {m_server.baseUrl(), 0.1};
     m_sync = std::make_unique<SyncEngine>([]() -> QCoro::Task<QString> { co_return QStringLiteral("dev-1"); },
                                           [] { return std::optional<QString>(); }, [] { return QString(); },
-                                          [] { return QString(); }, *m_db, options, m_clock);
+                                          [] { return QString(); }, m_db.helper(), options, m_clock);
     m_services.settings = m_settings.get();
     m_services.stock = m_stock.get();
     m_services.sync = m_sync.get();
@@ -53,8 +49,6 @@ void InventoryFixture::TearDown() {
     m_catalog.reset();
     m_client.reset();
     m_stock.reset();
-    m_db.reset();
-    DatabaseHelper::setDbPath({});
 }
 
 Medicine InventoryFixture::batch(const QString& id, const QString& productId, const QString& name,
@@ -78,10 +72,10 @@ Medicine InventoryFixture::batch(const QString& id, const QString& productId, co
 }
 
 void InventoryFixture::store(const QList<Medicine>& rows) {
-    QCoro::waitFor(m_db->run([&](SqliteConnection& conn) {
+    m_db.run([&](SqliteConnection& conn) {
         for (const Medicine& m : rows)
             MedicineRepository::insert(conn, m, m_clock);
-    }));
+    });
     reload();
 }
 
@@ -92,7 +86,7 @@ QString InventoryFixture::productOf(const char* batchId) const {
 }
 
 void InventoryFixture::reload() {
-    QCoro::waitFor(m_stock->load());
+    testsupport::awaitTask(m_stock->load());
     settle();
 }
 

@@ -2,21 +2,22 @@
 
 #include "../medicine/FormWindow.h"
 
-#include "app/AppServices.h"
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "services/ApiClient.h"
 #include "services/MedicineCatalog.h"
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
+#include "support/AwaitTask.h"
 #include "support/FakeServer.h"
 #include "support/QtPrinters.h"
+#include "support/TempDatabase.h"
 #include "sync/SyncEngine.h"
 
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -59,13 +60,12 @@ protected:
     [[nodiscard]] QString topTitle() const;
     [[nodiscard]] QString barText() const;
 
-    QTemporaryDir m_dir;
+    testsupport::TempDatabase m_db;
     FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
     FakeServer m_server;
     std::optional<QString> m_token = QStringLiteral("tok-1");
     std::unique_ptr<QSettings> m_prefs;
     std::unique_ptr<SettingsService> m_settings;
-    std::unique_ptr<DatabaseHelper> m_db;
     std::unique_ptr<MedicineProvider> m_stock;
     std::unique_ptr<ApiClient> m_client;
     std::unique_ptr<MedicineCatalog> m_catalog;

@@ -97,8 +97,8 @@ TEST_F(InventoryGallery, Pictures) {
     shot(QStringLiteral("product-desk"));
     m_nav()->popUntilFirst();
     for (int i = 0; i < 4; ++i)
-        QCoro::waitFor(m_stock->adjustQuantity(QStringLiteral("g4"), i % 2 ? -1 : 2,
-                                               i % 2 ? StockReason::sell : StockReason::restock));
+        testsupport::awaitTask(m_stock->adjustQuantity(QStringLiteral("g4"), i % 2 ? -1 : 2,
+                                                       i % 2 ? StockReason::sell : StockReason::restock));
     auto* batchPage = new MedicineDetailScreen(*m_stock, *m_settings, *m_screens, QStringLiteral("g4"));
     static_cast<void>(AdaptiveLayout::open(m_win->root, batchPage));
     waitFor([batchPage] { return !batchPage->history()->isFetching(); });
@@ -150,12 +150,12 @@ TEST_F(InventoryGallery, HundredThousandBatches) {
                            kToday.addDays((i * 37) % 900 - 100));
         rows << m;
     }
-    QCoro::waitFor(m_db->run([&](SqliteConnection& conn) {
+    m_db.run([&](SqliteConnection& conn) {
         std::vector<StockImportRow> imports;
         for (const Medicine& m : rows)
             imports.push_back(StockImportRow{.medicine = m, .productKey = m.name});
         static_cast<void>(MedicineRepository::importStock(conn, imports, {}, m_clock));
-    }));
+    });
     reload();
     for (const auto& [width, tag] : {std::pair{1280, "desk"}, std::pair{420, "phone"}}) {
         showWindow(width, 860);

@@ -199,7 +199,7 @@ TEST_F(InventoryScreenTest, ReloadShowsTheSpinnerAndComesBackAtTheTopProduct) {
     auto load = m_stock->load();
     settle();
     EXPECT_EQ(find<QStackedWidget>(QStringLiteral("inventoryBody"))->currentIndex(), 0);
-    QCoro::waitFor(std::move(load));
+    testsupport::awaitTask(std::move(load));
     settle();
     EXPECT_EQ(find<QStackedWidget>(QStringLiteral("inventoryBody"))->currentWidget()->objectName(),
               QStringLiteral("productTable"));

@@ -3,6 +3,7 @@
 #include "presentation/screens/medicine/DateField.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/LabeledField.h"
+#include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 
 #include <QCalendarWidget>
@@ -342,7 +343,7 @@ TEST_F(MedicineFormFixture, AnEditWritesOnlyWhatChangedOnScreen) {
     store({batch(QStringLiteral("b1"), QStringLiteral("B1"), 25)});
     open({.medicine = loaded(QStringLiteral("b1"))});
     // A sale synced from another device while the form is open.
-    QCoro::waitFor(m_stock->adjustQuantity(QStringLiteral("b1"), -5, StockReason::sell));
+    testsupport::awaitTask(m_stock->adjustQuantity(QStringLiteral("b1"), -5, StockReason::sell));
     const std::vector<std::string> before = movements();
     choose("choice_category", QStringLiteral("Pain Relief / Analgesic"));
     save();
@@ -353,7 +354,7 @@ TEST_F(MedicineFormFixture, AnEditWritesOnlyWhatChangedOnScreen) {
 
     // One more strip on screen adds ten tablets to what is in stock now.
     open({.medicine = loaded(QStringLiteral("b1"))});
-    QCoro::waitFor(m_stock->adjustQuantity(QStringLiteral("b1"), -3, StockReason::sell));
+    testsupport::awaitTask(m_stock->adjustQuantity(QStringLiteral("b1"), -3, StockReason::sell));
     type("field_packs", QStringLiteral("3"));
     save();
     EXPECT_EQ(loaded(QStringLiteral("b1")).quantity, 27);

@@ -16,12 +16,9 @@
 #include <QScrollArea>
 
 void MedicineFormFixture::SetUp() {
-    ASSERT_TRUE(m_dir.isValid());
     AppTheme::apply(AppTheme::light());
-    DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("stock.db")));
-    m_db = std::make_unique<DatabaseHelper>();
-    m_stock = std::make_unique<MedicineProvider>(*m_db, m_clock);
-    QCoro::waitFor(m_stock->load());
+    m_stock = std::make_unique<MedicineProvider>(m_db.helper(), m_clock);
+    testsupport::awaitTask(m_stock->load());
     m_services.stock = m_stock.get();
     m_services.clock = &m_clock;
     m_client = std::make_unique<ApiClient>(ApiClientOptions{m_server.baseUrl(), 0.1});
@@ -39,16 +36,14 @@ void MedicineFormFixture::TearDown() {
     m_catalog.reset();
     m_client.reset();
     m_stock.reset();
-    m_db.reset();
-    DatabaseHelper::setDbPath({});
 }
 
 void MedicineFormFixture::store(const QList<Medicine>& rows) {
-    QCoro::waitFor(m_db->run([&](SqliteConnection& conn) {
+    m_db.run([&](SqliteConnection& conn) {
         for (const Medicine& m : rows)
             MedicineRepository::insert(conn, m, m_clock);
-    }));
-    QCoro::waitFor(m_stock->load());
+    });
+    testsupport::awaitTask(m_stock->load());
 }
 
 Medicine MedicineFormFixture::batch(const QString& id, const QString& batchNo, int quantity) const {
@@ -173,30 +168,30 @@ void MedicineFormFixture::answer(const QString& button) {
 }
 
 std::vector<std::string> MedicineFormFixture::movements() const {
-    return QCoro::waitFor(m_db->run([](SqliteConnection& conn) {
+    return m_db.run([](SqliteConnection& conn) {
         SqliteStatement st =
             conn.prepare("SELECT batch_id, delta_units, reason FROM inv_movements ORDER BY rowid");
         std::vector<std::string> rows;
         while (st.step())
             rows.push_back(st.utf8(0) + " " + std::to_string(st.int64(1)) + " " + st.utf8(2));
         return rows;
-    }));
+    });
 }
 
 std::vector<std::string> MedicineFormFixture::outbox() const {
-    return QCoro::waitFor(m_db->run([](SqliteConnection& conn) {
+    return m_db.run([](SqliteConnection& conn) {
         SqliteStatement st = conn.prepare("SELECT table_name, op FROM outbox ORDER BY seq");
         std::vector<std::string> rows;
         while (st.step())
             rows.push_back(st.utf8(0) + " " + st.utf8(1));
         return rows;
-    }));
+    });
 }
 
 int MedicineFormFixture::count(const char* table) const {
     const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
-    return QCoro::waitFor(m_db->run([sql](SqliteConnection& conn) {
+    return m_db.run([sql](SqliteConnection& conn) {
         SqliteStatement st = conn.prepare(sql.c_str());
         return st.step() ? static_cast<int>(st.int64(0)) : -1;
-    }));
+    });
 }

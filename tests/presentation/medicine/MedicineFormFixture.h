@@ -2,18 +2,18 @@
 
 #include "FormWindow.h"
 
-#include "app/AppServices.h"
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "services/ApiClient.h"
 #include "services/MedicineCatalog.h"
 #include "state/MedicineProvider.h"
 #include "support/FakeServer.h"
+#include "support/TempDatabase.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <string>
@@ -65,9 +65,8 @@ protected:
     std::unique_ptr<ApiClient> m_client;
     std::unique_ptr<MedicineCatalog> m_catalog;
     std::optional<QString> m_token = QStringLiteral("tok-1");
-    QTemporaryDir m_dir;
     FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
-    std::unique_ptr<DatabaseHelper> m_db;
+    testsupport::TempDatabase m_db;
     std::unique_ptr<MedicineProvider> m_stock;
     AppServices m_services;
     std::unique_ptr<ScreenRegistry> m_screens;

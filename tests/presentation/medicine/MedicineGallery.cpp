@@ -2,11 +2,10 @@
 // showing its error and the unit conversion question, at a 1100 px window (the form in a 760 px box)
 // and at a phone width:
 //   xvfb-run -a medicine_gallery <folder>
-#include "app/AppServices.h"
 #include "core/Clock.h"
-#include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/AdaptiveLayout.h"
@@ -15,6 +14,8 @@
 #include "services/ApiClient.h"
 #include "services/MedicineCatalog.h"
 #include "state/MedicineProvider.h"
+#include "support/AwaitTask.h"
+#include "support/TempDatabase.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -74,11 +74,9 @@ int main(int argc, char** argv) {
     out.mkpath(QStringLiteral("."));
     AppTheme::apply(AppTheme::light());
 
-    QTemporaryDir dir;
-    DatabaseHelper::setDbPath(dir.filePath(QStringLiteral("stock.db")));
-    DatabaseHelper db;
+    testsupport::TempDatabase db;
     FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
-    MedicineProvider stock(db, clock);
+    MedicineProvider stock(db.helper(), clock);
     const Medicine dolo{.id = QStringLiteral("b1"),
                         .name = QStringLiteral("Dolo 650"),
                         .brand = QStringLiteral("Micro Labs"),
@@ -98,8 +96,8 @@ int main(int argc, char** argv) {
                         .updatedAt = clock.now(),
                         .hsn = QStringLiteral("30049099"),
                         .gstRateBp = 1200};
-    QCoro::waitFor(db.run([&](SqliteConnection& conn) { MedicineRepository::insert(conn, dolo, clock); }));
-    QCoro::waitFor(stock.load());
+    db.run([&](SqliteConnection& conn) { MedicineRepository::insert(conn, dolo, clock); });
+    testsupport::awaitTask(stock.load());
     const Medicine stored = *stock.findById(QStringLiteral("b1"));
 
     AppServices services;
@@ -164,6 +162,5 @@ int main(int argc, char** argv) {
         nav->popUntilFirst();
         settle();
     }
-    DatabaseHelper::setDbPath({});
     return 0;
 }

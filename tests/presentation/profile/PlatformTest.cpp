@@ -2,6 +2,7 @@
 
 #include "presentation/platform/DesktopShareSheet.h"
 #include "presentation/platform/FileTypeGroup.h"
+#include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -44,14 +45,14 @@ TEST(DesktopShareSheetTest, SavesACopyWhereTheUserChoosesAndSkipsACancelledDialo
     auto picker = std::make_shared<FakeFilePicker>();
     picker->answers = {target, std::nullopt};
     DesktopShareSheet sheet(nullptr, picker);
-    QCoro::waitFor(sheet.shareFiles({source}, "Medicine stock (CSV)"));
+    testsupport::awaitTask(sheet.shareFiles({source}, "Medicine stock (CSV)"));
     EXPECT_EQ(readAll(target), QByteArray("Name\r\nDolo"));
     EXPECT_FALSE(QFile::exists(target + ".part"));
     ASSERT_EQ(picker->lastTypes.size(), 1);
     EXPECT_EQ(picker->lastTypes.first().extensions, QStringList{"csv"});
 
     // Cancelled: nothing written, no failure.
-    QCoro::waitFor(sheet.shareFiles({source}, "Medicine stock (CSV)"));
+    testsupport::awaitTask(sheet.shareFiles({source}, "Medicine stock (CSV)"));
     EXPECT_EQ(picker->saveCalls, 2);
 }
 

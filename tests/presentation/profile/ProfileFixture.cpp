@@ -11,6 +11,8 @@
 #include "services/AuthService.h"
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
+#include "support/AwaitTask.h"
+#include "support/TempDatabase.h"
 #include "theme/AppTheme.h"
 
 #include "support/WindowClicks.h"
@@ -22,22 +24,19 @@
 #include <QVBoxLayout>
 
 void ProfileFixture::SetUp() {
-    ASSERT_TRUE(m_dir.isValid());
     // Exported files go to the test locations, not the user's cache.
     QStandardPaths::setTestModeEnabled(true);
     AppTheme::apply(AppTheme::light());
-    m_prefs = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    m_prefs = std::make_unique<QSettings>(m_db.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     m_settings = std::make_unique<SettingsService>();
     m_settings->init(*m_prefs);
-    DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("db/tovrin.db")));
-    m_db = std::make_unique<DatabaseHelper>();
-    m_stock = std::make_unique<MedicineProvider>(*m_db);
-    QCoro::waitFor(m_stock->load());
+    m_stock = std::make_unique<MedicineProvider>(m_db.helper(), SystemClock::instance());
+    testsupport::awaitTask(m_stock->load());
 
     m_services.settings = m_settings.get();
     m_services.stock = m_stock.get();
-    m_services.deviceId = QStringLiteral("dev-1");
     m_services.clock = &SystemClock::instance();
+    m_services.deviceId = QStringLiteral("dev-1");
     m_api = ApiClientOptions{m_server.baseUrl(), 0.25};
     m_client = std::make_unique<ApiClient>(m_api);
     AvatarFetcher::Options pictures;
@@ -59,7 +58,6 @@ void ProfileFixture::SetUp() {
 void ProfileFixture::TearDown() {
     m_window.reset();
     QApplication::processEvents();
-    DatabaseHelper::setDbPath({});
 }
 
 void ProfileFixture::signIn(const std::optional<QString>& name, const std::optional<QString>& email,
@@ -77,7 +75,7 @@ void ProfileFixture::signIn(const std::optional<QString>& name, const std::optio
     m_tokens->token = QStringLiteral("t-1");
     m_auth = std::make_unique<AuthService>(QStringLiteral("dev-1"), *m_prefs,
                                            std::make_unique<InMemoryTokenStore>(m_tokens), m_api);
-    QCoro::waitFor(m_auth->init());
+    testsupport::awaitTask(m_auth->init());
     m_services.auth = m_auth.get();
 }
 
@@ -92,7 +90,7 @@ ProfileScreen* ProfileFixture::makeScreen() const {
 
 ProfileScreen* ProfileFixture::showScreen(int width, int height) {
     m_screen = makeScreen();
-    m_screen->stockData()->setExportDir(m_dir.filePath(QStringLiteral("exports")));
+    m_screen->stockData()->setExportDir(m_db.filePath(QStringLiteral("exports")));
     m_nav->setRoot(m_screen);
     resize(width, height);
     m_window->show();
@@ -129,7 +127,7 @@ void ProfileFixture::clickRow(const QString& id) {
 }
 
 QString ProfileFixture::writeFile(const QString& name, const QByteArray& bytes) const {
-    const QString path = m_dir.filePath(name);
+    const QString path = m_db.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);

@@ -2,8 +2,8 @@
 
 #include "PlatformFakes.h"
 
-#include "app/AppServices.h"
 #include "data/db/DatabaseHelper.h"
+#include "presentation/AppServices.h"
 #include "presentation/platform/PlatformSeams.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/MessageBars.h"
@@ -16,6 +16,7 @@
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/QtPrinters.h"
+#include "support/TempDatabase.h"
 
 #include <QPointer>
 #include <QSettings>
@@ -64,13 +65,12 @@ protected:
     void clickRow(const QString& id);
     [[nodiscard]] QString writeFile(const QString& name, const QByteArray& bytes) const;
 
-    QTemporaryDir m_dir;
+    testsupport::TempDatabase m_db{QStringLiteral("db/tovrin.db")};
     FakeServer m_server;
     std::unique_ptr<QSettings> m_prefs;
     std::shared_ptr<InMemoryTokenStore::State> m_tokens = std::make_shared<InMemoryTokenStore::State>();
     std::unique_ptr<SettingsService> m_settings;
     std::unique_ptr<AuthService> m_auth;
-    std::unique_ptr<DatabaseHelper> m_db;
     std::unique_ptr<MedicineProvider> m_stock;
     AppServices m_services;
     std::unique_ptr<ScreenRegistry> m_registry;

@@ -13,7 +13,7 @@
 // Grabs of the page at the phone and desktop widths in both themes, for review. They go to
 // $QUILLORA_SCREENSHOT_DIR when it is set, else to the test's temporary folder.
 TEST_F(ProfileFixture, ScreenshotsAtBothWidthsInBothThemes) {
-    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_dir.filePath("shots"));
+    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
     QDir dir(target);
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     for (const bool dark : {false, true}) {

@@ -4,6 +4,7 @@
 #include "presentation/screens/profile/StockDataActions.h"
 #include "services/BackupService.h"
 #include "state/MedicineProvider.h"
+#include "support/AwaitTask.h"
 
 #include <QFile>
 
@@ -95,7 +96,7 @@ TEST_F(StockDataTest, ASecondRestoreClickWhileOneRunsDoesNothing) {
 }
 
 TEST_F(StockDataTest, ExportHandsTheCsvToTheShareSheetOnceAtATime) {
-    QCoro::waitFor(m_stock->repository().insert([] {
+    testsupport::awaitTask(m_stock->repository().insert([] {
         Medicine m;
         m.id = QStringLiteral("b-1");
         m.name = QStringLiteral("Dolo, 650");

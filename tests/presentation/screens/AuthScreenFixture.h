@@ -6,6 +6,7 @@
 #include "services/AuthService.h"
 #include "theme/AppTheme.h"
 
+#include "support/AwaitTask.h"
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/WindowClicks.h"
@@ -35,7 +36,7 @@ protected:
         auth = std::make_unique<AuthService>(QStringLiteral("dev-1"), *prefs,
                                              std::make_unique<InMemoryTokenStore>(store),
                                              ApiClientOptions{server.baseUrl(), 0.25});
-        QCoro::waitFor(auth->init());
+        testsupport::awaitTask(auth->init());
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);

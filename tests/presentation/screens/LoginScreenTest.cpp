@@ -9,6 +9,7 @@
 #include "presentation/screens/auth/ProgressRing.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "support/AwaitTask.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -131,13 +132,13 @@ TEST_F(LoginScreenTest, SubtitleFollowsTheSession) {
     EXPECT_EQ(subtitle(), QStringLiteral("Log in to your Quillora account"));
     EXPECT_EQ(email()->text(), QString());
 
-    ASSERT_EQ(QCoro::waitFor(auth->login(QStringLiteral("asha@shop.in"), QStringLiteral("pw"))),
+    ASSERT_EQ(testsupport::awaitTask(auth->login(QStringLiteral("asha@shop.in"), QStringLiteral("pw"))),
               std::nullopt);
-    QCoro::waitFor(auth->sessionRejected(QStringLiteral("tok-1")));
+    testsupport::awaitTask(auth->sessionRejected(QStringLiteral("tok-1")));
     EXPECT_EQ(subtitle(), QStringLiteral("Your session has expired. Please log in again."));
 
     // A switch of account wins over an expired session, and prefills a newly made page.
-    QCoro::waitFor(auth->signInAgainAs(QStringLiteral("old@shop.in")));
+    testsupport::awaitTask(auth->signInAgainAs(QStringLiteral("old@shop.in")));
     EXPECT_EQ(subtitle(),
               QStringLiteral("Log in as old@shop.in to upload the changes saved on this device."));
     EXPECT_EQ(email()->text(), QString()) << "not refilled later";

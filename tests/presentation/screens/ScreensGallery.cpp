@@ -11,6 +11,7 @@
 #include "services/SettingsService.h"
 #include "theme/AppTheme.h"
 
+#include "support/AwaitTask.h"
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
 
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
              nav.setRoot(reset);
              reset->findChild<LabeledField*>(QStringLiteral("resetEmail"))
                  ->setText(QStringLiteral("asha@shop.in"));
-             QCoro::waitFor(reset->sendCode());
+             testsupport::awaitTask(reset->sendCode());
              reset->findChild<LabeledField*>(QStringLiteral("resetCode"))->setText(QStringLiteral("482913"));
          }},
     };

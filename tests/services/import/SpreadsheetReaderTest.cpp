@@ -4,6 +4,7 @@
 #include "services/import/SpreadsheetReadWorker.h"
 
 #include "CellPrinters.h"
+#include "support/AwaitTask.h"
 #include "support/LogCapture.h"
 
 #include <QCoro/QCoroTask>
@@ -190,12 +191,14 @@ TEST(SpreadsheetReaderTest, ReadsQuotesAndLineBreaks) {
 }
 
 TEST(SpreadsheetReadWorkerTest, AnswersPlainDataFromAnotherThread) {
-    const SpreadsheetReadAnswer read = QCoro::waitFor(readSpreadsheetInBackground({"a;b\n", "stock.csv"}));
+    const SpreadsheetReadAnswer read =
+        testsupport::awaitTask(readSpreadsheetInBackground({"a;b\n", "stock.csv"}));
     EXPECT_EQ(read.error, QString());
     ASSERT_EQ(read.sheets.size(), 1);
     EXPECT_EQ(read.sheets[0].rows, (QList<SheetRow>{{QString("a"), QString("b")}}));
 
-    const SpreadsheetReadAnswer refused = QCoro::waitFor(readSpreadsheetInBackground({{}, "stock.csv"}));
+    const SpreadsheetReadAnswer refused =
+        testsupport::awaitTask(readSpreadsheetInBackground({{}, "stock.csv"}));
     EXPECT_EQ(refused.error, "The file is empty.");
     EXPECT_TRUE(refused.sheets.isEmpty());
 
@@ -204,7 +207,7 @@ TEST(SpreadsheetReadWorkerTest, AnswersPlainDataFromAnotherThread) {
         throw std::runtime_error("out of luck");
     };
     const SpreadsheetReadAnswer failed =
-        QCoro::waitFor(readSpreadsheetInBackground({"x", "stock.csv"}, failing));
+        testsupport::awaitTask(readSpreadsheetInBackground({"x", "stock.csv"}, failing));
     EXPECT_EQ(failed.error, "This file could not be read.");
     EXPECT_TRUE(failed.sheets.isEmpty());
     EXPECT_TRUE(log.joined().contains("out of luck"));

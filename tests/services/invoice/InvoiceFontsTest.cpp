@@ -1,4 +1,5 @@
 #include "services/invoice/InvoiceFonts.h"
+#include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
 
@@ -6,18 +7,14 @@
 
 namespace {
 
-// Whether the load failed with an AssetError. The exception is caught inside a coroutine, since
-// QCoro::waitFor never returns from a task that throws.
+// Whether the load failed with an AssetError.
 bool loadFails(InvoiceFontCache& cache) {
-    bool failed = false;
-    QCoro::waitFor([&]() -> QCoro::Task<> {
-        try {
-            co_await cache.load();
-        } catch (const AssetError&) {
-            failed = true;
-        }
-    }());
-    return failed;
+    try {
+        testsupport::awaitTask(cache.load());
+    } catch (const AssetError&) {
+        return true;
+    }
+    return false;
 }
 
 struct CountingReader {
@@ -36,8 +33,8 @@ TEST(InvoiceFontsTest, LoadsRegularThenBoldOnceAndReadsNothingAfterwards) {
     CountingReader reader;
     InvoiceFontCache cache([&reader](const QString& path) { return reader(path); });
 
-    const InvoiceFonts first = QCoro::waitFor(cache.load());
-    const InvoiceFonts second = QCoro::waitFor(cache.load());
+    const InvoiceFonts first = testsupport::awaitTask(cache.load());
+    const InvoiceFonts second = testsupport::awaitTask(cache.load());
 
     EXPECT_EQ(reader.reads, (QStringList{InvoiceFonts::regularAsset, InvoiceFonts::boldAsset}));
     EXPECT_EQ(first.regular.styleName(), QStringLiteral("Regular"));
@@ -60,7 +57,7 @@ TEST(InvoiceFontsTest, FailedLoadIsCachedNowhereAndTheNextCallReadsBothFilesAgai
 
     reader.failOn.clear();
     reader.reads.clear();
-    QCoro::waitFor(cache.load());
+    testsupport::awaitTask(cache.load());
     EXPECT_EQ(reader.reads, (QStringList{InvoiceFonts::regularAsset, InvoiceFonts::boldAsset}));
     EXPECT_TRUE(cache.isCached());
 }

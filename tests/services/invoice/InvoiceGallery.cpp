@@ -2,6 +2,7 @@
 // invoice_gallery <folder>
 #include "InvoiceFixtures.h"
 #include "services/invoice/InvoicePdf.h"
+#include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -29,10 +30,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("credit_part_paid"), json(QStringLiteral("credit_part_paid"))},
         {QStringLiteral("hundred_items"), repeated(QStringLiteral("gst_intra"), 20)},
     };
-    const InvoiceFonts fonts = QCoro::waitFor(InvoiceFonts::load());
+    const InvoiceFonts fonts = testsupport::awaitTask(InvoiceFonts::load());
     for (const auto& [name, data] : bills) {
         for (const InvoiceLayout layout : {InvoiceLayout::a4, InvoiceLayout::receipt80}) {
-            const QByteArray bytes = QCoro::waitFor(InvoicePdf::build(bill(data), fonts, layout));
+            const QByteArray bytes = testsupport::awaitTask(InvoicePdf::build(bill(data), fonts, layout));
             const QString suffix = layout == InvoiceLayout::a4 ? QString() : QStringLiteral("-80mm");
             QFile file(folder.filePath(name + suffix + QStringLiteral(".pdf")));
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

@@ -1,5 +1,6 @@
 #include "services/invoice/InvoicePdf.h"
 #include "InvoiceFixtures.h"
+#include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -14,7 +15,7 @@ using namespace invoicefixtures;
 namespace {
 
 const InvoiceFonts& fonts() {
-    static const InvoiceFonts loaded = QCoro::waitFor(InvoiceFonts::load());
+    static const InvoiceFonts loaded = testsupport::awaitTask(InvoiceFonts::load());
     return loaded;
 }
 
@@ -22,7 +23,7 @@ class InvoicePdfTest : public ::testing::Test {
 protected:
     // Writes the bill's PDF and returns the file's path.
     QString write(const Json& json, InvoiceLayout layout, const QString& name) {
-        const QByteArray bytes = QCoro::waitFor(InvoicePdf::build(bill(json), fonts(), layout));
+        const QByteArray bytes = testsupport::awaitTask(InvoicePdf::build(bill(json), fonts(), layout));
         const QString path = m_dir.filePath(name + QStringLiteral(".pdf"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -304,7 +305,7 @@ TEST_F(InvoicePdfTest, ReceiptIsOnePageAsTallAsItsContent) {
 TEST_F(InvoicePdfTest, ReceiptOverThePageLimitContinuesOnMoreRollPagesAndPrintsTheFirstFormat) {
     const Bill hundred = bill(repeated(QStringLiteral("gst_intra"), 20));
     const InvoicePrintJob small =
-        QCoro::waitFor(InvoicePdf::buildForPrint(hundred, fonts(), InvoiceLayout::receipt80));
+        testsupport::awaitTask(InvoicePdf::buildForPrint(hundred, fonts(), InvoiceLayout::receipt80));
     ASSERT_EQ(small.pages->pageCount(), 1);
     const double height = small.pageFormat.fullRect(QPageLayout::Point).height();
     EXPECT_GT(height, 2000);
@@ -314,7 +315,7 @@ TEST_F(InvoicePdfTest, ReceiptOverThePageLimitContinuesOnMoreRollPagesAndPrintsT
 
     const Bill huge = bill(repeated(QStringLiteral("gst_intra"), 100));
     const InvoicePrintJob job =
-        QCoro::waitFor(InvoicePdf::buildForPrint(huge, fonts(), InvoiceLayout::receipt80));
+        testsupport::awaitTask(InvoicePdf::buildForPrint(huge, fonts(), InvoiceLayout::receipt80));
     ASSERT_EQ(job.pages->pageCount(), 2);
     EXPECT_EQ(job.pageFormat.fullRect(QPageLayout::Point),
               job.pages->pageLayout(0).fullRect(QPageLayout::Point));

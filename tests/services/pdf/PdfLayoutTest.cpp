@@ -4,6 +4,7 @@
 #include "services/pdf/PdfRow.h"
 #include "services/pdf/PdfTable.h"
 #include "services/pdf/PdfText.h"
+#include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,7 +13,7 @@
 namespace {
 
 PdfFontPair fonts() {
-    static const InvoiceFonts loaded = QCoro::waitFor(InvoiceFonts::load());
+    static const InvoiceFonts loaded = testsupport::awaitTask(InvoiceFonts::load());
     return loaded.pair();
 }
 

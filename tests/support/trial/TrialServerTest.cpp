@@ -1,6 +1,7 @@
 #include "support/trial/TrialServer.h"
 
 #include "services/ApiClient.h"
+#include "support/AwaitTask.h"
 #include "support/trial/TrialSeed.h"
 
 #include <QDate>
@@ -22,7 +23,7 @@ QString q(const std::string& s) {
 }
 
 template <class T> T wait(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
+    return testsupport::awaitTask(std::move(task));
 }
 
 Json mutation(const std::string& mid, const std::string& table, const std::string& id, Json base, Json data,

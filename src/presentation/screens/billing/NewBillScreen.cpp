@@ -1,9 +1,10 @@
 #include "presentation/screens/billing/NewBillScreen.h"
 
-#include "app/AppServices.h"
 #include "core/Inr.h"
+#include "core/Money.h"
 #include "core/Spawn.h"
 #include "data/repositories/BillingRepository.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/billing/AmountRow.h"
 #include "presentation/screens/billing/BatchChoiceSheet.h"
@@ -49,7 +50,7 @@
 namespace {
 
 const Clock& clockOf(const AppServices& services) {
-    return services.clock ? *services.clock : SystemClock::instance();
+    return *services.clock;
 }
 
 QScrollArea* scrollArea(const QString& objectName) {
@@ -288,9 +289,8 @@ QWidget* NewBillScreen::buildCheckout() {
     connect(m_received, &QLineEdit::textEdited, this, [this](const QString& t) {
         bool ok = false;
         const double rupees = t.toDouble(&ok);
-        // The one rupee-to-paise boundary of a typed amount: rounded here.
         const std::optional<qint64> paise =
-            t.trimmed().isEmpty() || !ok ? std::nullopt : std::optional<qint64>(std::llround(rupees * 100.0));
+            t.trimmed().isEmpty() || !ok ? std::nullopt : Money::paise(rupees);
         m_cart->update([&](BillCartFields& f) { f.amountReceived = paise; });
     });
     layout->addWidget(new BillingCard(m_received));
@@ -632,12 +632,12 @@ QCoro::Task<> NewBillScreen::editDiscount(const CartItem* item) {
     const std::optional<QString> text =
         co_await NumberDialog::ask(this, QStringLiteral("Discount % on MRP"), initial,
                                    [](const QString& typed) -> std::optional<QString> {
-                                       if (!Inr::parsePercent(typed))
+                                       if (!Money::basisPointsFromText(typed))
                                            return QStringLiteral("Enter 0 to 100");
                                        return std::nullopt;
                                    });
     if (!self || !text || !cardOf(item))
         co_return;
-    if (const std::optional<int> bp = Inr::parsePercent(*text))
-        m_cart->setDiscount(item, *bp);
+    if (const std::optional<qint64> bp = Money::basisPointsFromText(*text))
+        m_cart->setDiscount(item, static_cast<int>(*bp));
 }

@@ -34,9 +34,9 @@ Q_DECLARE_METATYPE(Bill)
 // Bills are numbered and checked on the server, so the screen first reads the shop's invoice
 // settings, which is also its readiness test (the gate).
 //
-//     registry.set(ScreenId::NewBill, [](AppServices& s, const QVariant& bill) {
+//     registry.set(ScreenId::NewBill, [&db](AppServices& s, const QVariant& bill) {
 //         return new NewBillScreen(s, bill.canConvert<Bill>() ? std::optional(bill.value<Bill>()) :
-//         std::nullopt);
+//         std::nullopt, db);
 //     });
 //
 // From 900 px of its own box the medicines and the checkout stand side by side (checkout 380 px
@@ -49,9 +49,9 @@ public:
 
     static constexpr int kCheckoutWidth = 380;
 
-    // `db` holds the stock the cart sells from (tests pass their own).
-    explicit NewBillScreen(AppServices& services, std::optional<Bill> bill = std::nullopt,
-                           DatabaseHelper& db = DatabaseHelper::instance(), QWidget* parent = nullptr);
+    // `db` holds the stock the cart sells from.
+    NewBillScreen(AppServices& services, std::optional<Bill> bill, DatabaseHelper& db,
+                  QWidget* parent = nullptr);
     ~NewBillScreen() override;
 
     [[nodiscard]] Gate gate() const { return m_gate; }

@@ -1,6 +1,7 @@
 #include "presentation/screens/billing/SaleResultTile.h"
 
 #include "core/Inr.h"
+#include "core/Money.h"
 #include "domain/PackSize.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppIcons.h"
@@ -31,7 +32,7 @@ QString SaleResultTile::subtitleOf(const ProductStock& product, const QDate& tod
     if (units > 0) {
         const QString unit = product.unit();
         const int pack = product.packSize();
-        const qint64 mrpPaise = std::llround(firstSellable->sellingPrice * 100.0);
+        const qint64 mrpPaise = Money::paise(firstSellable->sellingPrice).value_or(0);
         const QString perPack =
             PackSize::applies(unit, pack) ? QStringLiteral("/") + PackSize::packNoun(unit) : QString();
         parts << PackSize::stock(units, unit, pack) + QStringLiteral(" · MRP ") + Inr::format(mrpPaise) +

@@ -30,8 +30,11 @@ DesktopHome::DesktopHome(const HomeModel& model, const HomeActions& actions, Syn
     search->setMinimumWidth(280);
     search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     headerActions << search;
-    if (sync)
-        headerActions << new SyncBadge(*sync, false);
+    if (sync) {
+        auto* badge = new SyncBadge(*sync, false);
+        connect(badge, &SyncBadge::openRequested, this, actions.openSync);
+        headerActions << badge;
+    }
     auto* newBill = new PrimaryButton(QStringLiteral("New bill"), actions.newBill, Glyph::ReceiptLong);
     newBill->setObjectName(QStringLiteral("newBillButton"));
     headerActions << newBill;

@@ -27,6 +27,8 @@ struct HomeActions {
     std::function<void()> openAlerts;
     std::function<void()> openReports;
     std::function<void()> openProfile;
+    // The sync badge was tapped.
+    std::function<void()> openSync;
     // At 1200 for a new bill, else 960.
     std::function<void(ScreenId)> open;
     // At 1200.

@@ -60,8 +60,11 @@ PhoneHome::PhoneHome(const HomeModel& model, const HomeActions& actions, SyncEng
     names->addWidget(greeting);
     names->addWidget(new PlainLabel(QStringLiteral("Quillora"), AppTheme::display(Qt::white, 24)));
     top->addLayout(names, 1);
-    if (sync)
-        top->addWidget(new SyncBadge(*sync, true), 0, Qt::AlignVCenter);
+    if (sync) {
+        auto* badge = new SyncBadge(*sync, true);
+        connect(badge, &SyncBadge::openRequested, this, actions.openSync);
+        top->addWidget(badge, 0, Qt::AlignVCenter);
+    }
     top->addWidget(avatarButton(actions.openProfile), 0, Qt::AlignVCenter);
     header->addLayout(top);
     auto* actionsRow = new QHBoxLayout;

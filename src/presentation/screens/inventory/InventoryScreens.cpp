@@ -1,6 +1,6 @@
 #include "presentation/screens/inventory/InventoryScreens.h"
 
-#include "app/AppServices.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/inventory/AlertsScreen.h"
 #include "presentation/screens/inventory/InventoryScreen.h"

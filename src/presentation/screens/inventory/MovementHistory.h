@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/StockMovement.h"
+#include "domain/StockMovement.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Json.h"
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
 
 #include <QMetaType>
 #include <QString>

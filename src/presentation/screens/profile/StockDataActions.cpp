@@ -76,7 +76,7 @@ QCoro::Task<> StockDataActions::restoreJson() {
     int added = 0;
     bool failed = false;
     try {
-        BackupService backup(stock->repository(), *share);
+        BackupService backup(stock->repository(), *share, m_clock);
         QCoro::Task<int> restoring = backup.importJson(*path);
         added = co_await std::move(restoring);
     } catch (const std::exception& e) {

@@ -18,15 +18,12 @@
 #include <QVBoxLayout>
 
 void NewBillFixture::SetUp() {
-    ASSERT_TRUE(m_dir.isValid());
     AppTheme::apply(AppTheme::light());
-    m_prefs = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    m_prefs = std::make_unique<QSettings>(m_db.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     m_settings = std::make_unique<SettingsService>();
     m_settings->init(*m_prefs);
-    m_db = std::make_unique<DatabaseHelper>();
-    DatabaseHelper::setDbPath(m_dir.filePath(QStringLiteral("db/quillora.db")));
-    m_stock = std::make_unique<MedicineProvider>(*m_db, m_clock);
-    QCoro::waitFor(m_stock->load());
+    m_stock = std::make_unique<MedicineProvider>(m_db.helper(), m_clock);
+    testsupport::awaitTask(m_stock->load());
 
     m_services.settings = m_settings.get();
     m_services.stock = m_stock.get();
@@ -51,7 +48,6 @@ void NewBillFixture::SetUp() {
 void NewBillFixture::TearDown() {
     m_window.reset();
     QApplication::processEvents();
-    DatabaseHelper::setDbPath({});
 }
 
 void NewBillFixture::useServer(const QString& baseUrl) {
@@ -68,7 +64,7 @@ void NewBillFixture::signIn(bool withToken) {
     m_tokens->token = withToken ? std::optional<QString>(QStringLiteral("t-1")) : std::nullopt;
     m_auth = std::make_unique<AuthService>(QStringLiteral("dev-1"), *m_prefs,
                                            std::make_unique<InMemoryTokenStore>(m_tokens), m_api);
-    QCoro::waitFor(m_auth->init());
+    testsupport::awaitTask(m_auth->init());
     m_services.auth = m_auth.get();
 }
 
@@ -100,12 +96,12 @@ void NewBillFixture::flushStock() {
     if (m_seed.empty())
         return;
     // One write for the whole seed, then one load of the stock view.
-    QCoro::waitFor(m_db->run([seed = m_seed, clock = &m_clock](SqliteConnection& conn) {
+    testsupport::awaitTask(m_db.helper().run([seed = m_seed, clock = &m_clock](SqliteConnection& conn) {
         for (const Medicine& m : seed)
             MedicineRepository::insert(conn, m, *clock);
     }));
     m_seed.clear();
-    QCoro::waitFor(m_stock->load());
+    testsupport::awaitTask(m_stock->load());
 }
 
 void NewBillFixture::answerShop(int status) {
@@ -125,7 +121,7 @@ void NewBillFixture::answerShop(int status) {
 
 NewBillScreen* NewBillFixture::open(std::optional<Bill> bill, int width, int height) {
     flushStock();
-    m_screen = new NewBillScreen(m_services, std::move(bill), *m_db);
+    m_screen = new NewBillScreen(m_services, std::move(bill), m_db.helper());
     (void)m_nav->push({m_screen, RouteKind::Page, 1200});
     resize(width, height);
     m_window->show();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AppServices.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/models/Bill.h"
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
+#include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AuthService.h"
@@ -13,10 +13,10 @@
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/QtPrinters.h"
+#include "support/TempDatabase.h"
 
 #include <QPointer>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -61,13 +61,12 @@ protected:
     // Waits for `done` while the event loop runs; false after three seconds.
     static bool waitUntil(const std::function<bool()>& done);
 
-    QTemporaryDir m_dir;
+    testsupport::TempDatabase m_db{QStringLiteral("db/quillora.db")};
     testsupport::FakeServer m_server;
     std::unique_ptr<QSettings> m_prefs;
     std::shared_ptr<InMemoryTokenStore::State> m_tokens = std::make_shared<InMemoryTokenStore::State>();
     std::unique_ptr<SettingsService> m_settings;
     std::unique_ptr<AuthService> m_auth;
-    std::unique_ptr<DatabaseHelper> m_db;
     FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
     std::unique_ptr<MedicineProvider> m_stock;
     std::vector<Medicine> m_seed;

@@ -12,7 +12,7 @@
 // narrow, the batch sheet and the offline notice. They go to $QUILLORA_SCREENSHOT_DIR when it is
 // set, else to the test's temporary folder.
 TEST_F(NewBillFixture, Screenshots) {
-    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_dir.filePath("shots"));
+    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
     QDir dir(target);
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     addStock("Azithral 500", "Alembic", 6, QDate(2026, 5, 31), 119.5, "Tablets", 3, {}, "AZ2291");

@@ -1,10 +1,10 @@
-#include "sync/Outbox.h"
+#include "data/repositories/Outbox.h"
+
+#include "data/repositories/OutboxNotifier.h"
 
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QUuid>
 
 #include <stdexcept>
@@ -12,18 +12,8 @@
 
 namespace {
 
-std::function<void()>& hook() {
-    static std::function<void()> storage;
-    return storage;
-}
-
 // Tags the one after-commit notice of a transaction, however many rows it queues.
 const char kQueuedNotice = 0;
-
-void callHook() {
-    if (const auto& h = hook())
-        h();
-}
 
 std::optional<qint64> baseVersionOf(qint64 version) {
     return version > 0 ? std::optional<qint64>(version) : std::nullopt;
@@ -48,7 +38,8 @@ void insertRow(SqliteTransaction& tx, const QString& tableName, const char* op, 
 }
 
 void queued(SqliteTransaction& tx) {
-    tx.afterCommit(&Outbox::notifyQueued, &kQueuedNotice);
+    if (OutboxNotifier* notifier = tx.connection().outboxNotifier())
+        tx.afterCommit([notifier] { notifier->post(); }, &kQueuedNotice);
 }
 
 } // namespace
@@ -137,19 +128,7 @@ std::vector<OutboxEntry> Outbox::takePushBatch(SqliteConnection& conn, int limit
     return entries;
 }
 
-void Outbox::setOnQueued(std::function<void()> h) {
-    hook() = std::move(h);
-}
-
-bool Outbox::hasOnQueued() {
-    return static_cast<bool>(hook());
-}
-
-void Outbox::notifyQueued() {
-    // The hook's owner lives on the UI thread (it restarts a timer), while commits happen on the
-    // database worker: hand the call over. Without an application there is no such thread.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &callHook, Qt::QueuedConnection);
-    else
-        callHook();
+void Outbox::notifyQueued(const SqliteConnection& conn) {
+    if (OutboxNotifier* notifier = conn.outboxNotifier())
+        notifier->post();
 }

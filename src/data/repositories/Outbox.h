@@ -2,11 +2,10 @@
 
 #include "core/Clock.h"
 #include "core/Json.h"
-#include "sync/OutboxEntry.h"
+#include "data/models/OutboxEntry.h"
 
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class SqliteConnection;
@@ -22,8 +21,8 @@ class SqliteTransaction;
 //     tx.commit();
 //
 // After a transaction that queued rows through upsert(), remove() or movement() commits, the
-// onQueued hook is called once, on the UI thread (queued to the application object). A rolled
-// back transaction never calls it.
+// connection's OutboxNotifier (SqliteConnection::setOutboxNotifier) emits `queued` once, on its own
+// (the UI) thread. A rolled back transaction never does; nor does a connection without a notifier.
 class Outbox {
 public:
     static constexpr const char* kSentMark = R"({"sent":1})";
@@ -33,20 +32,20 @@ public:
     // places and take the new values; new keys go at the end). `baseVersion` of 0 or less is
     // stored as none. Throws when the stored data of the merge target is not a JSON object.
     static void upsert(SqliteTransaction& tx, const Json& data, const QString& rowId, qint64 baseVersion,
-                       const QString& tableName, const Clock& clock = SystemClock::instance());
+                       const QString& tableName, const Clock& clock);
 
     // Queues a delete ("delete" is a keyword in C++). Never merges.
     static void remove(SqliteTransaction& tx, const QString& rowId, qint64 baseVersion,
-                       const QString& tableName, const Clock& clock = SystemClock::instance());
+                       const QString& tableName, const Clock& clock);
 
     // Queues a new stock movement under "stock_movements". Never merges.
     static void movement(SqliteTransaction& tx, const QString& movementId, const Json& data,
-                         const Clock& clock = SystemClock::instance());
+                         const Clock& clock);
 
-    // Bulk work: inserts a new upsert row without looking for a merge target and without the hook;
-    // the caller notifies once after its commit (notifyQueued()).
+    // Bulk work: inserts a new upsert row without looking for a merge target and without a notice;
+    // the caller notifies once after its commit (notifyQueued(conn)).
     static void queueNew(SqliteTransaction& tx, const Json& data, const QString& rowId,
-                         const QString& tableName, const Clock& clock = SystemClock::instance());
+                         const QString& tableName, const Clock& clock);
 
     // The entries of one push pass: the first `limit` pending entries in queue order, keeping only
     // the first entry of each row (table and row id); those without a result get the sent mark.
@@ -54,11 +53,6 @@ public:
     // entry between the two.
     [[nodiscard]] static std::vector<OutboxEntry> takePushBatch(SqliteConnection& conn, int limit = 200);
 
-    // The change hook. Set and cleared on the UI thread only (the sync engine does so when it
-    // starts and stops); it is also only ever called there.
-    static void setOnQueued(std::function<void()> hook);
-    [[nodiscard]] static bool hasOnQueued();
-
-    // Calls the hook on the UI thread, queued; for bulk writers after their own commit.
-    static void notifyQueued();
+    // Posts the notice of `conn`'s notifier, if it has one; for bulk writers after their own commit.
+    static void notifyQueued(const SqliteConnection& conn);
 };

@@ -1,4 +1,4 @@
-#include "data/models/JsonText.h"
+#include "core/JsonText.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,8 @@
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
 
 #include "core/Dates.h"
 
+#include "support/MedicineBuilder.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
@@ -20,27 +21,26 @@ Json withId(Json extra = Json::object()) {
 }
 
 Medicine fullMedicine() {
-    return Medicine{.id = "b1",
-                    .productId = "p1",
-                    .name = "Dolo 650",
-                    .brand = "Micro Labs",
-                    .category = "Antipyretic (Fever)",
-                    .batchNo = "DL2401",
-                    .barcode = "8901234567890",
-                    .quantity = 25,
-                    .unit = "Tablets",
-                    .packSize = 15,
-                    .lowStockThreshold = 20,
-                    .purchasePrice = 24.5,
-                    .sellingPrice = 33.75,
-                    .mfgDate = localDateTime(2024, 1, 1, 0, 0),
-                    .expiryDate = localDateTime(2026, 12, 31, 0, 0),
-                    .notes = "Keep dry",
-                    .createdAt = localDateTime(2025, 1, 2, 10, 30),
-                    .updatedAt = localDateTime(2025, 2, 3, 11, 45),
-                    .isDeleted = false,
-                    .hsn = "30049099",
-                    .gstRateBp = 1200};
+    return testsupport::MedicineBuilder("b1")
+        .productId("p1")
+        .name("Dolo 650")
+        .brand("Micro Labs")
+        .category("Antipyretic (Fever)")
+        .batchNo("DL2401")
+        .barcode("8901234567890")
+        .quantity(25)
+        .unit("Tablets")
+        .packSize(15)
+        .threshold(20)
+        .purchasePrice(24.5)
+        .sellingPrice(33.75)
+        .mfg(localDateTime(2024, 1, 1, 0, 0))
+        .expiry(localDateTime(2026, 12, 31, 0, 0))
+        .notes("Keep dry")
+        .created(localDateTime(2025, 1, 2, 10, 30))
+        .updated(localDateTime(2025, 2, 3, 11, 45))
+        .hsn("30049099")
+        .gstRateBp(1200);
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 #include <optional>
 #include <type_traits>
 
-namespace dbtest {
+namespace testsupport {
 
-// Runs an event loop until `task` finishes and gives its result, rethrowing its exception.
-// (QCoro::waitFor never returns when the task throws.)
+// Runs an event loop until `task` finishes and gives its result, rethrowing its exception. The one
+// way tests wait for a task: QCoro::waitFor never returns when the task throws.
 template <class T> T awaitTask(QCoro::Task<T> task) {
     QEventLoop loop;
     bool done = false;
@@ -37,4 +37,4 @@ template <class T> T awaitTask(QCoro::Task<T> task) {
         return std::move(*result);
 }
 
-} // namespace dbtest
+} // namespace testsupport

@@ -1,4 +1,4 @@
-#include "data/models/Medicine.h"
+#include "domain/Medicine.h"
 
 #include "core/AppConstants.h"
 #include "core/Dates.h"

@@ -1,4 +1,4 @@
-#include "data/models/StockMovement.h"
+#include "domain/StockMovement.h"
 
 #include "core/Dates.h"
 

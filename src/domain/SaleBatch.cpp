@@ -1,4 +1,4 @@
-#include "data/models/SaleBatch.h"
+#include "domain/SaleBatch.h"
 
 #include "core/Dates.h"
 

@@ -1,4 +1,4 @@
-#include "data/models/StockReason.h"
+#include "domain/StockReason.h"
 
 StockReason reasonFrom(QStringView word) {
     for (const char* w : {"add", "opening", "purchase", "purchase_free"}) {

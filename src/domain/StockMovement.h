@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Json.h"
-#include "data/models/StockReason.h"
+#include "domain/StockReason.h"
 
 #include <QDateTime>
 #include <QString>

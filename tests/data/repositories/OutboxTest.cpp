@@ -1,11 +1,12 @@
-#include "sync/Outbox.h"
+#include "data/repositories/Outbox.h"
+#include "data/repositories/OutboxNotifier.h"
 
 #include "core/Clock.h"
-#include "data/db/AwaitTask.h"
 #include "data/db/DatabaseWorker.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
+#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -41,11 +42,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         Schema::prepare(m_conn);
-        // Notices left over from earlier tests would reach this test's hook.
-        QCoreApplication::processEvents();
-        Outbox::setOnQueued(nullptr);
     }
-    void TearDown() override { Outbox::setOnQueued(nullptr); }
 
     // Runs `act` in a transaction of its own and commits it.
     void inTx(const std::function<void(SqliteTransaction&)>& act) {
@@ -146,8 +143,8 @@ TEST_F(OutboxTest, WritingRules) {
         c.act();
         EXPECT_EQ(outboxRows(m_conn), c.rows);
     }
-    // No hook was set, and every row was still written.
-    EXPECT_FALSE(Outbox::hasOnQueued());
+    // The connection has no notifier, and every row was still written.
+    EXPECT_EQ(m_conn.outboxNotifier(), nullptr);
 }
 
 TEST_F(OutboxTest, RowsCarryNewMutationIdsAndTheClockTime) {
@@ -174,7 +171,9 @@ TEST_F(OutboxTest, BadStoredDataFailsTheWholeChange) {
         m_conn.execute("UPDATE outbox SET data = ?", stored);
         QCoreApplication::processEvents();
         int notices = 0;
-        Outbox::setOnQueued([&] { ++notices; });
+        OutboxNotifier notifier;
+        m_conn.setOutboxNotifier(&notifier);
+        QObject::connect(&notifier, &OutboxNotifier::queued, [&] { ++notices; });
 
         EXPECT_THROW(inTx([&](SqliteTransaction& tx) {
                          m_conn.execute("INSERT INTO products (id, name, name_norm, created_at, updated_at) "
@@ -188,23 +187,26 @@ TEST_F(OutboxTest, BadStoredDataFailsTheWholeChange) {
         EXPECT_EQ(outboxRows(m_conn),
                   std::vector<std::string>{"products upsert p1 - " + std::string(stored) + " pending"});
         EXPECT_EQ(notices, 0);
-        Outbox::setOnQueued(nullptr);
+        m_conn.setOutboxNotifier(nullptr);
     }
     inTx([&](SqliteTransaction& tx) {
-        EXPECT_THROW(Outbox::upsert(tx, Json::array({1}), "p2", 0, kProducts), std::invalid_argument);
-        EXPECT_THROW(Outbox::movement(tx, "m1", Json("x")), std::invalid_argument);
+        EXPECT_THROW(Outbox::upsert(tx, Json::array({1}), "p2", 0, kProducts, m_clock),
+                     std::invalid_argument);
+        EXPECT_THROW(Outbox::movement(tx, "m1", Json("x"), m_clock), std::invalid_argument);
     });
 }
 
-TEST_F(OutboxTest, HookRunsOnceAfterCommitOnTheUiThread) {
+TEST_F(OutboxTest, NoticeComesOnceAfterCommitOnTheUiThread) {
     std::vector<QThread*> calls;
-    Outbox::setOnQueued([&] { calls.push_back(QThread::currentThread()); });
+    OutboxNotifier notifier;
+    m_conn.setOutboxNotifier(&notifier);
+    QObject::connect(&notifier, &OutboxNotifier::queued, [&] { calls.push_back(QThread::currentThread()); });
 
     {
         SqliteTransaction tx(m_conn);
-        Outbox::upsert(tx, {{"name", "A"}}, "p1", 0, kProducts);
-        Outbox::remove(tx, "p2", 1, kProducts);
-        Outbox::movement(tx, "m1", {{"delta_units", 1}});
+        Outbox::upsert(tx, {{"name", "A"}}, "p1", 0, kProducts, m_clock);
+        Outbox::remove(tx, "p2", 1, kProducts, m_clock);
+        Outbox::movement(tx, "m1", {{"delta_units", 1}}, m_clock);
         QCoreApplication::processEvents();
         EXPECT_TRUE(calls.empty()) << "hook called while the transaction was open";
         tx.commit();
@@ -215,29 +217,35 @@ TEST_F(OutboxTest, HookRunsOnceAfterCommitOnTheUiThread) {
     calls.clear();
     {
         SqliteTransaction tx(m_conn);
-        Outbox::upsert(tx, {{"name", "B"}}, "p3", 0, kProducts);
+        Outbox::upsert(tx, {{"name", "B"}}, "p3", 0, kProducts, m_clock);
     } // rolled back
-    inTx([&](SqliteTransaction& tx) { Outbox::queueNew(tx, {{"name", "C"}}, "p4", kProducts); });
+    inTx([&](SqliteTransaction& tx) { Outbox::queueNew(tx, {{"name", "C"}}, "p4", kProducts, m_clock); });
     QCoreApplication::processEvents();
     EXPECT_TRUE(calls.empty());
 
-    Outbox::notifyQueued(); // what a bulk writer does after its commit
+    Outbox::notifyQueued(m_conn); // what a bulk writer does after its commit
     QCoreApplication::processEvents();
     EXPECT_EQ(calls.size(), 1u);
+    m_conn.setOutboxNotifier(nullptr);
 }
 
-TEST_F(OutboxTest, HookOfACommitOnTheWorkerReachesTheUiThread) {
-    DatabaseWorker worker;
-    ASSERT_TRUE(dbtest::awaitTask(worker.open(m_dir.filePath("worker.db"), &Schema::prepare)));
+TEST_F(OutboxTest, NoticeOfACommitOnTheWorkerReachesTheUiThread) {
+    OutboxNotifier notifier;
     std::vector<QThread*> calls;
-    Outbox::setOnQueued([&] { calls.push_back(QThread::currentThread()); });
+    QObject::connect(&notifier, &OutboxNotifier::queued, [&] { calls.push_back(QThread::currentThread()); });
+    DatabaseWorker worker;
+    ASSERT_TRUE(testsupport::awaitTask(worker.open(m_dir.filePath("worker.db"), [&](SqliteConnection& conn) {
+        Schema::prepare(conn);
+        conn.setOutboxNotifier(&notifier);
+    })));
 
-    const QThread* committedOn = dbtest::awaitTask(worker.run([](SqliteConnection& conn) -> const QThread* {
-        SqliteTransaction tx(conn);
-        Outbox::upsert(tx, {{"name", "A"}}, "p1", 0, kProducts);
-        tx.commit();
-        return QThread::currentThread();
-    }));
+    const QThread* committedOn =
+        testsupport::awaitTask(worker.run([](SqliteConnection& conn) -> const QThread* {
+            SqliteTransaction tx(conn);
+            Outbox::upsert(tx, {{"name", "A"}}, "p1", 0, kProducts, SystemClock::instance());
+            tx.commit();
+            return QThread::currentThread();
+        }));
     QCoreApplication::processEvents();
     EXPECT_EQ(committedOn, worker.thread());
     EXPECT_EQ(calls, std::vector<QThread*>{QThread::currentThread()});

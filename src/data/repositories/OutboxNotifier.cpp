@@ -1,0 +1,7 @@
+#include "data/repositories/OutboxNotifier.h"
+
+#include <QMetaObject>
+
+void OutboxNotifier::post() {
+    QMetaObject::invokeMethod(this, &OutboxNotifier::queued, Qt::QueuedConnection);
+}
