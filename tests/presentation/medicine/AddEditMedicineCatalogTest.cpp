@@ -233,7 +233,10 @@ TEST_F(CatalogFormTest, BarcodeOfAProductInStockOffersAnotherBatch) {
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->mode(), AddEditMedicineScreen::Mode::AddBatch);
     EXPECT_EQ(m_win->nav->depth(), 2);
-    EXPECT_TRUE(queries().empty());
+    // The local product answered: the catalogue was not asked about the code (the typed name may
+    // have been searched).
+    for (const std::string& q : queries())
+        EXPECT_EQ(q.rfind("barcode=", 0), std::string::npos) << q;
 }
 
 TEST_F(CatalogFormTest, UnknownBarcodesAndOtherModesShowNothing) {
