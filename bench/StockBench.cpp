@@ -1,3 +1,5 @@
+#include "StockBenchRows.h"
+
 #include "core/Clock.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
@@ -19,37 +21,10 @@ struct BenchDb {
     BenchDb() { Schema::prepare(conn); }
 };
 
-// `count` new batches, five to a product, each with opening stock.
-std::vector<StockImportRow> importRows(int count) {
-    std::vector<StockImportRow> rows;
-    rows.reserve(size_t(count));
-    const QDateTime stamp(QDate(2024, 3, 1), QTime(9, 0));
-    for (int i = 0; i < count; ++i) {
-        const QString product = QString::number(i / 5);
-        Medicine m{.id = QStringLiteral("batch-%1").arg(i),
-                   .name = QStringLiteral("Medicine ") + product,
-                   .brand = QStringLiteral("Maker"),
-                   .category = QStringLiteral("Antibiotic"),
-                   .batchNo = QStringLiteral("B%1").arg(i),
-                   .quantity = 10 + i % 50,
-                   .unit = QStringLiteral("Tablets"),
-                   .packSize = 10,
-                   .purchasePrice = 12.5,
-                   .sellingPrice = 19.99,
-                   .expiryDate = QDateTime(QDate(2025, 1, 1).addDays(i % 700), QTime(0, 0)),
-                   .createdAt = stamp,
-                   .updatedAt = stamp,
-                   .hsn = QStringLiteral("3004"),
-                   .gstRateBp = 1200};
-        rows.push_back(StockImportRow{.medicine = m, .productKey = product});
-    }
-    return rows;
-}
-
 void BM_ImportStock(benchmark::State& state) {
     const int count = int(state.range(0));
     BenchDb db;
-    const std::vector<StockImportRow> rows = importRows(count);
+    const std::vector<StockImportRow> rows = StockBenchRows::importRows(count);
     for (auto _ : state) {
         const StockImportResult result = MedicineRepository::importStock(db.conn, rows, {}, kClock);
         benchmark::DoNotOptimize(result);
@@ -64,7 +39,7 @@ void BM_ImportStock(benchmark::State& state) {
 void BM_GetAllLiveStock(benchmark::State& state) {
     const int count = int(state.range(0));
     BenchDb db;
-    (void)MedicineRepository::importStock(db.conn, importRows(count), {}, kClock);
+    (void)MedicineRepository::importStock(db.conn, StockBenchRows::importRows(count), {}, kClock);
     // A second movement on every batch, half of them already counted by the server.
     db.conn.exec(
         "INSERT INTO inv_movements (id, batch_id, product_id, delta_units, reason, occurred_at, synced) "

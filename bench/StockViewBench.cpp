@@ -1,3 +1,5 @@
+#include "StockBenchRows.h"
+
 #include "data/db/DatabaseHelper.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
@@ -16,8 +18,6 @@
 // keystroke in the inventory search costs (setQuery, then the list the screen reads).
 namespace {
 
-constexpr int kBatchesPerProduct = 5;
-
 QCoreApplication& app() {
     static int argc = 1;
     static char name[] = "bench_stock_view";
@@ -26,21 +26,7 @@ QCoreApplication& app() {
     return instance;
 }
 
-void await(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        co_await task;
-        done = true;
-        loop.quit();
-    };
-    auto running = wrapper();
-    if (!done)
-        loop.exec();
-}
-
-const char* const kBrands[] = {"GSK", "Cipla", "Sun Pharma", "Micro Labs", "Abbott", "Mankind"};
-const char* const kCategories[] = {"Fever", "Antibiotic", "Pain Relief / Analgesic", "Supplement", "Cardiac"};
+using StockBenchRows::await;
 
 // A database file with `batches` batches and a stock view over it (not yet loaded).
 struct StockDb {
@@ -55,29 +41,8 @@ struct StockDb {
         {
             SqliteConnection conn(path);
             Schema::prepare(conn);
-            std::vector<StockImportRow> rows;
-            rows.reserve(size_t(batches));
-            for (int i = 0; i < batches; ++i) {
-                const int product = i / kBatchesPerProduct;
-                const QDateTime expiry = QDateTime(QDate(2023, 6, 1).addDays((i * 37) % 1500), QTime(0, 0));
-                Medicine m{.id = QStringLiteral("b%1").arg(i),
-                           .name = QStringLiteral("Medicine %1").arg(product),
-                           .brand = QString::fromLatin1(kBrands[product % 6]),
-                           .category = QString::fromLatin1(kCategories[product % 5]),
-                           .batchNo = QStringLiteral("B%1").arg(i),
-                           .barcode = QStringLiteral("890%1").arg(product, 7, 10, QLatin1Char('0')),
-                           .quantity = (i * 7) % 40,
-                           .unit = QStringLiteral("Tablets"),
-                           .packSize = 10,
-                           .lowStockThreshold = 10,
-                           .purchasePrice = 12.5,
-                           .sellingPrice = 20,
-                           .expiryDate = expiry,
-                           .createdAt = clock.now(),
-                           .updatedAt = clock.now()};
-                rows.push_back(StockImportRow{.medicine = m, .productKey = QString::number(product)});
-            }
-            (void)MedicineRepository::importStock(conn, rows, {}, clock);
+            (void)MedicineRepository::importStock(conn, StockBenchRows::shopRows(batches, clock.now()), {},
+                                                  clock);
         }
         db = std::make_unique<DatabaseHelper>(path);
         stock = std::make_unique<MedicineProvider>(*db, clock);
@@ -107,6 +72,11 @@ void searchBench(benchmark::State& state, const char* query, MedicineFilter filt
     db->stock->setFilter(filter);
     qsizetype shown = 0;
     for (auto _ : state) {
+        // Untimed: a query the timed one does not contain, so each keystroke searches everything.
+        state.PauseTiming();
+        db->stock->setQuery(QStringLiteral("#"));
+        (void)db->stock->visibleProducts();
+        state.ResumeTiming();
         db->stock->setQuery(QString::fromUtf8(query));
         shown = db->stock->visibleProducts().size();
         benchmark::DoNotOptimize(shown);

@@ -2,36 +2,57 @@
 
 #include "app/AppStartup.h"
 #include "core/Spawn.h"
+#include "presentation/platform/PluginRegistry.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
-#include <string>
-#include <vector>
+#include <cstdio>
+#include <memory>
 
-int quillora_app_main(int argc, const char* const* argv) {
-    // QApplication keeps references to argc and argv for its whole life and may remove its own
-    // options from them, so give it a private, writable copy with a program name in front.
-    std::vector<std::string> storage;
-    storage.reserve(static_cast<size_t>(argc) + 1);
-    storage.emplace_back("quillora");
-    for (int i = 0; i < argc; ++i)
-        storage.emplace_back(argv[i] ? argv[i] : "");
-    std::vector<char*> args;
-    for (auto& s : storage)
-        args.push_back(s.data());
-    args.push_back(nullptr);
-    int qtArgc = static_cast<int>(storage.size());
+namespace {
 
-    QApplication application(qtArgc, args.data());
-    QApplication::setApplicationName(QStringLiteral("Quillora"));
-    QApplication::setOrganizationName(QStringLiteral("Quillora"));
+// One running app inside the engine: its platform services and its composition root.
+struct HostedApp {
+    explicit HostedApp(QWidget* view)
+        : plugins(view) {}
 
-    AppStartup startup;
+    PluginRegistry plugins;
+    std::unique_ptr<AppStartup> startup;
+};
+
+bool provideService(void* app, const char* pluginName) {
+    return static_cast<HostedApp*>(app)->plugins.registerPlugin(QString::fromUtf8(pluginName));
+}
+
+void shutDown(void* app) {
+    delete static_cast<HostedApp*>(app);
+}
+
+} // namespace
+
+bool quillora_app_main(const QuilloraAppLaunch* launch, QuilloraAppInstance* instance) {
+    if (!launch || !instance || !launch->view || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "Quillora: the app was started without an application or a view.\n");
+        return false;
+    }
+    auto* view = static_cast<QWidget*>(launch->view);
+    auto app = std::make_unique<HostedApp>(view);
+    AppStartupOptions options;
+    options.plugins = &app->plugins;
+    options.view = view;
+    app->startup = std::make_unique<AppStartup>(std::move(options));
+    AppStartup* startup = app->startup.get();
     // Queued: a copy that hands over to the one already running asks to exit before the loop runs.
-    QObject::connect(&startup, &AppStartup::exitRequested, &application, &QCoreApplication::exit,
+    QObject::connect(startup, &AppStartup::exitRequested, qApp, &QCoreApplication::exit,
                      Qt::QueuedConnection);
-    // Driven by the event loop from here; only its preparation steps wait for one another.
-    spawn(&startup, startup.start());
-    const int code = QApplication::exec();
-    return startup.hasFailed() ? AppStartup::kFailureExitCode : code;
+    // On the next turn of the event loop, so the host's plugins are registered before any step
+    // reaches for them.
+    QTimer::singleShot(0, startup, [startup] { spawn(startup, startup->start()); });
+
+    instance->app = app.release();
+    instance->provide_service = provideService;
+    instance->shut_down = shutDown;
+    return true;
 }

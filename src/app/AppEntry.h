@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppAbi.h"
+
 #include <QtCore/qglobal.h>
 
 #if defined(QUILLORA_APP_LIBRARY)
@@ -8,10 +10,10 @@
 #define QUILLORA_APP_EXPORT Q_DECL_IMPORT
 #endif
 
-// The one entry point the host program calls after loading the app library. `argv` holds the
-// command-line arguments after the program name, as UTF-8 strings; the app does not interpret them.
-// Returns the process exit code.
-extern "C" QUILLORA_APP_EXPORT int quillora_app_main(int argc, const char* const* argv);
-
-// The exported symbol's name, for the host's QLibrary::resolve.
-inline constexpr const char* kAppEntrySymbol = "quillora_app_main";
+// The app library's one entry point, called by the engine that loaded it (see AppAbi.h). The host
+// made the application object and the window; the app fills `launch->view` with its pages and starts
+// on the event loop's next turn, after the host has registered its native plugins. The app asks the
+// application to exit with 1 when it cannot start (after its failure window is closed) and with 0
+// when another copy took over the start.
+extern "C" QUILLORA_APP_EXPORT bool quillora_app_main(const QuilloraAppLaunch* launch,
+                                                      QuilloraAppInstance* instance);

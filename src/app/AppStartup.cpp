@@ -8,10 +8,14 @@
 #include "core/Spawn.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/OutboxNotifier.h"
+#include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/billing/BillDetailPlaceholder.h"
+#include "presentation/screens/billing/CustomerPickerStandIn.h"
 #include "presentation/screens/billing/NewBillScreen.h"
+#include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "presentation/screens/inventory/InventoryScreens.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AccountingApi.h"
@@ -20,22 +24,24 @@
 #include "services/BillingApi.h"
 #include "services/DBusNotificationBackend.h"
 #include "services/DeviceId.h"
-#include "services/KeychainTokenStore.h"
 #include "services/MedicineCatalog.h"
 #include "services/NotificationService.h"
 #include "services/SettingsService.h"
 #include "services/SingleInstance.h"
+#include "services/TokenStore.h"
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 #include "theme/AppTheme.h"
 #include "theme/SystemTheme.h"
 
 #include <QCoreApplication>
+#include <QCoroTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QLayout>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -74,6 +80,33 @@ bool isLoopbackHttp(const QUrl& base) {
            (base.host() == QLatin1String("localhost") || QHostAddress(base.host()).isLoopback());
 }
 
+// Fires once a window has painted for the first time (on the next turn of the event loop, so the
+// frame is on screen first), or after `fallback` when it never paints (shown minimised).
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWidget& window, std::chrono::milliseconds fallback)
+        : m_window(window) {
+        m_done.setSingleShot(true);
+        m_done.start(fallback);
+        window.installEventFilter(this);
+    }
+
+    [[nodiscard]] QTimer& done() { return m_done; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Paint) {
+            m_window.removeEventFilter(this);
+            m_done.start(0);
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QTimer m_done;
+};
+
 QString settingsStatusText(QSettings::Status status) {
     return status == QSettings::FormatError ? QStringLiteral("it is damaged")
                                             : QStringLiteral("it cannot be accessed");
@@ -86,7 +119,13 @@ AppStartup::AppStartup(AppStartupOptions options, QObject* parent)
     , m_options(std::move(options))
     , m_clock(m_options.clock ? m_options.clock : &SystemClock::instance())
     , m_database(m_options.database)
-    , m_notifications(m_options.notifications) {
+    , m_notifications(m_options.notifications)
+    , m_plugins(m_options.plugins) {
+    if (!m_plugins) {
+        m_ownPlugins = std::make_unique<PluginRegistry>();
+        m_ownPlugins->registerAll();
+        m_plugins = m_ownPlugins.get();
+    }
     m_accountRefresh.setInterval(m_options.accountRefreshPeriod);
 }
 
@@ -112,6 +151,12 @@ QCoro::Task<> AppStartup::start() {
     }
     createServices();
     showRoot();
+    // The first frame first: sync, the account refresh and notifications start once it is drawn.
+    {
+        FirstFrame frame(*m_window, std::chrono::seconds(1));
+        co_await qCoro(frame.done()).waitForTimeout();
+    }
+    followLogin();
     co_await startBackgroundServices();
 }
 
@@ -169,7 +214,7 @@ QCoro::Task<> AppStartup::prepare() {
 
     // The session: the stored token and profile. An unreadable credential store leaves it signed out.
     std::unique_ptr<TokenStore> tokens =
-        m_options.makeTokenStore ? m_options.makeTokenStore() : std::make_unique<KeychainTokenStore>();
+        m_options.makeTokenStore ? m_options.makeTokenStore() : m_plugins->makeTokenStore();
     try {
         m_auth = std::make_unique<AuthService>(m_deviceId, *m_prefs, std::move(tokens), m_options.api);
     } catch (const std::invalid_argument& error) {
@@ -231,11 +276,13 @@ void AppStartup::createServices() {
     m_catalog =
         std::make_unique<MedicineCatalog>(*m_server, [auth, current] { return current(auth->token()); });
     m_services.catalog = m_catalog.get();
+    m_services.plugins = m_plugins;
 
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
     m_screens->set(ScreenId::Profile, [](AppServices& s, const QVariant&) {
-        return new ProfileScreen(*s.settings, *s.auth, *s.stock, *s.screens, *s.clock, *s.server, *s.avatars);
+        return new ProfileScreen(*s.settings, *s.auth, *s.stock, *s.screens, *s.clock, *s.server, *s.avatars,
+                                 s.plugins->seams());
     });
     m_screens->set(ScreenId::AddEditMedicine, [](AppServices& s, const QVariant& inputs) {
         return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, *s.catalog,
@@ -246,11 +293,20 @@ void AppStartup::createServices() {
         return new NewBillScreen(
             s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>()) : std::nullopt, *db);
     });
+    m_screens->set(ScreenId::ShopSettings, [](AppServices& s, const QVariant&) {
+        return new ShopSettingsScreen(*s.billing, *s.auth, *s.clock);
+    });
+    // Stand-ins until the bill detail and the accounts screens replace these entries.
+    m_screens->set(ScreenId::BillDetail, [](AppServices&, const QVariant& request) {
+        return new BillDetailPlaceholder(request.value<BillDetailRequest>());
+    });
+    m_screens->set(ScreenId::PartyPicker, [](AppServices& s, const QVariant& request) {
+        return new CustomerPickerStandIn(*s.accounting, request.value<PartyPickRequest>());
+    });
 
-    // Sync follows the session from now on, starting with the state just loaded.
+    // Sync follows the session from the first frame on (start()), starting with the state loaded then.
     m_wasLoggedIn = false;
     connect(auth, &AuthService::changed, this, &AppStartup::followLogin);
-    followLogin();
 
     m_lifecycle = std::make_unique<AppLifecycle>(qGuiApp);
     connect(m_lifecycle.get(), &AppLifecycle::resumed, this, &AppStartup::onResumed);
@@ -265,6 +321,17 @@ void AppStartup::showRoot() {
         applyTheme();
     });
     applyTheme();
+    if (QWidget* view = m_options.view) {
+        // The pages fill the host's view; the host shows its window once they are drawn.
+        m_window = std::make_unique<MainWindow>(view);
+        // QMainWindow always makes itself a window; here it is one child of the view.
+        m_window->setWindowFlags(Qt::Widget);
+        if (view->layout())
+            view->layout()->addWidget(m_window.get());
+        m_gate = std::make_unique<RootGate>(*m_window->navigator(), m_services, m_options.shell);
+        m_window->show();
+        return;
+    }
     m_window = std::make_unique<MainWindow>();
     m_window->setWindowTitle(kWindowTitle);
     m_gate = std::make_unique<RootGate>(*m_window->navigator(), m_services, m_options.shell);
@@ -333,7 +400,7 @@ QCoro::Task<> AppStartup::handOverToOtherCopy() {
 }
 
 void AppStartup::bringForward() {
-    QWidget* shown = m_window ? static_cast<QWidget*>(m_window.get()) : m_errorWindow.get();
+    QWidget* shown = m_window ? m_window->window() : static_cast<QWidget*>(m_errorWindow.get());
     qInfo().noquote() << QStringLiteral("[Startup] another start asked this window to come forward");
     Q_EMIT comeForwardRequested();
     if (!shown)

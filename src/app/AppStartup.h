@@ -26,7 +26,9 @@ class MedicineCatalog;
 class MedicineProvider;
 class NotificationBackend;
 class NotificationService;
+class PluginRegistry;
 class QSettings;
+class QWidget;
 class ScreenRegistry;
 class SettingsService;
 class SingleInstance;
@@ -41,8 +43,12 @@ class TokenStore;
 // Tests point these at a loopback server and temporary files.
 struct AppStartupOptions {
     ApiClientOptions api;
-    // Empty: KeychainTokenStore.
+    // Empty: the secure store of the platform services (PluginRegistry::makeTokenStore).
     std::function<std::unique_ptr<TokenStore>()> makeTokenStore;
+    // The platform services the host registered; null: every desktop service (PluginRegistry::registerAll).
+    PluginRegistry* plugins = nullptr;
+    // The engine's view the pages are drawn into; null: the app's own top-level window (tests, tools).
+    QWidget* view = nullptr;
     // An INI file for the preferences; empty: the platform's preferences store.
     QString settingsFile;
     // The application-support folder that holds tovrin.db; empty: QStandardPaths::AppDataLocation.
@@ -63,7 +69,8 @@ struct AppStartupOptions {
 };
 
 // The composition root: creates the long-lived services once, in order, wires their listeners and
-// timers, shows the window with the root gate, then starts the background services.
+// timers, shows the root gate in the host's view (or its own window without one), then starts the
+// background services.
 //
 //     AppStartup startup;                       // the app's defaults
 //     QObject::connect(&startup, &AppStartup::exitRequested, qApp, &QCoreApplication::exit);
@@ -143,6 +150,8 @@ private:
     std::unique_ptr<DatabaseHelper> m_ownDatabase;
     std::unique_ptr<NotificationBackend> m_ownNotificationBackend;
     std::unique_ptr<NotificationService> m_ownNotifications;
+    std::unique_ptr<PluginRegistry> m_ownPlugins;
+    PluginRegistry* m_plugins;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<QSettings> m_prefs;
     std::unique_ptr<SettingsService> m_settings;

@@ -11,6 +11,7 @@ class Clock;
 class MedicineCatalog;
 class MedicineProvider;
 class NotificationService;
+class PluginRegistry;
 class ScreenRegistry;
 class SettingsService;
 class SyncEngine;
@@ -34,4 +35,6 @@ struct AppServices {
     const AvatarFetcher* avatars = nullptr;
     // The server's medicine catalogue, bound to the session.
     const MedicineCatalog* catalog = nullptr;
+    // The platform services the host's native plugins made available.
+    PluginRegistry* plugins = nullptr;
 };

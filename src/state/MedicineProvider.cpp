@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 
 namespace {
 
@@ -60,6 +61,7 @@ QCoro::Task<> MedicineProvider::load() {
         if (!self)
             co_return;
         m_data = std::move(loaded);
+        ++m_loadNumber;
     } catch (...) {
         if (!self)
             co_return;
@@ -76,6 +78,8 @@ MedicineProvider::Snapshot MedicineProvider::buildSnapshot(std::vector<Medicine>
     medicines.reserve(qsizetype(rows.size()));
     for (Medicine& m : rows)
         medicines.append(std::move(m));
+    rows = {};
+    QList<ProductStock> products = ProductStock::groupInPlace(medicines);
 
     // A local date-time's day costs a time-zone conversion: one per batch, here, and none later.
     QList<QDate> expiryDays;
@@ -83,11 +87,11 @@ MedicineProvider::Snapshot MedicineProvider::buildSnapshot(std::vector<Medicine>
     QHash<QString, qsizetype> batchIndex;
     batchIndex.reserve(medicines.size());
     for (qsizetype i = 0; i < medicines.size(); ++i) {
-        expiryDays.append(medicines[i].expiryDate.date());
-        batchIndex.insert(medicines[i].id, i);
+        const Medicine& m = std::as_const(medicines)[i];
+        expiryDays.append(m.expiryDate.date());
+        batchIndex.insert(m.id, i);
     }
 
-    QList<ProductStock> products = ProductStock::group(medicines);
     QHash<QString, qint64> qty;
     qty.reserve(products.size());
     QList<ProductIndex> index;
@@ -95,10 +99,12 @@ MedicineProvider::Snapshot MedicineProvider::buildSnapshot(std::vector<Medicine>
     for (const ProductStock& p : products) {
         qty.insert(p.productId(), p.totalQty());
         ProductIndex entry;
-        entry.expiryDays.reserve(p.batches().size());
+        qsizetype at = p.offset();
         for (const Medicine& m : p.batches()) {
             appendSearchFields(entry.searchText, m);
-            entry.expiryDays.append(expiryDays[batchIndex.value(m.id)]);
+            if (m.quantity > 0 && !entry.earliestInStock.isValid())
+                entry.earliestInStock = expiryDays[at];
+            ++at;
         }
         // Lower-casing maps character by character, so the joined text can be lowered at once.
         entry.searchText = std::move(entry.searchText).toLower();
@@ -124,47 +130,82 @@ ExpiryState MedicineProvider::stateOf(const QDate& expiryDay, const QDate& today
 
 bool MedicineProvider::hasInStockWithState(qsizetype productIndex, ExpiryState state,
                                            const QDate& today) const {
-    const QList<Medicine>& batches = m_data.products[productIndex].batches();
-    const QList<QDate>& days = m_data.index[productIndex].expiryDays;
-    for (qsizetype i = 0; i < batches.size(); ++i) {
-        if (batches[i].quantity > 0 && stateOf(days[i], today) == state)
+    const ProductStock& product = m_data.products[productIndex];
+    const QDate& earliest = m_data.index[productIndex].earliestInStock;
+    if (!earliest.isValid())
+        return false;
+    // Batches run earliest expiry first, so the earliest one in stock settles most products.
+    const ExpiryState first = stateOf(earliest, today);
+    if (first == state || state == ExpiryState::expired || first == ExpiryState::ok)
+        return first == state;
+    const std::span<const Medicine> batches = product.batches();
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (batches[i].quantity > 0 &&
+            stateOf(m_data.expiryDays[product.offset() + qsizetype(i)], today) == state)
             return true;
     }
     return false;
 }
 
-bool MedicineProvider::matchesQuery(qsizetype productIndex, const QString& q) const {
+bool MedicineProvider::matchesQuery(qsizetype productIndex, const QString& q,
+                                    const QStringMatcher& matcher) const {
     if (!q.contains(kFieldSeparator))
-        return m_data.index[productIndex].searchText.contains(q);
-    const QList<Medicine>& batches = m_data.products[productIndex].batches();
+        return matcher.indexIn(m_data.index[productIndex].searchText) >= 0;
+    const std::span<const Medicine> batches = m_data.products[productIndex].batches();
     return std::any_of(batches.begin(), batches.end(),
                        [&q](const Medicine& m) { return batchMatches(m, q); });
+}
+
+bool MedicineProvider::passesFilter(qsizetype productIndex, const QDate& today) const {
+    switch (m_filter) {
+    case MedicineFilter::all:
+        return true;
+    case MedicineFilter::expiring:
+        return hasInStockWithState(productIndex, ExpiryState::expiring, today);
+    case MedicineFilter::expired:
+        return hasInStockWithState(productIndex, ExpiryState::expired, today);
+    case MedicineFilter::lowStock:
+        return m_data.products[productIndex].isLowStock();
+    }
+    return true;
 }
 
 QList<ProductStock> MedicineProvider::visibleProducts() const {
     const QString q = m_query.trimmed().toLower();
     const QDate today = m_clock.today();
-    QList<ProductStock> result;
-    for (qsizetype i = 0; i < m_data.products.size(); ++i) {
-        if (!q.isEmpty() && !matchesQuery(i, q))
-            continue;
-        bool keep = true;
-        switch (m_filter) {
-        case MedicineFilter::all:
-            break;
-        case MedicineFilter::expiring:
-            keep = hasInStockWithState(i, ExpiryState::expiring, today);
-            break;
-        case MedicineFilter::expired:
-            keep = hasInStockWithState(i, ExpiryState::expired, today);
-            break;
-        case MedicineFilter::lowStock:
-            keep = m_data.products[i].isLowStock();
-            break;
-        }
-        if (keep)
-            result.append(m_data.products[i]);
+    const QStringMatcher matcher(q, Qt::CaseSensitive);
+
+    // A longer query finds a subset of what a query it contains found (same load, filter and day).
+    const LastSearch* narrow = nullptr;
+    if (m_lastSearch && m_lastSearch->loadNumber == m_loadNumber && m_lastSearch->filter == m_filter &&
+        m_lastSearch->today == today && m_lastSearch->warningDays == m_warningDays &&
+        q.contains(m_lastSearch->query))
+        narrow = &*m_lastSearch;
+
+    LastSearch found{.loadNumber = m_loadNumber,
+                     .query = q,
+                     .filter = m_filter,
+                     .today = today,
+                     .warningDays = m_warningDays,
+                     .shown = {}};
+    const auto consider = [&](qsizetype i) {
+        // The filter first: it costs a comparison or two, the text match a scan of the product's text.
+        if (passesFilter(i, today) && (q.isEmpty() || matchesQuery(i, q, matcher)))
+            found.shown.append(i);
+    };
+    if (narrow) {
+        for (const qsizetype i : narrow->shown)
+            consider(i);
+    } else {
+        for (qsizetype i = 0; i < m_data.products.size(); ++i)
+            consider(i);
     }
+
+    QList<ProductStock> result;
+    result.reserve(found.shown.size());
+    for (const qsizetype i : std::as_const(found.shown))
+        result.append(m_data.products[i]);
+    m_lastSearch = std::move(found);
     return result;
 }
 

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QStringMatcher>
 
 #include <optional>
 #include <vector>
@@ -52,7 +53,8 @@ public:
 
     [[nodiscard]] MedicineRepository& repository() { return m_repository; }
 
-    // The loaded state. Lists are replaced as a whole on each load.
+    // The loaded state. Lists are replaced as a whole on each load. medicines() holds the batches in
+    // product order: the products' order, each product's batches earliest expiry first.
     [[nodiscard]] const QList<Medicine>& medicines() const { return m_data.medicines; }
     [[nodiscard]] const QList<ProductStock>& products() const { return m_data.products; }
     // Product key (product id, or the batch id of a batch without one) → total units of its batches.
@@ -128,10 +130,10 @@ Q_SIGNALS:
 private:
     // Everything a load produces, prepared so that searches and filters do no string or time-zone
     // work per batch. Built on the database worker: regrouping 50,000 batches must not hold up
-    // the UI thread.
+    // the UI thread. The products' batches are ranges of `medicines` (ProductStock::groupInPlace).
     struct ProductIndex {
-        QString searchText;      // every batch's searchable fields, lower-cased, separated by '\n'
-        QList<QDate> expiryDays; // local expiry day of each batch, in batch order
+        QString searchText;    // every batch's searchable fields, lower-cased, separated by '\n'
+        QDate earliestInStock; // the earliest local expiry day of a batch in stock; null for none
     };
     struct Snapshot {
         QList<Medicine> medicines;
@@ -142,9 +144,20 @@ private:
         QHash<QString, qsizetype> batchIndex; // batch id → position in medicines
         SaleSearch saleSearch;                // same positions as products
     };
+    // The last search's answer, so that a query that grows searches only what the shorter one found.
+    struct LastSearch {
+        quint64 loadNumber = 0;
+        QString query;
+        MedicineFilter filter = MedicineFilter::all;
+        QDate today;
+        int warningDays = 0;
+        QList<qsizetype> shown;
+    };
     [[nodiscard]] static Snapshot buildSnapshot(std::vector<Medicine> rows);
 
-    [[nodiscard]] bool matchesQuery(qsizetype productIndex, const QString& q) const;
+    [[nodiscard]] bool matchesQuery(qsizetype productIndex, const QString& q,
+                                    const QStringMatcher& matcher) const;
+    [[nodiscard]] bool passesFilter(qsizetype productIndex, const QDate& today) const;
     [[nodiscard]] ExpiryState stateOf(const QDate& expiryDay, const QDate& today) const;
     [[nodiscard]] bool hasInStockWithState(qsizetype productIndex, ExpiryState state,
                                            const QDate& today) const;
@@ -153,6 +166,8 @@ private:
     const Clock& m_clock;
     MedicineRepository m_repository;
     Snapshot m_data;
+    quint64 m_loadNumber = 0;
+    mutable std::optional<LastSearch> m_lastSearch;
 
     int m_runningLoads = 0;
     bool m_anyLoadEnded = false;

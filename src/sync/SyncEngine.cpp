@@ -149,6 +149,10 @@ QCoro::Task<> SyncEngine::run(QString token) {
     }
 }
 
+QCoro::Task<qint64> SyncEngine::countPending() const {
+    co_return co_await m_db.run([](SqliteConnection& conn) { return SyncState::pendingCount(conn); });
+}
+
 QCoro::Task<> SyncEngine::refreshCounts() {
     QPointer<SyncEngine> self(this);
     auto [pending, issues] = co_await m_db.run([](SqliteConnection& conn) {

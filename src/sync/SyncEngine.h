@@ -99,6 +99,9 @@ public:
 
     [[nodiscard]] SyncStatus status() const { return m_status; }
     [[nodiscard]] qint64 pendingCount() const { return m_pendingCount; }
+    // The outbox entries waiting right now, read from the database; pendingCount() is the figure
+    // counted at the end of the last run. Errors reach the caller.
+    [[nodiscard]] QCoro::Task<qint64> countPending() const;
     [[nodiscard]] const std::vector<SyncIssue>& issues() const { return m_issues; }
     // End of the last run in which push and pull both succeeded, local time.
     [[nodiscard]] const std::optional<QDateTime>& lastSyncedAt() const { return m_lastSyncedAt; }

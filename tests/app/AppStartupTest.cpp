@@ -7,6 +7,7 @@
 #include "data/db/DatabaseHelper.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
+#include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/MainShell.h"
 #include "presentation/screens/auth/LoginScreen.h"
 #include "presentation/widgets/AdaptiveLayout.h"
@@ -39,6 +40,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <QCoro/QCoroTask>
 
@@ -184,6 +186,31 @@ protected:
 };
 
 } // namespace
+
+TEST_F(AppStartupTest, HostedItDrawsIntoTheHostsViewWithTheHostsPlatformServices) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    storeSession(QStringLiteral("tok-1"));
+    QWidget hostWindow;
+    auto* view = new QWidget(&hostWindow);
+    new QVBoxLayout(view);
+    PluginRegistry plugins(view);
+    plugins.registerAll();
+    AppStartupOptions o = options();
+    o.view = view;
+    o.plugins = &plugins;
+    AppStartup& app = launch(std::move(o));
+    ASSERT_FALSE(app.hasFailed());
+    EXPECT_EQ(app.services().plugins, &plugins);
+    ASSERT_NE(app.window(), nullptr);
+    EXPECT_FALSE(app.window()->isWindow());
+    EXPECT_EQ(app.window()->parentWidget(), view);
+    EXPECT_EQ(view->layout()->indexOf(app.window()), 0);
+    EXPECT_EQ(nav()->topPage()->objectName(), QStringLiteral("testShell"));
+    // Showing the window is the host's part, once the first frame is drawn.
+    EXPECT_FALSE(hostWindow.isVisible());
+    close();
+    EXPECT_EQ(view->layout()->count(), 0);
+}
 
 TEST_F(AppStartupTest, WithAStoredTokenTheFirstSyncReachesTheServerAndTheProfileIsRefreshed) {
     writePrefs({{QStringLiteral("onboarded"), true}});

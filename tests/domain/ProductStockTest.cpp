@@ -27,7 +27,7 @@ Medicine batch(const QString& id, const QString& productId, const QString& name,
         .expiry(expiry);
 }
 
-QStringList ids(const QList<Medicine>& batches) {
+QStringList ids(std::span<const Medicine> batches) {
     QStringList out;
     for (const Medicine& m : batches)
         out << m.id;

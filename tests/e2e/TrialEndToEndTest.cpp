@@ -4,9 +4,12 @@
 
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
+#include "data/repositories/BillingRepository.h"
 #include "data/repositories/MedicineRepository.h"
 #include "data/repositories/OutboxNotifier.h"
 #include "services/AuthService.h"
+#include "services/BillingApi.h"
+#include "state/BillCart.h"
 #include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/TempDatabase.h"
@@ -183,3 +186,48 @@ TEST_F(TrialEndToEndTest, ARevokedSessionSignsTheInstallationOut) {
 }
 
 } // namespace
+
+TEST_F(TrialEndToEndTest, ABillMadeOnOneInstallationLowersTheStockOnBoth) {
+    const QString batchId = twoInstallationsWithOneMedicine();
+    const QString productId = m_shop.stock().at(0).productId;
+    BillingRepository repo(m_shop.m_db.helper());
+    BillCart cart([&repo](QString id) { return repo.batchesOf(std::move(id)); }, SystemClock::instance());
+    ASSERT_EQ(awaitTask(cart.addProduct(productId)), AddOutcome::added);
+    cart.setQty(cart.items().front(), 12);
+    BillingApi api(ApiClientOptions{m_server.baseUrl(), 0.5},
+                   ApiSession::fixed(m_shop.m_auth.token().value_or(QString())), SystemClock::instance());
+    const Json body = cart.requestBody(QStringLiteral("install-shop"));
+
+    BillResult saved = awaitTask(api.create(body));
+    ASSERT_TRUE(saved.value.has_value()) << saved.message.value_or(QString()).toStdString();
+    EXPECT_FALSE(saved.value->replayed);
+    EXPECT_EQ(saved.value->bill.items.size(), 1);
+    EXPECT_EQ(saved.value->bill.totalPaise, 2700) << "12 of a strip of 15 at ₹33.40, rounded to the rupee";
+    EXPECT_EQ(saved.value->stock.value(batchId), 18);
+    EXPECT_EQ(m_server.row(kEmail.toStdString(), "batches", batchId.toStdString())["qty_units"], 18);
+
+    BillingRepository::ServerStock figures;
+    for (auto it = saved.value->stock.cbegin(); it != saved.value->stock.cend(); ++it)
+        figures.emplace_back(it.key(), it.value());
+    awaitTask(repo.applyServerStock(figures));
+    EXPECT_EQ(m_shop.stock().at(0).quantity, 18);
+
+    // The same request again is answered with the same bill; no second sale.
+    BillResult again = awaitTask(api.create(body));
+    ASSERT_TRUE(again.value.has_value());
+    EXPECT_TRUE(again.value->replayed);
+    EXPECT_EQ(again.value->bill.invoiceNo, saved.value->bill.invoiceNo);
+    EXPECT_EQ(m_server.row(kEmail.toStdString(), "batches", batchId.toStdString())["qty_units"], 18);
+
+    m_counter.sync();
+    EXPECT_EQ(m_counter.stock().at(0).quantity, 18);
+
+    // Asking for more than is left is refused with the server's count.
+    BillCart second([&repo](QString id) { return repo.batchesOf(std::move(id)); }, SystemClock::instance());
+    ASSERT_EQ(awaitTask(second.addProduct(productId)), AddOutcome::added);
+    Json tooMany = second.requestBody(QStringLiteral("install-shop"));
+    tooMany["lines"][0]["qty_units"] = 25;
+    BillResult refused = awaitTask(api.create(tooMany));
+    ASSERT_TRUE(std::holds_alternative<BillStockShort>(refused.refused));
+    EXPECT_EQ(std::get<BillStockShort>(refused.refused).shorts.front().availableUnits, 18);
+}

@@ -1,15 +1,22 @@
 #include "presentation/widgets/DeskTable.h"
-#include "presentation/widgets/DeskCell.h"
+#include "presentation/widgets/DeskCellDelegate.h"
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/DeskRow.h"
+#include "presentation/widgets/DeskRowsView.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/StatusPill.h"
 #include "support/WindowClicks.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -19,13 +26,87 @@ const QList<DeskColumn> kBillColumns = {
     {QStringLiteral("Payment"), 1},     {QStringLiteral("Amount"), 2, Qt::AlignRight},
 };
 
-QList<QWidget*> billCells(int i) {
-    return {new DeskCell(QStringLiteral("INV-%1").arg(i), true),
-            new DeskCell(QStringLiteral("12 Mar 2025")),
-            new DeskCell(QStringLiteral("Walk-in")),
-            new DeskCell(QString::number(i + 1), false, {}, Qt::AlignRight),
-            new DeskCell(QStringLiteral("UPI")),
-            new DeskCell(QStringLiteral("₹120.00"), true, {}, Qt::AlignRight)};
+// Bills numbered from 0; the amount of bill i is (i * 37) % 101 rupees, so sorting by it reorders the rows.
+// It remembers which rows it was asked to show, to tell which rows the table painted.
+class BillRows : public QAbstractTableModel {
+public:
+    explicit BillRows(int rows, bool withBrand = false)
+        : m_rows(rows)
+        , m_withBrand(withBrand) {}
+
+    static qint64 paise(int row) { return (row * 37 % 101) * 100LL; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 6; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+            return {};
+        const int row = index.row();
+        if (role == Qt::DisplayRole)
+            m_shown.insert(row);
+        switch (index.column()) {
+        case 0:
+            if (role == Qt::DisplayRole)
+                return QStringLiteral("INV-%1").arg(row);
+            if (role == DeskTable::StrongRole)
+                return true;
+            if (role == DeskTable::SubTextRole && m_withBrand && row % 2 == 0)
+                return QStringLiteral("Counter sale");
+            break;
+        case 1:
+            return role == Qt::DisplayRole ? QVariant(QStringLiteral("12 Mar 2025")) : QVariant();
+        case 2:
+            return role == Qt::DisplayRole ? QVariant(QStringLiteral("Walk-in")) : QVariant();
+        case 3:
+            return role == Qt::DisplayRole ? QVariant(QString::number(row % 7 + 1)) : QVariant();
+        case 4:
+            if (role == Qt::DisplayRole)
+                return row % 3 == 0 ? QStringLiteral("Due") : QStringLiteral("UPI");
+            if (role == DeskTable::ToneRole && row % 3 == 0)
+                return static_cast<int>(StatusPill::Tone::Attention);
+            break;
+        case 5:
+            if (role == Qt::DisplayRole)
+                return QStringLiteral("₹%1.00").arg(paise(row) / 100);
+            if (role == DeskTable::SortRole)
+                return paise(row);
+            break;
+        default:
+            break;
+        }
+        return {};
+    }
+
+    void append(int rows) {
+        beginInsertRows({}, m_rows, m_rows + rows - 1);
+        m_rows += rows;
+        endInsertRows();
+    }
+    void replace(int rows) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+    void touch(int row) { Q_EMIT dataChanged(index(row, 0), index(row, 5)); }
+
+    mutable std::set<int> m_shown;
+
+private:
+    int m_rows;
+    bool m_withBrand;
+};
+
+QPoint inRow(const DeskTable& table, int row, int x = 300) {
+    return {x, table.rowRect(row).center().y()};
+}
+
+void clickRow(DeskTable& table, int row, int x = 300) {
+    testsupport::clickThroughWindow(table.rowsView()->viewport(), Qt::LeftButton, inRow(table, row, x));
+}
+
+void press(QWidget* anyWidget, Qt::Key key) {
+    QTest::keyClick(anyWidget->window()->windowHandle(), key);
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -46,77 +127,195 @@ TEST(DeskTableTest, OnlyTheGapAfterARightAlignedColumnBeforeALeftOneIsWide) {
     EXPECT_EQ(spans[2].width, (1000 - 104) * 7 / 11 - (1000 - 104) * 4 / 11);
 }
 
-TEST(DeskTableTest, HeadingsAreUpperCasedAndARowTapAnywhereReportsItsIndex) {
-    int tapped = -1;
-    DeskTable table(
-        kBillColumns, 6, billCells, [&](int i) { tapped = i; }, true);
+TEST(DeskTableTest, HeadingsAreUpperCasedAndAClickAnywhereOnARowReportsItsModelRow) {
+    BillRows rows(6);
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    DeskTable table(kBillColumns, &rows, DeskTable::Form::ShrinkWrapped);
+    QList<int> activated;
+    QObject::connect(&table, &DeskTable::rowActivated, [&](int row) { activated << row; });
     table.resize(1000, 600);
     table.show();
-    auto* heading = qobject_cast<DeskRow*>(table.headingRow());
-    ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(qobject_cast<QLabel*>(heading->cells().at(1))->text(), QStringLiteral("DATE & TIME"));
+    QApplication::processEvents();
+    EXPECT_EQ(table.headingRow()->cells().at(1)->text(), QStringLiteral("DATE & TIME"));
 
-    DeskRow* row = table.rowWidget(3);
-    ASSERT_NE(row, nullptr);
-    // Between the "Items" cell and the "Payment" cell lies the wide empty gap.
-    const QRect items = row->cells().at(3)->geometry();
-    testsupport::clickThroughWindow(row, Qt::LeftButton, QPoint(items.right() + 20, row->height() / 2));
-    EXPECT_EQ(tapped, 3);
-    testsupport::clickThroughWindow(row->cells().at(0));
-    EXPECT_EQ(tapped, 3);
-    testsupport::clickThroughWindow(table.rowWidget(5));
-    EXPECT_EQ(tapped, 5);
-
-    // The right-aligned amount ends at the row's right padding.
-    const QRect amount = row->cells().at(5)->geometry();
-    EXPECT_EQ(amount.right() + 1, row->width() - DeskRow::kPadX);
+    // The wide gap between "Items" and "Payment", the first cell, and the right padding all belong to the
+    // row.
+    const QList<DeskTable::Span> spans = DeskTable::columnSpans(kBillColumns, 1000 - 2 * DeskRow::kPadX);
+    clickRow(table, 3, DeskRow::kPadX + spans[3].x + spans[3].width + 20);
+    clickRow(table, 3, DeskRow::kPadX + 5);
+    clickRow(table, 5, 995);
+    EXPECT_EQ(activated, QList<int>({3, 3, 5}));
+    // A press on one row released on another is no click.
+    QWindow* window = table.window()->windowHandle();
+    const QPoint origin = table.rowsView()->viewport()->mapTo(table.window(), QPoint());
+    QTest::mousePress(window, Qt::LeftButton, {}, origin + inRow(table, 1));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, origin + inRow(table, 2));
+    EXPECT_EQ(activated.size(), 3);
 }
 
-TEST(DeskTableTest, ShrinkWrappedTableIsAsHighAsItsRows) {
-    DeskTable table(
-        kBillColumns, 8, billCells, [](int) {}, true);
-    table.resize(1000, table.sizeHint().height());
+TEST(DeskTableTest, ShrinkWrappedTableIsAsHighAsItsRowsEachAsHighAsItsCells) {
+    // The customer column draws a tall badge on even rows.
+    class TallOnEvenRows : public DeskCellDelegate {
+    public:
+        QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+            return {40, index.row() % 2 == 0 ? 60 : 10};
+        }
+    };
+    BillRows rows(8);
+    DeskTable table(kBillColumns, &rows, DeskTable::Form::ShrinkWrapped);
+    table.setColumnDelegate(2, new TallOnEvenRows);
+    table.resize(1000, table.heightForWidth(1000));
     table.show();
-    const int rowHeight = table.rowWidget(0)->height();
-    EXPECT_GE(rowHeight, DeskRow::kMinContentHeight + 2 * DeskRow::kPadY);
-    EXPECT_EQ(table.sizeHint().height(), table.headingRow()->sizeHint().height() + 1 + 8 * rowHeight);
+    QApplication::processEvents();
+    const int tall = table.rowRect(0).height();
+    const int plain = table.rowRect(1).height();
+    EXPECT_EQ(plain, DeskRow::kMinContentHeight + 2 * DeskRow::kPadY + 1);
+    EXPECT_EQ(tall, 60 + 2 * DeskRow::kPadY + 1);
+    EXPECT_EQ(table.rowRect(2).top(), tall + plain);
+    EXPECT_EQ(table.heightForWidth(1000), table.headingRow()->height() + 1 + 4 * (tall + plain));
+    EXPECT_EQ(table.rowsView()->height(), 4 * (tall + plain));
     EXPECT_EQ(table.scrollBar(), nullptr);
 }
 
-TEST(DeskTableTest, ScrollingTableBuildsRowsInViewAndShowsItsFooter) {
+TEST(DeskTableTest, AScrollingTableReadsOnlyTheRowsInViewAndShowsItsFooter) {
+    BillRows rows(100'000);
     auto* footer = new QLabel(QStringLiteral("Load more"));
-    DeskTable table(
-        kBillColumns, 500, billCells, [](int) {}, false, footer);
+    DeskTable table(kBillColumns, &rows, DeskTable::Form::Scrolling, footer);
     table.resize(1000, 400);
     table.show();
     QApplication::processEvents();
-    EXPECT_NE(table.rowWidget(0), nullptr);
-    EXPECT_EQ(table.rowWidget(400), nullptr);
-    table.scrollBar()->setValue(table.scrollBar()->maximum());
-    EXPECT_NE(table.rowWidget(499), nullptr);
-    EXPECT_EQ(table.rowWidget(0), nullptr);
-    EXPECT_TRUE(footer->isVisible());
+    const int perScreen = 400 / table.rowRect(0).height() + 1;
+    ASSERT_FALSE(rows.m_shown.empty());
+    EXPECT_LE(static_cast<int>(rows.m_shown.size()), perScreen);
+    EXPECT_EQ(*rows.m_shown.rbegin(), static_cast<int>(rows.m_shown.size()) - 1);
 
+    rows.m_shown.clear();
+    table.scrollBar()->setValue(table.scrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_LE(static_cast<int>(rows.m_shown.size()), perScreen);
+    EXPECT_EQ(*rows.m_shown.rbegin(), 99'999);
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(footer->geometry().top(), table.rowRect(99'999).bottom() + 1);
+
+    // A changed row is read again; the rows around it are not.
+    rows.m_shown.clear();
+    rows.touch(99'995);
+    QApplication::processEvents();
+    EXPECT_EQ(rows.m_shown, std::set<int>({99'995}));
+
+    BillRows none(0);
     auto* emptyFooter = new QLabel(QStringLiteral("No bills here yet"));
-    DeskTable empty(
-        kBillColumns, 0, billCells, [](int) {}, false, emptyFooter);
+    DeskTable empty(kBillColumns, &none, DeskTable::Form::Scrolling, emptyFooter);
     empty.resize(1000, 400);
     empty.show();
     QApplication::processEvents();
-    EXPECT_EQ(empty.rowWidget(0), nullptr);
     EXPECT_TRUE(emptyFooter->isVisible());
     EXPECT_EQ(emptyFooter->y(), 0);
 }
 
-TEST(DeskTableTest, CellsAreCutNotWrapped) {
-    DeskCell end(QStringLiteral("₹1,20,000.00"), true, QStringLiteral("incl. GST"), Qt::AlignRight);
-    EXPECT_EQ(end.accessibleName(), QStringLiteral("₹1,20,000.00, incl. GST"));
-    DeskCell single(QStringLiteral("Paracetamol 500 mg tablets with a very long name"));
-    const int oneLine = single.sizeHint().height();
-    single.resize(60, oneLine);
-    single.show();
-    EXPECT_EQ(single.sizeHint().height(), oneLine);
-    EXPECT_GT(end.sizeHint().height(), oneLine);
+TEST(DeskTableTest, AppendingAPageKeepsTheShownRowsAndTheScrollPosition) {
+    BillRows rows(60);
+    DeskTable table(kBillColumns, &rows);
+    table.resize(1000, 400);
+    table.show();
+    QApplication::processEvents();
+    QScrollBar* bar = table.scrollBar();
+    bar->setValue(bar->maximum());
+    const int value = bar->value();
+    const int firstShown = table.rowsView()->rowAt(0);
+    const QRect last = table.rowRect(59);
+
+    rows.append(60);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), value);
+    EXPECT_EQ(table.rowsView()->rowAt(0), firstShown);
+    EXPECT_EQ(table.rowRect(59), last);
+    EXPECT_EQ(bar->maximum(), value + 60 * last.height());
+
+    // A new list starts at its top.
+    rows.replace(30);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(table.rowsView()->rowAt(0), 0);
+    EXPECT_EQ(bar->maximum(), 30 * last.height() - table.rowsView()->viewport()->height());
+}
+
+TEST(DeskTableTest, KeysMoveTheCurrentRowAndAHeadingClickSortsThroughTheWindow) {
+    BillRows rows(40);
+    DeskTable table(kBillColumns, &rows);
+    table.setSortingEnabled(true);
+    QAbstractItemModelTester tester(table.rowsView()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<int> activated;
+    QObject::connect(&table, &DeskTable::rowActivated, [&](int row) { activated << row; });
+    table.resize(1000, 400);
+    table.show();
+    QApplication::processEvents();
+
+    clickRow(table, 2);
+    EXPECT_TRUE(table.rowsView()->hasFocus());
+    EXPECT_EQ(table.currentRow(), 2);
+    press(&table, Qt::Key_Down);
+    press(&table, Qt::Key_Down);
+    EXPECT_EQ(table.currentRow(), 4);
+    press(&table, Qt::Key_Up);
+    EXPECT_EQ(table.currentRow(), 3);
+    EXPECT_EQ(table.rowsView()->accessibleName(),
+              QStringLiteral("INV-3, 12 Mar 2025, Walk-in, 4, Due, ₹10.00"));
+    press(&table, Qt::Key_End);
+    EXPECT_EQ(table.currentRow(), 39);
+    // The current row is scrolled into view.
+    EXPECT_EQ(table.rowRect(39).bottom(), table.rowsView()->viewport()->height() - 1);
+    press(&table, Qt::Key_PageUp);
+    const int page = 39 - table.currentRow();
+    EXPECT_GT(page, 1);
+    EXPECT_GE(table.rowRect(table.currentRow()).top(), 0);
+    press(&table, Qt::Key_Home);
+    EXPECT_EQ(table.currentRow(), 0);
+    EXPECT_EQ(table.scrollBar()->value(), 0);
+    press(&table, Qt::Key_PageDown);
+    EXPECT_EQ(table.currentRow(), page);
+    press(&table, Qt::Key_Return);
+    EXPECT_EQ(activated, QList<int>({2, page}));
+
+    // "Amount" sorts by the paise behind the text, up, then down; activation still names the model's row.
+    QLabel* amount = table.headingRow()->cells().at(5);
+    testsupport::clickThroughWindow(amount);
+    EXPECT_EQ(table.sortColumn(), 5);
+    EXPECT_EQ(amount->text(), QStringLiteral("AMOUNT ↑"));
+    QList<qint64> shown;
+    const QAbstractItemModel* view = table.rowsView()->model();
+    for (int i = 0; i < view->rowCount(); ++i)
+        shown << view->index(i, 5).data(DeskTable::SortRole).toLongLong();
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.first(), 0);
+
+    testsupport::clickThroughWindow(amount);
+    EXPECT_EQ(table.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(amount->text(), QStringLiteral("AMOUNT ↓"));
+    press(&table, Qt::Key_Home);
+    press(&table, Qt::Key_Return);
+    const int richest = activated.last();
+    for (int i = 0; i < rows.rowCount(); ++i)
+        EXPECT_LE(BillRows::paise(i), BillRows::paise(richest)) << i;
+    table.setCurrentRow(0); // the cheapest bill, now last: brought into view
+    clickRow(table, 0);
+    EXPECT_EQ(activated.last(), 0);
+}
+
+TEST(DeskTableTest, CellsAreCutNotWrappedAndTonedCellsArePills) {
+    QStandardItemModel model(1, 3);
+    model.setData(model.index(0, 0), QStringLiteral("₹1,20,000.00"));
+    model.setData(model.index(0, 0), QStringLiteral("incl. GST"), DeskTable::SubTextRole);
+    model.setData(model.index(0, 1), QStringLiteral("Paracetamol 500 mg tablets with a very long name"));
+    model.setData(model.index(0, 2), QStringLiteral("Low"));
+    model.setData(model.index(0, 2), static_cast<int>(StatusPill::Tone::Attention), DeskTable::ToneRole);
+    DeskCellDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 60, 40);
+    const int oneLine = delegate.sizeHint(option, model.index(0, 1)).height();
+    EXPECT_GT(delegate.sizeHint(option, model.index(0, 0)).height(), oneLine);
+    EXPECT_EQ(delegate.sizeHint(option, model.index(0, 2)), StatusPill::pillSize(QStringLiteral("Low")));
 
     DeskPageHeader header(QStringLiteral("Inventory"), QStringLiteral("120 medicines"));
     header.resize(800, 80);

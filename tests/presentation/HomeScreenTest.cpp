@@ -5,9 +5,11 @@
 #include "presentation/screens/HomeScreen.h"
 #include "presentation/screens/home/RefreshRing.h"
 #include "presentation/widgets/AlertCard.h"
+#include "presentation/widgets/DeskRowsView.h"
 #include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/MedicineTile.h"
 #include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/StatusPill.h"
 #include "presentation/widgets/SyncBadge.h"
 
 #include "core/Fmt.h"
@@ -16,6 +18,7 @@
 #include "support/WindowClicks.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QTest>
 
@@ -169,4 +172,25 @@ TEST_F(HomeScreenTest, EveryButtonAndRowTakesAClickThroughTheWindow) {
     HomeScreen* home = showHome(1280);
     ASSERT_NE(home->findChild<QWidget*>(QStringLiteral("attentionTable")), nullptr);
     EXPECT_EQ(testsupport::unreachableControls(home), QStringList());
+}
+
+TEST_F(HomeScreenTest, AttentionRowsAreAModelAndARowClickOpensTheMedicine) {
+    seedDozen();
+    HomeScreen* home = showHome(1280);
+    auto* table = home->findChild<DeskTable*>(QStringLiteral("attentionTable"));
+    ASSERT_NE(table, nullptr);
+    QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModel* rows = table->model();
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Amoxyclav 625"));
+    EXPECT_EQ(rows->index(0, 0).data(DeskTable::SubTextRole).toString(), QStringLiteral("Abbott"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("20 Tablets"));
+    EXPECT_EQ(rows->index(1, 3).data().toString(), QStringLiteral("Expiring"));
+    EXPECT_EQ(rows->index(1, 3).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Expiring soon"));
+    EXPECT_EQ(rows->index(1, 3).data(DeskTable::ToneRole).toInt(),
+              static_cast<int>(StatusPill::Tone::Problem));
+
+    testsupport::clickThroughWindow(table->rowsView()->viewport(), Qt::LeftButton,
+                                    table->rowRect(2).center());
+    settle();
+    EXPECT_EQ(m_nav->depth(), 2);
 }

@@ -1,15 +1,16 @@
 // Renders every widget of the UI kit to PNG files, in the light and the dark theme, at a phone width
 // (800) and a desktop width (1280), so the look can be reviewed as pictures:
 //   QT_QPA_PLATFORM=offscreen kit_gallery <folder>
+#include "core/Fmt.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AlertCard.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/BottomSheet.h"
 #include "presentation/widgets/BrandMark.h"
 #include "presentation/widgets/ConfirmDialog.h"
-#include "presentation/widgets/DeskCell.h"
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/DeskPanel.h"
+#include "presentation/widgets/DeskRowsView.h"
 #include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/InitialsAvatar.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -211,18 +213,23 @@ QWidget* galleryPage(bool desktop) {
     const QStringList names = {QStringLiteral("Dolo 650"), QStringLiteral("Azithral 500"),
                                QStringLiteral("Pan 40"), QStringLiteral("Shelcal 500"),
                                QStringLiteral("Benadryl cough syrup 150 ml")};
-    auto cells = [names](int i) {
-        QWidget* status = i == 1   ? StatusPill::danger(QStringLiteral("Expiring"))
-                          : i == 0 ? StatusPill::low()
-                                   : StatusPill::inStock();
-        return QList<QWidget*>{
-            new DeskCell(names[i], true, QStringLiteral("Batch B%1").arg(1200 + i)),
-            new DeskCell(QStringLiteral("%1 Aug 2026").arg(10 + i)),
-            new DeskCell(QString::number(40 - i * 7), true, QStringLiteral("units"), Qt::AlignRight), status,
-            new DeskCell(QStringLiteral("₹%1.00").arg(30 + i * 17), false, {}, Qt::AlignRight)};
-    };
-    v->addWidget(new DeskTable(
-        columns, 5, cells, [](int) {}, true));
+    auto* rows = new QStandardItemModel(0, 5, page);
+    for (int i = 0; i < names.size(); ++i) {
+        auto* medicine = new QStandardItem(names[i]);
+        medicine->setData(QStringLiteral("Batch B%1").arg(1200 + i), DeskTable::SubTextRole);
+        medicine->setData(true, DeskTable::StrongRole);
+        auto* stock = new QStandardItem(QString::number(40 - i * 7));
+        stock->setData(QStringLiteral("units"), DeskTable::SubTextRole);
+        stock->setData(true, DeskTable::StrongRole);
+        const auto [state, tone] = i == 1   ? std::pair(QStringLiteral("Expiring"), StatusPill::Tone::Problem)
+                                   : i == 0 ? std::pair(QStringLiteral("Low"), StatusPill::Tone::Attention)
+                                            : std::pair(QStringLiteral("In stock"), StatusPill::Tone::Good);
+        auto* status = new QStandardItem(state);
+        status->setData(static_cast<int>(tone), DeskTable::ToneRole);
+        rows->appendRow({medicine, new QStandardItem(QStringLiteral("%1 Aug 2026").arg(10 + i)), stock,
+                         status, new QStandardItem(QStringLiteral("₹%1.00").arg(30 + i * 17))});
+    }
+    v->addWidget(new DeskTable(columns, rows, DeskTable::Form::ShrinkWrapped));
     v->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
@@ -238,6 +245,44 @@ bool render(QWidget& window, const QDir& dir, const QString& name) {
         return false;
     }
     return true;
+}
+
+// A long scrolling table sorted by a heading, with the keyboard's current row: bills, newest first.
+DeskTable* sortedTablePage(QWidget* page) {
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(24, 24, 24, 24);
+    const QList<DeskColumn> columns = {{QStringLiteral("Invoice no."), 2},
+                                       {QStringLiteral("Customer"), 3},
+                                       {QStringLiteral("Items"), 1, Qt::AlignRight},
+                                       {QStringLiteral("Payment"), 1},
+                                       {QStringLiteral("Amount"), 2, Qt::AlignRight}};
+    auto* rows = new QStandardItemModel(0, 5, page);
+    for (int i = 0; i < 2000; ++i) {
+        const qint64 rupees = (i * 7919) % 4000 + 20;
+        auto* invoice = new QStandardItem(QStringLiteral("INV-%1").arg(24000 + i));
+        invoice->setData(true, DeskTable::StrongRole);
+        invoice->setData(
+            QStringLiteral("%1 Mar 2025, 10:%2").arg(1 + i % 28).arg(i % 60, 2, 10, QLatin1Char('0')),
+            DeskTable::SubTextRole);
+        const bool due = rupees % 4 == 0;
+        auto* payment = new QStandardItem(due ? QStringLiteral("Due") : QStringLiteral("UPI"));
+        if (due)
+            payment->setData(static_cast<int>(StatusPill::Tone::Attention), DeskTable::ToneRole);
+        auto* amount = new QStandardItem(Fmt::money(static_cast<double>(rupees)));
+        amount->setData(true, DeskTable::StrongRole);
+        amount->setData(rupees, DeskTable::SortRole);
+        rows->appendRow({invoice,
+                         new QStandardItem(i % 3 ? QStringLiteral("Walk-in") : QStringLiteral("R. Sharma")),
+                         new QStandardItem(QString::number(i % 9 + 1)), payment, amount});
+    }
+    auto* footer = new QLabel(QStringLiteral("Showing 2,000 bills"));
+    footer->setAlignment(Qt::AlignCenter);
+    footer->setMinimumHeight(56);
+    auto* table = new DeskTable(columns, rows, DeskTable::Form::Scrolling, footer);
+    table->setSortingEnabled(true);
+    table->sortByColumn(4, Qt::DescendingOrder);
+    v->addWidget(table);
+    return table;
 }
 
 QCoro::Task<> openDialogs(QWidget* from) {
@@ -316,6 +361,15 @@ int main(int argc, char** argv) {
             ok = render(nav, dir, QStringLiteral("time-%1-%2").arg(theme).arg(width)) && ok;
             nav.popUntilFirst();
             (void)QCoro::waitFor(time);
+
+            QWidget tablePage;
+            tablePage.resize(width, 700);
+            DeskTable* table = sortedTablePage(&tablePage);
+            tablePage.show();
+            QApplication::setActiveWindow(&tablePage);
+            table->rowsView()->setFocus();
+            table->rowsView()->setCurrentIndex(table->rowsView()->model()->index(2, 0));
+            ok = render(tablePage, dir, QStringLiteral("table-%1-%2").arg(theme).arg(width)) && ok;
         }
     }
     return ok ? 0 : 1;

@@ -181,6 +181,33 @@ TEST_F(MedicineProviderTest, FiltersCountsAndListsFollowStockAndStatus) {
     EXPECT_EQ(m_notified, before);
 }
 
+// A query that grows searches only what the shorter one found; that must never hide a product a
+// fresh search shows once the warning window, the day or the loaded stock has changed in between.
+TEST_F(MedicineProviderTest, AGrowingQueryFindsWhatAFreshSearchFinds) {
+    storeMixedStock();
+    m_stock->setFilter(MedicineFilter::expiring);
+    m_stock->setQuery("o");
+    EXPECT_EQ(names(m_stock->visibleProducts()), QStringList{"Crocin 650"});
+
+    m_stock->setWarningDays(500); // Dolo's 2025-06-01 batch is now expiring too
+    m_stock->setQuery("ol");
+    EXPECT_EQ(names(m_stock->visibleProducts()), QStringList{"Dolo"});
+
+    store({batch("g1", "Golden Oil", "GO1", 3, day(2024, 4, 1))});
+    reload();
+    m_stock->setQuery("ol");
+    EXPECT_EQ(names(m_stock->visibleProducts()), (QStringList{"Dolo", "Golden Oil"}));
+
+    m_clock.set(QDateTime(QDate(2024, 4, 2), QTime(9, 0))); // Golden Oil has expired
+    m_stock->setQuery("oil");
+    EXPECT_TRUE(m_stock->visibleProducts().isEmpty());
+    m_stock->setFilter(MedicineFilter::expired);
+    m_stock->setQuery("oil ");
+    EXPECT_EQ(names(m_stock->visibleProducts()), QStringList{"Golden Oil"});
+    m_stock->setQuery("o"); // shorter again: a full search
+    EXPECT_EQ(names(m_stock->visibleProducts()), (QStringList{"Amoxil", "Crocin 650", "Golden Oil"}));
+}
+
 TEST_F(MedicineProviderTest, OneMoreUnitTakesAProductOutOfLowStock) {
     store({batch("c1", "Crocin", "B1", 4, day(2024, 6, 1), 10),
            batch("c2", "Crocin", "B2", 7, day(2025, 6, 1))});

@@ -58,6 +58,8 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
                                                   const std::vector<StockImportRow>& rows,
                                                   const Progress& onProgress, const Clock& clock) {
     const int total = int(rows.size());
+    // One time for every outbox row of the import: the clock is read once, not once per row.
+    const FixedClock stamp(clock.now());
     StockImportResult result;
     {
         SqliteTransaction tx(conn);
@@ -86,7 +88,7 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
             if (restocked != liveBatches.end()) {
                 if (m.quantity > 0) {
                     StockRows::writeMovement(tx, restocked->first, restocked->second, m.quantity,
-                                             QStringLiteral("purchase"), t, clock, true);
+                                             QStringLiteral("purchase"), t, stamp, true);
                     ++result.batchesRestocked;
                     result.unitsAdded += m.quantity;
                     writes += 2;
@@ -102,18 +104,18 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
                     createdProducts.emplace(row.productKey, productId);
                     const Json product = StockRows::productColumns(m);
                     StockRows::insertProduct(conn, productId, product, normName(m.name), t);
-                    Outbox::queueNew(tx, product, productId, QStringLiteral("products"), clock);
+                    Outbox::queueNew(tx, product, productId, QStringLiteral("products"), stamp);
                     ++result.productsCreated;
                     writes += 2;
                 }
                 const Json batch = StockRows::batchColumns(m);
                 StockRows::insertBatch(conn, m.id, productId, batch, t);
                 Outbox::queueNew(tx, StockRows::newBatchOutboxData(productId, batch), m.id,
-                                 QStringLiteral("batches"), clock);
+                                 QStringLiteral("batches"), stamp);
                 ++result.batchesCreated;
                 if (m.quantity != 0) {
                     StockRows::writeMovement(tx, m.id, productId, m.quantity, QStringLiteral("opening"), t,
-                                             clock, true);
+                                             stamp, true);
                     result.unitsAdded += m.quantity;
                     writes += 4;
                 } else {

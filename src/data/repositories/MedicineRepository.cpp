@@ -4,6 +4,7 @@
 #include "data/db/DatabaseHelper.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
+#include "data/repositories/BatchRowReader.h"
 #include "data/repositories/Outbox.h"
 #include "data/repositories/StockRows.h"
 #include "domain/ProductKey.h"
@@ -20,7 +21,7 @@ namespace {
 const QString kProducts = QStringLiteral("products");
 const QString kBatches = QStringLiteral("batches");
 
-// The batch query; its aliases are the keys of Medicine::fromMap.
+// The batch query; its aliases are the keys of Medicine::fromMap, its order BatchRowReader's.
 constexpr std::string_view kBatchSelect =
     "SELECT b.id AS id, b.product_id AS product_id, p.name AS name, p.manufacturer AS brand, "
     "p.category AS category, b.batch_no AS batch_no, p.barcode AS barcode, p.hsn AS hsn, "
@@ -34,24 +35,23 @@ constexpr std::string_view kBatchSelect =
     "(b.is_deleted OR p.is_deleted) AS is_deleted "
     "FROM batches b JOIN products p ON p.id = b.product_id ";
 
-std::string batchQuery(std::string_view tail) {
-    return std::string(kBatchSelect) + std::string(tail);
-}
-
 // The one comparison rule for manufacturers and batch numbers, the same on stored and typed text.
 QString matchKey(const QString& text) {
     return text.trimmed().toLower();
 }
 
-std::vector<Medicine> readMedicines(SqliteStatement& st) {
+std::vector<Medicine> readMedicines(SqliteStatement& st, size_t expected = 0) {
     std::vector<Medicine> result;
+    result.reserve(expected);
+    BatchRowReader reader;
     while (st.step()) {
-        const Json row = StockRows::rowObject(st);
-        if (std::optional<Medicine> m = Medicine::fromMap(row))
-            result.push_back(std::move(*m));
-        else
+        // Read in place: a batch is never copied or moved on its way into the list.
+        if (!reader.readInto(st, result.emplace_back())) {
+            result.pop_back();
             qWarning().noquote() << "[MedicineRepository] skipped an unreadable batch row"
-                                 << QString::fromStdString(row.value("id", Json()).dump());
+                                 << QString::fromStdString(
+                                        StockRows::rowObject(st).value("id", Json()).dump());
+        }
     }
     return result;
 }
@@ -115,6 +115,10 @@ std::optional<QString> MedicineRepository::ymd(std::optional<qint64> epochMs) {
     return StockRows::ymd(*epochMs);
 }
 
+std::string MedicineRepository::batchQuery(std::string_view tail) {
+    return std::string(kBatchSelect) + std::string(tail);
+}
+
 QString MedicineRepository::reasonWord(StockReason reason, qint64 delta) {
     switch (reason) {
     case StockReason::sell:
@@ -129,9 +133,14 @@ QString MedicineRepository::reasonWord(StockReason reason, qint64 delta) {
 }
 
 std::vector<Medicine> MedicineRepository::getAll(SqliteConnection& conn) {
+    // The count first, so the list is allocated once rather than grown and moved as it fills.
+    const SqliteValue count =
+        conn.scalar("SELECT COUNT(*) FROM batches b JOIN products p ON p.id = b.product_id "
+                    "WHERE b.is_deleted = 0 AND p.is_deleted = 0");
+    const qint64* expected = std::get_if<qint64>(&count);
     SqliteStatement& st = conn.cached(batchQuery("WHERE b.is_deleted = 0 AND p.is_deleted = 0 "
                                                  "ORDER BY p.name COLLATE NOCASE ASC, b.expiry_date ASC"));
-    std::vector<Medicine> result = readMedicines(st);
+    std::vector<Medicine> result = readMedicines(st, expected ? size_t(*expected) : 0);
     st.reset();
     return result;
 }

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class DatabaseHelper;
@@ -92,6 +94,10 @@ public:
     // The batch date text: the local calendar date of epoch milliseconds as "yyyy-MM-dd"; none
     // gives none. Also used by the sync engine when it queues all local data.
     [[nodiscard]] static std::optional<QString> ymd(std::optional<qint64> epochMs);
+
+    // The batch query's SELECT ... FROM ... JOIN followed by `tail` (its WHERE and ORDER BY); its
+    // columns are those BatchRowReader reads, in its order.
+    [[nodiscard]] static std::string batchQuery(std::string_view tail);
 
     // The stored reason word of a quantity change: "sale" for sell, "adjust" for adjust, and for
     // add and restock "purchase" when the delta is positive, "adjust" otherwise.

@@ -5,18 +5,16 @@
 class FilePicker;
 class ImagePicker;
 class LinkOpener;
-class QWidget;
+class PdfPrinter;
 class ShareSheet;
 
-// The platform facilities a screen reaches through: file dialogs, the picture picker, link opening
-// and the share sheet. Tests hand in recording fakes; whatever is left empty is filled with this
-// desktop's implementation.
+// The platform facilities a screen reaches through: file dialogs, the picture picker, link opening,
+// the share sheet and printing. The app hands out the ones its PluginRegistry holds; tests hand in
+// recording fakes.
 struct PlatformSeams {
     std::shared_ptr<FilePicker> files;
     std::shared_ptr<ImagePicker> images;
     std::shared_ptr<LinkOpener> links;
     std::shared_ptr<ShareSheet> share;
-
-    // Fills the empty seams; the desktop share sheet opens its dialogs over `context`.
-    void fillMissing(QWidget* context);
+    std::shared_ptr<PdfPrinter> printer;
 };

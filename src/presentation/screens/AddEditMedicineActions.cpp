@@ -181,7 +181,7 @@ QCoro::Task<bool> AddEditMedicineScreen::confirmDuplicate() {
 
 QCoro::Task<std::optional<std::pair<int, int>>> AddEditMedicineScreen::askConversion(const Medicine& stored) {
     const std::optional<ProductStock> product = m_stock.productById(stored.productId);
-    const QList<Medicine> batches = product ? product->batches() : QList<Medicine>{};
+    const QList<Medicine> batches = product ? product->batchList() : QList<Medicine>{};
     const UnitConversion answer =
         PackCounting::unitConversion(stored, batches, m_unit, counting().packSizeValue());
     switch (answer.kind) {

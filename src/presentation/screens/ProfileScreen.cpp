@@ -70,7 +70,6 @@ ProfileScreen::ProfileScreen(SettingsService& settings, AuthService& auth, Medic
     , m_scroll(new QScrollArea)
     , m_header(new ProfileHeader) {
     setObjectName(QStringLiteral("profileScreen"));
-    m_seams.fillMissing(this);
     m_stockData = new StockDataActions(stock, clock, m_seams.files, m_seams.share, this);
     m_support = new SupportActions(auth, server, m_seams.links, this);
 

@@ -49,11 +49,11 @@ public:
                                                     QStringLiteral("Dark")};
     static inline const QList<int> kWarningDayChoices = {7, 15, 30, 60, 90};
 
-    // Empty seams are filled with this desktop's file dialogs, picture picker, link opener and
-    // save-a-copy share sheet.
+    // `seams` are the app's platform services (PluginRegistry::seams()): file dialogs, picture
+    // picker, link opener and share sheet, all set.
     ProfileScreen(SettingsService& settings, AuthService& auth, MedicineProvider& stock,
                   ScreenRegistry& screens, const Clock& clock, const ApiClient& server,
-                  const AvatarFetcher& avatars, PlatformSeams seams = {}, QWidget* parent = nullptr);
+                  const AvatarFetcher& avatars, PlatformSeams seams, QWidget* parent = nullptr);
     ~ProfileScreen() override;
 
     [[nodiscard]] bool avatarBusy() const { return m_avatarBusy; }

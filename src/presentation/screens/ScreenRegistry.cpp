@@ -74,6 +74,10 @@ QString ScreenRegistry::title(ScreenId id) {
         return QStringLiteral("Profile");
     case ScreenId::MedicineDetail:
         return QStringLiteral("Details");
+    case ScreenId::BillDetail:
+        return QStringLiteral("Bill");
+    case ScreenId::PartyPicker:
+        return QStringLiteral("Choose customer");
     }
     return {};
 }

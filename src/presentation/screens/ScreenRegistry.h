@@ -29,6 +29,8 @@ enum class ScreenId {
     Reports,
     Profile,
     MedicineDetail,
+    BillDetail,
+    PartyPicker,
 };
 
 class ScreenRegistry {

@@ -1,36 +1,56 @@
 #pragma once
 
 #include "presentation/widgets/DeskColumn.h"
+#include "presentation/widgets/DeskTable.h"
 
-#include <QAbstractButton>
 #include <QList>
+#include <QWidget>
 
-// One row of a DeskTable (the heading row too): each cell placed in its column's area by the table's
-// column rule, 20 px of padding left and right and 12 above and below. A data row is a button with hover
-// feedback, a soft bottom line and the hand cursor.
-class DeskRow : public QAbstractButton {
+class QLabel;
+
+// The heading row of a DeskTable, and the row measures its rows share: each column's heading (upper-cased,
+// 12 px muted bold, wrapped rather than cut in a narrow column) placed in the column's area by the table's
+// column rule, with kPadX of padding left and right and kPadY above and below, on a pale fill.
+// When the table sorts, a click on a heading reports its column and the sorted heading shows an arrow.
+class DeskRow : public QWidget {
     Q_OBJECT
 public:
-    DeskRow(const QList<DeskColumn>& columns, QList<QWidget*> cells, bool heading, QWidget* parent = nullptr);
+    explicit DeskRow(const QList<DeskColumn>& columns, QWidget* parent = nullptr);
 
     static constexpr int kPadX = 20;
     static constexpr int kPadY = 12;
     static constexpr int kMinContentHeight = 36;
 
-    [[nodiscard]] const QList<QWidget*>& cells() const { return m_cells; }
+    [[nodiscard]] const QList<QLabel*>& cells() const { return m_cells; }
+    // Headings answer clicks (the hand cursor shows it).
+    void setClickable(bool clickable);
+    // Room kept free at the right end (the rows' scroll bar), so headings stand over their cells.
+    void setTrailingInset(int inset);
+    // The arrow after the heading of `column` (-1: none).
+    void showSortOrder(int column, Qt::SortOrder order);
+
     [[nodiscard]] QSize sizeHint() const override;
-    // The heading row grows to the height of a heading wrapped in a narrow column.
-    [[nodiscard]] bool hasHeightForWidth() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    void columnClicked(int column);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    [[nodiscard]] bool hitButton(const QPoint& pos) const override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void placeCells();
+    [[nodiscard]] QList<DeskTable::Span> spansFor(int width) const;
+    [[nodiscard]] int columnAt(int x) const;
+
     QList<DeskColumn> m_columns;
-    QList<QWidget*> m_cells;
-    bool m_heading;
+    QList<QLabel*> m_cells;
+    bool m_clickable = false;
+    int m_pressedColumn = -1;
+    int m_trailingInset = 0;
     int m_wrappedHeight = 0;
 };

@@ -1,32 +1,98 @@
 #pragma once
 
-#include <QAbstractScrollArea>
+#include "presentation/widgets/DeskColumn.h"
 
-#include <map>
+#include <QAbstractItemView>
+#include <QList>
 
-class DeskRow;
-class DeskTable;
+#include <vector>
 
-// The scrolling rows of a DeskTable that is not shrink-wrapped: rows of one height, built only while they
-// are in view (and a few around it), with the table's footer after the last row.
-class DeskRowsView : public QAbstractScrollArea {
+// The rows of a DeskTable: a view over the table's model that paints every row itself (no widget per
+// row), each cell through the delegate of its column, and only the rows in view. Rows are kPadY + content +
+// kPadY + a 1 px line high; the content is as high as the tallest cell, at least DeskRow::kMinContentHeight.
+//
+// Scrolling form: every row is as high as the first, so a million rows cost nothing until they are seen.
+// Shrink-wrapped form: each row is as high as its own cells, the view as high as all of them, no scroll bar.
+// The table's footer (any widget) follows the last row.
+//
+// The current row is drawn focused while the view has the focus; Up, Down, Home, End, Page Up and Page
+// Down move it and scroll it into view. A click on a row (press and release on it) or Enter on the
+// current row emits rowActivated with the view's row. The view's accessible name is the current row read
+// out (spokenRow), so a screen reader follows the keys.
+class DeskRowsView : public QAbstractItemView {
     Q_OBJECT
 public:
-    explicit DeskRowsView(DeskTable* table);
+    DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QWidget* footer,
+                 QWidget* parent = nullptr);
 
-    void reset();
-    [[nodiscard]] DeskRow* rowWidget(int row) const;
-    [[nodiscard]] int rowHeight() const { return m_rowHeight; }
+    void setModel(QAbstractItemModel* model) override;
+    [[nodiscard]] QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    [[nodiscard]] QModelIndex indexAt(const QPoint& point) const override;
+
+    // The row at `y` in the viewport, or -1.
+    [[nodiscard]] int rowAt(int y) const;
+    // Where row `row` lies in the viewport (it may lie outside it).
+    [[nodiscard]] QRect rowRect(int row) const;
+    // What a screen reader says for a row: each cell's Qt::AccessibleTextRole, else its text and second line.
+    [[nodiscard]] QString spokenRow(int row) const;
+    // The height of all rows, without the footer.
+    [[nodiscard]] int rowsHeight() const;
     [[nodiscard]] int contentHeight() const;
 
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+public Q_SLOTS:
+    void reset() override;
+
+Q_SIGNALS:
+    void rowActivated(int row);
+
+protected Q_SLOTS:
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    [[nodiscard]] QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    [[nodiscard]] int horizontalOffset() const override { return 0; }
+    [[nodiscard]] int verticalOffset() const override;
+    [[nodiscard]] bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    [[nodiscard]] QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
-private:
-    void layoutRows();
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
-    DeskTable* m_table;
-    std::map<int, DeskRow*> m_rows;
-    int m_rowHeight = 0;
+private:
+    [[nodiscard]] int count() const;
+    [[nodiscard]] int rowTop(int row) const;
+    [[nodiscard]] int rowHeight(int row) const;
+    [[nodiscard]] int measureRow(int row) const;
+    [[nodiscard]] int rowsPerPage() const;
+    [[nodiscard]] QRect cellArea(const QRect& row, int column) const;
+    void relayout();
+    void placeFooter();
+    void setHoverRow(int row);
+    void updateRow(int row);
+
+    QList<DeskColumn> m_columns;
+    bool m_shrinkWrap;
+    QWidget* m_footer;
+    int m_rowHeight = 0;     // every row, scrolling form (0: not measured yet)
+    std::vector<int> m_tops; // shrink-wrapped form: the top of each row, then the end of the last
+    int m_hoverRow = -1;
+    int m_pressedRow = -1;
+    bool m_down = false; // the pressed row is under the pointer
 };

@@ -5,68 +5,117 @@
 
 #include <QList>
 
-#include <functional>
-#include <map>
-
 class DeskRow;
-class QScrollBar;
-class QVBoxLayout;
 class DeskRowsView;
+class QAbstractItemDelegate;
+class QAbstractItemModel;
+class QScrollBar;
+class QSortFilterProxyModel;
 
-// A desktop table on a DeskSurface: upper-cased column headings on a pale fill, a divider, then rows whose
-// cells come from `cells(i)` (one control per column, owned by the row), each row a button that calls
-// onTap(i). Columns share the width by `flex`; neighbours are 16 px apart, 40 px when a right-aligned
-// column is followed by a left-aligned one.
+// A desktop table on a DeskSurface over a QAbstractItemModel: upper-cased column headings on a pale fill, a
+// divider, then one row per model row, painted (no widget per row). The model's columns are the table's
+// columns, described by `columns`: heading, share of the width (`flex`), start or end alignment. Neighbours
+// are 16 px apart, 40 px when a right-aligned column is followed by a left-aligned one (columnSpans).
 //
-// shrinkWrap: every row is built at once and the table is as high as its rows (inside a scrolling page).
-// Otherwise the rows scroll inside the table, built only when they come into view; the table then needs a
-// bounded height, and scrollBar() is the controller (watch it to load further pages).
+// A cell shows what the model answers for these roles (DeskCellDelegate draws them):
+//   Qt::DisplayRole        the text, cut with an ellipsis
+//   SubTextRole            a second, smaller muted line under it
+//   StrongRole             true: the text in bold ink, else semi-bold muted
+//   Qt::ForegroundRole     another colour for the text (QColor or QBrush)
+//   ToneRole               a StatusPill::Tone as int: the text drawn as that pill ("Low", "Expired")
+//   Qt::TextAlignmentRole  start or end, instead of the column's alignment
+//   SortRole               the value a heading click sorts by (paise, a date); else the DisplayRole text
+// A column that needs other drawing gets a delegate of its own (setColumnDelegate); its paint() gets the
+// cell's area in option.rect and the column's alignment in option.displayAlignment.
 //
-//     auto* table = new DeskTable({{tr("Medicine"), 3}, {tr("Stock"), 1, Qt::AlignRight}}, items.size(),
-//         [this](int i) { return QList<QWidget*>{new DeskCell(m_items[i].name, true, m_items[i].brand),
-//                                                new DeskCell(QString::number(m_items[i].qty))}; },
-//         [this](int i) { open(m_items[i].id); });
+// Form::Scrolling: the rows scroll inside the table, which needs a bounded height; only the rows in view
+// are painted, so 100,000 rows cost what one screen does. scrollBar() is the controller (watch it to load
+// further pages; rows appended to the model keep the view where it is). Form::ShrinkWrapped: the table is
+// as high as its rows (inside a scrolling page). A footer widget, if any, follows the last row.
+//
+// A click on a row or Enter on the current row emits rowActivated with the row of the model given (also
+// when sorted). The table takes the focus on a click or Tab; Up, Down, Home, End, Page Up and Page Down move
+// the current row. setSortingEnabled(true) sorts by the clicked heading through a proxy (a second click
+// reverses it); the heading shows the order.
+//
+//     auto* model = new QStandardItemModel(0, 2, this); // or a model of your own over your records
+//     for (const Item& item : items) {
+//         auto* name = new QStandardItem(item.name);
+//         name->setData(item.brand, DeskTable::SubTextRole);
+//         name->setData(true, DeskTable::StrongRole);
+//         auto* stock = new QStandardItem(QString::number(item.qty));
+//         stock->setData(item.qty, DeskTable::SortRole);
+//         model->appendRow({name, stock});
+//     }
+//     auto* table = new DeskTable({{tr("Medicine"), 3}, {tr("Stock"), 1, Qt::AlignRight}}, model);
+//     table->setSortingEnabled(true);
+//     connect(table, &DeskTable::rowActivated, this, [this](int row) { open(m_items[row].id); });
 class DeskTable : public DeskSurface {
     Q_OBJECT
 public:
-    using CellsBuilder = std::function<QList<QWidget*>(int row)>;
+    enum Role {
+        SubTextRole = Qt::UserRole + 0x4000,
+        StrongRole,
+        ToneRole,
+        SortRole,
+    };
+    enum class Form { Scrolling, ShrinkWrapped };
     struct Span {
         int x = 0;
         int width = 0;
     };
 
-    DeskTable(QList<DeskColumn> columns, int rowCount, CellsBuilder cells, std::function<void(int)> onTap,
-              bool shrinkWrap = false, QWidget* footer = nullptr, QWidget* parent = nullptr);
+    // The table does not own `model` (give it a parent); `footer`, if any, becomes the table's.
+    DeskTable(QList<DeskColumn> columns, QAbstractItemModel* model, Form form = Form::Scrolling,
+              QWidget* footer = nullptr, QWidget* parent = nullptr);
 
-    // The caller's rows changed: drop every built row and show `rowCount` rows from `cells` again.
-    void setRowCount(int rowCount);
-    [[nodiscard]] int rowCount() const { return m_rowCount; }
+    [[nodiscard]] QAbstractItemModel* model() const { return m_model; }
+    [[nodiscard]] int rowCount() const;
+    [[nodiscard]] const QList<DeskColumn>& columns() const { return m_columns; }
+
+    // Cells of `column` drawn by `delegate` (the table takes it over) instead of the standard cell.
+    void setColumnDelegate(int column, QAbstractItemDelegate* delegate);
+
+    void setSortingEnabled(bool enabled);
+    [[nodiscard]] bool isSortingEnabled() const { return m_proxy != nullptr; }
+    void sortByColumn(int column, Qt::SortOrder order);
+    // The sorted column, or -1 while the rows are in the model's order.
+    [[nodiscard]] int sortColumn() const { return m_sortColumn; }
+    [[nodiscard]] Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // The current (keyboard) row as a model row, or -1.
+    [[nodiscard]] int currentRow() const;
+    void setCurrentRow(int row);
+    // Where model row `row` is drawn, in rowsView()->viewport() coordinates.
+    [[nodiscard]] QRect rowRect(int row) const;
 
     // The scroll bar of the rows (nullptr when shrink-wrapped).
     [[nodiscard]] QScrollBar* scrollBar() const;
-    // The built row widget for row i, or nullptr when it is not built (out of view).
-    [[nodiscard]] DeskRow* rowWidget(int row) const;
-    [[nodiscard]] QWidget* headingRow() const;
+    [[nodiscard]] DeskRowsView* rowsView() const { return m_view; }
+    [[nodiscard]] DeskRow* headingRow() const { return m_heading; }
 
     // Where each column's area lies within a row's content width (the row minus its padding).
     [[nodiscard]] static QList<Span> columnSpans(const QList<DeskColumn>& columns, int contentWidth);
     // The gap after column i: 40 when it is right-aligned and the next is not, else 16.
     [[nodiscard]] static int gapAfter(const QList<DeskColumn>& columns, int i);
 
+Q_SIGNALS:
+    // A row was clicked or Enter pressed on it: `row` is the row of model().
+    void rowActivated(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    friend class DeskRowsView;
-    DeskRow* buildRow(int row, QWidget* parent);
-    void rebuildShrinkWrapped();
+    [[nodiscard]] int modelRow(int viewRow) const;
+    [[nodiscard]] int viewRow(int modelRow) const;
+    void headingClicked(int column);
 
     QList<DeskColumn> m_columns;
-    int m_rowCount;
-    CellsBuilder m_cells;
-    std::function<void(int)> m_onTap;
-    bool m_shrinkWrap;
-    QWidget* m_footer;
+    QAbstractItemModel* m_model;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     DeskRow* m_heading;
-    QWidget* m_rowsHost = nullptr; // shrink-wrapped rows
-    QVBoxLayout* m_rowsLayout = nullptr;
-    std::map<int, DeskRow*> m_builtRows; // shrink-wrapped rows
-    DeskRowsView* m_view = nullptr;
+    DeskRowsView* m_view;
 };

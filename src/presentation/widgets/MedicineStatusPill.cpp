@@ -1,23 +1,27 @@
 #include "presentation/widgets/MedicineStatusPill.h"
 
 #include "domain/MedicineStatus.h"
-#include "presentation/widgets/StatusPill.h"
-#include "theme/AppTheme.h"
 
-PillLook medicineStatusLook(const MedicineStatus& status, qint64 totalQty) {
+MedicinePillLook medicinePillLook(const MedicineStatus& status, qint64 totalQty) {
+    using Tone = StatusPill::Tone;
     if (status.state == ExpiryState::expired)
-        return {QStringLiteral("Expired"), AppTheme::danger, AppTheme::dangerTint, {}};
+        return {QStringLiteral("Expired"), Tone::Problem, {}};
     if (status.state == ExpiryState::expiring)
-        return {QStringLiteral("Expiring"), AppTheme::danger, AppTheme::dangerTint,
-                QStringLiteral("Expiring soon")};
+        return {QStringLiteral("Expiring"), Tone::Problem, QStringLiteral("Expiring soon")};
     if (totalQty == 0)
-        return {QStringLiteral("Out of stock"), AppTheme::danger, AppTheme::dangerTint, {}};
+        return {QStringLiteral("Out of stock"), Tone::Problem, {}};
     if (status.isLowStock)
-        return {QStringLiteral("Low"), AppTheme::warning, AppTheme::warningTint, QStringLiteral("Low stock")};
-    return {QStringLiteral("In stock"), AppTheme::success, AppTheme::successTint, {}};
+        return {QStringLiteral("Low"), Tone::Attention, QStringLiteral("Low stock")};
+    return {QStringLiteral("In stock"), Tone::Good, {}};
 }
 
 StatusPill* medicineStatusPill(const MedicineStatus& status, qint64 totalQty, QWidget* parent) {
-    const PillLook look = medicineStatusLook(status, totalQty);
-    return new StatusPill(look.text, look.color, look.background, look.spoken, parent);
+    const MedicinePillLook look = medicinePillLook(status, totalQty);
+    return StatusPill::ofTone(look.tone, look.text, look.spoken, parent);
+}
+
+PillLook medicineStatusLook(const MedicineStatus& status, qint64 totalQty) {
+    const MedicinePillLook look = medicinePillLook(status, totalQty);
+    const StatusPill::Colors colors = StatusPill::toneColors(look.tone);
+    return {look.text, colors.text, colors.background, look.spoken};
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 // A small stadium-shaped pill of bold 11 px text: the one way stock and document states are shown.
 // Green means good, orange attention, red a problem:
 //     StatusPill::inStock(), StatusPill::low(), StatusPill::danger(tr("Expired")).
@@ -11,6 +13,9 @@
 class StatusPill : public QWidget {
     Q_OBJECT
 public:
+    // The three states a pill shows: green good, orange attention, red a problem.
+    enum class Tone { Good = 1, Attention, Problem };
+
     StatusPill(const QString& text, const QColor& color, const QColor& background,
                const QString& semanticsLabel = {}, QWidget* parent = nullptr);
 
@@ -21,6 +26,20 @@ public:
     // Read as "Low stock" when the text is exactly "Low".
     [[nodiscard]] static StatusPill* low(const QString& text = QStringLiteral("Low"),
                                          QWidget* parent = nullptr);
+
+    [[nodiscard]] static StatusPill* ofTone(Tone tone, const QString& text,
+                                            const QString& semanticsLabel = {}, QWidget* parent = nullptr);
+    struct Colors {
+        QColor text;
+        QColor background;
+    };
+    [[nodiscard]] static Colors toneColors(Tone tone);
+
+    // A pill drawn without a widget (a table cell): its size, and its drawing within `rect`.
+    [[nodiscard]] static QFont pillFont();
+    [[nodiscard]] static QSize pillSize(const QString& text);
+    static void paintPill(QPainter& painter, const QRectF& rect, const QString& text, const QColor& color,
+                          const QColor& background);
 
     [[nodiscard]] QString text() const { return m_text; }
     [[nodiscard]] QColor color() const { return m_color; }

@@ -1,6 +1,7 @@
 #include "presentation/widgets/TilePaint.h"
 
 #include "presentation/widgets/InitialsOf.h"
+#include "presentation/widgets/StatusPill.h"
 #include "theme/AppTheme.h"
 
 #include <QFontMetrics>
@@ -20,10 +21,6 @@ namespace TilePaint {
 
 namespace {
 
-QFont pillFont() {
-    return AppTheme::bodyFont(11, 700);
-}
-
 void line(QPainter& p, const QFont& font, const QColor& color, const QRect& r, const QString& text,
           Qt::Alignment align = Qt::AlignLeft) {
     const QFontMetrics fm(font);
@@ -34,25 +31,6 @@ void line(QPainter& p, const QFont& font, const QColor& color, const QRect& r, c
 }
 
 } // namespace
-
-QSize pillSize(const QString& text) {
-    const QFont font = pillFont();
-    const QFontMetrics fm(font);
-    const int textHeight = qCeil(font.pixelSize() * 1.1);
-    return {fm.horizontalAdvance(text) + 16, qMax(textHeight, fm.height() - 2) + 8};
-}
-
-void pill(QPainter& p, const QRectF& r, const PillLook& look) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(look.background);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setPen(look.color);
-    p.setFont(pillFont());
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, look.text);
-    p.restore();
-}
 
 void avatar(QPainter& p, const QRectF& r, const QString& text, const QColor& color,
             const QColor& background) {
@@ -125,10 +103,11 @@ void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered) {
     if (!look.pill.isNull() || !look.meta.isEmpty()) {
         y += 4;
         int x = left;
-        const QSize pillBox =
-            look.pill.isNull() ? QSize(0, QFontMetrics(metaFont).height()) : pillSize(look.pill.text);
+        const QSize pillBox = look.pill.isNull() ? QSize(0, QFontMetrics(metaFont).height())
+                                                 : StatusPill::pillSize(look.pill.text);
         if (!look.pill.isNull()) {
-            pill(p, QRectF(x, y, pillBox.width(), pillBox.height()), look.pill);
+            StatusPill::paintPill(p, QRectF(x, y, pillBox.width(), pillBox.height()), look.pill.text,
+                                  look.pill.color, look.pill.background);
             x += pillBox.width() + 8;
         }
         if (!look.meta.isEmpty())

@@ -37,15 +37,13 @@ struct TileLook {
 
 Q_DECLARE_METATYPE(TileLook)
 
-// The painting of the kit's pill, initials avatar and list tile, shared by the widgets and by the
-// delegates that draw the same looks in item views.
+// The painting of the kit's initials avatar and list tile, shared by the widgets and by the delegates that
+// draw the same looks in item views. The pill in a tile is StatusPill's own painting.
 namespace TilePaint {
 
 // The tile's height without the gap under it.
 inline constexpr int kTileHeight = 94;
 
-[[nodiscard]] QSize pillSize(const QString& text);
-void pill(QPainter& p, const QRectF& r, const PillLook& look);
 void avatar(QPainter& p, const QRectF& r, const QString& text, const QColor& color, const QColor& background);
 // The whole tile in `card`: border, avatar, texts, pill; with the hover shade when `hovered`.
 void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered);

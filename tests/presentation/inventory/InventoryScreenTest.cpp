@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <future>
+
 namespace {
 
 const QDate kToday(2026, 3, 10);
@@ -196,9 +198,17 @@ TEST_F(InventoryScreenTest, ReloadShowsTheSpinnerAndComesBackAtTheTopProduct) {
     const QString top = list->indexAt(QPoint(4, 4)).data(Qt::DisplayRole).toString();
     ASSERT_EQ(top, QStringLiteral("Med 040"));
 
+    // The database worker stays busy until the spinner is checked, so the reload cannot end before.
+    std::promise<void> release;
+    auto busy = m_db.helper().run([gate = release.get_future().share()](SqliteConnection&) {
+        gate.wait();
+        return 0;
+    });
     auto load = m_stock->load();
     settle();
     EXPECT_EQ(find<QStackedWidget>(QStringLiteral("inventoryBody"))->currentIndex(), 0);
+    release.set_value();
+    static_cast<void>(testsupport::awaitTask(std::move(busy)));
     testsupport::awaitTask(std::move(load));
     settle();
     EXPECT_EQ(find<QStackedWidget>(QStringLiteral("inventoryBody"))->currentWidget()->objectName(),

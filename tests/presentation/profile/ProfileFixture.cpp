@@ -80,7 +80,7 @@ void ProfileFixture::signIn(const std::optional<QString>& name, const std::optio
 }
 
 PlatformSeams ProfileFixture::seams() const {
-    return PlatformSeams{m_files, m_images, m_links, m_share};
+    return PlatformSeams{m_files, m_images, m_links, m_share, nullptr};
 }
 
 ProfileScreen* ProfileFixture::makeScreen() const {

@@ -70,5 +70,6 @@ void addAuthRoutes(RouteTable& routes);
 void addShopRoutes(RouteTable& routes);
 void addCatalogueRoutes(RouteTable& routes);
 void addSyncRoutes(RouteTable& routes);
+void addBillRoutes(RouteTable& routes);
 
 } // namespace trial

@@ -158,6 +158,7 @@ TrialServer::TrialServer(ServerOptions options)
     addShopRoutes(table);
     addCatalogueRoutes(table);
     addSyncRoutes(table);
+    addBillRoutes(table);
     for (const Route& route : table.routes()) {
         auto pattern = std::make_shared<std::regex>(route.pattern);
         impl->http.onMatch(route.method, route.pattern,

@@ -194,7 +194,9 @@ Json Store::toJson() const {
                             {"password_hash", a.passwordHash},
                             {"avatar_url", a.avatarUrl ? Json(*a.avatarUrl) : Json(nullptr)},
                             {"shop", a.shop},
-                            {"stock", stockToJson(a.stock)}});
+                            {"stock", stockToJson(a.stock)},
+                            {"bills", a.bills},
+                            {"next_bill_number", a.nextBillNumber}});
     }
     Json sessionList = Json::object();
     for (const auto& [hash, id] : sessions)
@@ -228,6 +230,10 @@ Store Store::fromJson(const Json& json) {
                 account.avatarUrl = a.at("avatar_url").get<std::string>();
             account.shop = a.at("shop");
             account.stock = stockFromJson(a.at("stock"));
+            // Snapshots from before bills were kept have none.
+            if (a.contains("bills"))
+                account.bills = a.at("bills").get<std::map<std::string, Json>>();
+            account.nextBillNumber = a.value("next_bill_number", qint64(1));
             store.accounts.push_back(std::move(account));
         }
         for (const auto& [hash, id] : json.at("sessions").items())

@@ -49,6 +49,8 @@ struct Account {
     std::optional<std::string> avatarUrl;
     Json shop = Json::object();
     Stock stock;
+    std::map<std::string, Json> bills; // bill id -> the bill as the server answers it
+    qint64 nextBillNumber = 1;
 
     [[nodiscard]] bool passwordIs(const std::string& password) const;
     void setPassword(const std::string& password);

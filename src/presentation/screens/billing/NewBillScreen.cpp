@@ -6,26 +6,28 @@
 #include "data/repositories/BillingRepository.h"
 #include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
-#include "presentation/screens/billing/AmountRow.h"
+#include "presentation/screens/auth/ProgressRing.h"
 #include "presentation/screens/billing/BatchChoiceSheet.h"
 #include "presentation/screens/billing/BillingCard.h"
 #include "presentation/screens/billing/BillingOfflineNotice.h"
 #include "presentation/screens/billing/BillingSectionLabel.h"
 #include "presentation/screens/billing/CartItemCard.h"
+#include "presentation/screens/billing/CustomerSection.h"
 #include "presentation/screens/billing/NumberDialog.h"
+#include "presentation/screens/billing/PaySwitch.h"
+#include "presentation/screens/billing/PaymentSection.h"
 #include "presentation/screens/billing/SaleResultTile.h"
-#include "presentation/screens/billing/SignedInr.h"
-#include "presentation/screens/billing/UpperCaseInput.h"
+#include "presentation/screens/billing/TotalsCard.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/BottomSheet.h"
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/ConfirmDialog.h"
 #include "presentation/widgets/IconButton.h"
-#include "presentation/widgets/InputFilter.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/PrimaryButton.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
 #include "state/BillCart.h"
@@ -45,7 +47,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -79,6 +80,7 @@ NewBillScreen::NewBillScreen(AppServices& services, std::optional<Bill> bill, Da
                              QWidget* parent)
     : QWidget(parent)
     , m_services(services)
+    , m_db(db)
     , m_bill(std::move(bill))
     , m_repo(std::make_unique<BillingRepository>(db))
     , m_cart(std::make_unique<BillCart>(
@@ -229,82 +231,70 @@ void NewBillScreen::buildReadyPage() {
     columns->addWidget(m_rightScroll);
     page->addLayout(columns, 1);
 
-    m_bottomBar = new QWidget;
-    m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
-    m_bottomBar->setAutoFillBackground(true);
-    auto* bar = new QHBoxLayout(m_bottomBar);
-    bar->setContentsMargins(20, 10, 20, 12);
-    bar->addWidget(new PlainLabel(QStringLiteral("Total"), AppTheme::body(AppTheme::muted, 13.5, 600)));
-    bar->addStretch(1);
-    m_bottomTotal = new PlainLabel({}, AppTheme::display(AppTheme::ink, 20));
-    m_bottomTotal->setObjectName(QStringLiteral("bottomTotal"));
-    bar->addWidget(m_bottomTotal);
+    buildBottomBar();
     page->addWidget(m_bottomBar);
     m_pages->addWidget(m_readyPage);
     applyLayout();
 }
 
-QLineEdit* NewBillScreen::checkoutField(const QString& objectName, const QString& placeholder) {
-    auto* field = new QLineEdit;
-    field->setObjectName(objectName);
-    field->setPlaceholderText(placeholder);
-    field->setMinimumHeight(40);
-    return field;
-}
-
 QWidget* NewBillScreen::buildCheckout() {
-    QVBoxLayout* layout = nullptr;
-    QWidget* group = column(&layout, QMargins());
+    QWidget* group = column(&m_checkoutLayout, QMargins());
     group->setObjectName(QStringLiteral("checkoutGroup"));
-
-    // The customer's and the payment's full sections come with checkout; until then the plain fields.
-    layout->addWidget(new BillingSectionLabel(QStringLiteral("Customer")));
-    auto* customer = new QWidget;
-    auto* fields = new QVBoxLayout(customer);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(8);
-    m_name = checkoutField(QStringLiteral("customerName"), QStringLiteral("Customer name (optional)"));
-    m_phone = checkoutField(QStringLiteral("customerPhone"), QStringLiteral("Phone"));
-    m_gstin = checkoutField(QStringLiteral("customerGstin"), QStringLiteral("GSTIN"));
-    InputFilter::install(
-        m_gstin, [](QChar c) { return c.isDigit() || (c.unicode() < 128 && c.isLetter()); }, 15,
-        upperCaseInput);
-    m_address = checkoutField(QStringLiteral("customerAddress"), QStringLiteral("Address"));
-    for (QLineEdit* f : {m_name, m_phone, m_gstin, m_address})
-        fields->addWidget(f);
-    connect(m_name, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerName = t; }); });
-    connect(m_phone, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerPhone = t; }); });
-    connect(m_gstin, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerGstin = t; }); });
-    connect(m_address, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_cart->update([&](BillCartFields& f) { f.customerAddress = t; }); });
-    layout->addWidget(new BillingCard(customer));
-
-    layout->addWidget(new BillingSectionLabel(QStringLiteral("Payment")));
-    m_received = checkoutField(QStringLiteral("amountReceived"), QStringLiteral("Amount received (₹)"));
-    m_received->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,9}(\\.[0-9]{0,2})?")), m_received));
-    connect(m_received, &QLineEdit::textEdited, this, [this](const QString& t) {
-        bool ok = false;
-        const double rupees = t.toDouble(&ok);
-        const std::optional<qint64> paise =
-            t.trimmed().isEmpty() || !ok ? std::nullopt : Money::paise(rupees);
-        m_cart->update([&](BillCartFields& f) { f.amountReceived = paise; });
-    });
-    layout->addWidget(new BillingCard(m_received));
-
-    layout->addWidget(new BillingSectionLabel(QStringLiteral("Total")));
-    m_totals = column(&m_totalsLayout, QMargins());
-    layout->addWidget(new BillingCard(m_totals));
+    m_customer = new CustomerSection(*m_cart, [this] { spawn(this, chooseParty()); });
+    m_checkoutLayout->addWidget(m_customer);
+    m_payment = new PaymentSection(
+        *m_cart, [this](PaymentMode mode) { setPayment(mode); },
+        [this] { m_customer->setDetailsOpen(true); });
+    m_checkoutLayout->addWidget(m_payment);
+    m_totals = new TotalsCard(*m_cart);
+    m_checkoutLayout->addWidget(m_totals);
     m_problem = new PlainLabel({}, AppTheme::body(AppTheme::danger, 13, 600));
     m_problem->setObjectName(QStringLiteral("billProblem"));
     m_problem->setWordWrap(true);
     m_problem->setContentsMargins(2, 10, 2, 0);
-    layout->addWidget(m_problem);
-    layout->addStretch(1);
+    m_checkoutLayout->addWidget(m_problem);
+    m_create = new PrimaryButton(QStringLiteral("Create bill"), {}, Glyph::ReceiptLong, true);
+    m_create->setObjectName(QStringLiteral("createBill"));
+    m_createRing = new ProgressRing(18, Qt::white, m_create);
+    m_createRing->hide();
+    m_create->installEventFilter(this);
+    m_checkoutLayout->addSpacing(14);
+    m_checkoutLayout->addStretch(1);
     return group;
+}
+
+void NewBillScreen::buildBottomBar() {
+    m_bottomBar = new QWidget;
+    m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
+    m_bottomBar->setAutoFillBackground(true);
+    m_bottomLayout = new QVBoxLayout(m_bottomBar);
+    m_bottomLayout->setContentsMargins(16, 10, 16, 12);
+    m_bottomLayout->setSpacing(10);
+    m_paySwitch = new PaySwitch(m_cart->fields().paymentMode, [this](PaymentMode mode) { setPayment(mode); });
+    m_bottomLayout->addWidget(m_paySwitch);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(2, 0, 2, 0);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(0);
+    left->addWidget(new PlainLabel(QStringLiteral("Total"), AppTheme::body(AppTheme::ink, 14, 700)));
+    m_bottomCount = new PlainLabel({}, AppTheme::body(AppTheme::muted, 12.5, 500));
+    m_bottomCount->setObjectName(QStringLiteral("bottomCount"));
+    left->addWidget(m_bottomCount);
+    row->addLayout(left);
+    row->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    m_bottomTotal = new PlainLabel({}, AppTheme::display(AppTheme::ink, 24));
+    m_bottomTotal->setObjectName(QStringLiteral("bottomTotal"));
+    m_bottomTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_bottomTotal->setElided(true);
+    right->addWidget(m_bottomTotal);
+    m_bottomGst = new PlainLabel({}, AppTheme::body(AppTheme::muted, 12, 500));
+    m_bottomGst->setObjectName(QStringLiteral("bottomGst"));
+    m_bottomGst->setAlignment(Qt::AlignRight);
+    right->addWidget(m_bottomGst);
+    row->addLayout(right, 1);
+    m_bottomLayout->addLayout(row);
 }
 
 void NewBillScreen::applyLayout() {
@@ -321,8 +311,22 @@ void NewBillScreen::applyLayout() {
         m_rightColumn->addWidget(m_checkout);
     else
         m_leftColumn->addWidget(m_checkout);
+    // One create button: at the end of the checkout column when wide, in the bottom bar when narrow.
+    m_checkoutLayout->removeWidget(m_create);
+    m_bottomLayout->removeWidget(m_create);
+    if (wide)
+        m_checkoutLayout->insertWidget(m_checkoutLayout->count() - 1, m_create);
+    else
+        m_bottomLayout->addWidget(m_create);
     m_rightScroll->setVisible(wide);
     m_bottomBar->setVisible(!wide);
+    m_payment->refresh(wide);
+}
+
+bool NewBillScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_create && event->type() == QEvent::Resize)
+        placeCreateRing();
+    return QWidget::eventFilter(watched, event);
 }
 
 void NewBillScreen::resizeEvent(QResizeEvent* event) {
@@ -385,13 +389,12 @@ QCoro::Task<> NewBillScreen::checkOnline() {
         co_await m_cart->loadBill(*m_bill);
         if (!self)
             co_return;
-        const BillCartFields& f = m_cart->fields();
-        m_name->setText(f.customerName);
-        m_phone->setText(f.customerPhone);
-        m_gstin->setText(f.customerGstin);
-        m_address->setText(f.customerAddress);
-        m_received->setText(f.amountReceived ? QString::number(double(*f.amountReceived) / 100.0, 'f', 2)
-                                             : QString());
+        const std::optional<qint64> received = m_cart->fields().amountReceived;
+        m_customer->fillFromCart();
+        m_customer->renewState();
+        m_customer->setDetailsOpen(m_cart->party() || !m_cart->fields().customerName.trimmed().isEmpty());
+        m_payment->setReceivedText(received ? Inr::format(*received, false).remove(QLatin1Char(','))
+                                            : QString());
     }
     setGate(Gate::ready);
     if (m_services.sync && m_services.sync->pendingCount() > 0)
@@ -446,29 +449,23 @@ void NewBillScreen::refreshCards() {
 }
 
 void NewBillScreen::refreshCheckout() {
-    while (QLayoutItem* old = m_totalsLayout->takeAt(0)) {
-        delete old->widget();
-        delete old;
-    }
+    m_customer->refresh();
+    m_payment->refresh(m_wide);
+    m_totals->refresh();
     const GstTotals t = m_cart->totals();
-    m_totalsLayout->addWidget(new AmountRow(QStringLiteral("MRP value"), Inr::format(t.gross)));
-    if (t.discount != 0)
-        m_totalsLayout->addWidget(
-            new AmountRow(QStringLiteral("Discount"), QStringLiteral("-") + Inr::format(t.discount)));
-    m_totalsLayout->addWidget(new AmountRow(QStringLiteral("Taxable value"), Inr::format(t.taxable)));
-    if (m_cart->isInterState()) {
-        m_totalsLayout->addWidget(new AmountRow(QStringLiteral("IGST"), Inr::format(t.igst)));
-    } else {
-        m_totalsLayout->addWidget(new AmountRow(QStringLiteral("CGST"), Inr::format(t.cgst)));
-        m_totalsLayout->addWidget(new AmountRow(QStringLiteral("SGST"), Inr::format(t.sgst)));
-    }
-    if (t.roundOff != 0)
-        m_totalsLayout->addWidget(new AmountRow(QStringLiteral("Round off"), signedInr(t.roundOff)));
-    m_totalsLayout->addWidget(new AmountRow(QStringLiteral("Total"), Inr::format(t.total), true, true));
+    const auto count = qint64(m_cart->items().size());
+    m_bottomCount->setText(QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("medicine")
+                                                                             : QStringLiteral("medicines")));
     m_bottomTotal->setText(Inr::format(t.total));
+    const std::optional<ShopProfile>& shop = m_cart->shop();
+    const bool gst = shop && shop->gstin && !shop->gstin->isEmpty();
+    m_bottomGst->setText(QStringLiteral("incl. GST ") + Inr::format(t.cgst + t.sgst + t.igst));
+    m_bottomGst->setVisible(gst);
+    m_paySwitch->setSelected(m_cart->fields().paymentMode);
     const std::optional<QString> problem = m_cart->isEmpty() ? std::nullopt : m_cart->problem();
     m_problem->setText(problem.value_or(QString()));
     m_problem->setVisible(problem.has_value());
+    refreshCreateButton();
 }
 
 void NewBillScreen::refreshResults() {
@@ -564,15 +561,20 @@ QCoro::Task<bool> NewBillScreen::confirmDiscard() {
 
 void NewBillScreen::clearBill() {
     m_cart->reset();
-    for (QLineEdit* field : {m_search, m_name, m_phone, m_gstin, m_address, m_received})
-        field->clear();
+    m_search->clear();
+    m_payment->setReceivedText(QString());
+    m_customer->clear();
 }
 
 bool NewBillScreen::mayPop() {
-    if (m_leaving || m_cart->isEmpty() || m_gate != Gate::ready)
+    if (m_leaving)
         return true;
-    if (!m_saving)
-        spawn(this, leave());
+    // Leaving is held back while a bill is being saved.
+    if (m_saving)
+        return false;
+    if (m_cart->isEmpty() || m_gate != Gate::ready)
+        return true;
+    spawn(this, leave());
     return false;
 }
 

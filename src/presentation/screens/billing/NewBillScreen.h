@@ -2,7 +2,10 @@
 
 #include "data/db/DatabaseHelper.h"
 #include "data/models/Bill.h"
+#include "data/models/PaymentMode.h"
 #include "presentation/widgets/PopGuard.h"
+#include "services/BillResult.h"
+#include "state/OutboxFlush.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -17,13 +20,19 @@ class BillCart;
 class BillingApi;
 class BillingRepository;
 class CartItemCard;
+class CustomerSection;
 class IconButton;
+class KitButton;
+class PaySwitch;
+class PaymentSection;
+class ProgressRing;
 class PlainLabel;
 class ProductStock;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
+class TotalsCard;
 struct AppServices;
 struct CartItem;
 
@@ -69,10 +78,25 @@ public:
     QCoro::Task<> add(QString productId, QString name);
     QCoro::Task<> changeBatch(const CartItem* item);
     QCoro::Task<> editDiscount(const CartItem* item);
+    // Saving the bill: checks, waits for the outbox, posts and handles the server's answer.
+    QCoro::Task<> submit();
+    void setPayment(PaymentMode mode);
+    QCoro::Task<> chooseParty();
+
+    [[nodiscard]] bool isSaving() const { return m_saving; }
+    [[nodiscard]] CustomerSection* customerSection() const { return m_customer; }
+    [[nodiscard]] PaymentSection* paymentSection() const { return m_payment; }
+    [[nodiscard]] KitButton* createButton() const { return m_create; }
+    [[nodiscard]] PaySwitch* paySwitch() const { return m_paySwitch; }
+
+    // Where the outbox wait asks the sync engine and gets its timers; the app's are the services'
+    // engine and Qt timers.
+    void setOutboxSeams(OutboxFlush::Sync sync, TimerFactory makeTimer);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     [[nodiscard]] BillingApi& api();
@@ -90,9 +114,23 @@ private:
     QCoro::Task<> reloadShop();
     void buildReadyPage();
     QWidget* buildCheckout();
-    QLineEdit* checkoutField(const QString& objectName, const QString& placeholder);
+    void buildBottomBar();
+    void refreshCreateButton();
+    void placeCreateRing();
+    void setSaving(bool saving);
+    // Why the bill cannot be saved now: an unreadable amount received or the cart's message.
+    [[nodiscard]] std::optional<QString> saveProblem() const;
+    QCoro::Task<> flushSync();
+    QCoro::Task<> created(BillCreated result);
+    QCoro::Task<> edited(BillCreated result);
+    QCoro::Task<> pricesChanged(QList<StalePrice> prices);
+    QCoro::Task<> stockShort(QList<StockShort> shorts);
+    QCoro::Task<> unavailable(QList<UnavailableBatch> batches);
+    QCoro::Task<> info(QString title, QString intro, QStringList lines, QString closing);
+    void syncSoon();
 
     AppServices& m_services;
+    DatabaseHelper& m_db;
     std::optional<Bill> m_bill;
     std::unique_ptr<BillingRepository> m_repo;
     std::unique_ptr<BillCart> m_cart;
@@ -117,7 +155,14 @@ private:
     QWidget* m_medicines = nullptr;
     QWidget* m_checkout = nullptr;
     QWidget* m_bottomBar = nullptr;
+    QVBoxLayout* m_bottomLayout = nullptr;
+    PaySwitch* m_paySwitch = nullptr;
+    PlainLabel* m_bottomCount = nullptr;
     PlainLabel* m_bottomTotal = nullptr;
+    PlainLabel* m_bottomGst = nullptr;
+    KitButton* m_create = nullptr;
+    QWidget* m_createRing = nullptr;
+    QVBoxLayout* m_checkoutLayout = nullptr;
 
     QWidget* m_shopBanner = nullptr;
     QLineEdit* m_search = nullptr;
@@ -127,12 +172,11 @@ private:
     QVBoxLayout* m_cardsLayout = nullptr;
     QHash<const CartItem*, CartItemCard*> m_cards;
 
-    QLineEdit* m_name = nullptr;
-    QLineEdit* m_phone = nullptr;
-    QLineEdit* m_gstin = nullptr;
-    QLineEdit* m_address = nullptr;
-    QLineEdit* m_received = nullptr;
-    QWidget* m_totals = nullptr;
-    QVBoxLayout* m_totalsLayout = nullptr;
+    CustomerSection* m_customer = nullptr;
+    PaymentSection* m_payment = nullptr;
+    TotalsCard* m_totals = nullptr;
     PlainLabel* m_problem = nullptr;
+
+    std::optional<OutboxFlush::Sync> m_outboxSync;
+    TimerFactory m_makeTimer;
 };

@@ -1,17 +1,14 @@
 #include "presentation/screens/home/DesktopHome.h"
 
-#include "core/Fmt.h"
 #include "presentation/screens/home/AllGoodCard.h"
+#include "presentation/screens/home/AttentionRowsModel.h"
 #include "presentation/screens/home/DashboardSummary.h"
 #include "presentation/screens/home/QuickActions.h"
 #include "presentation/screens/home/SearchBox.h"
-#include "presentation/widgets/DeskCell.h"
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/DeskTable.h"
-#include "presentation/widgets/MedicineStatusPill.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SectionHeader.h"
-#include "presentation/widgets/StatusPill.h"
 #include "presentation/widgets/SyncBadge.h"
 
 #include <QHBoxLayout>
@@ -57,25 +54,14 @@ DesktopHome::DesktopHome(const HomeModel& model, const HomeActions& actions, Syn
     if (total == 0) {
         left->addWidget(new AllGoodCard);
     } else {
-        const QList<ProblemRow> rows = model.problems.mid(0, shown);
+        auto* rows = new AttentionRowsModel(model.problems.mid(0, shown), this);
         const QList<DeskColumn> tableColumns = {{QStringLiteral("Medicine"), 4},
                                                 {QStringLiteral("Stock"), 2},
                                                 {QStringLiteral("Nearest expiry"), 2},
                                                 {QStringLiteral("Status"), 2}};
-        auto cells = [rows](int i) {
-            const ProblemRow& row = rows[i];
-            const ProductStock& p = row.product;
-            const QString brand = p.brand().trimmed();
-            QList<QWidget*> widgets;
-            widgets << new DeskCell(p.name(), true, brand)
-                    << new DeskCell(QStringLiteral("%1 %2").arg(p.totalQty()).arg(p.unit()))
-                    << new DeskCell(Fmt::dateShort(p.nearestExpiry()))
-                    << medicineStatusPill(row.status, p.totalQty());
-            return widgets;
-        };
-        auto* table = new DeskTable(
-            tableColumns, static_cast<int>(rows.size()), cells,
-            [rows, open = actions.openProduct](int i) { open(rows[i].product.productId()); }, true);
+        auto* table = new DeskTable(tableColumns, rows, DeskTable::Form::ShrinkWrapped);
+        connect(table, &DeskTable::rowActivated, this,
+                [rows, open = actions.openProduct](int i) { open(rows->row(i).product.productId()); });
         table->setObjectName(QStringLiteral("attentionTable"));
         left->addWidget(table);
     }

@@ -4,6 +4,7 @@
 #include "presentation/widgets/DeskRow.h"
 #include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/InitialsOf.h"
+#include "presentation/widgets/StatusPill.h"
 #include "presentation/widgets/TilePaint.h"
 #include "theme/AppTheme.h"
 
@@ -116,11 +117,11 @@ void ProductRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     cellText(*p, area(4), cells.mrp, true, {}, Qt::AlignRight);
     cellText(*p, area(5), cells.expiry, false, {}, Qt::AlignLeft);
     const QRect status = area(6);
-    const QSize pill = TilePaint::pillSize(cells.pill.text);
-    TilePaint::pill(*p,
-                    QRectF(status.left(), status.top() + (status.height() - pill.height()) / 2.0,
-                           qMin(pill.width(), status.width()), pill.height()),
-                    cells.pill);
+    const QSize pill = StatusPill::pillSize(cells.pill.text);
+    StatusPill::paintPill(*p,
+                          QRectF(status.left(), status.top() + (status.height() - pill.height()) / 2.0,
+                                 qMin(pill.width(), status.width()), pill.height()),
+                          cells.pill.text, cells.pill.color, cells.pill.background);
     p->restore();
 }
 

@@ -1,11 +1,11 @@
 #include "presentation/screens/onboarding/FittedPicture.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
 FittedPicture::FittedPicture(const QString& path, QWidget* parent)
     : QWidget(parent)
-    , m_path(path)
-    , m_picture(path) {
+    , m_path(path) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -17,12 +17,28 @@ QSize FittedPicture::minimumSizeHint() const {
     return {120, 90};
 }
 
+bool FittedPicture::isLoaded() const {
+    return !picture().isNull();
+}
+
+const QPixmap& FittedPicture::picture() const {
+    if (!m_tried) {
+        m_tried = true;
+        // The format named from the file's suffix: Qt then opens only that decoder instead of asking
+        // every image plugin whether it can read the file.
+        const QByteArray format = QFileInfo(m_path).suffix().toLower().toLatin1();
+        m_picture.load(m_path, format.isEmpty() ? nullptr : format.constData());
+    }
+    return m_picture;
+}
+
 void FittedPicture::paintEvent(QPaintEvent*) {
-    if (m_picture.isNull())
+    const QPixmap& picture = this->picture();
+    if (picture.isNull())
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize fitted = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
+    const QSize fitted = picture.size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-    p.drawPixmap(target, m_picture);
+    p.drawPixmap(target, picture);
 }

@@ -4,14 +4,15 @@
 #include <QWidget>
 
 // A picture drawn as large as its box allows, keeping its proportions, centred; the box follows the
-// space its layout gives it.
+// space its layout gives it. The file is decoded when the picture is first drawn (or asked about),
+// so pictures of pages not yet shown cost nothing at start-up.
 class FittedPicture : public QWidget {
     Q_OBJECT
 public:
     explicit FittedPicture(const QString& path, QWidget* parent = nullptr);
 
     [[nodiscard]] QString path() const { return m_path; }
-    [[nodiscard]] bool isLoaded() const { return !m_picture.isNull(); }
+    [[nodiscard]] bool isLoaded() const;
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
@@ -19,6 +20,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    [[nodiscard]] const QPixmap& picture() const;
+
     QString m_path;
-    QPixmap m_picture;
+    mutable QPixmap m_picture;
+    mutable bool m_tried = false;
 };

@@ -2,8 +2,12 @@
 
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
+#include "domain/Gstin.h"
+#include "presentation/screens/billing/BillDetailPlaceholder.h"
 #include "presentation/screens/billing/CartItemCard.h"
+#include "presentation/screens/billing/CustomerPickerStandIn.h"
 #include "presentation/screens/billing/NewBillScreen.h"
+#include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "state/BillCart.h"
@@ -32,6 +36,15 @@ void NewBillFixture::SetUp() {
     useServer();
     m_registry = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_registry.get();
+    m_registry->set(ScreenId::BillDetail, [](AppServices&, const QVariant& request) {
+        return new BillDetailPlaceholder(request.value<BillDetailRequest>());
+    });
+    m_registry->set(ScreenId::PartyPicker, [](AppServices& s, const QVariant& request) {
+        return new CustomerPickerStandIn(*s.accounting, request.value<PartyPickRequest>());
+    });
+    m_registry->set(ScreenId::ShopSettings, [](AppServices& s, const QVariant&) {
+        return new ShopSettingsScreen(*s.billing, *s.auth, *s.clock);
+    });
     signIn();
     answerShop();
 
@@ -52,9 +65,15 @@ void NewBillFixture::TearDown() {
 
 void NewBillFixture::useServer(const QString& baseUrl) {
     m_api = ApiClientOptions{baseUrl.isEmpty() ? m_server.baseUrl() : baseUrl, 0.25};
-    const ApiSession session{[this] { return m_auth ? m_auth->token().value_or(QString()) : QString(); }, {}};
+    const ApiSession session{[this] { return m_auth ? m_auth->token().value_or(QString()) : QString(); },
+                             [this](const QString& token) {
+                                 if (m_auth)
+                                     m_auth->sessionRejectedHook()(token);
+                             }};
     m_billing = std::make_unique<BillingApi>(m_api, session, m_clock);
+    m_accounting = std::make_unique<AccountingApi>(m_api, session, m_clock);
     m_services.billing = m_billing.get();
+    m_services.accounting = m_accounting.get();
 }
 
 void NewBillFixture::signIn(bool withToken) {
@@ -181,6 +200,10 @@ CartItemCard* NewBillFixture::card(size_t index) const {
 const CartItem* NewBillFixture::item(size_t index) const {
     const auto items = m_screen->cart().items();
     return index < items.size() ? items[index] : nullptr;
+}
+
+QString NewBillFixture::validGstin(const QString& first14) {
+    return first14 + Gstin::checkChar(first14);
 }
 
 bool NewBillFixture::waitUntil(const std::function<bool()>& done) {

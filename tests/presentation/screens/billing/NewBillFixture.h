@@ -6,6 +6,7 @@
 #include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/widgets/Navigator.h"
+#include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
 #include "services/SettingsService.h"
@@ -58,6 +59,8 @@ protected:
     void addBySearch(const QString& query);
     [[nodiscard]] CartItemCard* card(size_t index) const;
     [[nodiscard]] const CartItem* item(size_t index) const;
+    // A valid GSTIN: the first fourteen characters and their check character.
+    static QString validGstin(const QString& first14);
     // Waits for `done` while the event loop runs; false after three seconds.
     static bool waitUntil(const std::function<bool()>& done);
 
@@ -73,6 +76,7 @@ protected:
     AppServices m_services;
     ApiClientOptions m_api;
     std::unique_ptr<BillingApi> m_billing;
+    std::unique_ptr<AccountingApi> m_accounting;
     std::unique_ptr<ScreenRegistry> m_registry;
     std::unique_ptr<QWidget> m_window;
     Navigator* m_nav = nullptr;

@@ -1,6 +1,11 @@
 #include "NewBillFixture.h"
 
+#include "core/Spawn.h"
+#include "domain/Gstin.h"
+#include "presentation/screens/billing/CustomerSection.h"
 #include "presentation/screens/billing/NewBillScreen.h"
+#include "presentation/screens/billing/PaymentSection.h"
+#include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "state/BillCart.h"
 
 #include <QApplication>
@@ -49,4 +54,86 @@ TEST_F(NewBillFixture, Screenshots) {
     open(std::nullopt, 1200, 820);
     EXPECT_EQ(m_screen->gate(), NewBillScreen::Gate::offline);
     EXPECT_TRUE(m_window->grab().save(dir.filePath("newbill-offline.png")));
+}
+
+// Grabs of the checkout: intra- and inter-state with a discount and a round-off, narrow on credit,
+// the price dialog and the shop settings.
+TEST_F(NewBillFixture, CheckoutScreenshots) {
+    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
+    QDir dir(target);
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    addStock("Azithral 500", "Alembic", 30, QDate(2027, 2, 28), 124.0, "Tablets", 3, {}, "AZ2417");
+    addStock("Benadryl Cough Syrup", "Johnson & Johnson", 4, QDate(2027, 1, 31), 128.5, "Bottles", 1, {},
+             "BN5521");
+    open(std::nullopt, 1200, 900);
+    addBySearch("azithral");
+    addBySearch("benadryl");
+    m_screen->cart().setQty(item(0), 5);
+    m_screen->cart().setDiscount(item(0), 1000);
+    m_screen->customerSection()->setDetailsOpen(true);
+    QTest::keyClicks(m_screen->findChild<QLineEdit*>("customerName"), "Ravi Kumar");
+    QTest::keyClicks(m_screen->findChild<QLineEdit*>("customerPhone"), "98220 12345");
+    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+    EXPECT_TRUE(m_window->grab().save(dir.filePath("checkout-intra.png")));
+
+    QString gstin = QStringLiteral("29AAPFU0939F1Z");
+    gstin += Gstin::checkChar(gstin);
+    QTest::keyClicks(m_screen->findChild<QLineEdit*>("customerGstin"), gstin);
+    QTest::keyClicks(m_screen->paymentSection()->receivedField(), "500");
+    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+    EXPECT_TRUE(m_window->grab().save(dir.filePath("checkout-inter.png")));
+
+    resize(420, 900);
+    m_screen->setPayment(PaymentMode::Credit);
+    QApplication::processEvents();
+    QTest::qWait(200); // the switch's slide
+    EXPECT_TRUE(m_window->grab().save(dir.filePath("checkout-narrow-credit.png")));
+
+    resize(1200, 900);
+    const std::string batchId = m_screen->cart().lines().front().batch.id.toStdString();
+    m_server.on("POST", "/bills",
+                FakeReply::json(409, {{"error", "price_changed"},
+                                      {"lines",
+                                       {{{"batch_id", batchId},
+                                         {"name", "Azithral 500"},
+                                         {"batch_no", "AZ2417"},
+                                         {"sent_mrp_paise", 12400},
+                                         {"mrp_paise", 12900},
+                                         {"batch_version", 3},
+                                         {"price_changed", true}},
+                                        {{"batch_id", "b-2"},
+                                         {"name", "Benadryl Cough Syrup"},
+                                         {"batch_no", "BN5521"},
+                                         {"sent_mrp_paise", 12850},
+                                         {"mrp_paise", 12850},
+                                         {"batch_version", 2},
+                                         {"price_changed", false}}}}}));
+    m_screen->setPayment(PaymentMode::Cash);
+    m_screen->paymentSection()->receivedField()->clear();
+    spawn(m_screen, m_screen->submit());
+    ASSERT_TRUE(waitUntil([&] { return topPage() != m_screen; }));
+    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+    EXPECT_TRUE(m_window->grab().save(dir.filePath("checkout-prices.png")));
+    m_nav->popRoute(topPage());
+    m_nav->popRoute(m_screen);
+    QApplication::processEvents();
+
+    m_server.on("GET", "/shops/current",
+                FakeReply::json(200, {{"shop",
+                                       {{"name", "Sai Medicals"},
+                                        {"legal_name", "Sai Medicals LLP"},
+                                        {"gstin", "27AAPFU0939F1ZV"},
+                                        {"state_code", "27"},
+                                        {"address", "12 MG Road, Pune 411001"},
+                                        {"phone", "020 2612 3456"},
+                                        {"invoice_prefix", "SM"},
+                                        {"pharmacist_name", "Asha Rao"},
+                                        {"pharmacist_reg_date", "2019-07-01"},
+                                        {"default_gst_rate_bp", 1200}}}}));
+    auto* settings = new ShopSettingsScreen(*m_billing, *m_auth, m_clock);
+    (void)m_nav->push({settings, RouteKind::Page, 760});
+    resize(760, 1400);
+    ASSERT_TRUE(waitUntil([&] { return !settings->isLoading(); }));
+    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+    EXPECT_TRUE(m_window->grab().save(dir.filePath("shop-settings.png")));
 }

@@ -1,0 +1,175 @@
+// Runs the host program under a virtual X display with a test app library in its `data` folder:
+// the program and its library are copied into a temporary folder, as an installation lays them out.
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HostRun {
+    int exitCode = -1;
+    bool finished = false;
+    QMap<QString, QString> report;
+    QStringList errorLines;
+    QString output;
+};
+
+class HostProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (m_xvfb.isEmpty())
+            GTEST_SKIP() << "xvfb-run is not installed";
+        ASSERT_TRUE(m_install.isValid());
+        m_program = m_install.filePath(QStringLiteral("quillora"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORA_PROGRAM), m_program));
+        ASSERT_TRUE(QDir(m_install.path()).mkdir(QStringLiteral("data")));
+        m_library = m_install.filePath(QStringLiteral("data/app.so"));
+    }
+
+    void installTestApp() { ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORA_TEST_APP_LIBRARY), m_library)); }
+
+    HostRun start(const QStringList& arguments, const QString& scaleFactor = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        if (!scaleFactor.isEmpty())
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+        // The font and X libraries' process-long caches are not the host's leaks.
+        env.insert(QStringLiteral("LSAN_OPTIONS"),
+                   QStringLiteral("print_suppressions=0:suppressions=") + suppressions());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        // Started from another folder: nothing may depend on the working directory.
+        process.setWorkingDirectory(m_home.path());
+        process.setProgram(m_xvfb);
+        process.setArguments(QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                         QStringLiteral("-screen 0 1600x1000x24"), m_program} +
+                             arguments);
+        process.start();
+        HostRun result;
+        result.finished = process.waitForFinished(60000);
+        if (!result.finished) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        result.exitCode = process.exitCode();
+        result.output = QString::fromUtf8(process.readAllStandardOutput());
+        for (const QString& line : result.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                result.report.insert(line.left(eq), line.mid(eq + 1));
+        }
+        for (const QString& line :
+             QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("QStandardPaths:")))
+                result.errorLines << line;
+        return result;
+    }
+
+    QString suppressions() {
+        const QString path = m_home.filePath(QStringLiteral("lsan.supp"));
+        QFile file(path);
+        if (!QFile::exists(path) && file.open(QIODevice::WriteOnly))
+            file.write("leak:libfontconfig.so\nleak:libX11.so\nleak:libxcb\nleak:libdbus-1.so\n");
+        return path;
+    }
+
+    static QRect rectOf(const QString& text) {
+        const QStringList p = text.split(QLatin1Char(','));
+        return p.size() == 4 ? QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()) : QRect();
+    }
+
+    QString m_xvfb;
+    QTemporaryDir m_install;
+    QTemporaryDir m_home;
+    QString m_program;
+    QString m_library;
+};
+
+TEST_F(HostProgramTest, ShowsTheWindowCentredOnTheFirstFrameAndQuitsWithZeroWhenClosed) {
+    installTestApp();
+    const HostRun run = start({QStringLiteral("a"), QString(), QStringLiteral("b")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.errorLines.join(QLatin1Char('\n')).toStdString(), "");
+    const auto& r = run.report;
+    EXPECT_EQ(r.value(QStringLiteral("arguments")), QStringLiteral("[a][][b]"));
+    EXPECT_EQ(r.value(QStringLiteral("plugins")),
+              QStringLiteral(
+                  "FileSelectorPlugin,SecureStoragePlugin,PrintingPlugin,SharePlugin,UrlLauncherPlugin"));
+    EXPECT_EQ(r.value(QStringLiteral("hiddenBeforeContent")), QStringLiteral("1"));
+    EXPECT_EQ(r.value(QStringLiteral("title")), QStringLiteral("Quillora"));
+    EXPECT_EQ(r.value(QStringLiteral("physical")), QStringLiteral("1180x680"));
+    EXPECT_EQ(r.value(QStringLiteral("minimum")), QStringLiteral("900x620"));
+    EXPECT_EQ(r.value(QStringLiteral("viewFills")), QStringLiteral("1"));
+    EXPECT_EQ(r.value(QStringLiteral("organisation")), QStringLiteral("Quillora/Quillora"));
+    const QRect window = rectOf(r.value(QStringLiteral("geometry")));
+    const QRect available = rectOf(r.value(QStringLiteral("available")));
+    EXPECT_EQ(window.size(), QSize(1180, 680));
+    EXPECT_EQ(window.topLeft(), QPoint(available.x() + (available.width() - 1180) / 2,
+                                       available.y() + (available.height() - 680) / 2));
+    // Without a parent console the engine's note on the system ICU goes to standard output.
+    EXPECT_TRUE(run.output.contains(QLatin1String("[Engine] no ICU data file"))) << run.output.toStdString();
+}
+
+TEST_F(HostProgramTest, NoArgumentsReachTheAppAsAnEmptyList) {
+    installTestApp();
+    const HostRun run = start({});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.report.value(QStringLiteral("argumentCount")), QStringLiteral("0"));
+}
+
+TEST_F(HostProgramTest, ScaledScreenGivesThePhysicalSize) {
+    installTestApp();
+    const HostRun run = start({}, QStringLiteral("1.25"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.report.value(QStringLiteral("physical")), QStringLiteral("1475x850"));
+}
+
+TEST_F(HostProgramTest, AnAppThatCannotStartEndsWithOneAndOneLine) {
+    struct Case {
+        const char* what;
+        QByteArray library; // empty: no file at all
+        QStringList arguments;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"missing", {}, {}, "the app library is missing"},
+        {"broken", QByteArray("not a library"), {}, "cannot load the app library"},
+        {"refuses to start", QByteArray("test app"), {QStringLiteral("fail")}, "did not start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(m_library);
+        if (c.library == "test app")
+            installTestApp();
+        else if (!c.library.isEmpty()) {
+            QFile file(m_library);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.library);
+        }
+        const HostRun run = start(c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.errorLines.first().startsWith(QLatin1String("Quillora: ")));
+        EXPECT_TRUE(run.errorLines.first().contains(QLatin1String(c.line)))
+            << run.errorLines.first().toStdString();
+        EXPECT_EQ(run.report.value(QStringLiteral("title")), QString());
+    }
+}
+
+} // namespace

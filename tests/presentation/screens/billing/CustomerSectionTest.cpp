@@ -1,0 +1,187 @@
+// The customer section of the new-bill screen and the customer picker that stands in for the
+// accounts screens' one.
+#include "NewBillFixture.h"
+
+#include "domain/Gstin.h"
+#include "presentation/screens/billing/CustomerPickerStandIn.h"
+#include "presentation/screens/billing/CustomerSection.h"
+#include "presentation/screens/billing/NewBillScreen.h"
+#include "presentation/screens/medicine/ChoiceField.h"
+#include "presentation/widgets/LabeledField.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "state/BillCart.h"
+#include "support/WindowClicks.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using testsupport::clickThroughWindow;
+
+namespace {
+
+class CustomerSectionTest : public NewBillFixture {
+protected:
+    CustomerSection* section() const { return m_screen->customerSection(); }
+    QLineEdit* line(const char* name) const { return m_screen->findChild<QLineEdit*>(name); }
+    QString header() const { return m_screen->findChild<PlainLabel*>("customerHeader")->text(); }
+    QString taxLine() const {
+        auto* label = m_screen->findChild<PlainLabel*>("taxLine");
+        return label->isVisibleTo(section()) ? label->text() : QString();
+    }
+    QString firstStateEntry() const { return section()->stateField()->box()->itemText(0); }
+    void chooseState(const QString& code) {
+        QComboBox* box = section()->stateField()->box();
+        const int index = code.isEmpty() ? 0 : box->findData(code);
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+        QApplication::processEvents();
+    }
+    void toggle() {
+        clickThroughWindow(m_screen->findChild<QWidget*>("customerToggle"));
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(CustomerSectionTest, WalkInHeaderAndDetailsThatTypedTextKeepsOpen) {
+    open();
+    EXPECT_EQ(header(), QStringLiteral("Walk-in customer (optional details)"));
+    EXPECT_FALSE(section()->detailsOpen());
+    EXPECT_FALSE(m_screen->findChild<QWidget*>("customerDetails")->isVisible());
+    toggle();
+    EXPECT_TRUE(section()->detailsOpen());
+    ASSERT_TRUE(m_screen->findChild<QWidget*>("customerDetails")->isVisible());
+
+    auto* address = m_screen->findChild<QPlainTextEdit*>("customerAddress");
+    address->setFocus();
+    QTest::keyClicks(address, "MG Road");
+    EXPECT_EQ(header(), QString()) << "only the address is filled";
+    toggle();
+    EXPECT_FALSE(section()->detailsOpen());
+    EXPECT_TRUE(m_screen->findChild<QWidget*>("customerDetails")->isVisible()) << "typed details never hide";
+
+    address->clear();
+    QTest::keyClicks(line("customerName"), " Ravi ");
+    QTest::keyClicks(line("customerPhone"), "98220 12345");
+    EXPECT_EQ(header(), QStringLiteral("Ravi · 98220 12345"));
+    EXPECT_EQ(m_screen->cart().fields().customerName, QStringLiteral(" Ravi ")) << "stored untrimmed";
+}
+
+TEST_F(CustomerSectionTest, GstinPlaceOfSupplyAndTheTaxLine) {
+    open();
+    toggle();
+    QLineEdit* gstin = line("customerGstin");
+    gstin->setFocus();
+    const QString karnataka = validGstin("29AAPFU0939F1Z");
+    QTest::keyClicks(gstin, karnataka.left(5).toLower() + " -" + karnataka.mid(5));
+    EXPECT_EQ(gstin->text(), karnataka) << "capitals, spaces and punctuation dropped";
+    EXPECT_EQ(section()->gstinField()->errorText(), QString());
+
+    const struct {
+        const char* chosen;
+        const char* first;
+        const char* tax;
+    } cases[] = {
+        {"", "Customer's GSTIN state (29 - Karnataka)", "Inter-state sale to 29 - Karnataka: IGST"},
+        {"27", "Customer's GSTIN state (29 - Karnataka)", "Sale within 27 - Maharashtra: CGST + SGST"},
+        {"", "Customer's GSTIN state (29 - Karnataka)", "Inter-state sale to 29 - Karnataka: IGST"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        chooseState(c.chosen);
+        EXPECT_EQ(firstStateEntry(), QString::fromUtf8(c.first));
+        EXPECT_EQ(taxLine(), QString::fromUtf8(c.tax));
+    }
+    EXPECT_TRUE(section()->stateField()->texts().contains("27 - Maharashtra"));
+
+    gstin->clear();
+    QTest::keyClicks(gstin, "29AAPFU0939F1ZX");
+    if (Gstin::isValid("29AAPFU0939F1ZX"))
+        GTEST_SKIP() << "the made-up GSTIN happens to be valid";
+    EXPECT_EQ(section()->gstinField()->errorText(), QStringLiteral("Not a valid GSTIN - check it"));
+    EXPECT_EQ(firstStateEntry(), QStringLiteral("Same as shop (27 - Maharashtra)"));
+    gstin->backspace();
+    EXPECT_EQ(section()->gstinField()->errorText(), QString()) << "no error below 15 characters";
+}
+
+TEST_F(CustomerSectionTest, AShopWithoutStateShowsNoTaxLine) {
+    m_server.on("GET", "/shops/current", FakeReply::json(200, {{"shop", {{"name", "Sai Medicals"}}}}));
+    open();
+    toggle();
+    EXPECT_EQ(firstStateEntry(), QStringLiteral("Same as shop"));
+    EXPECT_EQ(taxLine(), QString());
+}
+
+TEST_F(CustomerSectionTest, ThePickerLinksAnAccountAndRemovingItKeepsTheDetails) {
+    const QString gstin = validGstin("29AAPFU0939F1Z");
+    m_server.on("GET", "/parties",
+                FakeReply::json(200, {{"data",
+                                       {{{"id", "p-1"},
+                                         {"type", "customer"},
+                                         {"name", "Kumar Traders"},
+                                         {"phone", "9822012345"},
+                                         {"gstin", gstin.toStdString()},
+                                         {"balance_paise", 0}},
+                                        {{"id", "p-2"},
+                                         {"type", "customer"},
+                                         {"name", "Asha Clinic"},
+                                         {"state_code", "24"},
+                                         {"balance_paise", 1500}}}},
+                                      {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 2}}}}));
+    open();
+    toggle();
+    chooseState("27");
+    QTest::keyClicks(line("customerName"), "Kumar");
+    EXPECT_EQ(m_screen->findChild<QPushButton*>("chooseParty")->text(),
+              QStringLiteral("Choose customer account"));
+    clickThroughWindow(m_screen->findChild<QPushButton*>("chooseParty"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<CustomerPickerStandIn*>(topPage()) != nullptr; }));
+    auto* picker = qobject_cast<CustomerPickerStandIn*>(topPage());
+    ASSERT_TRUE(waitUntil([&] { return picker->parties().size() == 2; }));
+    const auto asked = m_server.requestsTo("GET", "/parties");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front().queryValue("type"), "customer");
+    EXPECT_EQ(asked.front().queryValue("per_page"), "100");
+
+    QTest::keyClicks(picker->searchField(), "kum");
+    ASSERT_TRUE(waitUntil([&] { return m_server.requestsTo("GET", "/parties").size() == 2u; }));
+    EXPECT_EQ(m_server.requestsTo("GET", "/parties").back().queryValue("q"), "kum")
+        << "one search after typing";
+    ASSERT_TRUE(waitUntil([&] { return picker->list()->model()->rowCount() == 2; }));
+    QListView* list = picker->list();
+    clickThroughWindow(list->viewport(), Qt::LeftButton,
+                       list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(waitUntil([&] { return topPage() == m_screen; }));
+
+    ASSERT_TRUE(m_screen->cart().party().has_value());
+    EXPECT_EQ(line("customerName")->text(), QStringLiteral("Kumar Traders"));
+    EXPECT_EQ(line("customerGstin")->text(), gstin);
+    EXPECT_EQ(section()->stateField()->box()->currentIndex(), 0)
+        << "the hand-picked state gave way to the GSTIN";
+    EXPECT_EQ(m_screen->findChild<PlainLabel*>("partyName")->text(),
+              QStringLiteral("Account: Kumar Traders"));
+
+    clickThroughWindow(m_screen->findChild<QWidget*>("removeParty"));
+    QApplication::processEvents();
+    EXPECT_FALSE(m_screen->cart().party().has_value());
+    EXPECT_EQ(m_screen->cart().fields().customerName, QStringLiteral("Kumar Traders"));
+    EXPECT_EQ(line("customerPhone")->text(), QStringLiteral("9822012345"));
+
+    // An account without GSTIN brings its state as the place of supply.
+    clickThroughWindow(m_screen->findChild<QPushButton*>("chooseParty"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<CustomerPickerStandIn*>(topPage()) != nullptr; }));
+    picker = qobject_cast<CustomerPickerStandIn*>(topPage());
+    ASSERT_TRUE(waitUntil([&] { return picker->list()->model()->rowCount() == 2; }));
+    list = picker->list();
+    clickThroughWindow(list->viewport(), Qt::LeftButton,
+                       list->visualRect(list->model()->index(1, 0)).center());
+    ASSERT_TRUE(waitUntil([&] { return topPage() == m_screen; }));
+    EXPECT_EQ(section()->stateField()->value(), QVariant(QStringLiteral("24")));
+    EXPECT_EQ(m_screen->cart().fields().customerGstin, QString());
+}
+
+} // namespace
