@@ -17,6 +17,7 @@
 #include "presentation/screens/billing/CustomerPickerStandIn.h"
 #include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/screens/billing/ShopSettingsScreen.h"
+#include "presentation/screens/inventory/InventoryScreens.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
@@ -24,6 +25,7 @@
 #include "services/BillingApi.h"
 #include "services/DBusNotificationBackend.h"
 #include "services/DeviceId.h"
+#include "services/MedicineCatalog.h"
 #include "services/NotificationService.h"
 #include "services/SettingsService.h"
 #include "services/SingleInstance.h"
@@ -272,6 +274,9 @@ void AppStartup::createServices() {
     m_services.billing = m_billing.get();
     m_services.accounting = m_accounting.get();
     m_services.avatars = m_avatars.get();
+    m_catalog =
+        std::make_unique<MedicineCatalog>(*m_server, [auth, current] { return current(auth->token()); });
+    m_services.catalog = m_catalog.get();
     m_services.plugins = m_plugins;
 
     m_screens = std::make_unique<ScreenRegistry>(m_services);
@@ -281,8 +286,10 @@ void AppStartup::createServices() {
                                  s.plugins->seams());
     });
     m_screens->set(ScreenId::AddEditMedicine, [](AppServices& s, const QVariant& inputs) {
-        return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, inputs.value<MedicineFormInputs>());
+        return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, *s.catalog,
+                                         inputs.value<MedicineFormInputs>());
     });
+    registerInventoryScreens(*m_screens);
     m_screens->set(ScreenId::NewBill, [db = m_database](AppServices& s, const QVariant& bill) {
         return new NewBillScreen(
             s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>()) : std::nullopt, *db);

@@ -22,6 +22,7 @@ class BillingApi;
 class Clock;
 class DatabaseHelper;
 class MainWindow;
+class MedicineCatalog;
 class MedicineProvider;
 class NotificationBackend;
 class NotificationService;
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<BillingApi> m_billing;
     std::unique_ptr<AccountingApi> m_accounting;
     std::unique_ptr<AvatarFetcher> m_avatars;
+    std::unique_ptr<MedicineCatalog> m_catalog;
     AppServices m_services;
     std::unique_ptr<ScreenRegistry> m_screens;
     std::unique_ptr<AppLifecycle> m_lifecycle;

@@ -8,6 +8,7 @@ class AuthService;
 class AvatarFetcher;
 class BillingApi;
 class Clock;
+class MedicineCatalog;
 class MedicineProvider;
 class NotificationService;
 class PluginRegistry;
@@ -32,6 +33,8 @@ struct AppServices {
     // The server's client for the calls that need no session (the app configuration).
     const ApiClient* server = nullptr;
     const AvatarFetcher* avatars = nullptr;
+    // The server's medicine catalogue, bound to the session.
+    const MedicineCatalog* catalog = nullptr;
     // The platform services the host's native plugins made available.
     PluginRegistry* plugins = nullptr;
 };

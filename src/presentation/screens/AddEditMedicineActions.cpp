@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Spawn.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/medicine/DeletedBar.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/ConfirmDialog.h"
 #include "presentation/widgets/DatePicker.h"
@@ -42,16 +43,6 @@ QCoro::Task<> tellUnit(QWidget* context, QString title, QString text) {
     card->setObjectName(QStringLiteral("unitInfoDialog"));
     card->addButton(QStringLiteral("OK"), QVariant())->setObjectName(QStringLiteral("unitInfoOk"));
     co_await nav->push({card, RouteKind::Dialog, 440});
-}
-
-QCoro::Task<> undoDelete(QPointer<MedicineProvider> stock, QString batchId) {
-    if (!stock)
-        co_return;
-    try {
-        co_await stock->undoDelete(batchId);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "[Stock] undoing a delete failed:" << e.what();
-    }
 }
 
 } // namespace
@@ -221,7 +212,6 @@ QCoro::Task<> AddEditMedicineScreen::deleteMedicine() {
     if (!self || !yes)
         co_return;
     const QPointer<MessageBars> bars(MessageBars::of(this));
-    const QPointer<MedicineProvider> stock(&m_stock);
     m_saving = true;
     try {
         co_await m_stock.remove(stored.id);
@@ -238,11 +228,7 @@ QCoro::Task<> AddEditMedicineScreen::deleteMedicine() {
     leave();
     if (!bars)
         co_return;
-    bars->clear();
-    bars->show(QStringLiteral("Deleted ") + stored.name,
-               MessageBars::Action{QStringLiteral("UNDO"), [stock, id = stored.id] {
-                                       spawn(stock, undoDelete(stock, id));
-                                   }});
+    showDeletedBar(*bars, m_stock, stored.id, stored.name);
 }
 
 void AddEditMedicineScreen::scanInvoice() {

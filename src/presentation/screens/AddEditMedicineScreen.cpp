@@ -7,12 +7,14 @@
 #include "domain/PackSize.h"
 #include "presentation/screens/medicine/ChoiceField.h"
 #include "presentation/screens/medicine/DateField.h"
+#include "presentation/screens/medicine/NameSuggestField.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/InputFilter.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SecondaryButton.h"
+#include "services/MedicineCatalog.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
@@ -70,12 +72,13 @@ QFrame* rule() {
 } // namespace
 
 AddEditMedicineScreen::AddEditMedicineScreen(MedicineProvider& stock, const Clock& clock,
-                                             const ScreenRegistry& screens, MedicineFormInputs inputs,
-                                             QWidget* parent)
+                                             const ScreenRegistry& screens, const MedicineCatalog& catalog,
+                                             MedicineFormInputs inputs, QWidget* parent)
     : QWidget(parent)
     , m_stock(stock)
     , m_clock(clock)
     , m_screens(screens)
+    , m_catalog(catalog)
     , m_inputs(std::move(inputs))
     , m_mode(m_inputs.medicine        ? Mode::Edit
              : m_inputs.templateBatch ? Mode::AddBatch
@@ -168,6 +171,10 @@ QWidget* AddEditMedicineScreen::buildFields() {
     });
     col->addWidget(m_name);
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_brand->setFocus(); });
+    m_suggest = new NameSuggestField(
+        m_name->lineEdit(), [catalog = &m_catalog](QString t) { return catalog->search(std::move(t)); },
+        this);
+    connect(m_suggest, &NameSuggestField::chosen, this, &AddEditMedicineScreen::onNameSelected);
 
     m_brand = text(QStringLiteral("field_brand"), QStringLiteral("Brand"), QStringLiteral("e.g. Calpol"));
     m_categoryChoice = new ChoiceField(QStringLiteral("Category"), [this](const QVariant& v) {
@@ -179,6 +186,8 @@ QWidget* AddEditMedicineScreen::buildFields() {
     m_barcode = text(QStringLiteral("field_barcode"), QStringLiteral("Barcode"),
                      QStringLiteral("Scan with USB scanner or type"));
     col->addWidget(m_barcode);
+    connect(m_barcode->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { spawn(this, lookupBarcode(m_barcode->text())); });
     m_batch = text(QStringLiteral("field_batch"), QStringLiteral("Batch / lot no."), QStringLiteral("B2401"));
     col->addWidget(m_batch);
     col->addWidget(rule());
@@ -342,12 +351,6 @@ void AddEditMedicineScreen::fillFromSource() {
     }
     refreshChoices();
     refreshDates();
-}
-
-void AddEditMedicineScreen::applyCatalog(const Json& entry) {
-    // The catalogue prefill (name, manufacturer, pack size, MRP and the rest of a catalogue entry) comes
-    // with the catalogue client; the entry is kept in the inputs until then.
-    Q_UNUSED(entry);
 }
 
 PackCounting AddEditMedicineScreen::counting() const {

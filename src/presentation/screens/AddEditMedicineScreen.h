@@ -14,7 +14,9 @@ class ChoiceField;
 class Clock;
 class DateField;
 class LabeledField;
+class MedicineCatalog;
 class MedicineProvider;
+class NameSuggestField;
 class PlainLabel;
 class PrimaryButton;
 class ScreenRegistry;
@@ -24,19 +26,24 @@ class ScreenRegistry;
 // batch. It reads and writes stock only through the stock view, and closes itself after a save or a
 // delete; openers see the outcome through the stock view.
 //
-//     auto* form = new AddEditMedicineScreen(stock, clock, screens, {.medicine = batch});
+//     auto* form = new AddEditMedicineScreen(stock, clock, screens, catalog, {.medicine = batch});
 //     co_await AdaptiveLayout::open(this, form, AdaptiveLayout::kFormWidth);
 //
 // The stock, price and low-stock fields follow the pack-counting rules of PackCounting: the screen
 // copies its fields into one, applies a rule and copies them back. Widgets carry object names
 // ("field_name", "choice_unit", "date_expiry", "saveButton", ...) for tests.
+//
+// The server's catalogue helps in every mode: names are suggested while the name is typed, and in the
+// new-product mode a barcode submitted with Enter is looked up (local stock first, then the catalogue).
+// An entry fills the form through applyCatalog; catalogue failures stay silent.
 class AddEditMedicineScreen : public QWidget {
     Q_OBJECT
 public:
     enum class Mode { NewProduct, AddBatch, Edit };
 
     AddEditMedicineScreen(MedicineProvider& stock, const Clock& clock, const ScreenRegistry& screens,
-                          MedicineFormInputs inputs = {}, QWidget* parent = nullptr);
+                          const MedicineCatalog& catalog, MedicineFormInputs inputs = {},
+                          QWidget* parent = nullptr);
     ~AddEditMedicineScreen() override;
 
     [[nodiscard]] Mode mode() const { return m_mode; }
@@ -52,6 +59,11 @@ public:
     void scanInvoice();
     QCoro::Task<> pickMfgDate();
     QCoro::Task<> pickExpiryDate();
+    // Fills the form from a catalogue entry (see CatalogEntry for the keys it reads).
+    void applyCatalog(const Json& entry);
+    // The barcode field was submitted.
+    QCoro::Task<> lookupBarcode(QString code);
+    [[nodiscard]] NameSuggestField* nameSuggestions() const { return m_suggest; }
 
 private:
     [[nodiscard]] QWidget* buildHeader();
@@ -59,7 +71,8 @@ private:
     [[nodiscard]] QWidget* buildBottomBar();
     LabeledField* numberField(const QString& name, const QString& label, const QString& hint, bool price);
     void fillFromSource();
-    void applyCatalog(const Json& entry);
+    void onNameSelected(const Json& entry);
+    QCoro::Task<bool> confirmAddBatch(const Medicine& first);
 
     void setCounting(const PackCounting& counting);
     void commitPackSize();
@@ -79,6 +92,7 @@ private:
     MedicineProvider& m_stock;
     const Clock& m_clock;
     const ScreenRegistry& m_screens;
+    const MedicineCatalog& m_catalog;
     MedicineFormInputs m_inputs;
     Mode m_mode;
 
@@ -115,4 +129,5 @@ private:
     QWidget* m_packsRow = nullptr;
     PlainLabel* m_stockLine = nullptr;
     PrimaryButton* m_saveButton = nullptr;
+    NameSuggestField* m_suggest = nullptr;
 };

@@ -72,6 +72,8 @@ QString ScreenRegistry::title(ScreenId id) {
         return QStringLiteral("Reports");
     case ScreenId::Profile:
         return QStringLiteral("Profile");
+    case ScreenId::MedicineDetail:
+        return QStringLiteral("Details");
     case ScreenId::BillDetail:
         return QStringLiteral("Bill");
     case ScreenId::PartyPicker:

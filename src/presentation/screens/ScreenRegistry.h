@@ -28,6 +28,7 @@ enum class ScreenId {
     GstReports,
     Reports,
     Profile,
+    MedicineDetail,
     BillDetail,
     PartyPicker,
     Payment,

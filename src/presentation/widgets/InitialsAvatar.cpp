@@ -1,5 +1,6 @@
 #include "presentation/widgets/InitialsAvatar.h"
 
+#include "presentation/widgets/TilePaint.h"
 #include "theme/AppTheme.h"
 
 #include <QPainter>
@@ -24,11 +25,5 @@ void InitialsAvatar::setText(const QString& text) {
 
 void InitialsAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_background);
-    p.drawRoundedRect(QRectF(rect()), m_size * 0.28, m_size * 0.28);
-    p.setPen(m_color);
-    p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    TilePaint::avatar(p, QRectF(rect()), m_text, m_color, m_background);
 }

@@ -19,3 +19,9 @@ StatusPill* medicineStatusPill(const MedicineStatus& status, qint64 totalQty, QW
     const MedicinePillLook look = medicinePillLook(status, totalQty);
     return StatusPill::ofTone(look.tone, look.text, look.spoken, parent);
 }
+
+PillLook medicineStatusLook(const MedicineStatus& status, qint64 totalQty) {
+    const MedicinePillLook look = medicinePillLook(status, totalQty);
+    const StatusPill::Colors colors = StatusPill::toneColors(look.tone);
+    return {look.text, colors.text, colors.background, look.spoken};
+}

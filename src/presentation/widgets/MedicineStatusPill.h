@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/StatusPill.h"
+#include "presentation/widgets/TilePaint.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -21,3 +22,5 @@ struct MedicinePillLook {
 // That pill as a widget.
 [[nodiscard]] StatusPill* medicineStatusPill(const MedicineStatus& status, qint64 totalQty,
                                              QWidget* parent = nullptr);
+// The same pill as plain values with its tone's colours, for painted rows.
+[[nodiscard]] PillLook medicineStatusLook(const MedicineStatus& status, qint64 totalQty);

@@ -21,6 +21,9 @@ void MedicineFormFixture::SetUp() {
     testsupport::awaitTask(m_stock->load());
     m_services.stock = m_stock.get();
     m_services.clock = &m_clock;
+    m_client = std::make_unique<ApiClient>(ApiClientOptions{m_server.baseUrl(), 0.1});
+    m_catalog = std::make_unique<MedicineCatalog>(*m_client, [this] { return m_token; });
+    m_services.catalog = m_catalog.get();
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
     m_win = std::make_unique<formtest::FormWindow>(1000, 1000);
@@ -29,6 +32,9 @@ void MedicineFormFixture::SetUp() {
 void MedicineFormFixture::TearDown() {
     m_win.reset();
     QCoreApplication::processEvents();
+    m_server.stop();
+    m_catalog.reset();
+    m_client.reset();
     m_stock.reset();
 }
 
@@ -69,7 +75,7 @@ Medicine MedicineFormFixture::loaded(const QString& id) const {
 }
 
 AddEditMedicineScreen* MedicineFormFixture::open(MedicineFormInputs inputs) {
-    m_form = new AddEditMedicineScreen(*m_stock, m_clock, *m_screens, std::move(inputs));
+    m_form = new AddEditMedicineScreen(*m_stock, m_clock, *m_screens, *m_catalog, std::move(inputs));
     (void)AdaptiveLayout::open(m_win->root, m_form, AdaptiveLayout::kFormWidth);
     QApplication::processEvents();
     return m_form;

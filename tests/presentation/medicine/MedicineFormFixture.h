@@ -7,7 +7,10 @@
 #include "presentation/AppServices.h"
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "services/ApiClient.h"
+#include "services/MedicineCatalog.h"
 #include "state/MedicineProvider.h"
+#include "support/FakeServer.h"
 #include "support/TempDatabase.h"
 
 #include <QPointer>
@@ -57,6 +60,11 @@ protected:
     [[nodiscard]] std::vector<std::string> outbox() const;
     [[nodiscard]] int count(const char* table) const;
 
+    // The catalogue answers from this server (no routes: every search fails, silently).
+    FakeServer m_server;
+    std::unique_ptr<ApiClient> m_client;
+    std::unique_ptr<MedicineCatalog> m_catalog;
+    std::optional<QString> m_token = QStringLiteral("tok-1");
     FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
     testsupport::TempDatabase m_db;
     std::unique_ptr<MedicineProvider> m_stock;

@@ -11,6 +11,8 @@
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/Navigator.h"
+#include "services/ApiClient.h"
+#include "services/MedicineCatalog.h"
 #include "state/MedicineProvider.h"
 #include "support/AwaitTask.h"
 #include "support/TempDatabase.h"
@@ -102,6 +104,9 @@ int main(int argc, char** argv) {
     services.stock = &stock;
     services.clock = &clock;
     ScreenRegistry screens(services);
+    // No catalogue behind it: the pictures show the form as typed, without suggestions.
+    const ApiClient offline(ApiClientOptions{QStringLiteral("http://127.0.0.1:9/api/v1")});
+    const MedicineCatalog catalog(offline, [] { return std::optional<QString>(); });
 
     for (const auto& [width, tag] : {std::pair{1100, "desk"}, std::pair{400, "phone"}}) {
         QWidget window;
@@ -117,7 +122,7 @@ int main(int argc, char** argv) {
         settle();
         const QString suffix = QLatin1Char('-') + QLatin1String(tag);
 
-        auto* add = new AddEditMedicineScreen(stock, clock, screens);
+        auto* add = new AddEditMedicineScreen(stock, clock, screens, catalog);
         (void)AdaptiveLayout::open(root, add, AdaptiveLayout::kFormWidth);
         settle();
         typeInto(add, "field_name", QStringLiteral("Azithral 500"));
@@ -133,7 +138,7 @@ int main(int argc, char** argv) {
         nav->popUntilFirst();
         settle();
 
-        auto* edit = new AddEditMedicineScreen(stock, clock, screens, {.medicine = stored});
+        auto* edit = new AddEditMedicineScreen(stock, clock, screens, catalog, {.medicine = stored});
         (void)AdaptiveLayout::open(root, edit, AdaptiveLayout::kFormWidth);
         grab(window, out, QStringLiteral("edit") + suffix);
         auto* scroll = edit->findChild<QScrollArea*>();

@@ -129,7 +129,7 @@ QString PackCounting::syncMode(const std::optional<QString>& fromUnit, bool keep
             quantity = QString::number(packsTotal());
         }
         if (!crossed) {
-            scalePrices(1.0 / p, false);
+            scalePrices(1.0 / p, keepSelling);
             lowStockToPieces(p);
         }
     }

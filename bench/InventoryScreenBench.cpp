@@ -1,0 +1,194 @@
+#include "data/db/DatabaseHelper.h"
+#include "data/db/Schema.h"
+#include "data/db/SqliteConnection.h"
+#include "data/repositories/MedicineRepository.h"
+#include "presentation/AppServices.h"
+#include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/inventory/InventoryScreen.h"
+#include "services/ApiClient.h"
+#include "services/MedicineCatalog.h"
+#include "state/MedicineProvider.h"
+#include "sync/SyncEngine.h"
+#include "theme/AppTheme.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// The inventory tab over 100,000 batches (four per product): what the screen does after a keystroke
+// in the search (setQuery, then the rebuild: chip counts, the visible products, the model reset),
+// after a reload, and what painting one screen of rows costs in each layout, also after scrolling.
+// Run with QT_QPA_PLATFORM=offscreen.
+namespace {
+
+constexpr int kBatches = 100'000;
+constexpr int kBatchesPerProduct = 4;
+
+void await(QCoro::Task<> task) {
+    QEventLoop loop;
+    bool done = false;
+    auto wrapper = [&]() -> QCoro::Task<> {
+        co_await task;
+        done = true;
+        loop.quit();
+    };
+    auto running = wrapper();
+    if (!done)
+        loop.exec();
+}
+
+struct Inventory {
+    QTemporaryDir dir;
+    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
+    std::unique_ptr<DatabaseHelper> db;
+    std::unique_ptr<MedicineProvider> stock;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<MedicineCatalog> catalog;
+    std::unique_ptr<SyncEngine> sync;
+    std::unique_ptr<ScreenRegistry> screens;
+    AppServices services;
+
+    Inventory() {
+        const QString path = dir.filePath(QStringLiteral("stock.db"));
+        {
+            SqliteConnection conn(path);
+            Schema::prepare(conn);
+            std::vector<StockImportRow> rows;
+            rows.reserve(kBatches);
+            for (int i = 0; i < kBatches; ++i) {
+                const int product = i / kBatchesPerProduct;
+                Medicine m{.id = QStringLiteral("b%1").arg(i),
+                           .name = QStringLiteral("Medicine %1").arg(product),
+                           .brand = QStringLiteral("Maker %1").arg(product % 40),
+                           .category = QStringLiteral("Fever"),
+                           .batchNo = QStringLiteral("B%1").arg(i),
+                           .quantity = (i * 7) % 40,
+                           .unit = QStringLiteral("Tablets"),
+                           .packSize = 10,
+                           .lowStockThreshold = 10,
+                           .purchasePrice = 12.5,
+                           .sellingPrice = 20,
+                           .expiryDate = QDateTime(QDate(2025, 6, 1).addDays((i * 37) % 1500), QTime(0, 0)),
+                           .createdAt = clock.now(),
+                           .updatedAt = clock.now()};
+                rows.push_back(StockImportRow{.medicine = m, .productKey = QString::number(product)});
+            }
+            (void)MedicineRepository::importStock(conn, rows, {}, clock);
+        }
+        db = std::make_unique<DatabaseHelper>(path);
+        stock = std::make_unique<MedicineProvider>(*db, clock);
+        await(stock->load());
+        client = std::make_unique<ApiClient>(ApiClientOptions{QStringLiteral("http://127.0.0.1:9/api/v1")});
+        catalog = std::make_unique<MedicineCatalog>(*client, [] { return std::optional<QString>(); });
+        sync =
+            std::make_unique<SyncEngine>([]() -> QCoro::Task<QString> { co_return QStringLiteral("bench"); },
+                                         [] { return std::optional<QString>(); }, [] { return QString(); },
+                                         [] { return QString(); }, *db, SyncEngineOptions{}, clock);
+        screens = std::make_unique<ScreenRegistry>(services);
+    }
+
+    // The tab at a phone or desktop width, shown off screen.
+    std::unique_ptr<InventoryScreen> screen(int width) {
+        auto s = std::make_unique<InventoryScreen>(*stock, *catalog, *sync, *screens, clock);
+        s->resize(width, 1000);
+        s->show();
+        QApplication::processEvents();
+        s->rebuildNow();
+        return s;
+    }
+};
+
+Inventory& inventory() {
+    static Inventory instance;
+    return instance;
+}
+
+void BM_RebuildAfterSetQuery(benchmark::State& state) {
+    Inventory& inv = inventory();
+    auto screen = inv.screen(1200);
+    const QString texts[] = {QStringLiteral("medicine 1"), QStringLiteral("medicine 12"), QString()};
+    int i = 0;
+    for (auto _ : state) {
+        inv.stock->setQuery(texts[i++ % 3]);
+        screen->rebuildNow();
+    }
+    inv.stock->setQuery(QString());
+    state.counters["products"] = double(inv.stock->products().size());
+}
+BENCHMARK(BM_RebuildAfterSetQuery)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildAfterChip(benchmark::State& state) {
+    Inventory& inv = inventory();
+    auto screen = inv.screen(1200);
+    const MedicineFilter filters[] = {MedicineFilter::expiring, MedicineFilter::lowStock,
+                                      MedicineFilter::all};
+    int i = 0;
+    for (auto _ : state) {
+        inv.stock->setFilter(filters[i++ % 3]);
+        screen->rebuildNow();
+    }
+    inv.stock->setFilter(MedicineFilter::all);
+}
+BENCHMARK(BM_RebuildAfterChip)->Unit(benchmark::kMillisecond);
+
+// The reload itself (database worker) and the rebuild that follows it on the UI thread.
+void BM_LoadAndRebuild(benchmark::State& state) {
+    Inventory& inv = inventory();
+    auto screen = inv.screen(1200);
+    for (auto _ : state) {
+        await(inv.stock->load());
+        screen->rebuildNow();
+    }
+}
+BENCHMARK(BM_LoadAndRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RebuildAfterLoadOnly(benchmark::State& state) {
+    Inventory& inv = inventory();
+    auto screen = inv.screen(1200);
+    for (auto _ : state) {
+        state.PauseTiming();
+        await(inv.stock->load());
+        state.ResumeTiming();
+        screen->rebuildNow();
+    }
+}
+BENCHMARK(BM_RebuildAfterLoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One screen of rows painted into an image, at the top and after scrolling one page each time.
+void BM_PaintScreen(benchmark::State& state) {
+    Inventory& inv = inventory();
+    const bool desktop = state.range(0) == 1;
+    auto screen = inv.screen(desktop ? 1200 : 420);
+    QListView* list = screen->list();
+    QImage image(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar* bar = list->verticalScrollBar();
+    for (auto _ : state) {
+        bar->setValue((bar->value() + list->viewport()->height()) % qMax(1, bar->maximum()));
+        QPainter p(&image);
+        list->viewport()->render(&p);
+    }
+    state.counters["rows_per_screen"] =
+        double(list->viewport()->height()) / double(list->visualRect(list->model()->index(0, 0)).height());
+}
+BENCHMARK(BM_PaintScreen)->Arg(0)->Arg(1)->ArgName("desktop")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::loadFonts();
+    AppTheme::apply(AppTheme::light());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

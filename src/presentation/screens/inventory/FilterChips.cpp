@@ -1,0 +1,94 @@
+#include "presentation/screens/inventory/FilterChips.h"
+
+#include "theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+QString objectNameOf(MedicineFilter filter) {
+    switch (filter) {
+    case MedicineFilter::all:
+        return QStringLiteral("chip_all");
+    case MedicineFilter::lowStock:
+        return QStringLiteral("chip_lowStock");
+    case MedicineFilter::expiring:
+        return QStringLiteral("chip_expiring");
+    case MedicineFilter::expired:
+        return QStringLiteral("chip_expired");
+    }
+    return {};
+}
+
+} // namespace
+
+FilterChips::FilterChips(QWidget* parent)
+    : QScrollArea(parent)
+    , m_chips{{{MedicineFilter::all, QStringLiteral("All"), AppTheme::navy},
+               {MedicineFilter::lowStock, QStringLiteral("Low stock"), AppTheme::warning},
+               {MedicineFilter::expiring, QStringLiteral("Expiring soon"), AppTheme::danger},
+               {MedicineFilter::expired, QStringLiteral("Expired"), AppTheme::danger}}} {
+    setObjectName(QStringLiteral("filterChips"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("filterChipRow"));
+    row->setStyleSheet(QStringLiteral("#filterChipRow { background: transparent; }"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(8);
+    for (Chip& c : m_chips) {
+        c.button = new QPushButton(row);
+        c.button->setObjectName(objectNameOf(c.filter));
+        c.button->setCheckable(true);
+        c.button->setCursor(Qt::PointingHandCursor);
+        c.button->setFixedHeight(36);
+        c.button->setFont(AppTheme::bodyFont(13, 700));
+        connect(c.button, &QPushButton::clicked, this, [this, filter = c.filter] { Q_EMIT chosen(filter); });
+        layout->addWidget(c.button);
+    }
+    layout->addStretch(1);
+    setWidget(row);
+    setState(MedicineFilter::all, {});
+}
+
+QPushButton* FilterChips::chip(MedicineFilter filter) const {
+    for (const Chip& c : m_chips) {
+        if (c.filter == filter)
+            return c.button;
+    }
+    return nullptr;
+}
+
+void FilterChips::setState(MedicineFilter selected, Counts counts) {
+    const std::array<int, 4> numbers{counts.all, counts.lowStock, counts.expiring, counts.expired};
+    for (size_t i = 0; i < m_chips.size(); ++i) {
+        const Chip& c = m_chips[i];
+        const bool on = c.filter == selected;
+        const QString count = QString::number(numbers[i]);
+        c.button->setText(c.label + QStringLiteral(" · ") + count);
+        c.button->setAccessibleName(c.label + QStringLiteral(", ") + count);
+        c.button->setChecked(on);
+        c.button->setStyleSheet(
+            on ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; "
+                                "border-radius: 18px; padding: 0 14px; }")
+                     .arg(c.color.name())
+               : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; "
+                                "border-radius: 18px; padding: 0 14px; }")
+                     .arg(AppTheme::ink.name(), AppTheme::line.name()));
+    }
+}
+
+QSize FilterChips::sizeHint() const {
+    return {widget()->sizeHint().width(), widget()->sizeHint().height()};
+}
+
+QSize FilterChips::minimumSizeHint() const {
+    return {80, widget()->sizeHint().height()};
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "state/MedicineFilter.h"
+
+#include <QScrollArea>
+
+#include <array>
+
+class QPushButton;
+
+// The inventory's four filter chips in one horizontally scrolling row, 8 px apart: "All", "Low stock",
+// "Expiring soon", "Expired", each reading "<label> · <count>" and announced as "<label>, <count>". The
+// selected chip is filled with its colour; a tap asks for its filter (also when already selected).
+class FilterChips : public QScrollArea {
+    Q_OBJECT
+public:
+    struct Counts {
+        int all = 0;
+        int lowStock = 0;
+        int expiring = 0;
+        int expired = 0;
+    };
+
+    explicit FilterChips(QWidget* parent = nullptr);
+
+    void setState(MedicineFilter selected, Counts counts);
+    [[nodiscard]] QPushButton* chip(MedicineFilter filter) const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void chosen(MedicineFilter filter);
+
+private:
+    struct Chip {
+        MedicineFilter filter;
+        QString label;
+        QColor color;
+        QPushButton* button = nullptr;
+    };
+    std::array<Chip, 4> m_chips;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class RebuildScheduler;
+class AppBar;
+class MedicineProvider;
+class QPushButton;
+class QScrollArea;
+class ScreenRegistry;
+
+// The page of one product: its stock over all batches, its low-stock threshold and its batches,
+// earliest expiry first, each opening its batch page; a floating "Add batch" opens the form for a
+// further batch. It looks the product up in the stock view on every notification, and shows "This
+// medicine was removed." once the product has gone. Money uses the rupee sign.
+class ProductDetailScreen : public QWidget {
+    Q_OBJECT
+public:
+    ProductDetailScreen(MedicineProvider& stock, const ScreenRegistry& screens, QString productId,
+                        QWidget* parent = nullptr);
+
+    void rebuildNow();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeAddButton();
+    void openBatch(const QString& batchId);
+    void addBatch();
+
+    MedicineProvider& m_stock;
+    const ScreenRegistry& m_screens;
+    QString m_productId;
+    RebuildScheduler* m_rebuild = nullptr;
+    AppBar* m_bar;
+    QScrollArea* m_scroll;
+    QPushButton* m_addButton;
+};

@@ -1,0 +1,30 @@
+#include "presentation/widgets/TileDelegate.h"
+
+#include "presentation/widgets/TilePaint.h"
+
+#include <QPainter>
+
+TileDelegate::TileDelegate(int gutter, int gap, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_gutter(gutter)
+    , m_gap(gap) {}
+
+int TileDelegate::rowHeight() const {
+    return TilePaint::kTileHeight + m_gap;
+}
+
+QRect TileDelegate::tileRect(const QRect& row) const {
+    return QRect(row.left() + m_gutter, row.top(), qMax(0, row.width() - 2 * m_gutter),
+                 TilePaint::kTileHeight);
+}
+
+void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const TileLook look = index.data(LookRole).value<TileLook>();
+    const bool hovered = option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
+    TilePaint::tile(*painter, tileRect(option.rect), look, hovered);
+}
+
+QSize TileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {200, rowHeight()};
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Paints each row of a list view as a MedicineTile from the row's TileLook (TileDelegate::LookRole),
+// `gutter` px in from the left and right, with `gap` px under each tile. Rows have one height, so the
+// view can use uniform item sizes.
+class TileDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int LookRole = Qt::UserRole + 100;
+
+    explicit TileDelegate(int gutter, int gap = 10, QObject* parent = nullptr);
+
+    void setGutter(int gutter) { m_gutter = gutter; }
+    [[nodiscard]] int rowHeight() const;
+    // Where the tile of a row of this rect is drawn.
+    [[nodiscard]] QRect tileRect(const QRect& row) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int m_gutter;
+    int m_gap;
+};

@@ -1,0 +1,120 @@
+#include "presentation/widgets/TilePaint.h"
+
+#include "presentation/widgets/InitialsOf.h"
+#include "presentation/widgets/StatusPill.h"
+#include "theme/AppTheme.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QtMath>
+
+QString TileLook::spoken() const {
+    QStringList parts{title};
+    for (const QString* s : {&subtitle, pill.spoken.isEmpty() ? &pill.text : &pill.spoken, &meta, &value}) {
+        if (!s->isEmpty())
+            parts << *s;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+namespace TilePaint {
+
+namespace {
+
+void line(QPainter& p, const QFont& font, const QColor& color, const QRect& r, const QString& text,
+          Qt::Alignment align = Qt::AlignLeft) {
+    const QFontMetrics fm(font);
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine),
+               fm.elidedText(text, Qt::ElideRight, r.width()));
+}
+
+} // namespace
+
+void avatar(QPainter& p, const QRectF& r, const QString& text, const QColor& color,
+            const QColor& background) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background);
+    p.drawRoundedRect(r, r.width() * 0.28, r.width() * 0.28);
+    p.setPen(color);
+    p.setFont(AppTheme::display(color, r.width() * 0.34).font);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
+    p.restore();
+}
+
+void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF edge = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(look.borderColor, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(edge, 18, 18);
+    if (hovered) {
+        QColor overlay = AppTheme::ink;
+        overlay.setAlphaF(0.035f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(overlay);
+        p.drawRoundedRect(edge, 18, 18);
+    }
+    const QRect inner = card.adjusted(14, 14, -16, -14);
+    avatar(p, QRectF(inner.left(), inner.top(), 44, 44),
+           look.avatarText.isEmpty() ? initialsOf(look.title) : look.avatarText, look.avatarColor,
+           look.avatarBackground);
+
+    const QFont valueFont = AppTheme::display(AppTheme::ink, 15).font;
+    const QFont captionFont = AppTheme::bodyFont(11, 600);
+    int right = inner.right();
+    if (!look.value.isEmpty() || !look.caption.isEmpty()) {
+        // A little slack: eliding compares fractional advances with whole pixels.
+        const int width = qMax(QFontMetrics(valueFont).horizontalAdvance(look.value),
+                               QFontMetrics(captionFont).horizontalAdvance(look.caption)) +
+                          2;
+        const QRect column(inner.right() - width + 1, inner.top(), width, inner.height());
+        int y = column.top();
+        if (!look.value.isEmpty()) {
+            const int h = QFontMetrics(valueFont).height();
+            line(p, valueFont, AppTheme::ink, QRect(column.left(), y, width, h), look.value, Qt::AlignRight);
+            y += h + 2;
+        }
+        if (!look.caption.isEmpty())
+            line(p, captionFont, AppTheme::muted,
+                 QRect(column.left(), y, width, QFontMetrics(captionFont).height()), look.caption,
+                 Qt::AlignRight);
+        right = column.left() - 12;
+    }
+
+    const int left = inner.left() + 44 + 12;
+    const int width = qMax(0, right - left);
+    const QFont titleFont = AppTheme::display(AppTheme::ink, 15, {.weight = 700}).font;
+    const QFont subtitleFont = AppTheme::bodyFont(12.5, 600);
+    const QFont metaFont = AppTheme::bodyFont(12, 600);
+    int y = inner.top();
+    const int titleHeight = QFontMetrics(titleFont).height();
+    line(p, titleFont, AppTheme::ink, QRect(left, y, width, titleHeight), look.title);
+    y += titleHeight + 3;
+    if (!look.subtitle.isEmpty()) {
+        const int h = QFontMetrics(subtitleFont).height();
+        line(p, subtitleFont, AppTheme::muted, QRect(left, y, width, h), look.subtitle);
+        y += h + 3;
+    }
+    if (!look.pill.isNull() || !look.meta.isEmpty()) {
+        y += 4;
+        int x = left;
+        const QSize pillBox = look.pill.isNull() ? QSize(0, QFontMetrics(metaFont).height())
+                                                 : StatusPill::pillSize(look.pill.text);
+        if (!look.pill.isNull()) {
+            StatusPill::paintPill(p, QRectF(x, y, pillBox.width(), pillBox.height()), look.pill.text,
+                                  look.pill.color, look.pill.background);
+            x += pillBox.width() + 8;
+        }
+        if (!look.meta.isEmpty())
+            line(p, metaFont, AppTheme::muted, QRect(x, y, qMax(0, left + width - x), pillBox.height()),
+                 look.meta);
+    }
+    p.restore();
+}
+
+} // namespace TilePaint
