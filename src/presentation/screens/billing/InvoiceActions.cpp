@@ -14,6 +14,8 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -24,6 +26,18 @@ QCoro::Task<bool> askInDialog(QWidget* context, QString fileName) {
     const QString cancel = QStringLiteral("Cancel");
     QCoro::Task<bool> asking = confirmDialog(context, title, message, replace, cancel, true);
     co_return co_await std::move(asking);
+}
+
+} // namespace
+
+namespace {
+
+// The seam the host registered for this action; a host without it gets the action's failure path
+// instead of a crash.
+template <class Seam> Seam& registered(const std::shared_ptr<Seam>& seam, const char* service) {
+    if (!seam)
+        throw std::runtime_error(std::string(service) + " is not available on this computer");
+    return *seam;
 }
 
 } // namespace
@@ -39,7 +53,7 @@ QCoro::Task<> InvoiceActions::printPdf(QWidget* context, Bill bill, InvoiceLayou
     const InvoicePrintJob built = co_await InvoicePdf::buildForPrint(bill, fonts, layout);
     PrintJob job{InvoicePdf::fileName(bill, layout), built.pageFormat, built.pages};
     // Tasks are named before they are awaited: GCC destroys temporaries of a co_await expression twice.
-    QCoro::Task<> printing = m_seams.printer->print(context, std::move(job));
+    QCoro::Task<> printing = registered(m_seams.printer, "Printing").print(context, std::move(job));
     co_await std::move(printing);
 }
 
@@ -49,7 +63,8 @@ QCoro::Task<std::optional<QString>> InvoiceActions::savePdf(QWidget* context, Bi
     const QString name = InvoicePdf::fileName(bill, layout);
     const QByteArray bytes = co_await InvoicePdf::build(bill, fonts, layout);
     const QString title = QStringLiteral("Save PDF");
-    QCoro::Task<std::optional<QString>> picking = m_seams.files->saveFile(context, title, name, {});
+    QCoro::Task<std::optional<QString>> picking =
+        registered(m_seams.files, "Saving files").saveFile(context, title, name, {});
     std::optional<QString> path = co_await std::move(picking);
     if (!path)
         co_return std::nullopt;
@@ -79,7 +94,7 @@ QCoro::Task<> InvoiceActions::sharePdf(QWidget* context, Bill bill, InvoiceLayou
     request.text = InvoiceShare::summary(bill);
     request.mimeType = QStringLiteral("application/pdf");
     request.subject = QStringLiteral("Invoice ") + bill.invoiceNo;
-    QCoro::Task<> sharing = m_seams.share->share(std::move(request));
+    QCoro::Task<> sharing = registered(m_seams.share, "Sharing").share(std::move(request));
     co_await std::move(sharing);
 }
 
@@ -88,7 +103,7 @@ QCoro::Task<bool> InvoiceActions::openWhatsApp(Bill bill) {
     if (!link)
         co_return false;
     try {
-        QCoro::Task<bool> opening = m_seams.links->openLink(*link);
+        QCoro::Task<bool> opening = registered(m_seams.links, "Opening links").openLink(*link);
         co_return co_await std::move(opening);
     } catch (const std::exception&) {
         co_return false;

@@ -1,6 +1,5 @@
 #include "NewBillFixture.h"
 
-#include "../../../services/invoice/InvoiceFixtures.h"
 #include "../../profile/PlatformFakes.h"
 #include "core/Spawn.h"
 #include "data/db/SqliteConnection.h"
@@ -10,6 +9,7 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/StatusPill.h"
 #include "services/AccountingApi.h"
+#include "services/invoice/InvoiceFixtures.h"
 #include "support/LogCapture.h"
 #include "support/WindowClicks.h"
 #include "theme/AppTheme.h"

@@ -1,11 +1,11 @@
 #include "NewBillFixture.h"
 
-#include "../../../services/invoice/InvoiceFixtures.h"
 #include "core/Spawn.h"
 #include "presentation/screens/billing/BillDetailScreen.h"
 #include "presentation/screens/billing/BillsListModel.h"
 #include "presentation/screens/billing/BillsScreen.h"
 #include "presentation/widgets/DateRangeDialog.h"
+#include "services/invoice/InvoiceFixtures.h"
 
 #include <QApplication>
 #include <QDir>
