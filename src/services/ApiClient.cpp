@@ -135,7 +135,7 @@ QByteArray jsonBytes(const Json& body) {
     return QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-QString quoted(QString text) {
+QString quotedParameter(QString text) {
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
     text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -199,9 +199,10 @@ QCoro::Task<Exchange> exchange(std::shared_ptr<ApiClient::Shared> shared, Call c
     if (call.file) {
         auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart part;
-        part.setRawHeader("Content-Disposition",
-                          "form-data; name=" + quoted(QString::fromUtf8(call.file->fieldName)).toUtf8() +
-                              "; filename=" + quoted(call.file->fileName).toUtf8());
+        part.setRawHeader(
+            "Content-Disposition",
+            "form-data; name=" + quotedParameter(QString::fromUtf8(call.file->fieldName)).toUtf8() +
+                "; filename=" + quotedParameter(call.file->fileName).toUtf8());
         part.setRawHeader("Content-Type", call.file->contentType);
         part.setBody(call.file->bytes);
         form->append(part);

@@ -30,7 +30,7 @@ bool looksLikeFormula(const QString& text) {
     return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
-QString quoted(const QString& field) {
+QString csvQuoted(const QString& field) {
     const bool needsQuotes = field.contains(u',') || field.contains(u'\n') || field.contains(u'\r') ||
                              field.contains(u'"') || field.startsWith(u' ') || field.endsWith(u' ');
     if (!needsQuotes)
@@ -41,7 +41,7 @@ QString quoted(const QString& field) {
 }
 
 QString textCell(const QString& text) {
-    return quoted(looksLikeFormula(text) ? u'\'' + text : text);
+    return csvQuoted(looksLikeFormula(text) ? u'\'' + text : text);
 }
 
 // The shortest decimal form that reads back as the same number, with at least one digit after the
@@ -52,7 +52,7 @@ QString realCell(double value) {
     QString text = ec == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QString::number(value);
     if (!text.contains(u'.') && !text.contains(u'n') && !text.contains(u'i'))
         text += QStringLiteral(".0");
-    return quoted(text);
+    return csvQuoted(text);
 }
 
 BackupError notABackup(const QString& why) {

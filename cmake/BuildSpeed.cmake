@@ -1,0 +1,74 @@
+# How the build stays fast as the code grows: ccache that still hits with precompiled headers,
+# precompiled headers shared by every target of one kind, unity builds and a faster linker.
+# Only build settings live here; what a target builds stays in its own CMakeLists.txt.
+
+option(QUILLORA_PCH "Precompile the common Qt, standard, JSON and test headers" ON)
+option(QUILLORA_UNITY "Compile sources in batches (unity build)" ON)
+set(QUILLORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (a one-file edit recompiles its batch)")
+
+# ccache reads its settings from the environment too. The precompiled header's own macros and the
+# time macros it may contain would otherwise make ccache refuse every source that uses it.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+endif()
+
+if(QUILLORA_UNITY)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUILLORA_UNITY_BATCH_SIZE})
+endif()
+# In a batch every source is an included file, and GCC then takes the coroutine frames that hold a
+# type of the source's anonymous namespace for a header's class with such a member. Builds without
+# batches keep the warning.
+target_compile_options(quillora_warnings INTERFACE
+    $<$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>:-Wno-subobject-linkage>)
+
+# lld links the sanitizer builds' test programs several times faster than ld.bfd.
+find_program(QUILLORA_LLD ld.lld)
+if(QUILLORA_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
+# Precompiled headers: each kind of target (non-UI code, widget code, and the tests of each) shares
+# one precompiled header, compiled once by a small holder target. A target reusing it compiles with
+# the same flags, and the macros these headers test are the same on every target of its kind. QtTest
+# stays out: its headers test QT_TESTCASE_BUILDDIR, which differs between test folders.
+set(QUILLORA_PCH_NONUI
+    <algorithm> <array> <chrono> <cmath> <exception> <functional> <limits> <map> <memory>
+    <optional> <stdexcept> <string> <string_view> <utility> <variant> <vector>
+    <QByteArray> <QDate> <QDateTime> <QDebug> <QHash> <QList> <QObject> <QPointer>
+    <QRegularExpression> <QString> <QStringList> <QTimer> <QVariant>
+    <QCoro/QCoroTask> <nlohmann/json.hpp>)
+set(QUILLORA_PCH_WIDGETS
+    <QAbstractButton> <QColor> <QEvent> <QFrame> <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit>
+    <QLocale> <QPainter> <QPainterPath> <QPushButton> <QScrollArea> <QScrollBar> <QStackedWidget>
+    <QVBoxLayout> <QWidget>)
+set(QUILLORA_PCH_TESTS
+    <QDir> <QFile> <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>)
+
+# quillora_pch_holder(<kind> HEADERS <header>... LIBRARIES <library>...): the target
+# quillora_pch_<kind>, which compiles the headers with the flags of a target linking the libraries.
+function(quillora_pch_holder kind)
+    if(NOT QUILLORA_PCH)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "HEADERS;LIBRARIES" ${ARGN})
+    set(holder quillora_pch_${kind})
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${holder}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the precompiled header of ${kind} targets.\n")
+    add_library(${holder} OBJECT ${source})
+    set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF UNITY_BUILD OFF)
+    target_link_libraries(${holder} PRIVATE ${ARG_LIBRARIES} quillora_warnings)
+    target_precompile_headers(${holder} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# quillora_use_pch(<kind> <target>...): the targets include the precompiled header of <kind>.
+function(quillora_use_pch kind)
+    if(NOT QUILLORA_PCH)
+        return()
+    endif()
+    foreach(target IN LISTS ARGN)
+        target_precompile_headers(${target} REUSE_FROM quillora_pch_${kind})
+    endforeach()
+endfunction()
