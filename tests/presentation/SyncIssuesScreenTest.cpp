@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "SyncIssueOf.h"
 
 #include "presentation/screens/HomeScreen.h"
 #include "presentation/screens/MainShell.h"
@@ -48,15 +49,6 @@ QStringList comparison(const QWidget* card) {
         out << cells.join('|');
     }
     return out;
-}
-
-SyncIssue issueOf(const char* table, const char* op, const char* status, const char* reason = "") {
-    SyncIssue issue;
-    issue.tableName = QString::fromUtf8(table);
-    issue.op = QString::fromUtf8(op);
-    issue.status = QString::fromUtf8(status);
-    issue.reason = QString::fromUtf8(reason);
-    return issue;
 }
 
 } // namespace

@@ -1,23 +1,11 @@
 #include "presentation/widgets/SyncTexts.h"
+#include "SyncIssueOf.h"
 #include "presentation/screens/shell/NavBadge.h"
 #include "theme/AppTheme.h"
 
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-SyncIssue issueOf(const char* table, const char* op, const char* status, const char* reason = "") {
-    SyncIssue issue;
-    issue.tableName = QString::fromUtf8(table);
-    issue.op = QString::fromUtf8(op);
-    issue.status = QString::fromUtf8(status);
-    issue.reason = QString::fromUtf8(reason);
-    return issue;
-}
-
-} // namespace
 
 TEST(SyncTextsTest, BadgeStates) {
     const struct {

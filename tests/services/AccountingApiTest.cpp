@@ -1,4 +1,5 @@
 #include "services/AccountingApi.h"
+#include "TypedApiSetup.h"
 
 #include "support/AwaitTask.h"
 #include "support/FakeServer.h"
@@ -17,17 +18,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using Query = std::vector<std::pair<std::string, std::string>>;
-
-const FixedClock& testClock() {
-    static const FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
-    return clock;
-}
-
-const QString kToken = QStringLiteral("tok-1");
-
-ApiClientOptions optionsFor(const FakeServer& server, double timeScale = 1.0) {
-    return ApiClientOptions{server.baseUrl(), timeScale};
-}
 
 Json pageAnswer() {
     return Json{{"data", {{{"id", "p1"}, {"name", "Ravi Traders"}}}}, {"meta", {{"current_page", 1}}}};

@@ -1,4 +1,5 @@
 #include "services/BillingApi.h"
+#include "TypedApiSetup.h"
 
 #include "support/AwaitTask.h"
 #include "support/FakeServer.h"
@@ -15,17 +16,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const FixedClock& testClock() {
-    static const FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
-    return clock;
-}
-
-const QString kToken = QStringLiteral("tok-1");
-
-ApiClientOptions optionsFor(const FakeServer& server, double timeScale = 1.0) {
-    return ApiClientOptions{server.baseUrl(), timeScale};
-}
 
 Json billObject(const std::string& id) {
     return Json{{"id", id}, {"invoice_no", "INV-" + id}, {"total_paise", 11800}};

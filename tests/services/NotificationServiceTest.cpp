@@ -63,7 +63,7 @@ private:
     bool m_initialised = false;
 };
 
-QDateTime day(int y, int m, int d) {
+QDateTime midnight(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
 }
 
@@ -74,15 +74,17 @@ Medicine batch(const QString& id, const QString& name, int quantity, QDateTime e
         .unit(QStringLiteral("Tablets"))
         .threshold(threshold)
         .expiry(expiry)
-        .stamped(day(2024, 1, 1));
+        .stamped(midnight(2024, 1, 1));
 }
 
 // Today 2024-03-05: Amoxil expired with 5 units (threshold 2), Crocin expiring on 03-20 with 4 of
 // 10, Dolo expiring 04-20 with 20 (its window opens 03-21, it expires on 04-21), Zinc expired but empty
 // (threshold 0).
 QList<Medicine> mixedStock() {
-    return {batch("a1", "Amoxil", 5, day(2024, 3, 1), 2), batch("c1", "Crocin", 4, day(2024, 3, 20), 10),
-            batch("d1", "Dolo", 20, day(2024, 4, 20), 10), batch("z1", "Zinc", 0, day(2024, 2, 1), 0)};
+    return {batch("a1", "Amoxil", 5, midnight(2024, 3, 1), 2),
+            batch("c1", "Crocin", 4, midnight(2024, 3, 20), 10),
+            batch("d1", "Dolo", 20, midnight(2024, 4, 20), 10),
+            batch("z1", "Zinc", 0, midnight(2024, 2, 1), 0)};
 }
 
 QStringList cancelsOfAPass() {
@@ -123,7 +125,8 @@ TEST_F(NotificationServiceTest, ARefreshCancelsEveryIdThenSchedulesTheDigestAndT
     refresh(
         {.reminderHour = 9, .reminderMinute = 0, .expiryOn = true, .lowStockOn = true, .warningDays = 30});
 
-    const QString alert = AlertDay{.day = day(2024, 3, 21), .expiringCount = 1, .expiredCount = 1}.message();
+    const QString alert =
+        AlertDay{.day = midnight(2024, 3, 21), .expiringCount = 1, .expiredCount = 1}.message();
     QStringList expected{"init Quillora Quillora.MedicineStock"};
     expected << cancelsOfAPass();
     expected
@@ -131,7 +134,7 @@ TEST_F(NotificationServiceTest, ARefreshCancelsEveryIdThenSchedulesTheDigestAndT
            "Tap to review.";
     expected << "schedule 2000 2024-03-21T09:00:00+05:30 " + alert;
     expected << "schedule 2001 2024-04-21T09:00:00+05:30 " +
-                    AlertDay{.day = day(2024, 4, 21), .expiringCount = 0, .expiredCount = 1}.message();
+                    AlertDay{.day = midnight(2024, 4, 21), .expiringCount = 0, .expiredCount = 1}.message();
     EXPECT_EQ(m_backend.calls, expected) << m_backend.schedules().join("\n").toStdString();
     EXPECT_EQ(m_backend.titles, QSet<QString>{"Medicine Stock Alert"});
     EXPECT_TRUE(m_service->initialised());
@@ -163,8 +166,8 @@ TEST_F(NotificationServiceTest, DigestTextFollowsTheSwitches) {
         {true, false, mixedStock(), "You have 1 expired, 1 expiring soon. Tap to review."},
         {false, false, mixedStock(), ""},
         // An empty expired batch is not counted as expired (but its product is low).
-        {true, false, {batch("z1", "Zinc", 0, day(2024, 2, 1), 0)}, ""},
-        {true, true, {batch("ok", "Fine", 50, day(2026, 1, 1), 10)}, ""},
+        {true, false, {batch("z1", "Zinc", 0, midnight(2024, 2, 1), 0)}, ""},
+        {true, true, {batch("ok", "Fine", 50, midnight(2026, 1, 1), 10)}, ""},
         {true, true, {}, ""},
     };
     for (const auto& c : cases) {
@@ -208,7 +211,7 @@ TEST_F(NotificationServiceTest, NextReminderIsTheComingReminderTimeInKolkata) {
 TEST_F(NotificationServiceTest, OnlyTheFirstSixtyPlanDaysAreScheduled) {
     QList<AlertDay> plan;
     for (int i = 1; i <= 75; ++i)
-        plan.append(AlertDay{.day = day(2024, 3, 5).addDays(i), .expiringCount = i, .expiredCount = 0});
+        plan.append(AlertDay{.day = midnight(2024, 3, 5).addDays(i), .expiringCount = i, .expiredCount = 0});
     const QList<NotificationService::PlannedAlert> alerts =
         NotificationService::plannedAlerts(plan, 7, 45, NotificationService::zone());
     ASSERT_EQ(alerts.size(), 60);

@@ -10,14 +10,10 @@
 
 namespace {
 
-Json parse(const char* text) {
-    return Json::parse(text);
-}
-
 class BillModelsTest : public ::testing::Test {
 protected:
     [[nodiscard]] Bill bill(const char* text) const {
-        const auto read = Bill::fromJson(parse(text), m_clock);
+        const auto read = Bill::fromJson(Json::parse(text), m_clock);
         EXPECT_TRUE(read.has_value()) << text;
         return read.value_or(Bill{});
     }
@@ -204,7 +200,7 @@ TEST_F(BillModelsTest, LenientValues) {
          {PackCase{"{}", 1}, PackCase{R"({"pack_size":0})", 1}, PackCase{R"({"pack_size":-3})", 1},
           PackCase{R"({"pack_size":2.9})", 2}, PackCase{R"({"pack_size":10})", 10}}) {
         SCOPED_TRACE(c.json);
-        const auto item = BillItem::fromJson(parse(c.json));
+        const auto item = BillItem::fromJson(Json::parse(c.json));
         ASSERT_TRUE(item.has_value());
         EXPECT_EQ(item->packSize, c.packSize);
         EXPECT_EQ(item->returnedQty, 0);
@@ -228,12 +224,12 @@ TEST_F(BillModelsTest, WrongJsonTypeFailsTheParse) {
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(Bill::fromJson(parse(text), m_clock).has_value());
+        EXPECT_FALSE(Bill::fromJson(Json::parse(text), m_clock).has_value());
     }
-    EXPECT_FALSE(BillPage::fromJson(parse(R"({"data":[{"id":"a"},5]})"), m_clock).has_value());
-    EXPECT_FALSE(BillPage::fromJson(parse(R"({"meta":{"total":"9"}})"), m_clock).has_value());
-    EXPECT_FALSE(BillSummary::fromJson(parse(R"({"paid_paise":"9"})"), m_clock).has_value());
-    EXPECT_FALSE(ShopProfile::fromJson(parse(R"({"default_gst_rate_bp":"500"})")).has_value());
+    EXPECT_FALSE(BillPage::fromJson(Json::parse(R"({"data":[{"id":"a"},5]})"), m_clock).has_value());
+    EXPECT_FALSE(BillPage::fromJson(Json::parse(R"({"meta":{"total":"9"}})"), m_clock).has_value());
+    EXPECT_FALSE(BillSummary::fromJson(Json::parse(R"({"paid_paise":"9"})"), m_clock).has_value());
+    EXPECT_FALSE(ShopProfile::fromJson(Json::parse(R"({"default_gst_rate_bp":"500"})")).has_value());
 }
 
 TEST_F(BillModelsTest, PaymentLabelAndStatus) {
@@ -321,7 +317,7 @@ TEST_F(BillModelsTest, ExtraInvoiceLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto seller = SellerDetails::fromJson(parse(c.json));
+        const auto seller = SellerDetails::fromJson(Json::parse(c.json));
         ASSERT_TRUE(seller.has_value());
         EXPECT_EQ(seller->extraInvoiceLines(), c.lines);
     }
@@ -345,7 +341,7 @@ TEST_F(BillModelsTest, ShopProfileReadsAndWrites) {
         "state_code":"29","drug_license_no":"DL-1","address":"1 Main St","phone":"080","invoice_prefix":"CP",
         "default_gst_rate_bp":1200,"email":"a@b.in","pharmacist_name":"Asha","pharmacist_reg_no":"R-7",
         "pharmacist_reg_date":"2020-03-05","pharmacist_qualification":"B.Pharm","extra":true})";
-    const auto shop = ShopProfile::fromJson(parse(full));
+    const auto shop = ShopProfile::fromJson(Json::parse(full));
     ASSERT_TRUE(shop.has_value());
     EXPECT_EQ(shop->defaultGstRateBp, 1200);
     EXPECT_EQ(shop->pharmacistRegDate, QDateTime(QDate(2020, 3, 5), QTime(0, 0)));
@@ -370,14 +366,14 @@ TEST_F(BillModelsTest, ShopProfileReadsAndWrites) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto profile = ShopProfile::fromJson(parse(c.json));
+        const auto profile = ShopProfile::fromJson(Json::parse(c.json));
         ASSERT_TRUE(profile.has_value());
         EXPECT_EQ(profile->invoiceReady(), c.ready);
     }
 }
 
 TEST_F(BillModelsTest, BillPageAndSummary) {
-    const auto page = BillPage::fromJson(parse(R"({
+    const auto page = BillPage::fromJson(Json::parse(R"({
         "data":[{"id":"b1","invoice_no":"INV-1","bill_date":"2025-06-01","created_at":"2025-06-01T04:30:00Z",
                  "status":"cancelled","payment_mode":"upi","customer_name":"Ravi","customer_phone":"98",
                  "total_paise":11800,"items_count":2,"balance_paise":100,"paid_paise":11700},

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QDate kToday(2026, 3, 10);
-
 class AlertsScreenTest : public InventoryFixture {
 protected:
     AlertsScreen* showAlerts(int width, bool asPage) {

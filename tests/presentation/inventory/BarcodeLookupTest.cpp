@@ -15,8 +15,6 @@
 
 namespace {
 
-const QDate kToday(2026, 3, 10);
-
 class BarcodeLookupTest : public InventoryFixture {
 protected:
     void SetUp() override {

@@ -20,8 +20,6 @@
 
 namespace {
 
-const QDate kToday(2026, 3, 10);
-
 class DetailPagesTest : public InventoryFixture {
 protected:
     QString label(const char* name) const {

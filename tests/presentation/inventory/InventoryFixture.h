@@ -19,8 +19,13 @@
 
 #include <QSettings>
 
+#include <QDate>
 #include <functional>
+
 #include <memory>
+
+// The day the fixture's clock shows.
+inline const QDate kToday(2026, 3, 10);
 
 // A stock database in a temporary folder under a fixed clock (2026-03-10 12:00 local), the stock view,
 // settings, a catalogue over a fake server, a sync engine that never starts, the inventory screens and
@@ -61,7 +66,7 @@ protected:
     [[nodiscard]] QString barText() const;
 
     testsupport::TempDatabase m_db;
-    FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
+    FixedClock m_clock{QDateTime(kToday, QTime(12, 0))};
     FakeServer m_server;
     std::optional<QString> m_token = QStringLiteral("tok-1");
     std::unique_ptr<QSettings> m_prefs;

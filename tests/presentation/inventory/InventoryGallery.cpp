@@ -25,8 +25,6 @@
 
 namespace {
 
-const QDate kToday(2026, 3, 10);
-
 class InventoryGallery : public InventoryFixture {
 protected:
     void shot(const QString& name) {

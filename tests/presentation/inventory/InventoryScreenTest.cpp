@@ -21,8 +21,6 @@
 
 namespace {
 
-const QDate kToday(2026, 3, 10);
-
 class InventoryScreenTest : public InventoryFixture {
 protected:
     InventoryScreen* showInventory(int width = 1200) {

@@ -23,7 +23,7 @@ QByteArray fixture(const char* name) {
 }
 
 // The sentence XlsxReader::read refuses the bytes with; empty when it reads them.
-QString refusalOf(const QByteArray& bytes, const XlsxLimits& limits = {}) {
+QString xlsxRefusalOf(const QByteArray& bytes, const XlsxLimits& limits = {}) {
     try {
         (void)XlsxReader::read(bytes, limits);
     } catch (const ImportFileException& e) {
@@ -215,7 +215,7 @@ TEST(XlsxReaderTest, LocatesSheetsAndRefusesPackagesThatAreNotWorkbooks) {
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(refusalOf(r.bytes), r.sentence);
+        EXPECT_EQ(xlsxRefusalOf(r.bytes), r.sentence);
     }
 }
 
@@ -231,11 +231,11 @@ TEST(XlsxReaderTest, InflatedBytesAreCappedWhileStreaming) {
 
     XlsxLimits small;
     small.worksheetBytes = 1 << 20;
-    EXPECT_EQ(refusalOf(bomb, small), damaged);
+    EXPECT_EQ(xlsxRefusalOf(bomb, small), damaged);
 
     XlsxLimits total;
     total.totalBytes = 1 << 20;
-    EXPECT_EQ(refusalOf(bomb, total), damaged);
+    EXPECT_EQ(xlsxRefusalOf(bomb, total), damaged);
 
     QByteArray strings = "<sst>";
     for (int i = 0; i < 100; ++i)
@@ -243,10 +243,10 @@ TEST(XlsxReaderTest, InflatedBytesAreCappedWhileStreaming) {
     strings += "</sst>";
     XlsxLimits fewStrings;
     fewStrings.sharedStringCount = 99;
-    EXPECT_EQ(refusalOf(workbookWithSheet(sheetXml({}), strings), fewStrings), damaged);
+    EXPECT_EQ(xlsxRefusalOf(workbookWithSheet(sheetXml({}), strings), fewStrings), damaged);
     XlsxLimits shortStrings;
     shortStrings.sharedStringLength = 3;
-    EXPECT_EQ(refusalOf(workbookWithSheet(sheetXml({}), strings), shortStrings), damaged);
+    EXPECT_EQ(xlsxRefusalOf(workbookWithSheet(sheetXml({}), strings), shortStrings), damaged);
 
     // Entities that expand past the limit (a "billion laughs") fail instead of filling memory.
     QByteArray laughs = "<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
@@ -259,7 +259,7 @@ TEST(XlsxReaderTest, InflatedBytesAreCappedWhileStreaming) {
     }
     laughs += "]><worksheet><sheetData><row><c "
               "t=\"inlineStr\"><is><t>&f;</t></is></c></row></sheetData></worksheet>";
-    EXPECT_EQ(refusalOf(workbookWithSheet(laughs)), damaged);
+    EXPECT_EQ(xlsxRefusalOf(workbookWithSheet(laughs)), damaged);
 }
 
 TEST(XlsxPartsTest, FormatCodesReferencesSerialsAndPaths) {

@@ -31,8 +31,6 @@ using testsupport::RecordedRequest;
 
 namespace {
 
-const QDate kLater(2027, 6, 30);
-
 // A saved bill as the server answers it.
 Json savedBill(const std::string& id, qint64 total, const Json& batches, bool replayed = false) {
     Json answer{{"bill",

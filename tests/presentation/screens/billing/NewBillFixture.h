@@ -22,10 +22,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <functional>
+
 #include <memory>
 #include <optional>
 #include <vector>
+
+// An expiry well after the fixture's day.
+inline const QDate kLater(2027, 6, 30);
 
 class NewBillScreen;
 struct CartItem;

@@ -23,8 +23,6 @@ using testsupport::clickThroughWindow;
 
 namespace {
 
-const QDate kLater(2027, 6, 30);
-
 class NewBillScreenTest : public NewBillFixture {
 protected:
     QList<SaleResultTile*> tiles() const {
