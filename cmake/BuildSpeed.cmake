@@ -70,5 +70,10 @@ function(quillora_use_pch kind)
     endif()
     foreach(target IN LISTS ARGN)
         target_precompile_headers(${target} REUSE_FROM quillora_pch_${kind})
+        # Most targets' moc file is empty or a few classes, and loading the header costs more than
+        # the little it would parse.
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+            TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
 endfunction()
