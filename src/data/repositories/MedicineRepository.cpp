@@ -207,12 +207,12 @@ void MedicineRepository::insert(SqliteConnection& conn, const Medicine& medicine
     }
     if (productId.isEmpty()) {
         productId = StockRows::newId();
-        StockRows::insertProduct(conn, productId, product, nameNorm, stamp);
+        StockRows::insertProduct(conn, productId, StockRows::productValues(medicine), nameNorm, stamp);
         Outbox::upsert(tx, product, productId, 0, kProducts, clock);
     }
 
     const Json batch = StockRows::batchColumns(medicine);
-    StockRows::insertBatch(conn, medicine.id, productId, batch, stamp);
+    StockRows::insertBatch(conn, medicine.id, productId, StockRows::batchValues(medicine), stamp);
     Outbox::upsert(tx, StockRows::newBatchOutboxData(productId, batch), medicine.id, 0, kBatches, clock);
 
     if (medicine.quantity != 0)
