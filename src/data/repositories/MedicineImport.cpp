@@ -77,7 +77,8 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
                        [&](const SqliteStatement& st) { liveBatches.emplace(st.text(0), st.text(1)); });
 
         std::unordered_map<QString, QString> createdProducts; // productKey → product id
-        // The rows of one import mostly share their time: converted once, not per row.
+        // The rows of one import mostly share their time and many their dates: each converted once.
+        StockRows::DateMemo dates;
         QDateTime lastCreatedAt;
         qint64 t = 0;
         QString occurredAt;
@@ -87,7 +88,7 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
             const Medicine& m = row.medicine;
             if (!lastCreatedAt.isValid() || m.createdAt != lastCreatedAt || !m.createdAt.isValid()) {
                 lastCreatedAt = m.createdAt;
-                t = epochMs(m.createdAt);
+                t = dates.epochMs(m.createdAt);
                 occurredAt = StockRows::isoUtc(t);
             }
             const auto restocked =
@@ -117,9 +118,9 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
                     ++result.productsCreated;
                     writes += 2;
                 }
-                const StockRows::BatchValues batch = StockRows::batchValues(m);
+                const StockRows::BatchValues batch = StockRows::batchValues(m, dates);
                 StockRows::insertBatch(conn, m.id, productId, batch, t);
-                Outbox::queueNewText(tx, StockRows::newBatchOutboxText(productId, batch), m.id,
+                Outbox::queueNewText(tx, StockRows::newBatchOutboxText(productId, batch, dates), m.id,
                                      QStringLiteral("batches"), queuedAt);
                 ++result.batchesCreated;
                 if (m.quantity != 0) {

@@ -46,14 +46,53 @@ StockRows::ProductValues StockRows::productValues(const Medicine& m) {
     };
 }
 
-StockRows::BatchValues StockRows::batchValues(const Medicine& m) {
-    return BatchValues{
-        .batchNo = m.batchNo.trimmed().toStdString(),
-        .expiryMs = epochMs(m.expiryDate),
-        .mfgMs = m.mfgDate ? std::optional<qint64>(epochMs(*m.mfgDate)) : std::nullopt,
-        .mrpPaise = rupeesToPaise(m.sellingPrice),
-        .purchaseRatePaise = rupeesToPaise(m.purchasePrice),
+qint64 StockRows::DateMemo::epochMs(const QDateTime& dateTime) {
+    if (!dateTime.isValid())
+        return ::epochMs(dateTime);
+    // The slot comes from the wall-clock fields (no time-zone look-up); equality then checks the
+    // instant, so two local times that share their fields across a daylight-saving change never mix.
+    const auto key = quint64(dateTime.date().toJulianDay()) * 86'400'000ULL +
+                     quint64(dateTime.time().msecsSinceStartOfDay());
+    InstantSlot& slot = m_instants[size_t((key * 0x9E3779B97F4A7C15ULL) >> 55) % kSlots];
+    if (!slot.dateTime.isValid() || slot.dateTime != dateTime) {
+        slot.dateTime = dateTime;
+        slot.ms = ::epochMs(dateTime);
+    }
+    return slot.ms;
+}
+
+const QString& StockRows::DateMemo::ymd(qint64 ms) {
+    DaySlot& slot = m_days[size_t((quint64(ms) * 0x9E3779B97F4A7C15ULL) >> 55) % kSlots];
+    if (slot.text.isNull() || slot.ms != ms) {
+        slot.ms = ms;
+        slot.text = StockRows::ymd(ms);
+    }
+    return slot.text;
+}
+
+namespace {
+
+StockRows::BatchValues batchValuesOf(const Medicine& m, StockRows::DateMemo* dates) {
+    const auto ms = [dates](const QDateTime& dateTime) {
+        return dates ? dates->epochMs(dateTime) : epochMs(dateTime);
     };
+    return StockRows::BatchValues{
+        .batchNo = m.batchNo.trimmed().toStdString(),
+        .expiryMs = ms(m.expiryDate),
+        .mfgMs = m.mfgDate ? std::optional<qint64>(ms(*m.mfgDate)) : std::nullopt,
+        .mrpPaise = StockRows::rupeesToPaise(m.sellingPrice),
+        .purchaseRatePaise = StockRows::rupeesToPaise(m.purchasePrice),
+    };
+}
+
+} // namespace
+
+StockRows::BatchValues StockRows::batchValues(const Medicine& m) {
+    return batchValuesOf(m, nullptr);
+}
+
+StockRows::BatchValues StockRows::batchValues(const Medicine& m, DateMemo& dates) {
+    return batchValuesOf(m, &dates);
 }
 
 Json StockRows::productColumns(const Medicine& m) {
@@ -104,11 +143,11 @@ std::string StockRows::productOutboxText(const ProductValues& v) {
     return std::move(text).take();
 }
 
-std::string StockRows::newBatchOutboxText(const QString& productId, const BatchValues& v) {
+std::string StockRows::newBatchOutboxText(const QString& productId, const BatchValues& v, DateMemo& dates) {
     JsonObjectText text;
-    text.text("product_id", productId).utf8("batch_no", v.batchNo).text("expiry_date", ymd(v.expiryMs));
+    text.text("product_id", productId).utf8("batch_no", v.batchNo).text("expiry_date", dates.ymd(v.expiryMs));
     if (v.mfgMs)
-        text.text("mfg_date", ymd(*v.mfgMs));
+        text.text("mfg_date", dates.ymd(*v.mfgMs));
     else
         text.null("mfg_date");
     text.integer("mrp_paise", v.mrpPaise).integer("purchase_rate_paise", v.purchaseRatePaise);

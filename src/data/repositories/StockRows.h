@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,12 +45,37 @@ public:
         qint64 mrpPaise = 0;
         qint64 purchaseRatePaise = 0;
     };
+    // The date conversions bulk work repeats row after row (import rows share their time, and many
+    // batches their expiry day), each worked out once per distinct value: a local date-time's epoch
+    // milliseconds cost a time-zone look-up (mktime), a day's text a look-up and formatting. Exact:
+    // a value is reused only for an equal instant or the same milliseconds.
+    class DateMemo {
+    public:
+        [[nodiscard]] qint64 epochMs(const QDateTime& dateTime);
+        [[nodiscard]] const QString& ymd(qint64 epochMs);
+
+    private:
+        static constexpr size_t kSlots = 512;
+        struct InstantSlot {
+            QDateTime dateTime; // invalid while empty
+            qint64 ms = 0;
+        };
+        struct DaySlot {
+            qint64 ms = 0;
+            QString text; // null while empty
+        };
+        std::array<InstantSlot, kSlots> m_instants{};
+        std::array<DaySlot, kSlots> m_days{};
+    };
+
     [[nodiscard]] static ProductValues productValues(const Medicine& medicine);
     [[nodiscard]] static BatchValues batchValues(const Medicine& medicine);
+    [[nodiscard]] static BatchValues batchValues(const Medicine& medicine, DateMemo& dates);
     // productColumns(m).dump() and newBatchOutboxData(productId, batchColumns(m)).dump(), written
     // straight from the values.
     [[nodiscard]] static std::string productOutboxText(const ProductValues& values);
-    [[nodiscard]] static std::string newBatchOutboxText(const QString& productId, const BatchValues& values);
+    [[nodiscard]] static std::string newBatchOutboxText(const QString& productId, const BatchValues& values,
+                                                        DateMemo& dates);
 
     // name, manufacturer, category, unit, pack_size, barcode, low_stock_threshold_units, notes,
     // hsn, gst_rate_bp: the product columns in the order the outbox sends them.

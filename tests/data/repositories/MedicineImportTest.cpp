@@ -347,4 +347,35 @@ TEST_F(MedicineImportTest, OutboxTextsAreTheJsonDumpsOfAwkwardValues) {
     EXPECT_NE(written[0].find(R"("name":"Say \"Hi\" \\ Co\u0001\u001f)"), std::string::npos);
 }
 
+// The import's date memo reuses a conversion only for the same instant: the two 02:30s of a night the
+// clocks go back share their wall-clock fields but not their epoch, and a time in a skipped hour
+// converts as Qt converts it.
+TEST(StockRowsDateMemoTest, GivesWhatADirectConversionGives) {
+    const testsupport::ScopedTimeZone berlin("Europe/Berlin");
+    const QDateTime firstHalfPast = QDateTime(QDate(2024, 10, 27), QTime(2, 30));
+    const QDateTime secondHalfPast =
+        QDateTime::fromMSecsSinceEpoch(firstHalfPast.toMSecsSinceEpoch() + 3'600'000, Qt::LocalTime);
+    ASSERT_EQ(secondHalfPast.time(), QTime(2, 30));
+    const QDateTime skipped(QDate(2024, 3, 31), QTime(2, 30));
+    const QDateTime values[] = {
+        firstHalfPast,
+        secondHalfPast,
+        firstHalfPast,
+        skipped,
+        QDateTime(QDate(1960, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(1960, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(),
+        skipped,
+        secondHalfPast,
+    };
+    StockRows::DateMemo memo;
+    for (const QDateTime& value : values) {
+        SCOPED_TRACE(value.toString(Qt::ISODateWithMs).toStdString());
+        const qint64 ms = value.toMSecsSinceEpoch();
+        EXPECT_EQ(memo.epochMs(value), ms);
+        EXPECT_EQ(memo.ymd(ms), StockRows::ymd(ms));
+    }
+    EXPECT_NE(memo.epochMs(firstHalfPast), memo.epochMs(secondHalfPast));
+}
+
 } // namespace
