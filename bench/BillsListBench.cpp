@@ -5,19 +5,23 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QListView>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
-// The bills list after a long scroll: one page (30 bills) appended to 10,000 rows already shown, and
-// one screenful painted by the delegate (phone tiles and desktop rows).
+// The bills list after a long scroll: one page (30 bills, the server's page) appended to 10,000 rows
+// already shown (and to 100,000, to show the append does not grow with the list), and one screenful
+// painted by the delegate (phone tiles and desktop rows).
 namespace {
 
 constexpr int kShown = 10'000;
-constexpr int kPage = 30;
+constexpr int kPage = 30; // BillingApi::list asks for 30 a page
 
 QList<BillSummary> bills(int first, int count) {
     static const FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
@@ -40,18 +44,69 @@ QList<BillSummary> bills(int first, int count) {
     return out;
 }
 
+// Building a model of 10,000 rows costs hundreds of times what appending a page does, so it is not
+// timed and not repeated per page: one model takes kPagesPerModel pages in turn (crossing the list's
+// capacity once, so the occasional regrowth is in the figure), and each append is timed by hand.
+// Pausing the benchmark's timers around the rebuild instead made the framework run thousands of
+// rebuilds to gather half a second of appends.
 void BM_AppendPage(benchmark::State& state) {
-    const QList<BillSummary> shown = bills(0, kShown);
-    const QList<BillSummary> page = bills(kShown, kPage);
+    const int shown = int(state.range(0));
+    constexpr int kPagesPerModel = 40;
+    const QList<BillSummary> before = bills(0, shown);
+    QList<QList<BillSummary>> pages;
+    for (int i = 0; i < kPagesPerModel; ++i)
+        pages << bills(shown + i * kPage, kPage);
+    std::unique_ptr<BillsListModel> model;
+    int next = kPagesPerModel;
+    double worst = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto model = std::make_unique<BillsListModel>();
-        model->replace(shown);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(model->append(page));
-        state.PauseTiming();
-        model.reset();
-        state.ResumeTiming();
+        if (next == kPagesPerModel) {
+            model = std::make_unique<BillsListModel>();
+            model->replace(before);
+            next = 0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(model->append(pages[next++]));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+    }
+    state.counters["worst_us"] = worst * 1e6;
+}
+
+// The same append with the screen's list view attached and shown: the model's rowsInserted, then the
+// view's delayed relayout and repaint (run by processEvents), as a user scrolling to the end waits for it.
+void BM_AppendPageToView(benchmark::State& state) {
+    const int shown = int(state.range(0));
+    constexpr int kPagesPerModel = 40;
+    const QList<BillSummary> before = bills(0, shown);
+    QList<QList<BillSummary>> pages;
+    for (int i = 0; i < kPagesPerModel; ++i)
+        pages << bills(shown + i * kPage, kPage);
+    BillsListModel model;
+    BillsDelegate delegate(model);
+    delegate.setLook(BillsDelegate::Look::desktop);
+    QListView view;
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.setUniformItemSizes(true);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.resize(1200, 800);
+    view.show();
+    int next = kPagesPerModel;
+    for (auto _ : state) {
+        if (next == kPagesPerModel) {
+            model.replace(before);
+            view.scrollToBottom();
+            QApplication::processEvents();
+            next = 0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(model.append(pages[next++]));
+        QApplication::processEvents();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -85,7 +140,20 @@ void BM_PaintDesktopScreenful(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_AppendPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendPage)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->ArgName("shown")
+    ->UseManualTime()
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendPageToView)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->ArgName("shown")
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintPhoneScreenful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDesktopScreenful)->Unit(benchmark::kMillisecond);
 
