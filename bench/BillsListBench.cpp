@@ -128,6 +128,9 @@ void paintScreenful(benchmark::State& state, BillsDelegate::Look look, int width
         }
     }
     state.counters["rows"] = rows;
+    if (const QByteArray shot = qgetenv("QUILLORA_BENCH_SHOT"); !shot.isEmpty())
+        image.save(QString::fromLocal8Bit(shot) +
+                   (look == BillsDelegate::Look::phone ? "-phone.png" : "-desktop.png"));
 }
 
 void BM_PaintPhoneScreenful(benchmark::State& state) {
