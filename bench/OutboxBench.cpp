@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-// 10,000 single-row outbox upserts of different rows in one transaction, and 1,000 each in its own,
+// 10,000 single-row outbox upserts of different rows in one transaction, and 500 each in its own,
 // on a database file with the app's schema and SQLite's default durability (a synced journal per
 // commit).
 namespace {
@@ -39,10 +39,10 @@ void BM_UpsertsInOneTransaction(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kUpserts);
 }
 
-// A synced commit per upsert costs milliseconds on a disk, so this case writes a tenth as many rows:
+// A synced commit per upsert costs milliseconds on a disk, so this case writes a twentieth as many rows:
 // the rate per item (in wall time: the wait is the disk's) is the figure to compare.
 void BM_UpsertsInSeparateTransactions(benchmark::State& state) {
-    constexpr int kSeparateUpserts = kUpserts / 10;
+    constexpr int kSeparateUpserts = kUpserts / 20;
     BenchDb db;
     for (auto _ : state) {
         for (int i = 0; i < kSeparateUpserts; ++i) {
