@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 // The bills list after a long scroll: one page (30 bills, the server's page) appended to 10,000 rows
 // already shown (and to 100,000, to show the append does not grow with the list), and one screenful
@@ -49,16 +50,24 @@ QList<BillSummary> bills(int first, int count) {
 // capacity once, so the occasional regrowth is in the figure), and each append is timed by hand.
 // Pausing the benchmark's timers around the rebuild instead made the framework run thousands of
 // rebuilds to gather half a second of appends.
-void BM_AppendPage(benchmark::State& state) {
-    const int shown = int(state.range(0));
-    constexpr int kPagesPerModel = 40;
-    const QList<BillSummary> before = bills(0, shown);
+constexpr int kPagesPerModel = 40;
+
+// The kPagesPerModel pages that follow `shown` bills.
+QList<QList<BillSummary>> pagesAfter(int shown) {
     QList<QList<BillSummary>> pages;
     for (int i = 0; i < kPagesPerModel; ++i)
         pages << bills(shown + i * kPage, kPage);
+    return pages;
+}
+
+void BM_AppendPage(benchmark::State& state) {
+    const int shown = int(state.range(0));
+    const QList<BillSummary> before = bills(0, shown);
+    const QList<QList<BillSummary>> pages = pagesAfter(shown);
     std::unique_ptr<BillsListModel> model;
     int next = kPagesPerModel;
-    double worst = 0;
+    std::vector<double> times;
+    times.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
         if (next == kPagesPerModel) {
             model = std::make_unique<BillsListModel>();
@@ -70,20 +79,21 @@ void BM_AppendPage(benchmark::State& state) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        worst = std::max(worst, seconds);
+        times.push_back(seconds);
     }
-    state.counters["worst_us"] = worst * 1e6;
+    // The mean hides which pages cost more: the median is a page that needs no regrowth, the worst one
+    // that does (or one the scheduler interrupted on a busy machine).
+    std::sort(times.begin(), times.end());
+    state.counters["median_us"] = times[times.size() / 2] * 1e6;
+    state.counters["worst_us"] = times.back() * 1e6;
 }
 
 // The same append with the screen's list view attached and shown: the model's rowsInserted, then the
 // view's delayed relayout and repaint (run by processEvents), as a user scrolling to the end waits for it.
 void BM_AppendPageToView(benchmark::State& state) {
     const int shown = int(state.range(0));
-    constexpr int kPagesPerModel = 40;
     const QList<BillSummary> before = bills(0, shown);
-    QList<QList<BillSummary>> pages;
-    for (int i = 0; i < kPagesPerModel; ++i)
-        pages << bills(shown + i * kPage, kPage);
+    const QList<QList<BillSummary>> pages = pagesAfter(shown);
     BillsListModel model;
     BillsDelegate delegate(model);
     delegate.setLook(BillsDelegate::Look::desktop);
@@ -141,22 +151,16 @@ void BM_PaintDesktopScreenful(benchmark::State& state) {
     paintScreenful(state, BillsDelegate::Look::desktop, 1200, 800);
 }
 
+// At 10,000 rows shown and at 100,000, a fixed number of appends, each timed by hand.
+void appendArgs(benchmark::internal::Benchmark* b, int appends) {
+    b->Arg(10'000)->Arg(100'000)->ArgName("shown")->UseManualTime()->Iterations(appends)->Unit(
+        benchmark::kMicrosecond);
+}
+
 } // namespace
 
-BENCHMARK(BM_AppendPage)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->ArgName("shown")
-    ->UseManualTime()
-    ->Iterations(2000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendPageToView)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->ArgName("shown")
-    ->UseManualTime()
-    ->Iterations(400)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendPage)->Apply([](benchmark::internal::Benchmark* b) { appendArgs(b, 2000); });
+BENCHMARK(BM_AppendPageToView)->Apply([](benchmark::internal::Benchmark* b) { appendArgs(b, 400); });
 BENCHMARK(BM_PaintPhoneScreenful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDesktopScreenful)->Unit(benchmark::kMillisecond);
 
