@@ -5,19 +5,24 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QListView>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
-// The bills list after a long scroll: one page (30 bills) appended to 10,000 rows already shown, and
-// one screenful painted by the delegate (phone tiles and desktop rows).
+// The bills list after a long scroll: one page (30 bills, the server's page) appended to 10,000 rows
+// already shown (and to 100,000, to show the append does not grow with the list), and one screenful
+// painted by the delegate (phone tiles and desktop rows).
 namespace {
 
 constexpr int kShown = 10'000;
-constexpr int kPage = 30;
+constexpr int kPage = 30; // BillingApi::list asks for 30 a page
 
 QList<BillSummary> bills(int first, int count) {
     static const FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
@@ -40,18 +45,78 @@ QList<BillSummary> bills(int first, int count) {
     return out;
 }
 
+// Building a model of 10,000 rows costs hundreds of times what appending a page does, so it is not
+// timed and not repeated per page: one model takes kPagesPerModel pages in turn (crossing the list's
+// capacity once, so the occasional regrowth is in the figure), and each append is timed by hand.
+// Pausing the benchmark's timers around the rebuild instead made the framework run thousands of
+// rebuilds to gather half a second of appends.
+constexpr int kPagesPerModel = 40;
+
+// The kPagesPerModel pages that follow `shown` bills.
+QList<QList<BillSummary>> pagesAfter(int shown) {
+    QList<QList<BillSummary>> pages;
+    for (int i = 0; i < kPagesPerModel; ++i)
+        pages << bills(shown + i * kPage, kPage);
+    return pages;
+}
+
 void BM_AppendPage(benchmark::State& state) {
-    const QList<BillSummary> shown = bills(0, kShown);
-    const QList<BillSummary> page = bills(kShown, kPage);
+    const int shown = int(state.range(0));
+    const QList<BillSummary> before = bills(0, shown);
+    const QList<QList<BillSummary>> pages = pagesAfter(shown);
+    std::unique_ptr<BillsListModel> model;
+    int next = kPagesPerModel;
+    std::vector<double> times;
+    times.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
-        state.PauseTiming();
-        auto model = std::make_unique<BillsListModel>();
-        model->replace(shown);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(model->append(page));
-        state.PauseTiming();
-        model.reset();
-        state.ResumeTiming();
+        if (next == kPagesPerModel) {
+            model = std::make_unique<BillsListModel>();
+            model->replace(before);
+            next = 0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(model->append(pages[next++]));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+    }
+    // The mean hides which pages cost more: the median is a page that needs no regrowth, the worst one
+    // that does (or one the scheduler interrupted on a busy machine).
+    std::sort(times.begin(), times.end());
+    state.counters["median_us"] = times[times.size() / 2] * 1e6;
+    state.counters["worst_us"] = times.back() * 1e6;
+}
+
+// The same append with the screen's list view attached and shown: the model's rowsInserted, then the
+// view's delayed relayout and repaint (run by processEvents), as a user scrolling to the end waits for it.
+void BM_AppendPageToView(benchmark::State& state) {
+    const int shown = int(state.range(0));
+    const QList<BillSummary> before = bills(0, shown);
+    const QList<QList<BillSummary>> pages = pagesAfter(shown);
+    BillsListModel model;
+    BillsDelegate delegate(model);
+    delegate.setLook(BillsDelegate::Look::desktop);
+    QListView view;
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.setUniformItemSizes(true);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.resize(1200, 800);
+    view.show();
+    int next = kPagesPerModel;
+    for (auto _ : state) {
+        if (next == kPagesPerModel) {
+            model.replace(before);
+            view.scrollToBottom();
+            QApplication::processEvents();
+            next = 0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(model.append(pages[next++]));
+        QApplication::processEvents();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -73,6 +138,9 @@ void paintScreenful(benchmark::State& state, BillsDelegate::Look look, int width
         }
     }
     state.counters["rows"] = rows;
+    if (const QByteArray shot = qgetenv("QUILLORA_BENCH_SHOT"); !shot.isEmpty())
+        image.save(QString::fromLocal8Bit(shot) +
+                   (look == BillsDelegate::Look::phone ? "-phone.png" : "-desktop.png"));
 }
 
 void BM_PaintPhoneScreenful(benchmark::State& state) {
@@ -83,9 +151,16 @@ void BM_PaintDesktopScreenful(benchmark::State& state) {
     paintScreenful(state, BillsDelegate::Look::desktop, 1200, 800);
 }
 
+// At 10,000 rows shown and at 100,000, a fixed number of appends, each timed by hand.
+void appendArgs(benchmark::internal::Benchmark* b, int appends) {
+    b->Arg(10'000)->Arg(100'000)->ArgName("shown")->UseManualTime()->Iterations(appends)->Unit(
+        benchmark::kMicrosecond);
+}
+
 } // namespace
 
-BENCHMARK(BM_AppendPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendPage)->Apply([](benchmark::internal::Benchmark* b) { appendArgs(b, 2000); });
+BENCHMARK(BM_AppendPageToView)->Apply([](benchmark::internal::Benchmark* b) { appendArgs(b, 400); });
 BENCHMARK(BM_PaintPhoneScreenful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDesktopScreenful)->Unit(benchmark::kMillisecond);
 

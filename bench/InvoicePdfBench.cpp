@@ -50,6 +50,10 @@ const InvoiceFonts& fonts() {
 
 void layoutOnly(benchmark::State& state, InvoiceLayout layout) {
     const Bill bill = longBill(static_cast<int>(state.range(0)));
+    // One layout untimed first: the first one of a size pays for fresh memory pages (a 4,000-item A4
+    // took five times its later runs on a virtual machine), and a long bill runs only once by default,
+    // which made the fitted curve look quadratic.
+    (void)InvoicePdf::layOut(bill, fonts(), layout);
     for (auto _ : state) {
         auto pages = InvoicePdf::layOut(bill, fonts(), layout);
         benchmark::DoNotOptimize(pages);

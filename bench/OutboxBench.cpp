@@ -7,8 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-// 10,000 single-row outbox upserts of different rows, on a database file with the app's schema
-// and SQLite's default durability (a synced journal per commit).
+// 10,000 single-row outbox upserts of different rows in one transaction, and 500 each in its own,
+// on a database file with the app's schema and SQLite's default durability (a synced journal per
+// commit).
 namespace {
 
 constexpr int kUpserts = 10'000;
@@ -38,10 +39,13 @@ void BM_UpsertsInOneTransaction(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kUpserts);
 }
 
+// A synced commit per upsert costs milliseconds on a disk, so this case writes a twentieth as many rows:
+// the rate per item (in wall time: the wait is the disk's) is the figure to compare.
 void BM_UpsertsInSeparateTransactions(benchmark::State& state) {
+    constexpr int kSeparateUpserts = kUpserts / 20;
     BenchDb db;
     for (auto _ : state) {
-        for (int i = 0; i < kUpserts; ++i) {
+        for (int i = 0; i < kSeparateUpserts; ++i) {
             SqliteTransaction tx(db.conn);
             Outbox::upsert(tx, rowData(i), QString::number(i), 0, QStringLiteral("products"),
                            SystemClock::instance());
@@ -51,10 +55,10 @@ void BM_UpsertsInSeparateTransactions(benchmark::State& state) {
         db.conn.exec("DELETE FROM outbox");
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kUpserts);
+    state.SetItemsProcessed(state.iterations() * kSeparateUpserts);
 }
 
 } // namespace
 
-BENCHMARK(BM_UpsertsInOneTransaction)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpsertsInSeparateTransactions)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_UpsertsInOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UpsertsInSeparateTransactions)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -29,3 +29,7 @@ struct BillSummary {
     // None when a value has the wrong JSON type.
     [[nodiscard]] static std::optional<BillSummary> fromJson(const Json& json, const Clock& clock);
 };
+
+// Every member moves by its bytes, so the bills list grows by reallocating rather than by moving
+// each row: appending a page to a long list stays cheap when the list regrows.
+Q_DECLARE_TYPEINFO(BillSummary, Q_RELOCATABLE_TYPE);

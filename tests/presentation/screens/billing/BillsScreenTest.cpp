@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
@@ -188,6 +189,48 @@ TEST(BillsListModelTest, AppendsOnlyBillsNotShownYet) {
         model.data(model.index(0), Qt::AccessibleTextRole).toString().contains(QStringLiteral("Walk-in")));
     model.replace(rows({"x"}));
     EXPECT_EQ(model.rowCount(), 1);
+}
+
+// Pages keep coming while the user scrolls; the list regrows its storage many times on the way and
+// every row must come through each regrowth whole, with inserted rows announced and no reset.
+TEST(BillsListModelTest, PagesAppendedPastEachRegrowthKeepEveryRow) {
+    BillsListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    auto bill = [&clock](int i) {
+        Json row = summaryRow("bill-" + std::to_string(i), "24-25/" + std::to_string(i));
+        if (i % 2)
+            row["customer_name"] = "Meena Rao " + std::to_string(i);
+        if (i % 3)
+            row["created_at"] = nullptr;
+        row["total_paise"] = 100 + i;
+        return BillSummary::fromJson(row, clock).value();
+    };
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    constexpr int kPage = 30;
+    constexpr int kPages = 80;
+    for (int page = 0; page < kPages; ++page) {
+        QList<BillSummary> rows;
+        for (int i = page * kPage; i < (page + 1) * kPage; ++i)
+            rows << bill(i);
+        EXPECT_EQ(model.append(rows), kPage);
+    }
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(inserted.count(), kPages);
+    EXPECT_EQ(inserted.last().at(1).toInt(), (kPages - 1) * kPage);
+    EXPECT_EQ(inserted.last().at(2).toInt(), kPages * kPage - 1);
+    ASSERT_EQ(model.rowCount(), kPages * kPage);
+    for (int i = 0; i < kPages * kPage; ++i) {
+        SCOPED_TRACE(i);
+        const BillSummary& row = model.at(i);
+        EXPECT_EQ(row.id, QStringLiteral("bill-%1").arg(i));
+        EXPECT_EQ(row.invoiceNo, QStringLiteral("24-25/%1").arg(i));
+        EXPECT_EQ(row.customerName,
+                  i % 2 ? std::optional(QStringLiteral("Meena Rao %1").arg(i)) : std::nullopt);
+        EXPECT_EQ(row.createdAt.has_value(), i % 3 == 0);
+        EXPECT_EQ(row.totalPaise, 100 + i);
+    }
 }
 
 TEST_F(BillsScreenTest, EachRangeAsksForItsDays) {
