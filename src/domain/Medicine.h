@@ -76,3 +76,6 @@ struct Medicine {
 
     bool operator==(const Medicine&) const = default;
 };
+
+// Every member is relocatable (QString and QDateTime are), so lists grow by realloc.
+Q_DECLARE_TYPEINFO(Medicine, Q_RELOCATABLE_TYPE);

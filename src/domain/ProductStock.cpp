@@ -34,17 +34,24 @@ QList<ProductStock> ProductStock::groupInPlace(QList<Medicine>& medicines) {
     QHash<QString, qsizetype> slotOfKey;
     std::vector<qsizetype> slotOf(static_cast<size_t>(n));
     std::vector<qsizetype> sizes;
+    const QString* previousKey = nullptr;
+    qsizetype previousSlot = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const Medicine& m = rows[i];
         const QString& key = m.productId.isEmpty() ? m.id : m.productId;
-        auto it = slotOfKey.find(key);
-        if (it == slotOfKey.end()) {
-            it = slotOfKey.insert(key, keys.size());
-            keys.append(key);
-            sizes.push_back(0);
+        // A product's batches mostly come one after another: look up only where the product changes.
+        if (!previousKey || key != *previousKey) {
+            auto it = slotOfKey.find(key);
+            if (it == slotOfKey.end()) {
+                it = slotOfKey.insert(key, keys.size());
+                keys.append(key);
+                sizes.push_back(0);
+            }
+            previousKey = &key;
+            previousSlot = *it;
         }
-        slotOf[size_t(i)] = *it;
-        ++sizes[size_t(*it)];
+        slotOf[size_t(i)] = previousSlot;
+        ++sizes[size_t(previousSlot)];
     }
 
     // The batches of each slot together, in the order they came, then earliest expiry first.

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <span>
 
@@ -16,11 +17,34 @@ namespace {
 
 constexpr QChar kFieldSeparator = u'\n';
 
-void appendSearchFields(QString& text, const Medicine& m) {
-    for (const QString* field : {&m.name, &m.brand, &m.batchNo, &m.barcode, &m.category}) {
-        text += *field;
-        text += kFieldSeparator;
+// A product's searchable text: each batch's fields, each followed by the separator. A field equal
+// to the previous batch's same field (the product's name, maker, barcode and category always are)
+// is left out: a query without the separator matches the text just the same.
+QString searchTextOf(std::span<const Medicine> batches) {
+    constexpr auto fields = std::to_array(
+        {&Medicine::name, &Medicine::brand, &Medicine::batchNo, &Medicine::barcode, &Medicine::category});
+    const Medicine* previous = nullptr;
+    qsizetype size = 0;
+    for (const Medicine& m : batches) {
+        for (const auto field : fields) {
+            if (!previous || m.*field != previous->*field)
+                size += (m.*field).size() + 1;
+        }
+        previous = &m;
     }
+    QString text;
+    text.reserve(size);
+    previous = nullptr;
+    for (const Medicine& m : batches) {
+        for (const auto field : fields) {
+            if (!previous || m.*field != previous->*field) {
+                text += m.*field;
+                text += kFieldSeparator;
+            }
+        }
+        previous = &m;
+    }
+    return text;
 }
 
 bool batchMatches(const Medicine& m, const QString& q) {
@@ -57,7 +81,7 @@ QCoro::Task<> MedicineProvider::load() {
     Q_EMIT changed();
     try {
         Snapshot loaded = co_await m_db.run(
-            [](SqliteConnection& conn) { return buildSnapshot(MedicineRepository::getAll(conn)); });
+            [](SqliteConnection& conn) { return buildSnapshot(MedicineRepository::getAllList(conn)); });
         if (!self)
             co_return;
         m_data = std::move(loaded);
@@ -73,12 +97,7 @@ QCoro::Task<> MedicineProvider::load() {
     Q_EMIT changed();
 }
 
-MedicineProvider::Snapshot MedicineProvider::buildSnapshot(std::vector<Medicine> rows) {
-    QList<Medicine> medicines;
-    medicines.reserve(qsizetype(rows.size()));
-    for (Medicine& m : rows)
-        medicines.append(std::move(m));
-    rows = {};
+MedicineProvider::Snapshot MedicineProvider::buildSnapshot(QList<Medicine> medicines) {
     QList<ProductStock> products = ProductStock::groupInPlace(medicines);
 
     // A local date-time's day costs a time-zone conversion: one per batch, here, and none later.
@@ -99,9 +118,9 @@ MedicineProvider::Snapshot MedicineProvider::buildSnapshot(std::vector<Medicine>
     for (const ProductStock& p : products) {
         qty.insert(p.productId(), p.totalQty());
         ProductIndex entry;
+        entry.searchText = searchTextOf(p.batches());
         qsizetype at = p.offset();
         for (const Medicine& m : p.batches()) {
-            appendSearchFields(entry.searchText, m);
             if (m.quantity > 0 && !entry.earliestInStock.isValid())
                 entry.earliestInStock = expiryDays[at];
             ++at;

@@ -153,7 +153,7 @@ private:
         int warningDays = 0;
         QList<qsizetype> shown;
     };
-    [[nodiscard]] static Snapshot buildSnapshot(std::vector<Medicine> rows);
+    [[nodiscard]] static Snapshot buildSnapshot(QList<Medicine> medicines);
 
     [[nodiscard]] bool matchesQuery(qsizetype productIndex, const QString& q,
                                     const QStringMatcher& matcher) const;

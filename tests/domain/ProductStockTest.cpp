@@ -54,6 +54,18 @@ TEST(ProductStockTest, GroupsByProductIdAndLoneBatchesByTheirOwnId) {
     EXPECT_EQ(ids(products[0].batches()), QStringList({"b3", "b1"}));
     EXPECT_EQ(ids(products[1].batches()), QStringList({"b2"}));
     EXPECT_TRUE(ProductStock::group({}).isEmpty());
+
+    // Runs of one product, and a product that comes back after another.
+    const auto runs = ProductStock::group({
+        batch("r1", "p1", "Crocin", QDate(2026, 1, 1), 5),
+        batch("r2", "p1", "Crocin", QDate(2026, 2, 1), 5),
+        batch("r3", "p2", "Crocin", QDate(2026, 1, 1), 5),
+        batch("r4", "p1", "Crocin", QDate(2025, 1, 1), 5),
+        batch("r5", "p2", "Crocin", QDate(2026, 3, 1), 5),
+    });
+    EXPECT_EQ(productIds(runs), QStringList({"p1", "p2"}));
+    EXPECT_EQ(ids(runs[0].batches()), QStringList({"r4", "r1", "r2"}));
+    EXPECT_EQ(ids(runs[1].batches()), QStringList({"r3", "r5"}));
 }
 
 TEST(ProductStockTest, BatchesEarliestExpiryFirstAndProductFieldsFollowTheFirst) {

@@ -59,7 +59,7 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
                                                   const Progress& onProgress, const Clock& clock) {
     const int total = int(rows.size());
     // One time for every outbox row of the import: the clock is read once, not once per row.
-    const FixedClock stamp(clock.now());
+    const qint64 queuedAt = epochMs(clock.now());
     StockImportResult result;
     {
         SqliteTransaction tx(conn);
@@ -77,18 +77,27 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
                        [&](const SqliteStatement& st) { liveBatches.emplace(st.text(0), st.text(1)); });
 
         std::unordered_map<QString, QString> createdProducts; // productKey → product id
+        // The rows of one import mostly share their time and many their dates: each converted once.
+        StockRows::DateMemo dates;
+        QDateTime lastCreatedAt;
+        qint64 t = 0;
+        QString occurredAt;
         int writes = 0;
         int done = 0;
         for (const StockImportRow& row : rows) {
             const Medicine& m = row.medicine;
-            const qint64 t = epochMs(m.createdAt);
+            if (!lastCreatedAt.isValid() || m.createdAt != lastCreatedAt || !m.createdAt.isValid()) {
+                lastCreatedAt = m.createdAt;
+                t = dates.epochMs(m.createdAt);
+                occurredAt = StockRows::isoUtc(t);
+            }
             const auto restocked =
                 row.existingBatchId ? liveBatches.find(*row.existingBatchId) : liveBatches.end();
 
             if (restocked != liveBatches.end()) {
                 if (m.quantity > 0) {
-                    StockRows::writeMovement(tx, restocked->first, restocked->second, m.quantity,
-                                             QStringLiteral("purchase"), t, stamp, true);
+                    StockRows::writeMovementBulk(tx, restocked->first, restocked->second, m.quantity,
+                                                 QStringLiteral("purchase"), t, occurredAt, queuedAt);
                     ++result.batchesRestocked;
                     result.unitsAdded += m.quantity;
                     writes += 2;
@@ -102,20 +111,21 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
                 if (productId.isEmpty()) {
                     productId = StockRows::newId();
                     createdProducts.emplace(row.productKey, productId);
-                    const Json product = StockRows::productColumns(m);
+                    const StockRows::ProductValues product = StockRows::productValues(m);
                     StockRows::insertProduct(conn, productId, product, normName(m.name), t);
-                    Outbox::queueNew(tx, product, productId, QStringLiteral("products"), stamp);
+                    Outbox::queueNewText(tx, StockRows::productOutboxText(product), productId,
+                                         QStringLiteral("products"), queuedAt);
                     ++result.productsCreated;
                     writes += 2;
                 }
-                const Json batch = StockRows::batchColumns(m);
+                const StockRows::BatchValues batch = StockRows::batchValues(m, dates);
                 StockRows::insertBatch(conn, m.id, productId, batch, t);
-                Outbox::queueNew(tx, StockRows::newBatchOutboxData(productId, batch), m.id,
-                                 QStringLiteral("batches"), stamp);
+                Outbox::queueNewText(tx, StockRows::newBatchOutboxText(productId, batch, dates), m.id,
+                                     QStringLiteral("batches"), queuedAt);
                 ++result.batchesCreated;
                 if (m.quantity != 0) {
-                    StockRows::writeMovement(tx, m.id, productId, m.quantity, QStringLiteral("opening"), t,
-                                             stamp, true);
+                    StockRows::writeMovementBulk(tx, m.id, productId, m.quantity, QStringLiteral("opening"),
+                                                 t, occurredAt, queuedAt);
                     result.unitsAdded += m.quantity;
                     writes += 4;
                 } else {

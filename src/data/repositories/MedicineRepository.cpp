@@ -40,21 +40,29 @@ QString matchKey(const QString& text) {
     return text.trimmed().toLower();
 }
 
-std::vector<Medicine> readMedicines(SqliteStatement& st, size_t expected = 0) {
-    std::vector<Medicine> result;
-    result.reserve(expected);
+// Reads every row of `st` into `into` (a std::vector or a QList of Medicine), in place: a batch is
+// never copied or moved on its way into the list.
+template <typename List> void readMedicines(SqliteStatement& st, List& into) {
     BatchRowReader reader;
     while (st.step()) {
-        // Read in place: a batch is never copied or moved on its way into the list.
-        if (!reader.readInto(st, result.emplace_back())) {
-            result.pop_back();
+        if (!reader.readInto(st, into.emplace_back())) {
+            into.pop_back();
             qWarning().noquote() << "[MedicineRepository] skipped an unreadable batch row"
                                  << QString::fromStdString(
                                         StockRows::rowObject(st).value("id", Json()).dump());
         }
     }
+}
+
+std::vector<Medicine> readMedicines(SqliteStatement& st, size_t expected = 0) {
+    std::vector<Medicine> result;
+    result.reserve(expected);
+    readMedicines(st, result);
     return result;
 }
+
+constexpr std::string_view kLiveByName = "WHERE b.is_deleted = 0 AND p.is_deleted = 0 "
+                                         "ORDER BY p.name COLLATE NOCASE ASC, b.expiry_date ASC";
 
 // An UPDATE of the given columns plus `extra` ones of a row by id; column names come from the
 // fixed column lists of StockRows, never from input.
@@ -138,9 +146,18 @@ std::vector<Medicine> MedicineRepository::getAll(SqliteConnection& conn) {
         conn.scalar("SELECT COUNT(*) FROM batches b JOIN products p ON p.id = b.product_id "
                     "WHERE b.is_deleted = 0 AND p.is_deleted = 0");
     const qint64* expected = std::get_if<qint64>(&count);
-    SqliteStatement& st = conn.cached(batchQuery("WHERE b.is_deleted = 0 AND p.is_deleted = 0 "
-                                                 "ORDER BY p.name COLLATE NOCASE ASC, b.expiry_date ASC"));
+    SqliteStatement& st = conn.cached(batchQuery(kLiveByName));
     std::vector<Medicine> result = readMedicines(st, expected ? size_t(*expected) : 0);
+    st.reset();
+    return result;
+}
+
+QList<Medicine> MedicineRepository::getAllList(SqliteConnection& conn) {
+    // No count first (it costs a join scan of its own): a QList of a relocatable type grows by
+    // realloc, which moves no batch, and the spare capacity of a large block is never touched.
+    QList<Medicine> result;
+    SqliteStatement& st = conn.cached(batchQuery(kLiveByName));
+    readMedicines(st, result);
     st.reset();
     return result;
 }
@@ -190,12 +207,12 @@ void MedicineRepository::insert(SqliteConnection& conn, const Medicine& medicine
     }
     if (productId.isEmpty()) {
         productId = StockRows::newId();
-        StockRows::insertProduct(conn, productId, product, nameNorm, stamp);
+        StockRows::insertProduct(conn, productId, StockRows::productValues(medicine), nameNorm, stamp);
         Outbox::upsert(tx, product, productId, 0, kProducts, clock);
     }
 
     const Json batch = StockRows::batchColumns(medicine);
-    StockRows::insertBatch(conn, medicine.id, productId, batch, stamp);
+    StockRows::insertBatch(conn, medicine.id, productId, StockRows::batchValues(medicine), stamp);
     Outbox::upsert(tx, StockRows::newBatchOutboxData(productId, batch), medicine.id, 0, kBatches, clock);
 
     if (medicine.quantity != 0)

@@ -74,6 +74,8 @@ public:
 
     // The synchronous logic over an open connection (on the database worker).
     [[nodiscard]] static std::vector<Medicine> getAll(SqliteConnection& conn);
+    // The same rows as the QList the stock view holds.
+    [[nodiscard]] static QList<Medicine> getAllList(SqliteConnection& conn);
     [[nodiscard]] static std::optional<Medicine> getById(SqliteConnection& conn, const QString& batchId);
     [[nodiscard]] static bool existsNameBatch(SqliteConnection& conn, const QString& name,
                                               const QString& batchNo);

@@ -30,11 +30,16 @@ QString newMutationId() {
 }
 
 void insertRow(SqliteTransaction& tx, const QString& tableName, const char* op, const QString& rowId,
-               std::optional<qint64> baseVersion, const std::string& data, const Clock& clock) {
+               std::optional<qint64> baseVersion, std::string_view data, qint64 createdAtMs) {
     tx.connection().execute(
         "INSERT INTO outbox (mutation_id, table_name, op, row_id, base_version, data, created_at) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)",
-        newMutationId(), tableName, op, rowId, baseVersion, data, clock.now().toMSecsSinceEpoch());
+        newMutationId(), tableName, op, rowId, baseVersion, data, createdAtMs);
+}
+
+void insertRow(SqliteTransaction& tx, const QString& tableName, const char* op, const QString& rowId,
+               std::optional<qint64> baseVersion, std::string_view data, const Clock& clock) {
+    insertRow(tx, tableName, op, rowId, baseVersion, data, clock.now().toMSecsSinceEpoch());
 }
 
 void queued(SqliteTransaction& tx) {
@@ -87,6 +92,11 @@ void Outbox::movement(SqliteTransaction& tx, const QString& movementId, const Js
 void Outbox::queueNew(SqliteTransaction& tx, const Json& data, const QString& rowId, const QString& tableName,
                       const Clock& clock) {
     insertRow(tx, tableName, "upsert", rowId, std::nullopt, dataText(data), clock);
+}
+
+void Outbox::queueNewText(SqliteTransaction& tx, std::string_view dataText, const QString& rowId,
+                          const QString& tableName, qint64 createdAtMs) {
+    insertRow(tx, tableName, "upsert", rowId, std::nullopt, dataText, createdAtMs);
 }
 
 std::vector<OutboxEntry> Outbox::takePushBatch(SqliteConnection& conn, int limit) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 class SqliteConnection;
@@ -46,6 +47,10 @@ public:
     // the caller notifies once after its commit (notifyQueued(conn)).
     static void queueNew(SqliteTransaction& tx, const Json& data, const QString& rowId,
                          const QString& tableName, const Clock& clock);
+    // The same with the data's JSON object text already written (JsonObjectText) and the entry's
+    // time given, for writers that queue many rows at one time.
+    static void queueNewText(SqliteTransaction& tx, std::string_view dataText, const QString& rowId,
+                             const QString& tableName, qint64 createdAtMs);
 
     // The entries of one push pass: the first `limit` pending entries in queue order, keeping only
     // the first entry of each row (table and row id); those without a result get the sent mark.

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Dates.h"
+#include "core/JsonText.h"
 #include "core/Money.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteStatement.h"
@@ -17,14 +18,6 @@
 
 namespace {
 
-Json textValue(const QString& text) {
-    return text.toStdString();
-}
-
-Json optionalDate(const std::optional<QDateTime>& date) {
-    return date ? Json(epochMs(*date)) : Json(nullptr);
-}
-
 bool isEmpty(const Json& v) {
     return v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty());
 }
@@ -37,30 +30,128 @@ Json ymdOrNull(const Json& value) {
 
 } // namespace
 
-Json StockRows::productColumns(const Medicine& m) {
+StockRows::ProductValues StockRows::productValues(const Medicine& m) {
     const QString hsn = m.hsn.trimmed();
+    return ProductValues{
+        .name = m.name.trimmed().toStdString(),
+        .manufacturer = m.brand.trimmed().toStdString(),
+        .category = m.category.toStdString(),
+        .unit = m.unit.toStdString(),
+        .packSize = qint64(std::max(m.packSize, 1)),
+        .barcode = m.barcode.trimmed().toStdString(),
+        .lowStockThreshold = qint64(m.lowStockThreshold),
+        .notes = m.notes.toStdString(),
+        .hsn = hsn.isEmpty() ? std::nullopt : std::optional<std::string>(hsn.toStdString()),
+        .gstRateBp = m.gstRateBp ? std::optional<qint64>(*m.gstRateBp) : std::nullopt,
+    };
+}
+
+qint64 StockRows::DateMemo::epochMs(const QDateTime& dateTime) {
+    if (!dateTime.isValid())
+        return ::epochMs(dateTime);
+    // The slot comes from the wall-clock fields (no time-zone look-up); equality then checks the
+    // instant, so two local times that share their fields across a daylight-saving change never mix.
+    const auto key = quint64(dateTime.date().toJulianDay()) * 86'400'000ULL +
+                     quint64(dateTime.time().msecsSinceStartOfDay());
+    InstantSlot& slot = m_instants[size_t((key * 0x9E3779B97F4A7C15ULL) >> 55) % kSlots];
+    if (!slot.dateTime.isValid() || slot.dateTime != dateTime) {
+        slot.dateTime = dateTime;
+        slot.ms = ::epochMs(dateTime);
+    }
+    return slot.ms;
+}
+
+const QString& StockRows::DateMemo::ymd(qint64 ms) {
+    DaySlot& slot = m_days[size_t((quint64(ms) * 0x9E3779B97F4A7C15ULL) >> 55) % kSlots];
+    if (slot.text.isNull() || slot.ms != ms) {
+        slot.ms = ms;
+        slot.text = StockRows::ymd(ms);
+    }
+    return slot.text;
+}
+
+namespace {
+
+StockRows::BatchValues batchValuesOf(const Medicine& m, StockRows::DateMemo* dates) {
+    const auto ms = [dates](const QDateTime& dateTime) {
+        return dates ? dates->epochMs(dateTime) : epochMs(dateTime);
+    };
+    return StockRows::BatchValues{
+        .batchNo = m.batchNo.trimmed().toStdString(),
+        .expiryMs = ms(m.expiryDate),
+        .mfgMs = m.mfgDate ? std::optional<qint64>(ms(*m.mfgDate)) : std::nullopt,
+        .mrpPaise = StockRows::rupeesToPaise(m.sellingPrice),
+        .purchaseRatePaise = StockRows::rupeesToPaise(m.purchasePrice),
+    };
+}
+
+} // namespace
+
+StockRows::BatchValues StockRows::batchValues(const Medicine& m) {
+    return batchValuesOf(m, nullptr);
+}
+
+StockRows::BatchValues StockRows::batchValues(const Medicine& m, DateMemo& dates) {
+    return batchValuesOf(m, &dates);
+}
+
+Json StockRows::productColumns(const Medicine& m) {
+    const ProductValues v = productValues(m);
     return Json{
-        {"name", textValue(m.name.trimmed())},
-        {"manufacturer", textValue(m.brand.trimmed())},
-        {"category", textValue(m.category)},
-        {"unit", textValue(m.unit)},
-        {"pack_size", qint64(std::max(m.packSize, 1))},
-        {"barcode", textValue(m.barcode.trimmed())},
-        {"low_stock_threshold_units", qint64(m.lowStockThreshold)},
-        {"notes", textValue(m.notes)},
-        {"hsn", hsn.isEmpty() ? Json(nullptr) : textValue(hsn)},
-        {"gst_rate_bp", m.gstRateBp ? Json(qint64(*m.gstRateBp)) : Json(nullptr)},
+        {"name", v.name},
+        {"manufacturer", v.manufacturer},
+        {"category", v.category},
+        {"unit", v.unit},
+        {"pack_size", v.packSize},
+        {"barcode", v.barcode},
+        {"low_stock_threshold_units", v.lowStockThreshold},
+        {"notes", v.notes},
+        {"hsn", v.hsn ? Json(*v.hsn) : Json(nullptr)},
+        {"gst_rate_bp", v.gstRateBp ? Json(*v.gstRateBp) : Json(nullptr)},
     };
 }
 
 Json StockRows::batchColumns(const Medicine& m) {
+    const BatchValues v = batchValues(m);
     return Json{
-        {"batch_no", textValue(m.batchNo.trimmed())},
-        {"expiry_date", epochMs(m.expiryDate)},
-        {"mfg_date", optionalDate(m.mfgDate)},
-        {"mrp_paise", rupeesToPaise(m.sellingPrice)},
-        {"purchase_rate_paise", rupeesToPaise(m.purchasePrice)},
+        {"batch_no", v.batchNo},
+        {"expiry_date", v.expiryMs},
+        {"mfg_date", v.mfgMs ? Json(*v.mfgMs) : Json(nullptr)},
+        {"mrp_paise", v.mrpPaise},
+        {"purchase_rate_paise", v.purchaseRatePaise},
     };
+}
+
+std::string StockRows::productOutboxText(const ProductValues& v) {
+    JsonObjectText text;
+    text.utf8("name", v.name)
+        .utf8("manufacturer", v.manufacturer)
+        .utf8("category", v.category)
+        .utf8("unit", v.unit)
+        .integer("pack_size", v.packSize)
+        .utf8("barcode", v.barcode)
+        .integer("low_stock_threshold_units", v.lowStockThreshold)
+        .utf8("notes", v.notes);
+    if (v.hsn)
+        text.utf8("hsn", *v.hsn);
+    else
+        text.null("hsn");
+    if (v.gstRateBp)
+        text.integer("gst_rate_bp", *v.gstRateBp);
+    else
+        text.null("gst_rate_bp");
+    return std::move(text).take();
+}
+
+std::string StockRows::newBatchOutboxText(const QString& productId, const BatchValues& v, DateMemo& dates) {
+    JsonObjectText text;
+    text.text("product_id", productId).utf8("batch_no", v.batchNo).text("expiry_date", dates.ymd(v.expiryMs));
+    if (v.mfgMs)
+        text.text("mfg_date", dates.ymd(*v.mfgMs));
+    else
+        text.null("mfg_date");
+    text.integer("mrp_paise", v.mrpPaise).integer("purchase_rate_paise", v.purchaseRatePaise);
+    return std::move(text).take();
 }
 
 Json StockRows::batchOutboxForm(const Json& batchColumns) {
@@ -193,57 +284,66 @@ QString StockRows::newId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-void StockRows::writeMovement(SqliteTransaction& tx, const QString& batchId, const QString& productId,
-                              qint64 delta, const QString& reason, qint64 occurredAtMs, const Clock& clock,
-                              bool bulk) {
-    const QString id = newId();
+namespace {
+
+// A movement's outbox data, as writeMovement's Json object dumps.
+std::string movementText(const QString& batchId, qint64 delta, const QString& reason,
+                         const QString& occurredAtIso) {
+    JsonObjectText text;
+    text.text("batch_id", batchId)
+        .integer("delta_units", delta)
+        .text("reason", reason)
+        .text("occurred_at", occurredAtIso);
+    return std::move(text).take();
+}
+
+QString insertMovement(SqliteTransaction& tx, const QString& batchId, const QString& productId, qint64 delta,
+                       const QString& reason, qint64 occurredAtMs) {
+    QString id = StockRows::newId();
     tx.connection().execute("INSERT INTO inv_movements (id, batch_id, product_id, delta_units, reason, "
                             "occurred_at) VALUES (?, ?, ?, ?, ?, ?)",
                             id, batchId, productId, delta, reason, occurredAtMs);
+    return id;
+}
+
+} // namespace
+
+void StockRows::writeMovement(SqliteTransaction& tx, const QString& batchId, const QString& productId,
+                              qint64 delta, const QString& reason, qint64 occurredAtMs, const Clock& clock) {
+    const QString id = insertMovement(tx, batchId, productId, delta, reason, occurredAtMs);
     const Json data{
         {"batch_id", batchId.toStdString()},
         {"delta_units", delta},
         {"reason", reason.toStdString()},
         {"occurred_at", isoUtc(occurredAtMs).toStdString()},
     };
-    if (bulk)
-        Outbox::queueNew(tx, data, id, QStringLiteral("stock_movements"), clock);
-    else
-        Outbox::movement(tx, id, data, clock);
+    Outbox::movement(tx, id, data, clock);
 }
 
-void StockRows::insertProduct(SqliteConnection& conn, const QString& id, const Json& c,
+void StockRows::writeMovementBulk(SqliteTransaction& tx, const QString& batchId, const QString& productId,
+                                  qint64 delta, const QString& reason, qint64 occurredAtMs,
+                                  const QString& occurredAtIso, qint64 queuedAtMs) {
+    const QString id = insertMovement(tx, batchId, productId, delta, reason, occurredAtMs);
+    Outbox::queueNewText(tx, movementText(batchId, delta, reason, occurredAtIso), id,
+                         QStringLiteral("stock_movements"), queuedAtMs);
+}
+
+void StockRows::insertProduct(SqliteConnection& conn, const QString& id, const ProductValues& v,
                               const QString& nameNorm, qint64 timeMs) {
-    SqliteStatement& st =
-        conn.cached("INSERT INTO products (id, name, manufacturer, category, unit, pack_size, barcode, "
-                    "low_stock_threshold_units, notes, hsn, gst_rate_bp, name_norm, created_at, updated_at) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int pos = 0;
-    st.bind(++pos, id);
-    for (const char* key : {"name", "manufacturer", "category", "unit", "pack_size", "barcode",
-                            "low_stock_threshold_units", "notes", "hsn", "gst_rate_bp"})
-        bindJson(st, ++pos, c.at(key));
-    st.bind(++pos, nameNorm);
-    st.bind(++pos, timeMs);
-    st.bind(++pos, timeMs);
-    st.run();
-    st.reset();
+    conn.execute("INSERT INTO products (id, name, manufacturer, category, unit, pack_size, barcode, "
+                 "low_stock_threshold_units, notes, hsn, gst_rate_bp, name_norm, created_at, updated_at) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 id, std::string_view(v.name), std::string_view(v.manufacturer), std::string_view(v.category),
+                 std::string_view(v.unit), v.packSize, std::string_view(v.barcode), v.lowStockThreshold,
+                 std::string_view(v.notes), v.hsn, v.gstRateBp, nameNorm, timeMs, timeMs);
 }
 
 void StockRows::insertBatch(SqliteConnection& conn, const QString& id, const QString& productId,
-                            const Json& c, qint64 timeMs) {
-    SqliteStatement& st =
-        conn.cached("INSERT INTO batches (id, product_id, batch_no, expiry_date, mfg_date, mrp_paise, "
-                    "purchase_rate_paise, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int pos = 0;
-    st.bind(++pos, id);
-    st.bind(++pos, productId);
-    for (const char* key : {"batch_no", "expiry_date", "mfg_date", "mrp_paise", "purchase_rate_paise"})
-        bindJson(st, ++pos, c.at(key));
-    st.bind(++pos, timeMs);
-    st.bind(++pos, timeMs);
-    st.run();
-    st.reset();
+                            const BatchValues& v, qint64 timeMs) {
+    conn.execute("INSERT INTO batches (id, product_id, batch_no, expiry_date, mfg_date, mrp_paise, "
+                 "purchase_rate_paise, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 id, productId, std::string_view(v.batchNo), v.expiryMs, v.mfgMs, v.mrpPaise,
+                 v.purchaseRatePaise, timeMs, timeMs);
 }
 
 Json StockRows::newBatchOutboxData(const QString& productId, const Json& batchColumns) {

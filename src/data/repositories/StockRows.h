@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class SqliteConnection;
@@ -20,6 +22,60 @@ class Clock;
 class StockRows {
 public:
     StockRows() = delete;
+
+    // The product columns of a Medicine worked out once, as UTF-8: bound to the insert and written
+    // into the outbox text without a JSON object between (the bulk import's per-row form).
+    struct ProductValues {
+        std::string name;
+        std::string manufacturer;
+        std::string category;
+        std::string unit;
+        qint64 packSize = 1;
+        std::string barcode;
+        qint64 lowStockThreshold = 0;
+        std::string notes;
+        std::optional<std::string> hsn;
+        std::optional<qint64> gstRateBp;
+    };
+    // The batch columns likewise; dates as epoch milliseconds.
+    struct BatchValues {
+        std::string batchNo;
+        qint64 expiryMs = 0;
+        std::optional<qint64> mfgMs;
+        qint64 mrpPaise = 0;
+        qint64 purchaseRatePaise = 0;
+    };
+    // The date conversions bulk work repeats row after row (import rows share their time, and many
+    // batches their expiry day), each worked out once per distinct value: a local date-time's epoch
+    // milliseconds cost a time-zone look-up (mktime), a day's text a look-up and formatting. Exact:
+    // a value is reused only for an equal instant or the same milliseconds.
+    class DateMemo {
+    public:
+        [[nodiscard]] qint64 epochMs(const QDateTime& dateTime);
+        [[nodiscard]] const QString& ymd(qint64 epochMs);
+
+    private:
+        static constexpr size_t kSlots = 512;
+        struct InstantSlot {
+            QDateTime dateTime; // invalid while empty
+            qint64 ms = 0;
+        };
+        struct DaySlot {
+            qint64 ms = 0;
+            QString text; // null while empty
+        };
+        std::array<InstantSlot, kSlots> m_instants{};
+        std::array<DaySlot, kSlots> m_days{};
+    };
+
+    [[nodiscard]] static ProductValues productValues(const Medicine& medicine);
+    [[nodiscard]] static BatchValues batchValues(const Medicine& medicine);
+    [[nodiscard]] static BatchValues batchValues(const Medicine& medicine, DateMemo& dates);
+    // productColumns(m).dump() and newBatchOutboxData(productId, batchColumns(m)).dump(), written
+    // straight from the values.
+    [[nodiscard]] static std::string productOutboxText(const ProductValues& values);
+    [[nodiscard]] static std::string newBatchOutboxText(const QString& productId, const BatchValues& values,
+                                                        DateMemo& dates);
 
     // name, manufacturer, category, unit, pack_size, barcode, low_stock_threshold_units, notes,
     // hsn, gst_rate_bp: the product columns in the order the outbox sends them.
@@ -66,19 +122,22 @@ public:
     // A new row id: UUID version 4 text without braces.
     [[nodiscard]] static QString newId();
 
-    // Writes a movement row (synced 0) and its outbox entry. With `bulk` the entry is queued
-    // through Outbox::queueNew, which leaves the change hook to the caller.
+    // Writes a movement row (synced 0) and its outbox entry.
     static void writeMovement(SqliteTransaction& tx, const QString& batchId, const QString& productId,
-                              qint64 delta, const QString& reason, qint64 occurredAtMs, const Clock& clock,
-                              bool bulk = false);
+                              qint64 delta, const QString& reason, qint64 occurredAtMs, const Clock& clock);
+    // The bulk form: the entry is queued through Outbox::queueNewText at `queuedAtMs`, which leaves
+    // the change hook to the caller; `occurredAtIso` is isoUtc(occurredAtMs).
+    static void writeMovementBulk(SqliteTransaction& tx, const QString& batchId, const QString& productId,
+                                  qint64 delta, const QString& reason, qint64 occurredAtMs,
+                                  const QString& occurredAtIso, qint64 queuedAtMs);
 
     // Inserts a product row: id, the product columns, name_norm, created_at and updated_at.
-    static void insertProduct(SqliteConnection& conn, const QString& id, const Json& columns,
+    static void insertProduct(SqliteConnection& conn, const QString& id, const ProductValues& values,
                               const QString& nameNorm, qint64 timeMs);
 
     // Inserts a batch row: id, product_id, the batch columns, created_at and updated_at.
     static void insertBatch(SqliteConnection& conn, const QString& id, const QString& productId,
-                            const Json& columns, qint64 timeMs);
+                            const BatchValues& values, qint64 timeMs);
 
     // The "batches" upsert data of a new batch: product_id followed by the batch's outbox form.
     [[nodiscard]] static Json newBatchOutboxData(const QString& productId, const Json& batchColumns);

@@ -8,6 +8,8 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace {
 
 // What a reader of dates can see of one: the instant, the local wall time and the zone kind.
@@ -114,8 +116,12 @@ TEST_F(BatchRowReaderTest, ReadsEveryRowAsTheJsonPathDoes) {
     EXPECT_EQ(skipped, 3); // the text expiry, the real manufacturing date, the text GST rate
 
     // getAll reads the same way: live rows only, by name (ASCII case ignored) then expiry.
+    const std::vector<Medicine> all = MedicineRepository::getAll(m_conn);
     QStringList live;
-    for (const Medicine& m : MedicineRepository::getAll(m_conn))
+    for (const Medicine& m : all)
         live << m.id + QLatin1Char(' ') + QString::number(m.quantity);
     EXPECT_EQ(live, QStringList({"b-old 0", "a-plain -12", "i-same-day 0", "d-odd-product 4"}));
+    // The stock view's list holds the very same batches.
+    const QList<Medicine> list = MedicineRepository::getAllList(m_conn);
+    EXPECT_TRUE(std::equal(all.begin(), all.end(), list.begin(), list.end()));
 }

@@ -10,6 +10,8 @@
 
 #include <QThread>
 
+#include <limits>
+
 namespace {
 
 using Repo = MedicineRepository;
@@ -264,6 +266,116 @@ TEST_F(MedicineImportTest, WriteOffExpired) {
         }
     }
     EXPECT_EQ(Repo::writeOffExpired(m_conn, "nope", m_clock), 0);
+}
+
+// The import writes its outbox texts directly; the server must receive what the single-change path's
+// Json objects dump, byte for byte and key for key, whatever the values hold.
+TEST_F(MedicineImportTest, OutboxTextsAreTheJsonDumpsOfAwkwardValues) {
+    Repo::insert(m_conn, medicine("live"), m_clock);
+    m_conn.exec("DELETE FROM outbox");
+
+    Medicine odd = medicine("odd");
+    odd.name = QString::fromUtf8("Say \"Hi\" \\ Co\x01\x1f\x7f\tend");
+    odd.brand = QStringLiteral("सिप्ला – naïve 😀");
+    odd.category = QStringLiteral("line\nbreak\r\b\f");
+    odd.notes = QStringLiteral("</script> \\u0000 \"");
+    odd.barcode = QStringLiteral("  8901\\  ");
+    odd.hsn = QStringLiteral("   ");
+    odd.gstRateBp.reset();
+    odd.quantity = -5;
+    odd.sellingPrice = 9999999999.99;
+    odd.purchasePrice = 0;
+    odd.mfgDate.reset();
+    odd.expiryDate = local(1965, 1, 1);
+    odd.packSize = 0;
+    odd.lowStockThreshold = -3;
+
+    Medicine wide = medicine("wide");
+    wide.name = QStringLiteral("पैरासिटामोल 500");
+    wide.batchNo = QStringLiteral(" B\\\"1 ");
+    wide.hsn = QStringLiteral("3004");
+    wide.gstRateBp = 1800;
+    wide.quantity = std::numeric_limits<int>::max();
+    wide.packSize = std::numeric_limits<int>::max();
+    wide.lowStockThreshold = std::numeric_limits<int>::min();
+    wide.sellingPrice = 12.345;
+    wide.purchasePrice = 0.005;
+    wide.mfgDate = local(1969, 12, 31, 23, 59);
+    wide.expiryDate = local(2099, 12, 31);
+    wide.createdAt = local(2024, 3, 1, 9, 0);
+
+    Medicine restocked = medicine("r1");
+    restocked.quantity = 7;
+    std::vector<StockImportRow> rows{
+        {.medicine = odd, .productId = std::nullopt, .productKey = "odd", .existingBatchId = std::nullopt},
+        {.medicine = wide, .productId = std::nullopt, .productKey = "wide", .existingBatchId = std::nullopt},
+        {.medicine = restocked, .productId = std::nullopt, .productKey = "x", .existingBatchId = "live"},
+    };
+    (void)Repo::importStock(m_conn, rows, {}, m_clock);
+
+    const auto movementDump = [](const QString& batchId, qint64 delta, const char* reason,
+                                 const QDateTime& at) {
+        return Json{{"batch_id", batchId.toStdString()},
+                    {"delta_units", delta},
+                    {"reason", reason},
+                    {"occurred_at", StockRows::isoUtc(at.toMSecsSinceEpoch()).toStdString()}}
+            .dump();
+    };
+    const auto productOf = [this](const char* batchId) {
+        return std::get<QString>(m_conn.scalar("SELECT product_id FROM batches WHERE id = ?", batchId));
+    };
+    std::vector<std::string> expected;
+    for (const Medicine* m : {&odd, &wide}) {
+        const QString productId = productOf(m->id.toUtf8().constData());
+        expected.push_back("products " + productId.toStdString() + " " +
+                           StockRows::productColumns(*m).dump());
+        expected.push_back("batches " + m->id.toStdString() + " " +
+                           StockRows::newBatchOutboxData(productId, StockRows::batchColumns(*m)).dump());
+        expected.push_back("stock_movements " + movementDump(m->id, m->quantity, "opening", m->createdAt));
+    }
+    expected.push_back("stock_movements " + movementDump("live", 7, "purchase", restocked.createdAt));
+
+    std::vector<std::string> written;
+    SqliteStatement st =
+        m_conn.prepare("SELECT table_name, row_id, data, created_at FROM outbox ORDER BY seq");
+    while (st.step()) {
+        EXPECT_EQ(st.int64(3), m_clock.now().toMSecsSinceEpoch());
+        const std::string table = st.utf8(0);
+        written.push_back(table + " " + (table == "stock_movements" ? "" : st.utf8(1) + " ") + st.utf8(2));
+    }
+    EXPECT_EQ(written, expected);
+    EXPECT_NE(written[0].find(R"("name":"Say \"Hi\" \\ Co\u0001\u001f)"), std::string::npos);
+}
+
+// The import's date memo reuses a conversion only for the same instant: the two 02:30s of a night the
+// clocks go back share their wall-clock fields but not their epoch, and a time in a skipped hour
+// converts as Qt converts it.
+TEST(StockRowsDateMemoTest, GivesWhatADirectConversionGives) {
+    const testsupport::ScopedTimeZone berlin("Europe/Berlin");
+    const QDateTime firstHalfPast = QDateTime(QDate(2024, 10, 27), QTime(2, 30));
+    const QDateTime secondHalfPast =
+        QDateTime::fromMSecsSinceEpoch(firstHalfPast.toMSecsSinceEpoch() + 3'600'000, Qt::LocalTime);
+    ASSERT_EQ(secondHalfPast.time(), QTime(2, 30));
+    const QDateTime skipped(QDate(2024, 3, 31), QTime(2, 30));
+    const QDateTime values[] = {
+        firstHalfPast,
+        secondHalfPast,
+        firstHalfPast,
+        skipped,
+        QDateTime(QDate(1960, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(1960, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(),
+        skipped,
+        secondHalfPast,
+    };
+    StockRows::DateMemo memo;
+    for (const QDateTime& value : values) {
+        SCOPED_TRACE(value.toString(Qt::ISODateWithMs).toStdString());
+        const qint64 ms = value.toMSecsSinceEpoch();
+        EXPECT_EQ(memo.epochMs(value), ms);
+        EXPECT_EQ(memo.ymd(ms), StockRows::ymd(ms));
+    }
+    EXPECT_NE(memo.epochMs(firstHalfPast), memo.epochMs(secondHalfPast));
 }
 
 } // namespace
