@@ -1,7 +1,7 @@
 // The engine of the Qt host: loads the app library by its absolute path, hands it a view widget to
 // draw into, forwards the native plugins' registrations to it and reports the view's first frame.
-// A frame is a render of the view once the app has put content into it; the host's window stays
-// hidden until then.
+// A frame is the view laid out once the app has put content into it; the host's window stays hidden
+// until then, and its first paint once shown puts that frame on screen.
 
 #include "PluginRegistrars.h"
 #include "QuilloraEngine.h"
@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -102,8 +103,11 @@ struct QuilloraEngine {
     void renderFrame() {
         if (!view || frameCallbacks.empty() || !hasContent(view))
             return;
-        // Lays the view out and paints it once, as the window will show it.
-        (void)view->grab();
+        // Lays the view out as the window will show it. Painting it here as well (into a pixmap)
+        // would paint the whole first screen twice before anything is on screen.
+        view->ensurePolished();
+        if (QLayout* layout = view->layout())
+            layout->activate();
         const std::vector<FrameCallback> due = std::exchange(frameCallbacks, {});
         for (const FrameCallback& c : due)
             c.callback(c.userData);

@@ -1,6 +1,7 @@
 // The host program with Qt: makes the application object and the main window, starts the engine
 // with the app library from the `data` folder beside this executable and runs the event loop.
 
+#include "FirstFrameExit.h"
 #include "HostWindow.h"
 #include "common/EngineProject.h"
 #include "common/ProductIdentity.h"
@@ -50,5 +51,7 @@ int main(int argc, char** argv) {
     if (!window.open(QStringLiteral(QUILLORA_WINDOW_TITLE), WindowGeometry::kOrigin, WindowGeometry::kSize))
         return 1;
     window.setQuitWhenClosed(true);
+    if (FirstFrameExit::requested())
+        new FirstFrameExit(window);
     return QApplication::exec();
 }

@@ -152,11 +152,13 @@ QCoro::Task<> AppStartup::start() {
     }
     createServices();
     showRoot();
-    // The first frame first: sync, the account refresh and notifications start once it is drawn.
+    // The first frame first: the faces it does not draw with, sync, the account refresh and
+    // notifications come once it is drawn.
     {
         FirstFrame frame(*m_window, std::chrono::seconds(1));
         co_await qCoro(frame.done()).waitForTimeout();
     }
+    AppTheme::loadFonts();
     followLogin();
     co_await startBackgroundServices();
 }

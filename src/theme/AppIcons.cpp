@@ -1,26 +1,45 @@
 #include "theme/AppIcons.h"
 
-#include "theme/AppTheme.h"
-
+#include <QFile>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 
-QFont AppIcons::font(int pixelSize) {
-    AppTheme::loadFonts();
-    QFont f(QStringLiteral("Material Icons"));
-    f.setPixelSize(pixelSize);
-    f.setStyleStrategy(QFont::NoFontMerging);
-    return f;
+namespace {
+
+// Read once; each drawing makes its own face from it (cheap), so no font object outlives the
+// application's font machinery at exit.
+const QByteArray& iconFontData() {
+    static const QByteArray data = [] {
+        QFile file(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return data;
 }
+
+} // namespace
 
 QPixmap AppIcons::pixmap(Glyph glyph, const QColor& color, int size, qreal dpr) {
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
+    const QRawFont font(iconFontData(), size);
+    if (!font.isValid())
+        return pm;
+    const QList<quint32> indexes = font.glyphIndexesForString(QString(QChar(static_cast<char16_t>(glyph))));
+    if (indexes.size() != 1 || indexes.first() == 0)
+        return pm;
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions({QPointF(0, 0)});
+    // Where a centred line of text would put it: its advance across, its ascent and descent down.
+    const qreal advance = font.advancesForGlyphIndexes(indexes).first().x();
+    const QPointF origin((size - advance) / 2, (size - font.ascent() - font.descent()) / 2 + font.ascent());
     QPainter p(&pm);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font(size));
     p.setPen(color);
-    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QString(QChar(static_cast<char16_t>(glyph))));
+    p.drawGlyphRun(origin, run);
     return pm;
 }
 

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+
+#include <initializer_list>
 
 namespace {
 
@@ -69,26 +72,37 @@ QFont AppTheme::bodyFont(qreal size, int weight) {
     return makeFont({bodyFamily}, size, weight);
 }
 
-bool AppTheme::loadFonts() {
-    static const char* const files[] = {
-        "Figtree_400Regular.ttf",    "Figtree_500Medium.ttf",          "Figtree_600SemiBold.ttf",
-        "Figtree_700Bold.ttf",       "Figtree_800ExtraBold.ttf",       "HankenGrotesk_600SemiBold.ttf",
-        "HankenGrotesk_700Bold.ttf", "HankenGrotesk_800ExtraBold.ttf", "MaterialIcons-Regular.ttf",
-    };
-    static bool loaded = false;
+namespace {
+
+// Registers each face once; false when one of them could not be loaded (now or before).
+bool registerFaces(std::initializer_list<const char*> files) {
+    static QSet<QByteArray> registered;
     static bool allLoaded = true;
-    if (loaded)
-        return allLoaded;
-    loaded = true;
     for (const char* file : files) {
+        if (registered.contains(file))
+            continue;
+        registered.insert(file);
         if (QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/") + QLatin1String(file)) < 0)
             allLoaded = false;
     }
     return allLoaded;
 }
 
+} // namespace
+
+bool AppTheme::loadStartFonts() {
+    return registerFaces({"Figtree_400Regular.ttf", "Figtree_500Medium.ttf", "Figtree_600SemiBold.ttf",
+                          "Figtree_700Bold.ttf", "Figtree_800ExtraBold.ttf",
+                          "HankenGrotesk_800ExtraBold.ttf"});
+}
+
+bool AppTheme::loadFonts() {
+    const bool start = loadStartFonts();
+    return registerFaces({"HankenGrotesk_600SemiBold.ttf", "HankenGrotesk_700Bold.ttf"}) && start;
+}
+
 void AppTheme::apply(const ThemeData& theme) {
-    loadFonts();
+    loadStartFonts();
     ClickCursor::install();
     if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

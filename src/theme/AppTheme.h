@@ -21,7 +21,8 @@ struct DisplayOptions {
 // text style for headings and figures. Colours the kit takes from the palette by name (AppTheme::ink
 // on white cards) are the same in both themes; only what the theme builder sets follows the brightness.
 //
-// Start-up calls loadFonts() once, then apply(AppTheme::light()) or apply(AppTheme::dark()).
+// Start-up calls apply(AppTheme::light()) or apply(AppTheme::dark()), which registers the faces a first
+// screen draws with, and loadFonts() once that screen is drawn.
 class AppTheme {
 public:
     static inline const QColor brand = QColor::fromRgba(0xFF007056);
@@ -56,9 +57,13 @@ public:
     [[nodiscard]] static TextStyle body(const QColor& color, qreal size, int weight = 400);
     [[nodiscard]] static QFont bodyFont(qreal size, int weight = 400);
 
-    // Registers the bundled font files; returns false when one of them could not be loaded.
+    // Registers every bundled text face; returns false when one of them could not be loaded.
     static bool loadFonts();
-    // Gives the application the theme's style, palette, font and style sheet.
+    // Registers the faces the first screens (the introduction, sign-in, the shell's frame) draw with:
+    // Figtree in every weight and the headings' Hanken Grotesk 800. The lighter Hanken Grotesk weights
+    // (the stock tiles' titles) wait for loadFonts(), so the first frame is not kept waiting for them.
+    static bool loadStartFonts();
+    // Gives the application the theme's style, palette, font and style sheet; registers the start faces.
     static void apply(const ThemeData& theme);
 
     // The brightness for the stored theme mode (0 system, 1 light, 2 dark).

@@ -41,10 +41,11 @@ protected:
     // xvfb-run -a picks a free display by looking for lock files, which races with other X servers
     // that tests running in parallel start at the same moment; a server that lost the race is
     // started again.
-    HostRun start(const QStringList& arguments, const QString& scaleFactor = {}) {
+    HostRun start(const QStringList& arguments, const QString& scaleFactor = {},
+                  bool exitAfterFirstFrame = false) {
         HostRun run;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            run = startOnce(arguments, scaleFactor);
+            run = startOnce(arguments, scaleFactor, exitAfterFirstFrame);
             const bool serverFailed =
                 std::any_of(run.errorLines.cbegin(), run.errorLines.cend(), [](const QString& line) {
                     return line.startsWith(QLatin1String("xvfb-run: error"));
@@ -55,9 +56,12 @@ protected:
         return run;
     }
 
-    HostRun startOnce(const QStringList& arguments, const QString& scaleFactor) {
+    HostRun startOnce(const QStringList& arguments, const QString& scaleFactor, bool exitAfterFirstFrame) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("QUILLORA_EXIT_AFTER_FIRST_FRAME"));
+        if (exitAfterFirstFrame)
+            env.insert(QStringLiteral("QUILLORA_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
         env.remove(QStringLiteral("QT_SCALE_FACTOR"));
         if (!scaleFactor.isEmpty())
             env.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
@@ -140,6 +144,26 @@ TEST_F(HostProgramTest, ShowsTheWindowCentredOnTheFirstFrameAndQuitsWithZeroWhen
                                        available.y() + (available.height() - 680) / 2));
     // Without a parent console the engine's note on the system ICU goes to standard output.
     EXPECT_TRUE(run.output.contains(QLatin1String("[Engine] no ICU data file"))) << run.output.toStdString();
+}
+
+// The start measured as a whole process: the real app with a new user's empty data folder, ended
+// right after its first frame instead of running until closed.
+TEST_F(HostProgramTest, TheRealAppEndsWithZeroRightAfterItsFirstFrameWhenAskedTo) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORA_REAL_APP_LIBRARY), m_library));
+    const HostRun run = start({}, {}, true);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
+    // It got as far as a started app: its data folder holds the new stock database.
+    EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("data/Quillora/Quillora/tovrin.db"))));
+}
+
+TEST_F(HostProgramTest, ExitAfterTheFirstFrameComesBeforeTheAppCouldCloseItsWindow) {
+    installTestApp();
+    const HostRun run = start({}, {}, true);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
+    // The test app reports only once its window has been visible for a while: never, here.
+    EXPECT_EQ(run.report.value(QStringLiteral("title")), QString());
 }
 
 TEST_F(HostProgramTest, NoArgumentsReachTheAppAsAnEmptyList) {

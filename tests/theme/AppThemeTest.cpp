@@ -1,11 +1,15 @@
 #include "theme/AppTheme.h"
+#include "theme/AppIcons.h"
 #include "theme/SystemTheme.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QImage>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -22,12 +26,37 @@ private:
 } // namespace
 
 TEST(AppThemeTest, BundledFontsLoadFromResources) {
+    // The start faces alone leave the lighter heading weights for later.
+    EXPECT_TRUE(AppTheme::loadStartFonts());
+    EXPECT_FALSE(QFontDatabase::styles(QStringLiteral("Hanken Grotesk")).contains(QLatin1String("Bold")));
     EXPECT_TRUE(AppTheme::loadFonts());
     const QStringList families = QFontDatabase::families();
-    for (const char* family : {"Figtree", "Hanken Grotesk", "Material Icons"}) {
+    for (const char* family : {"Figtree", "Hanken Grotesk"}) {
         SCOPED_TRACE(family);
         EXPECT_TRUE(families.contains(QLatin1String(family)));
     }
+    EXPECT_TRUE(QFontDatabase::styles(QStringLiteral("Hanken Grotesk")).contains(QLatin1String("Bold")));
+}
+
+TEST(AppThemeTest, IconsComeFromTheBundledFontCentredInTheirSquare) {
+    for (const qreal dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(dpr);
+        const QImage icon = AppIcons::pixmap(Glyph::CloudOff, Qt::black, 24, dpr).toImage();
+        ASSERT_EQ(icon.size(), QSize(24, 24) * dpr);
+        QRect inked;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) > 128)
+                    inked |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(inked.isEmpty());
+        // The glyph fills most of its square and sits in the middle of it.
+        EXPECT_GT(inked.width(), icon.width() / 2);
+        EXPECT_LE(std::abs(inked.center().x() - icon.width() / 2), 2 * dpr);
+        EXPECT_LE(std::abs(inked.center().y() - icon.height() / 2), 2 * dpr);
+    }
+    // A code point the font lacks draws nothing rather than a box.
+    const QImage missing = AppIcons::pixmap(static_cast<Glyph>(0x0001), Qt::black, 24).toImage();
+    EXPECT_EQ(missing.pixel(12, 12), qRgba(0, 0, 0, 0));
 }
 
 TEST(AppThemeTest, DisplayStyleDefaultsToWeight800WithoutLineHeight) {

@@ -1,5 +1,7 @@
 #include "presentation/widgets/BrandMark.h"
 
+#include "theme/AssetPicture.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -14,7 +16,7 @@ BrandMark::BrandMark(qreal size, QWidget* parent)
 void BrandMark::paintEvent(QPaintEvent*) {
     QPixmap mark;
     if (!QPixmapCache::find(QLatin1String(kAssetPath), &mark)) {
-        mark.load(QString::fromLatin1(kAssetPath));
+        mark = AssetPicture::load(QString::fromLatin1(kAssetPath));
         QPixmapCache::insert(QLatin1String(kAssetPath), mark);
     }
     QPainter p(this);

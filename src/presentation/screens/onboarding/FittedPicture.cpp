@@ -1,6 +1,7 @@
 #include "presentation/screens/onboarding/FittedPicture.h"
 
-#include <QFileInfo>
+#include "theme/AssetPicture.h"
+
 #include <QPainter>
 
 FittedPicture::FittedPicture(const QString& path, QWidget* parent)
@@ -24,10 +25,7 @@ bool FittedPicture::isLoaded() const {
 const QPixmap& FittedPicture::picture() const {
     if (!m_tried) {
         m_tried = true;
-        // The format named from the file's suffix: Qt then opens only that decoder instead of asking
-        // every image plugin whether it can read the file.
-        const QByteArray format = QFileInfo(m_path).suffix().toLower().toLatin1();
-        m_picture.load(m_path, format.isEmpty() ? nullptr : format.constData());
+        m_picture = AssetPicture::load(m_path);
     }
     return m_picture;
 }
