@@ -18,7 +18,7 @@ LabeledField* passwordField(const QString& label, const QString& hint, const QSt
     return field;
 }
 
-QWidget* fieldsBox() {
+QWidget* passwordFieldsBox() {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -35,7 +35,7 @@ QWidget* fieldsBox() {
 } // namespace
 
 ChangePasswordDialog::ChangePasswordDialog(QWidget* parent)
-    : DialogCard(QStringLiteral("Change password"), fieldsBox(), parent)
+    : DialogCard(QStringLiteral("Change password"), passwordFieldsBox(), parent)
     , m_current(findChild<LabeledField*>(QStringLiteral("currentPassword")))
     , m_next(findChild<LabeledField*>(QStringLiteral("newPassword")))
     , m_confirm(findChild<LabeledField*>(QStringLiteral("confirmPassword"))) {

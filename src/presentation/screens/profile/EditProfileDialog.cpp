@@ -9,7 +9,7 @@
 
 namespace {
 
-QWidget* fieldsBox() {
+QWidget* profileFieldsBox() {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +26,7 @@ QWidget* fieldsBox() {
 } // namespace
 
 EditProfileDialog::EditProfileDialog(const QString& name, const QString& email, QWidget* parent)
-    : DialogCard(QStringLiteral("Edit profile"), fieldsBox(), parent)
+    : DialogCard(QStringLiteral("Edit profile"), profileFieldsBox(), parent)
     , m_name(findChild<LabeledField*>(QStringLiteral("editProfileName")))
     , m_email(findChild<LabeledField*>(QStringLiteral("editProfileEmail"))) {
     setObjectName(QStringLiteral("editProfileDialog"));
