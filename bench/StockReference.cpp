@@ -5,10 +5,10 @@
 //
 //     bench_stock_reference pairs [runs]     every row of the table, paired in-process
 //     bench_stock_reference make-db FILE N   a shop database with N batches
-//     bench_stock_reference load FILE        the stock view's load, once (for farm-bench: time, memory)
+//     bench_stock_reference load FILE        the stock view's load, once (whole-process pairs: time, memory)
 //     bench_stock_reference scan FILE        the raw scan of the same query, once
 //
-// bench/stock_ratios.sh runs all of it, the whole-process pairs through farm-bench --vs.
+// bench/stock_ratios.sh runs all of it, the whole-process pairs run in turn.
 #include "StockBenchRows.h"
 
 #include "data/db/DatabaseHelper.h"
