@@ -1,3 +1,4 @@
+#include "WidgetBenchMain.h"
 #include "core/Clock.h"
 #include "presentation/screens/billing/BillsDelegates.h"
 #include "presentation/screens/billing/BillsListModel.h"
@@ -165,14 +166,5 @@ BENCHMARK(BM_PaintPhoneScreenful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDesktopScreenful)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "WidgetBenchMain.h"
 #include "presentation/widgets/DeskRowsView.h"
 #include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/StatusPill.h"
@@ -120,15 +121,5 @@ BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!AppTheme::loadFonts())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

@@ -1,3 +1,5 @@
+#include "StockBenchRows.h"
+#include "WidgetBenchMain.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
@@ -44,18 +46,7 @@ constexpr const char* kNames[] = {
     "Diclofenac 50",   "Paracetamol 650",  "Crocin Advance",  "Vitamin D3",    "Ranitidine 150"};
 constexpr int kNameCount = int(std::size(kNames));
 
-void await(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        co_await task;
-        done = true;
-        loop.quit();
-    };
-    auto running = wrapper();
-    if (!done)
-        loop.exec();
-}
+using StockBenchRows::await;
 
 struct Inventory {
     QTemporaryDir dir;
@@ -269,12 +260,5 @@ BENCHMARK(BM_PaintScreen)->Arg(0)->Arg(1)->ArgName("desktop")->Unit(benchmark::k
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
-    AppTheme::apply(AppTheme::light());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, BenchTheme::Light);
 }

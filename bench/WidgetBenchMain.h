@@ -1,0 +1,28 @@
+#pragma once
+
+// The main of a benchmark that paints widgets: an offscreen widget application (unless the caller
+// chose a platform) with the app's fonts, optionally its light theme, then every benchmark.
+
+#include "theme/AppTheme.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+enum class BenchTheme { Plain, Light };
+
+inline int runWidgetBenchmarks(int argc, char** argv, BenchTheme theme = BenchTheme::Plain) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!AppTheme::loadFonts())
+        return 1;
+    if (theme == BenchTheme::Light)
+        AppTheme::apply(AppTheme::light());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
