@@ -1,18 +1,22 @@
 #include "theme/AppIcons.h"
 
-#include <QFile>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QResource>
 
 namespace {
 
 // Read once; each drawing makes its own face from it (cheap), so no font object outlives the
-// application's font machinery at exit.
+// application's font machinery at exit. An uncompressed resource (rcc leaves fonts so) is used
+// where it lies in the library, without a copy.
 const QByteArray& iconFontData() {
     static const QByteArray data = [] {
-        QFile file(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const QResource resource(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                           static_cast<qsizetype>(resource.size()));
+        return resource.uncompressedData();
     }();
     return data;
 }
