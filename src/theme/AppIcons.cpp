@@ -21,13 +21,11 @@ const QByteArray& iconFontData() {
     return data;
 }
 
-} // namespace
-
-QPixmap AppIcons::pixmap(Glyph glyph, const QColor& color, int size, qreal dpr) {
+// The glyph drawn with a face already made, so the pixmaps of one icon share it.
+QPixmap draw(const QRawFont& font, Glyph glyph, const QColor& color, int size, qreal dpr) {
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
-    const QRawFont font(iconFontData(), size);
     if (!font.isValid())
         return pm;
     const QList<quint32> indexes = font.glyphIndexesForString(QString(QChar(static_cast<char16_t>(glyph))));
@@ -47,9 +45,16 @@ QPixmap AppIcons::pixmap(Glyph glyph, const QColor& color, int size, qreal dpr) 
     return pm;
 }
 
+} // namespace
+
+QPixmap AppIcons::pixmap(Glyph glyph, const QColor& color, int size, qreal dpr) {
+    return draw(QRawFont(iconFontData(), size), glyph, color, size, dpr);
+}
+
 QIcon AppIcons::icon(Glyph glyph, const QColor& color, int size) {
+    const QRawFont font(iconFontData(), size);
     QIcon icon;
-    icon.addPixmap(pixmap(glyph, color, size, 1.0));
-    icon.addPixmap(pixmap(glyph, color, size, 2.0));
+    icon.addPixmap(draw(font, glyph, color, size, 1.0));
+    icon.addPixmap(draw(font, glyph, color, size, 2.0));
     return icon;
 }
