@@ -135,9 +135,12 @@ AppStartup::~AppStartup() = default;
 QCoro::Task<> AppStartup::start() {
     // English (India) is the app's one locale: dates, digit grouping and the toolkit's own texts.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
-    applyTheme();
     try {
-        co_await prepare();
+        // The preparation runs up to its first wait for the database worker; the theme (the font
+        // database above all) is set up on this thread meanwhile.
+        QCoro::Task<> preparing = prepare();
+        applyTheme();
+        co_await std::move(preparing);
         if (m_otherCopy) {
             co_await handOverToOtherCopy();
             co_return;
