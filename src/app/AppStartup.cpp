@@ -135,10 +135,14 @@ AppStartup::~AppStartup() = default;
 QCoro::Task<> AppStartup::start() {
     // English (India) is the app's one locale: dates, digit grouping and the toolkit's own texts.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
-    applyTheme();
     std::optional<QString> failure;
     try {
-        co_await prepare();
+        // The preparation runs up to its first wait (a returning user's stored session, read from the
+        // credential store); the theme (the font database above all) is set up on this thread
+        // meanwhile, as the stock database is checked on its worker.
+        QCoro::Task<> preparing = prepare();
+        applyTheme();
+        co_await std::move(preparing);
         if (m_otherCopy) {
             co_await handOverToOtherCopy();
             co_return;

@@ -1,29 +1,31 @@
 #include "theme/AppIcons.h"
 
-#include <QFile>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QResource>
 
 namespace {
 
 // Read once; each drawing makes its own face from it (cheap), so no font object outlives the
-// application's font machinery at exit.
+// application's font machinery at exit. An uncompressed resource (rcc leaves fonts so) is used
+// where it lies in the library, without a copy.
 const QByteArray& iconFontData() {
     static const QByteArray data = [] {
-        QFile file(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const QResource resource(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                           static_cast<qsizetype>(resource.size()));
+        return resource.uncompressedData();
     }();
     return data;
 }
 
-} // namespace
-
-QPixmap AppIcons::pixmap(Glyph glyph, const QColor& color, int size, qreal dpr) {
+// The glyph drawn with a face already made, so the pixmaps of one icon share it.
+QPixmap draw(const QRawFont& font, Glyph glyph, const QColor& color, int size, qreal dpr) {
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
-    const QRawFont font(iconFontData(), size);
     if (!font.isValid())
         return pm;
     const QList<quint32> indexes = font.glyphIndexesForString(QString(QChar(static_cast<char16_t>(glyph))));
@@ -43,9 +45,16 @@ QPixmap AppIcons::pixmap(Glyph glyph, const QColor& color, int size, qreal dpr) 
     return pm;
 }
 
+} // namespace
+
+QPixmap AppIcons::pixmap(Glyph glyph, const QColor& color, int size, qreal dpr) {
+    return draw(QRawFont(iconFontData(), size), glyph, color, size, dpr);
+}
+
 QIcon AppIcons::icon(Glyph glyph, const QColor& color, int size) {
+    const QRawFont font(iconFontData(), size);
     QIcon icon;
-    icon.addPixmap(pixmap(glyph, color, size, 1.0));
-    icon.addPixmap(pixmap(glyph, color, size, 2.0));
+    icon.addPixmap(draw(font, glyph, color, size, 1.0));
+    icon.addPixmap(draw(font, glyph, color, size, 2.0));
     return icon;
 }

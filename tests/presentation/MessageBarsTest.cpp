@@ -4,6 +4,7 @@
 
 #include "support/WindowClicks.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -76,4 +77,27 @@ TEST_F(MessageBarsTest, ClearDropsTheQueueAndTextStaysPlain) {
     bars->clear();
     EXPECT_EQ(bars->currentText(), QString());
     EXPECT_EQ(bars->queuedCount(), 0);
+}
+
+TEST_F(MessageBarsTest, ABarSitsAtTheBottomCentreOfTheSizeItIsShownAndResizedAt) {
+    // Resized while no bar shows, then shown: placed for the new size.
+    nav.resize(800, 500);
+    QApplication::processEvents();
+    bars->show(QStringLiteral("Saved"));
+    const auto expectPlaced = [&] {
+        const QRect r = bars->bar()->geometry();
+        EXPECT_EQ(r.left(), (nav.width() - r.width()) / 2);
+        EXPECT_EQ(r.bottom() + 1 + 20, nav.height());
+        EXPECT_LE(r.width(), 600);
+        EXPECT_GT(r.height(), 0);
+    };
+    expectPlaced();
+    // Resized while it shows: it follows.
+    nav.resize(1100, 640);
+    QApplication::processEvents();
+    expectPlaced();
+    // The next bar after a hidden one is placed too.
+    bars->hideCurrent();
+    bars->show(QStringLiteral("Again"));
+    expectPlaced();
 }

@@ -1,6 +1,7 @@
 #include "presentation/screens/OnboardingScreen.h"
 
 #include "presentation/screens/onboarding/DesktopBrandPanel.h"
+#include "presentation/screens/onboarding/FittedPicture.h"
 #include "presentation/screens/onboarding/OnboardingSlide.h"
 #include "presentation/screens/onboarding/PageDots.h"
 #include "presentation/screens/onboarding/SlidePager.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,15 +58,14 @@ OnboardingScreen::OnboardingScreen(SettingsService& settings, QWidget* parent)
         m_pager->addPage(m_slides[i]);
     }
     connect(m_pager, &SlidePager::currentChanged, this, &OnboardingScreen::onSlideChanged);
+    // The first slide's picture decodes on a worker while the page is built; the others once the
+    // first frame is drawn.
+    m_slides[0]->picture()->prefetch();
 
+    // The layouts themselves are built when the page first gets its size: only the one that size
+    // needs, the other when the window crosses the desktop width.
     m_stack = new QStackedLayout(this);
-    m_phone = buildPhone();
-    m_desktopPage = buildDesktop();
-    m_stack->addWidget(m_phone);
-    m_stack->addWidget(m_desktopPage);
     setFocusProxy(m_pager);
-    updateLayout();
-    refresh();
 }
 
 QWidget* OnboardingScreen::buildPhone() {
@@ -187,6 +188,16 @@ void OnboardingScreen::resizeEvent(QResizeEvent* event) {
     updateLayout();
 }
 
+void OnboardingScreen::paintEvent(QPaintEvent*) {
+    if (m_prefetched)
+        return;
+    m_prefetched = true;
+    QTimer::singleShot(0, this, [this] {
+        for (OnboardingSlide* slide : m_slides)
+            slide->picture()->prefetch();
+    });
+}
+
 void OnboardingScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     updateLayout();
@@ -198,13 +209,20 @@ void OnboardingScreen::updateLayout() {
         return;
     m_placed = true;
     m_desktop = desktop;
+    if (desktop && !m_desktopPage)
+        m_stack->addWidget(m_desktopPage = buildDesktop());
+    if (!desktop && !m_phone)
+        m_stack->addWidget(m_phone = buildPhone());
     // One pager serves both layouts, so the slide shown survives a change of window width.
-    m_phoneSlot->removeWidget(m_pager);
-    m_desktopSlot->removeWidget(m_pager);
+    if (m_phoneSlot)
+        m_phoneSlot->removeWidget(m_pager);
+    if (m_desktopSlot)
+        m_desktopSlot->removeWidget(m_pager);
     (desktop ? m_desktopSlot : m_phoneSlot)->addWidget(m_pager);
     for (OnboardingSlide* slide : m_slides)
         slide->setDesktop(desktop);
     m_stack->setCurrentWidget(desktop ? m_desktopPage : m_phone);
+    refresh();
 }
 
 void OnboardingScreen::onSlideChanged(int index) {
@@ -214,9 +232,13 @@ void OnboardingScreen::onSlideChanged(int index) {
 
 void OnboardingScreen::refresh() {
     const QString label = m_index == kSlideCount - 1 ? QStringLiteral("Get started") : QStringLiteral("Next");
-    m_phoneNext->setLabel(label);
-    m_desktopNext->setLabel(label);
-    m_phoneDots->setCurrent(m_index);
-    m_desktopDots->setCurrent(m_index);
-    m_previous->setVisible(m_index > 0);
+    if (m_phone) {
+        m_phoneNext->setLabel(label);
+        m_phoneDots->setCurrent(m_index);
+    }
+    if (m_desktopPage) {
+        m_desktopNext->setLabel(label);
+        m_desktopDots->setCurrent(m_index);
+        m_previous->setVisible(m_index > 0);
+    }
 }

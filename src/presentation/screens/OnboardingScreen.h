@@ -45,6 +45,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* buildPhone();
@@ -70,4 +71,5 @@ private:
     int m_index = 0;
     bool m_desktop = false;
     bool m_placed = false;
+    bool m_prefetched = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFuture>
+#include <QImage>
 #include <QWidget>
 
 // The product's mark (assets/images/brand_mark.png) at size x size logical pixels; callers use 32 to 40.
@@ -12,4 +14,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFuture<QImage> m_pending;
 };

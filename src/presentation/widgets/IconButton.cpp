@@ -24,7 +24,8 @@ IconButton::IconButton(Glyph glyph, const QString& tooltip, std::function<void()
 
 void IconButton::changeEvent(QEvent* event) {
     QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    // A glyph of its own colour does not follow the palette.
+    if (event->type() == QEvent::PaletteChange && !m_color.isValid())
         updateIcon();
 }
 

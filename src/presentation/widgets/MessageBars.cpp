@@ -80,6 +80,10 @@ QString MessageBars::currentText() const {
 }
 
 void MessageBars::relayout() {
+    // A hidden bar is placed when its next message shows; measuring it on every page change and
+    // resize costs a text layout each time.
+    if (!m_showing)
+        return;
     const int available = m_host->width() - 32;
     const int w = qMax(120, qMin(available, 600));
     const int h = m_bar->heightForWidth(w) > 0 ? m_bar->heightForWidth(w) : m_bar->sizeHint().height();

@@ -2,6 +2,7 @@
 
 #include "presentation/screens/onboarding/FittedPicture.h"
 #include "presentation/screens/onboarding/OnboardingSlide.h"
+#include "presentation/screens/onboarding/PageDots.h"
 #include "presentation/screens/onboarding/SlidePager.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/SettingsService.h"
@@ -191,6 +192,28 @@ TEST_F(OnboardingScreenTest, PreviousOnlyOnTheDesktopFromTheSecondSlide) {
     EXPECT_FALSE(page->isDesktopLayout());
     EXPECT_EQ(page->currentIndex(), 1);
     EXPECT_EQ(shown<QWidget>("onboardingPrevious"), nullptr);
+}
+
+TEST_F(OnboardingScreenTest, OnlyTheLayoutOfTheWindowSizeIsBuilt) {
+    // The fixture's window is desktop-wide: the phone page waits until the window gets narrow.
+    const auto built = [&](const char* name) {
+        return page->findChild<QWidget*>(QLatin1String(name)) != nullptr;
+    };
+    EXPECT_TRUE(page->isDesktopLayout());
+    EXPECT_TRUE(built("onboardingDesktop"));
+    EXPECT_FALSE(built("onboardingPhone"));
+    testsupport::clickThroughWindow(shown<QPushButton>("onboardingNext"));
+    settle();
+    resize(600);
+    EXPECT_TRUE(built("onboardingPhone"));
+    // The page built late shows the slide and label of the moment.
+    EXPECT_EQ(page->currentIndex(), 1);
+    EXPECT_EQ(nextLabel(), QStringLiteral("Next"));
+    ASSERT_NE(shown<PageDots>("pageDots"), nullptr);
+    EXPECT_EQ(shown<PageDots>("pageDots")->current(), 1);
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("onboardingPhone"))->isAncestorOf(page->pager()));
+    resize(1100);
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("onboardingDesktop"))->isAncestorOf(page->pager()));
 }
 
 TEST_F(OnboardingScreenTest, EveryButtonTakesAClickThroughTheWindowOnEverySlide) {

@@ -22,10 +22,15 @@ bool FittedPicture::isLoaded() const {
     return !picture().isNull();
 }
 
+void FittedPicture::prefetch() {
+    if (!m_tried && !m_pending.isValid())
+        m_pending = AssetPicture::decodeInBackground(m_path);
+}
+
 const QPixmap& FittedPicture::picture() const {
     if (!m_tried) {
         m_tried = true;
-        m_picture = AssetPicture::load(m_path);
+        m_picture = AssetPicture::take(m_pending, m_path);
     }
     return m_picture;
 }

@@ -20,6 +20,7 @@ public:
 
     void setDesktop(bool desktop);
     [[nodiscard]] const Content& content() const { return m_content; }
+    [[nodiscard]] FittedPicture* picture() const { return m_picture; }
 
 private:
     Content m_content;

@@ -28,8 +28,9 @@ SlidePager::SlidePager(QWidget* parent)
 void SlidePager::addPage(QWidget* page) {
     page->setParent(this);
     m_pages.push_back(page);
+    // Shown by placing it: only the pages in view are polished and laid out, once the pager has
+    // its size.
     placePages();
-    page->show();
 }
 
 QWidget* SlidePager::page(int index) const {
