@@ -7,8 +7,6 @@
 #include "services/NetworkServices.h"
 #include "services/UnavailableTokenStore.h"
 
-#include <QDebug>
-
 namespace {
 
 constexpr const char* kLibraryName = "network.so";
@@ -58,21 +56,10 @@ private:
     QString m_reason;
 };
 
-NetworkServices* loadNetworkServices() {
-    QString reason;
-    if (const auto entry = LateLibrary::entry(kLibraryName, kEntryPoint, reason))
-        return static_cast<NetworkServices*>((*entry)());
-    reason = QStringLiteral("the network library cannot be loaded (%1)").arg(reason);
-    qWarning().noquote() << QStringLiteral("[Network] %1; the server, the credential store and a later "
-                                           "start's request are out of reach")
-                                .arg(reason);
-    static UnavailableNetworkServices unavailable(reason);
-    return &unavailable;
-}
-
 } // namespace
 
 NetworkServices& networkServices() {
-    static NetworkServices* const services = loadNetworkServices();
-    return *services;
+    static NetworkServices& services = LateLibrary::services<NetworkServices, UnavailableNetworkServices>(
+        kLibraryName, kEntryPoint, "network");
+    return services;
 }

@@ -6,8 +6,6 @@
 #include "app/LateLibrary.h"
 #include "presentation/platform/PrintingServices.h"
 
-#include <QDebug>
-
 #include <stdexcept>
 
 namespace {
@@ -32,19 +30,10 @@ private:
     QString m_reason;
 };
 
-PrintingServices* loadPrintingServices() {
-    QString reason;
-    if (const auto entry = LateLibrary::entry("printing.so", "quillora_printing_services", reason))
-        return static_cast<PrintingServices*>((*entry)());
-    reason = QStringLiteral("the printing library cannot be loaded (%1)").arg(reason);
-    qWarning().noquote() << QStringLiteral("[Printing] ") + reason;
-    static UnavailablePrintingServices unavailable(reason);
-    return &unavailable;
-}
-
 } // namespace
 
 PrintingServices& printingServices() {
-    static PrintingServices* const services = loadPrintingServices();
-    return *services;
+    static PrintingServices& services = LateLibrary::services<PrintingServices, UnavailablePrintingServices>(
+        "printing.so", "quillora_printing_services", "printing");
+    return services;
 }
