@@ -354,7 +354,10 @@ void AppStartup::buildRoot() {
     applyTheme();
     // Made apart and hidden: the host shows its window once its view holds a visible page (showRoot).
     m_window = std::make_unique<MainWindow>();
-    if (!m_options.view)
+    if (QWidget* view = m_options.view)
+        // At the view's size already, so the first page lays itself out once, for the size it shows at.
+        m_window->resize(view->size());
+    else
         m_window->setWindowTitle(kWindowTitle);
     m_gate = std::make_unique<RootGate>(*m_window->navigator(), m_services, m_options.shell);
 }
