@@ -5,6 +5,7 @@
 #include "app/StartupDatabase.h"
 #include "app/StartupErrorWindow.h"
 #include "core/Clock.h"
+#include "core/LoopbackAddress.h"
 #include "core/Spawn.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/OutboxNotifier.h"
@@ -41,7 +42,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHostAddress>
 #include <QLayout>
 #include <QLocale>
 #include <QSettings>
@@ -78,7 +78,7 @@ bool makeDataFolder(const QString& folder) {
 // a release build's server address is https, so its pictures must be too.
 bool isLoopbackHttp(const QUrl& base) {
     return base.scheme() == QLatin1String("http") &&
-           (base.host() == QLatin1String("localhost") || QHostAddress(base.host()).isLoopback());
+           (base.host() == QLatin1String("localhost") || isLoopbackAddress(base.host()));
 }
 
 // Fires once a window has painted for the first time (on the next turn of the event loop, so the
@@ -135,9 +135,11 @@ AppStartup::~AppStartup() = default;
 QCoro::Task<> AppStartup::start() {
     // English (India) is the app's one locale: dates, digit grouping and the toolkit's own texts.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
+    std::optional<QString> failure;
     try {
-        // The preparation runs up to its first wait for the database worker; the theme (the font
-        // database above all) is set up on this thread meanwhile.
+        // The preparation runs up to its first wait (a returning user's stored session, read from the
+        // credential store); the theme (the font database above all) is set up on this thread
+        // meanwhile, as the stock database is checked on its worker.
         QCoro::Task<> preparing = prepare();
         applyTheme();
         co_await std::move(preparing);
@@ -145,25 +147,46 @@ QCoro::Task<> AppStartup::start() {
             co_await handOverToOtherCopy();
             co_return;
         }
-    } catch (const StartupFailure& failure) {
-        fail(QString::fromStdString(failure.what()));
-        co_return;
+        createServices();
+        buildRoot();
+    } catch (const StartupFailure& error) {
+        failure = QString::fromStdString(error.what());
     } catch (const std::exception& error) {
-        fail(QStringLiteral("An unexpected error stopped the start: %1")
-                 .arg(QString::fromStdString(error.what())));
+        failure = QStringLiteral("An unexpected error stopped the start: %1")
+                      .arg(QString::fromStdString(error.what()));
+    }
+    // The stock database was opened and checked on its worker meanwhile; its verdict comes before
+    // anything is shown or read from it.
+    if (std::optional<QString> problem = co_await databaseVerdict(); problem && !failure)
+        failure = std::move(problem);
+    if (failure) {
+        m_gate.reset();
+        m_window.reset();
+        fail(*failure);
         co_return;
     }
-    createServices();
+    spawn(m_stock.get(), m_stock->load());
     showRoot();
-    // The first frame first: the faces it does not draw with, sync, the account refresh and
-    // notifications come once it is drawn.
+    // The first frame first: the faces it does not draw with, listening for later starts, sync,
+    // the account refresh and notifications come once it is drawn.
     {
         FirstFrame frame(*m_window, std::chrono::seconds(1));
         co_await qCoro(frame.done()).waitForTimeout();
     }
     AppTheme::loadFonts();
+    m_instance->listen();
     followLogin();
     co_await startBackgroundServices();
+}
+
+QCoro::Task<std::optional<QString>> AppStartup::databaseVerdict() {
+    if (!m_databaseCheck)
+        co_return std::nullopt;
+    try {
+        co_return co_await std::exchange(m_databaseCheck, std::nullopt).value();
+    } catch (const std::exception& error) {
+        co_return StartupDatabase::openFailure(QString::fromStdString(error.what()), m_dbPath);
+    }
 }
 
 QCoro::Task<> AppStartup::prepare() {
@@ -196,9 +219,9 @@ QCoro::Task<> AppStartup::prepare() {
         throw StartupFailure(StartupDatabase::openFailure(m_instance->errorText(), m_dbPath));
     }
 
-    // The stock database, opened and checked now rather than at the first failing write.
-    if (const std::optional<QString> problem = co_await StartupDatabase::open(*m_database, m_dbPath))
-        throw StartupFailure(*problem);
+    // The stock database, opened and checked now rather than at the first failing write: on its
+    // worker, while the preferences, the services and the first page are made (start() awaits it).
+    m_databaseCheck = StartupDatabase::open(*m_database, m_dbPath);
 
     // The preferences, loaded with their defaults.
     m_prefs = m_options.settingsFile.isEmpty()
@@ -234,7 +257,6 @@ void AppStartup::createServices() {
     // The stock view loads in the background; screens first see it loading.
     m_stock = std::make_unique<MedicineProvider>(*m_database, *m_clock);
     m_stock->setWarningDays(m_settings->warningDays());
-    spawn(m_stock.get(), m_stock->load());
 
     AuthService* auth = m_auth.get();
     const auto current = [](const std::optional<QString>& value) -> std::optional<QString> {
@@ -324,27 +346,33 @@ void AppStartup::createServices() {
     m_accountRefresh.start();
 }
 
-void AppStartup::showRoot() {
+void AppStartup::buildRoot() {
     connect(m_settings.get(), &SettingsService::changed, this, [this] {
         m_stock->setWarningDays(m_settings->warningDays());
         applyTheme();
     });
     applyTheme();
-    if (QWidget* view = m_options.view) {
-        // The pages fill the host's view; the host shows its window once they are drawn.
-        m_window = std::make_unique<MainWindow>(view);
-        // QMainWindow always makes itself a window; here it is one child of the view.
-        m_window->setWindowFlags(Qt::Widget);
-        if (view->layout())
-            view->layout()->addWidget(m_window.get());
-        m_gate = std::make_unique<RootGate>(*m_window->navigator(), m_services, m_options.shell);
-        m_window->show();
+    // Made apart and hidden: the host shows its window once its view holds a visible page (showRoot).
+    m_window = std::make_unique<MainWindow>();
+    if (QWidget* view = m_options.view)
+        // At the view's size already, so the first page lays itself out once, for the size it shows at.
+        m_window->resize(view->size());
+    else
+        m_window->setWindowTitle(kWindowTitle);
+    m_gate = std::make_unique<RootGate>(*m_window->navigator(), m_services, m_options.shell);
+}
+
+void AppStartup::showRoot() {
+    QWidget* view = m_options.view;
+    if (!view) {
+        m_window->showCentred();
         return;
     }
-    m_window = std::make_unique<MainWindow>();
-    m_window->setWindowTitle(kWindowTitle);
-    m_gate = std::make_unique<RootGate>(*m_window->navigator(), m_services, m_options.shell);
-    m_window->showCentred();
+    // The pages fill the host's view: QMainWindow made itself a window; here it is one child of it.
+    m_window->setParent(view, Qt::Widget);
+    if (view->layout())
+        view->layout()->addWidget(m_window.get());
+    m_window->show();
 }
 
 QCoro::Task<> AppStartup::startBackgroundServices() {

@@ -79,11 +79,12 @@ struct AppStartupOptions {
 //     return startup.hasFailed() ? AppStartup::kFailureExitCode : code;
 //
 // Only the preparation (folder, the one-copy lock, the stock database, preferences, installation id,
-// stored session) is awaited. When it fails the cause is logged and shown in a StartupErrorWindow;
-// closing that asks for exit code 1. When another copy already runs on the same data folder, it is asked
-// to bring its window forward and exit code 0 is asked for at once (connect exitRequested queued, so a
-// request made before the event loop runs is not lost).
-// Everything lives as long as this object; the window goes first.
+// stored session) is awaited; the database is checked on its worker while the services and the first
+// page are made, and nothing is shown before its verdict. When it fails the cause is logged and shown in a
+// StartupErrorWindow; closing that asks for exit code 1. When another copy already runs on the same data
+// folder, it is asked to bring its window forward and exit code 0 is asked for at once (connect exitRequested
+// queued, so a request made before the event loop runs is not lost). Everything lives as long as this object;
+// the window goes first.
 class AppStartup : public QObject {
     Q_OBJECT
 public:
@@ -125,7 +126,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> prepare();
+    QCoro::Task<std::optional<QString>> databaseVerdict();
     void createServices();
+    void buildRoot();
     void showRoot();
     QCoro::Task<> startBackgroundServices();
     QCoro::Task<> refreshAlerts();
@@ -148,6 +151,8 @@ private:
 
     // Made here unless the options hand them in; declared first so they go last.
     std::unique_ptr<DatabaseHelper> m_ownDatabase;
+    // The open and check of the stock database, started by prepare() and awaited by start().
+    std::optional<QCoro::Task<std::optional<QString>>> m_databaseCheck;
     std::unique_ptr<NotificationBackend> m_ownNotificationBackend;
     std::unique_ptr<NotificationService> m_ownNotifications;
     std::unique_ptr<PluginRegistry> m_ownPlugins;

@@ -1,15 +1,10 @@
 #include "services/ApiClient.h"
 
-#include <QDebug>
-#include <QHostAddress>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QStringDecoder>
-#include <QTimer>
+#include "core/LoopbackAddress.h"
+#include "services/NetworkServices.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include <QDebug>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <stdexcept>
@@ -37,13 +32,6 @@ static_assert(
     (kBuiltInBaseUrl.starts_with("https://") || kLoopbackHttp) && kBuiltInBaseUrl.ends_with("/api/v1"),
     "QUILLORA_API_BASE_URL must be an https address (http only on loopback) whose path ends in /api/v1");
 
-struct DeferredDelete {
-    void operator()(QObject* object) const {
-        if (object)
-            object->deleteLater();
-    }
-};
-
 // What came back from one exchange, before decoding.
 struct Exchange {
     int status = 0;
@@ -52,7 +40,7 @@ struct Exchange {
     QString error;
 };
 
-enum class Verb { Get, Post, Patch, Delete };
+using Verb = HttpCall::Verb;
 
 struct Call {
     Verb verb = Verb::Get;
@@ -64,11 +52,6 @@ struct Call {
     ApiClient::Duration timeout = ApiClient::kDefaultTimeout;
     std::optional<ApiClient::Duration> bodyIdleTimeout;
 };
-
-bool isTransportError(QNetworkReply::NetworkError error) {
-    // Codes below 200 are connection, socket, TLS, cancellation and proxy failures: no answer.
-    return error != QNetworkReply::NoError && static_cast<int>(error) < 200;
-}
 
 bool isSafePath(const QString& path) {
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('?')) ||
@@ -135,14 +118,6 @@ QByteArray jsonBytes(const Json& body) {
     return QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-QString quotedParameter(QString text) {
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 std::optional<QString> givenToken(const std::optional<QString>& token) {
     if (token && !token->isEmpty())
         return token;
@@ -154,9 +129,8 @@ std::optional<QString> givenToken(const std::optional<QString>& token) {
 struct ApiClient::Shared {
     QUrl baseUrl;
     double timeScale = 1.0;
-    // Deleted through the event loop: the last call to let go of it may still be inside one of
-    // the network manager's own signals.
-    std::unique_ptr<QNetworkAccessManager, DeferredDelete> network;
+    // Made at the first call: the network library loads only when the server is first reached.
+    std::shared_ptr<HttpClient> http;
 
     [[nodiscard]] Duration scaled(Duration d) const {
         const auto ms = static_cast<qint64>(std::llround(static_cast<double>(d.count()) * timeScale));
@@ -181,81 +155,29 @@ QCoro::Task<Exchange> exchange(std::shared_ptr<ApiClient::Shared> shared, Call c
         co_return result;
     }
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(0);
-    request.setRawHeader("Accept", "application/json");
+    HttpCall http;
+    http.verb = call.verb;
+    http.url = url;
+    http.headers.emplace_back("Accept", "application/json");
     if (call.json)
-        request.setRawHeader("Content-Type", "application/json");
+        http.headers.emplace_back("Content-Type", "application/json");
     if (call.token)
-        request.setRawHeader("Authorization", "Bearer " + call.token->toUtf8());
-
-    QNetworkAccessManager* network = shared->network.get();
-    QNetworkReply* raw = nullptr;
-    if (call.file) {
-        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        QHttpPart part;
-        part.setRawHeader(
-            "Content-Disposition",
-            "form-data; name=" + quotedParameter(QString::fromUtf8(call.file->fieldName)).toUtf8() +
-                "; filename=" + quotedParameter(call.file->fileName).toUtf8());
-        part.setRawHeader("Content-Type", call.file->contentType);
-        part.setBody(call.file->bytes);
-        form->append(part);
-        raw = network->post(request, form);
-        form->setParent(raw);
+        http.headers.emplace_back("Authorization", "Bearer " + call.token->toUtf8());
+    http.body = std::move(call.json);
+    http.file = std::move(call.file);
+    http.timeout = shared->scaled(call.timeout);
+    if (call.bodyIdleTimeout)
+        http.bodyIdleTimeout = shared->scaled(*call.bodyIdleTimeout);
+    if (!shared->http)
+        shared->http = networkServices().makeHttpClient();
+    const std::shared_ptr<HttpClient> client = shared->http;
+    const HttpAnswer answer = co_await client->send(std::move(http));
+    if (answer.error) {
+        result.error = *answer.error;
     } else {
-        switch (call.verb) {
-        case Verb::Get:
-            raw = network->get(request);
-            break;
-        case Verb::Post:
-            raw = network->post(request, call.json.value_or(QByteArray()));
-            break;
-        case Verb::Patch:
-            raw = network->sendCustomRequest(request, "PATCH", call.json.value_or(QByteArray()));
-            break;
-        case Verb::Delete:
-            raw = network->deleteResource(request);
-            break;
-        }
-    }
-    std::unique_ptr<QNetworkReply, DeferredDelete> reply(raw);
-
-    // Qt's own transfer time-out only measures silence; this one bounds the whole exchange (or,
-    // for uploads, the time until the answer's head, then each pause of its body).
-    auto timedOut = std::make_shared<bool>(false);
-    auto* timer = new QTimer(raw);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, raw, [raw, timedOut] {
-        if (!raw->isFinished()) {
-            *timedOut = true;
-            raw->abort();
-        }
-    });
-    if (call.bodyIdleTimeout) {
-        const ApiClient::Duration idle = shared->scaled(*call.bodyIdleTimeout);
-        QObject::connect(raw, &QNetworkReply::metaDataChanged, timer, [timer, idle] { timer->start(idle); });
-        QObject::connect(raw, &QNetworkReply::downloadProgress, timer, [timer, idle] { timer->start(idle); });
-    }
-    timer->start(shared->scaled(call.timeout));
-
-    co_await raw;
-    timer->stop();
-
-    const QVariant code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (*timedOut) {
-        result.error = QStringLiteral("timed out");
-    } else if (isTransportError(raw->error()) || !code.isValid()) {
-        result.error = raw->errorString();
-    } else {
-        result.status = code.toInt();
-        result.bytes = raw->readAll();
-        result.contentType = raw->rawHeader("Content-Type");
+        result.status = answer.status;
+        result.bytes = answer.bytes;
+        result.contentType = answer.contentType;
     }
     co_return result;
 }
@@ -286,7 +208,7 @@ ApiClient::ApiClient(ApiClientOptions options)
     const QUrl base(options.baseUrl, QUrl::StrictMode);
     const QString scheme = base.scheme();
     const bool secure = scheme == QLatin1String("https");
-    const bool loopbackHttp = scheme == QLatin1String("http") && QHostAddress(base.host()).isLoopback();
+    const bool loopbackHttp = scheme == QLatin1String("http") && isLoopbackAddress(base.host());
     if (!base.isValid() || base.host().isEmpty() || !(secure || loopbackHttp) || !base.userInfo().isEmpty() ||
         base.hasQuery() || base.hasFragment() || !base.path().endsWith(QLatin1String("/api/v1")))
         throw std::invalid_argument("ApiClient: the server base URL must be https and end in /api/v1");
@@ -295,8 +217,6 @@ ApiClient::ApiClient(ApiClientOptions options)
 
     m_shared->baseUrl = base;
     m_shared->timeScale = options.timeScale;
-    m_shared->network.reset(new QNetworkAccessManager());
-    m_shared->network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 ApiClient::~ApiClient() = default;

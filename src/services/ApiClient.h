@@ -2,6 +2,7 @@
 
 #include "core/Json.h"
 #include "services/ApiResponse.h"
+#include "services/NetworkServices.h"
 #include "services/PasswordReset.h"
 #include "services/ProfileUpdate.h"
 #include "services/Registration.h"
@@ -27,14 +28,6 @@ using ApiQuery = std::vector<std::pair<QString, QString>>;
 struct ApiClientOptions {
     QString baseUrl = QStringLiteral(QUILLORA_API_BASE_URL);
     double timeScale = 1.0;
-};
-
-// One file part of a multipart upload.
-struct MultipartFile {
-    QByteArray fieldName;
-    QString fileName;
-    QByteArray contentType;
-    QByteArray bytes;
 };
 
 // The program's only road to the REST server. Every call is a coroutine on the calling thread's

@@ -1,23 +1,16 @@
 #include "services/AvatarFetcher.h"
 
-#include <QBuffer>
-#include <QHostAddress>
-#include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
+#include "core/LoopbackAddress.h"
+#include "services/NetworkServices.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include <QBuffer>
+#include <QImageReader>
 
 AvatarFetcher::AvatarFetcher()
     : AvatarFetcher(Options{}) {}
 
 AvatarFetcher::AvatarFetcher(Options options)
-    : m_options(options)
-    , m_network(std::make_shared<QNetworkAccessManager>()) {
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+    : m_options(options) {}
 
 AvatarFetcher::~AvatarFetcher() = default;
 
@@ -30,51 +23,29 @@ bool AvatarFetcher::isAllowed(const QUrl& url, bool allowLoopbackHttp) {
     if (scheme != QLatin1String("http") || !allowLoopbackHttp)
         return false;
     const QString host = url.host();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+    return host == QLatin1String("localhost") || isLoopbackAddress(host);
 }
 
 QCoro::Task<std::optional<QImage>> AvatarFetcher::fetch(QUrl url) const {
     if (!isAllowed(url, m_options.allowLoopbackHttp))
         co_return std::nullopt;
     const Options options = m_options;
+    if (!m_http)
+        m_http = networkServices().makeHttpClient();
     // Kept by the frame, so the request may outlive this fetcher.
-    const std::shared_ptr<QNetworkAccessManager> network = m_network;
+    const std::shared_ptr<HttpClient> http = m_http;
 
-    QNetworkRequest request(url);
-    request.setTransferTimeout(static_cast<int>(options.timeout.count()));
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setRawHeader("Accept", "image/*");
-    QNetworkReply* reply = network->get(request);
-    QPointer<QNetworkReply> guard(reply);
-    auto tooLarge = std::make_shared<bool>(false);
-    const auto checkSize = [reply, tooLarge, max = options.maxBytes](qint64 received, qint64 total) {
-        if (received > max || total > max) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, checkSize);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, checkSize] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            checkSize(0, length.toLongLong());
-    });
-
-    co_await reply;
-    if (!guard)
+    HttpCall call;
+    call.url = url;
+    call.redirects = HttpCall::Redirects::NoLessSafe;
+    call.silenceTimeout = options.timeout;
+    call.maxBytes = options.maxBytes;
+    call.headers.emplace_back("Accept", "image/*");
+    const HttpAnswer answer = co_await http->send(std::move(call));
+    if (answer.error || answer.status != 200 || !isAllowed(answer.url, options.allowLoopbackHttp) ||
+        answer.bytes.size() > options.maxBytes)
         co_return std::nullopt;
-    std::optional<QImage> image;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!*tooLarge && reply->error() == QNetworkReply::NoError && status == 200 &&
-        isAllowed(reply->url(), options.allowLoopbackHttp)) {
-        const QByteArray bytes = reply->read(options.maxBytes + 1);
-        if (bytes.size() <= options.maxBytes)
-            image = decode(bytes, options);
-    }
-    reply->deleteLater();
-    co_return image;
+    co_return decode(answer.bytes, options);
 }
 
 std::optional<QImage> AvatarFetcher::decode(const QByteArray& bytes, const Options& options) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
+class HttpClient;
 
 // Fetches the user's profile picture for display. The address comes from the server, so it is
 // treated as outside input: only https is fetched (plain http only to a loopback host, and only when
@@ -44,5 +44,6 @@ public:
 
 private:
     Options m_options;
-    std::shared_ptr<QNetworkAccessManager> m_network;
+    // Made at the first fetch: the network library loads only when a picture is first fetched.
+    mutable std::shared_ptr<HttpClient> m_http;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "services/NetworkServices.h"
+
 #include <QCoroTask>
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -12,16 +13,17 @@
 // Keeps one running copy of the program per data folder, so two windows never share one database,
 // settings file and outbox.
 //
-// The first start holds a lock file in the data folder and listens on a local socket named after that
-// folder. A later start finds the lock held, asks the running copy through the socket to bring its
-// window forward, and ends. The lock file records its owner's process id, so the lock of a copy that
-// crashed or was killed is taken over by the next start.
+// The first start holds a lock file in the data folder and then (once its window is drawn) listens on
+// a local socket named after that folder. A later start finds the lock held, asks the running copy through
+// the socket to bring its window forward, and ends. The lock file records its owner's process id, so the lock
+// of a copy that crashed or was killed is taken over by the next start.
 //
 //     SingleInstance instance(folder);
 //     switch (instance.claim()) {
-//     case SingleInstance::Claim::Held:          // this is the one copy; listen for comeForwardRequested
-//     case SingleInstance::Claim::OtherCopy:     // co_await instance.askOtherCopyToComeForward(), then end
-//     case SingleInstance::Claim::Failed:        // instance.errorText() says why
+//     case SingleInstance::Claim::Held:          // this is the one copy; later listen() for
+//     comeForwardRequested case SingleInstance::Claim::OtherCopy:     // co_await
+//     instance.askOtherCopyToComeForward(), then end case SingleInstance::Claim::Failed:        //
+//     instance.errorText() says why
 //     }
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -33,8 +35,11 @@ public:
     explicit SingleInstance(QString folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock and starts listening; call once.
+    // Takes the lock; call once.
     [[nodiscard]] Claim claim();
+    // Once the lock is held: listens for later starts. A later start keeps asking for a while, so the
+    // lock's holder may start listening after its first frame.
+    void listen();
     // Why the claim failed, for the error window.
     [[nodiscard]] const QString& errorText() const { return m_error; }
     // The local socket's name: derived from the folder's canonical path, so the same folder reached
@@ -50,10 +55,8 @@ Q_SIGNALS:
     void comeForwardRequested();
 
 private:
-    void onConnection();
-
     QString m_folder;
     QString m_error;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer m_server;
+    std::unique_ptr<ComeForwardServer> m_server;
 };

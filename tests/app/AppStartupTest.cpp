@@ -64,6 +64,20 @@ public:
     int scheduled = 0;
 };
 
+// Counts the main windows shown while it exists.
+class ShownMainWindows : public QObject {
+public:
+    ShownMainWindows() { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<MainWindow*>(watched))
+            ++count;
+        return false;
+    }
+};
+
 const Json kUser = {{"id", 7}, {"email", "asha@shop.in"}, {"name", "Asha"}};
 
 class AppStartupTest : public ::testing::Test {
@@ -525,7 +539,10 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
             AppStartupOptions o = options();
             o.database = &caseDb;
             LogCapture log;
+            // The file is checked while the first page is made; that page never shows.
+            ShownMainWindows windows;
             launch(std::move(o));
+            EXPECT_EQ(windows.count, 0);
             const QString shown = expectFailureShown(c.causePart, log);
             EXPECT_TRUE(shown.startsWith(QStringLiteral("The stock database "))) << shown.toStdString();
             EXPECT_TRUE(shown.contains(path)) << shown.toStdString();

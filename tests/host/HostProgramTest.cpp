@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -150,10 +151,24 @@ TEST_F(HostProgramTest, ShowsTheWindowCentredOnTheFirstFrameAndQuitsWithZeroWhen
 // right after its first frame instead of running until closed.
 TEST_F(HostProgramTest, TheRealAppEndsWithZeroRightAfterItsFirstFrameWhenAskedTo) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORA_REAL_APP_LIBRARY), m_library));
+    for (const char* late : {"network.so", "printing.so"})
+        ASSERT_TRUE(QFile::copy(
+            QFileInfo(QStringLiteral(QUILLORA_REAL_APP_LIBRARY)).dir().filePath(QLatin1String(late)),
+            QFileInfo(m_library).dir().filePath(QLatin1String(late))));
     const HostRun run = start({}, {}, true);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
     // It got as far as a started app: its data folder holds the new stock database.
+    EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("data/Quillora/Quillora/tovrin.db"))));
+}
+
+// A new user's first frame needs nothing of the network and printing libraries (they load after that
+// frame): the app draws it even with them missing.
+TEST_F(HostProgramTest, TheRealAppDrawsANewUsersFirstFrameWithoutItsLateLibraries) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORA_REAL_APP_LIBRARY), m_library));
+    const HostRun run = start({}, {}, true);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("data/Quillora/Quillora/tovrin.db"))));
 }
 

@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -23,8 +24,11 @@ TEST(SingleInstanceTest, OneCopyHoldsTheFolderAndALaterOneAsksItToComeForward) {
     ASSERT_EQ(first->claim(), SingleInstance::Claim::Held);
     QSignalSpy forward(first.get(), &SingleInstance::comeForwardRequested);
 
+    // The holder listens only once its window is drawn: a later start asking before that is
+    // answered as soon as it does.
     SingleInstance second(dir.path());
     ASSERT_EQ(second.claim(), SingleInstance::Claim::OtherCopy);
+    QTimer::singleShot(300ms, first.get(), [&first] { first->listen(); });
     EXPECT_TRUE(testsupport::awaitTask(second.askOtherCopyToComeForward()));
     EXPECT_EQ(forward.count(), 1);
 

@@ -1,11 +1,12 @@
 #include "presentation/platform/DesktopDocumentPrinter.h"
 
 #include "presentation/platform/DialogAwait.h"
+#include "presentation/platform/PrintingServices.h"
 #include "services/pdf/PdfDocument.h"
 
+#include <QDialog>
+#include <QPagedPaintDevice>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QWidget>
 
 #include <stdexcept>
@@ -13,13 +14,11 @@
 QCoro::Task<> DesktopDocumentPrinter::print(QWidget* context, PrintJob job) {
     if (!job.pages)
         throw std::invalid_argument("a print job without pages");
+    PrintingServices& printing = printingServices();
     // The printer outlives the dialog: the dialog only holds a pointer to it.
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(job.name);
-    printer->setPageLayout(job.pageLayout);
-    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), context ? context->window() : nullptr);
+    std::unique_ptr<QPagedPaintDevice> printer = printing.makePrinter(job.name, job.pageLayout);
+    QPointer<QDialog> dialog = printing.makePrintDialog(*printer, context ? context->window() : nullptr);
     dialog->setWindowTitle(QStringLiteral("Print ") + job.name);
-    dialog->setOption(QAbstractPrintDialog::PrintToFile, true);
     const int result = co_await openAndAwait(dialog);
     if (dialog)
         dialog->deleteLater();
@@ -27,8 +26,7 @@ QCoro::Task<> DesktopDocumentPrinter::print(QWidget* context, PrintJob job) {
         paint(*printer, job);
 }
 
-void DesktopDocumentPrinter::paint(QPrinter& printer, const PrintJob& job) {
-    printer.setDocName(job.name);
-    printer.setFullPage(false);
+void DesktopDocumentPrinter::paint(QPagedPaintDevice& printer, const PrintJob& job) {
+    printingServices().prepareToPaint(printer, job.name);
     job.pages->paint(printer);
 }
