@@ -4,14 +4,20 @@
 
 option(QUILLORA_PCH "Precompile the common Qt, standard, JSON and test headers" ON)
 option(QUILLORA_UNITY "Compile sources in batches (unity build)" ON)
-set(QUILLORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (a one-file edit recompiles its batch)")
+# Every batch compiles again the inline and template code its headers share (Qt, JSON, coroutine
+# frames), which under the sanitizers is most of its time: two app batches of eight took 1.5 times
+# as long as the one batch of sixteen holding the same files.
+set(QUILLORA_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch (a one-file edit recompiles its batch)")
 
 # ccache reads its settings from the environment too. The precompiled header's own macros and the
-# time macros it may contain would otherwise make ccache refuse every source that uses it.
+# time macros it may contain would otherwise make ccache refuse every source that uses it. In depend
+# mode ccache keys a result on the compiler's own dependency list (-MD), so a miss no longer runs
+# the preprocessor a second time (about 0.7 s per batch, all of it wasted with an empty cache).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER
-        ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+        ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_DEPEND=true
+        ${CCACHE_PROGRAM})
 endif()
 
 if(QUILLORA_UNITY)
@@ -75,5 +81,41 @@ function(quillora_use_pch kind)
         get_target_property(binary_dir ${target} BINARY_DIR)
         set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
             TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endforeach()
+endfunction()
+
+# quillora_moc_only_if_needed(<target>...): AUTOMOC off for a target none of whose sources (nor the
+# header of the same name beside each) declares a Qt meta-object or includes a .moc file. Most test
+# and benchmark programs declare none, yet each would still run moc over its sources and compile an
+# empty mocs_compilation.cpp under the sanitizers.
+function(quillora_moc_only_if_needed)
+    foreach(target IN LISTS ARGN)
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        # A target without sources of its own keeps its (empty) moc file as its one source.
+        if(NOT sources)
+            continue()
+        endif()
+        set(needed OFF)
+        foreach(source IN LISTS sources)
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+            cmake_path(REPLACE_EXTENSION source LAST_ONLY .h OUTPUT_VARIABLE header)
+            foreach(file IN ITEMS ${source} ${header})
+                if(EXISTS ${file})
+                    file(STRINGS ${file} hits LIMIT_COUNT 1
+                        REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include \"[^\"]*\\.moc\"")
+                    if(hits)
+                        set(needed ON)
+                        break()
+                    endif()
+                endif()
+            endforeach()
+            if(needed)
+                break()
+            endif()
+        endforeach()
+        if(NOT needed)
+            set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+        endif()
     endforeach()
 endfunction()

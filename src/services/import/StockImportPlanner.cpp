@@ -72,7 +72,7 @@ const QRegularExpression& roundedBarcodePattern() {
     return re;
 }
 
-QString quoted(const QString& t) {
+QString inQuotes(const QString& t) {
     return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
@@ -291,7 +291,7 @@ Draft Run::read(const SheetRow& cells, int row) const {
     if (roundedBarcodePattern().match(barcode).hasMatch())
         d.warnings.append(
             QStringLiteral("Barcode %1 was rounded by Excel (format the column as Text); left blank")
-                .arg(quoted(barcode)));
+                .arg(inQuotes(barcode)));
     else if (barcode.size() <= kBarcodeLimit)
         d.barcode = barcode;
     else
@@ -309,7 +309,7 @@ Draft Run::read(const SheetRow& cells, int row) const {
     if (const QString unit = clean(cells, ImportField::unit); !unit.isEmpty()) {
         d.unit = ImportValues::unitFrom(unit);
         if (!d.unit)
-            d.warnings.append(QStringLiteral("Unit %1 not recognised").arg(quoted(unit)));
+            d.warnings.append(QStringLiteral("Unit %1 not recognised").arg(inQuotes(unit)));
         d.packSize = PackSize::parse(unit);
     }
 
@@ -317,7 +317,7 @@ Draft Run::read(const SheetRow& cells, int row) const {
         d.lowStock = ImportValues::parseWhole(cell(cells, ImportField::lowStock));
         if (!d.lowStock)
             d.warnings.append(
-                QStringLiteral("Low-stock level %1 is not a whole number; using 10").arg(quoted(lowStock)));
+                QStringLiteral("Low-stock level %1 is not a whole number; using 10").arg(inQuotes(lowStock)));
     }
 
     const auto money = [&](ImportField field, const QString& label) -> std::optional<qint64> {
@@ -326,7 +326,7 @@ Draft Run::read(const SheetRow& cells, int row) const {
             return std::nullopt;
         std::optional<qint64> paise = ImportValues::parseMoney(cell(cells, field));
         if (!paise)
-            d.warnings.append(QStringLiteral("%1 %2 is not a price; left blank").arg(label, quoted(text)));
+            d.warnings.append(QStringLiteral("%1 %2 is not a price; left blank").arg(label, inQuotes(text)));
         return paise;
     };
     d.purchasePaise = money(ImportField::purchaseRate, QStringLiteral("Purchase rate"));
@@ -342,7 +342,7 @@ Draft Run::read(const SheetRow& cells, int row) const {
             d.warnings.append(QStringLiteral("Already expired"));
     } else {
         d.errors.append(QStringLiteral("Expiry date %1 not understood (use e.g. 31/12/2027 or 12/27)")
-                            .arg(quoted(clean(cells, ImportField::expiryDate))));
+                            .arg(inQuotes(clean(cells, ImportField::expiryDate))));
     }
 
     const CellValue mfgCell = cell(cells, ImportField::mfgDate);
@@ -350,7 +350,7 @@ Draft Run::read(const SheetRow& cells, int row) const {
         if (const std::optional<CellDate> date = ImportValues::parseDate(mfgCell, m_settings.dateOrder);
             !date)
             d.warnings.append(QStringLiteral("Mfg date %1 not understood; left blank")
-                                  .arg(quoted(clean(cells, ImportField::mfgDate))));
+                                  .arg(inQuotes(clean(cells, ImportField::mfgDate))));
         else if (date->date() > m_today)
             d.warnings.append(QStringLiteral("Mfg date is in the future; left blank"));
         else if (!d.expiry || date->date() < *d.expiry)

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double slack = 1e-6;
+constexpr double pageSlack = 1e-6;
 
 QString xmlEscaped(const QString& text) {
     return text.toHtmlEscaped();
@@ -109,7 +109,7 @@ void PdfLayout::paginate() {
         if (band.kind == PdfBand::Kind::Heading && i + 1 < m_bands.size() &&
             m_bands.at(i + 1).group == band.group)
             need += m_bands.at(i + 1).height;
-        if (!pageEmpty && y + need > available + slack) {
+        if (!pageEmpty && y + need > available + pageSlack) {
             startPage();
             if (band.kind == PdfBand::Kind::Space)
                 continue;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double slack = 1e-6;
+constexpr double lineSlack = 1e-6;
 
 double glyphOffset(const PdfShapedText& shaped, int index) {
     return index < shaped.glyphs.size() ? shaped.positions.at(index).x() : shaped.width;
@@ -102,12 +102,12 @@ double PdfText::layout(PdfMeasure& measure, double width) {
             finish();
         started = true;
         double gap = current.items.isEmpty() ? 0 : word.spaceBefore;
-        if (!current.items.isEmpty() && current.width + gap + word.shaped.width > width + slack) {
+        if (!current.items.isEmpty() && current.width + gap + word.shaped.width > width + lineSlack) {
             finish();
             gap = 0;
         }
         const int glyphs = static_cast<int>(word.shaped.glyphs.size());
-        if (word.shaped.width <= width + slack || glyphs <= 1) {
+        if (word.shaped.width <= width + lineSlack || glyphs <= 1) {
             current.items.append({i, 0, glyphs, current.width + gap});
             current.width += gap + word.shaped.width;
             continue;
@@ -117,7 +117,7 @@ double PdfText::layout(PdfMeasure& measure, double width) {
         while (from < glyphs) {
             const double start = glyphOffset(word.shaped, from);
             int to = from + 1;
-            while (to < glyphs && glyphOffset(word.shaped, to + 1) - start <= width + slack)
+            while (to < glyphs && glyphOffset(word.shaped, to + 1) - start <= width + lineSlack)
                 ++to;
             current.items.append({i, from, to, 0});
             current.width = glyphOffset(word.shaped, to) - start;

@@ -12,11 +12,6 @@ namespace trial {
 
 namespace {
 
-bool isDeleted(const Json& row) {
-    const auto it = row.find("deleted_at");
-    return it != row.end() && !it->is_null();
-}
-
 Json textOrNull(const Json& body, const char* key) {
     const std::optional<std::string> text = textField(body, key);
     return text && !text->empty() ? Json(*text) : Json(nullptr);

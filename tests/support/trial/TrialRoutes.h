@@ -65,6 +65,8 @@ private:
 
 // A text value of `json`, or none when it is absent or not a text.
 [[nodiscard]] std::optional<std::string> textField(const Json& json, const char* key);
+// Whether a stored row carries a deletion time.
+[[nodiscard]] bool isDeleted(const Json& row);
 
 void addAuthRoutes(RouteTable& routes);
 void addShopRoutes(RouteTable& routes);

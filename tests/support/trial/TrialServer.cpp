@@ -52,6 +52,11 @@ std::optional<std::string> textField(const Json& json, const char* key) {
     return it->get<std::string>();
 }
 
+bool isDeleted(const Json& row) {
+    const auto it = row.find("deleted_at");
+    return it != row.end() && !it->is_null();
+}
+
 struct TrialServer::Impl {
     ServerOptions options;
     FakeServer http;

@@ -82,11 +82,6 @@ Json conflict(const std::string& reason, const Json& row) {
     return Json{{"status", "conflict"}, {"reason", reason}, {"row", row}};
 }
 
-bool isDeleted(const Json& row) {
-    const auto it = row.find("deleted_at");
-    return it != row.end() && !it->is_null();
-}
-
 std::string notFound(const std::string& table) {
     return table == "products" ? "product_not_found" : "batch_not_found";
 }

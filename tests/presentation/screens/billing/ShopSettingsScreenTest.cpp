@@ -56,10 +56,18 @@ protected:
         line(name)->del();
         QTest::keyClicks(line(name), text);
     }
-    // Presses Save; answers the body sent, or a discarded value when nothing was sent.
+    // Presses Save; answers the body sent, or a discarded value when nothing was sent. The form's
+    // checks run on the press itself: a refused save leaves the button enabled and sends nothing,
+    // so there is nothing to wait for.
     Json save() {
         const size_t before = m_server.requestsTo("PATCH", "/shops/current").size();
-        clickThroughWindow(m_settings->findChild<QWidget*>("saveShop"));
+        auto* button = m_settings->findChild<QWidget*>("saveShop");
+        clickThroughWindow(button);
+        if (button->isEnabled()) {
+            QApplication::processEvents();
+            EXPECT_EQ(m_server.requestsTo("PATCH", "/shops/current").size(), before);
+            return Json(Json::value_t::discarded);
+        }
         QApplication::processEvents();
         if (!waitUntil([&] { return m_server.requestsTo("PATCH", "/shops/current").size() > before; }))
             return Json(Json::value_t::discarded);
