@@ -69,7 +69,8 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
-        // The font and X libraries' process-long caches are not the host's leaks.
+        // The font, X and D-Bus libraries' process-long caches are not the host's leaks (Qt's
+        // session-bus connection, opened by the X platform, may still be closing at exit).
         env.insert(QStringLiteral("LSAN_OPTIONS"),
                    QStringLiteral("print_suppressions=0:suppressions=") + suppressions());
         QProcess process;
@@ -105,7 +106,8 @@ protected:
         const QString path = m_home.filePath(QStringLiteral("lsan.supp"));
         QFile file(path);
         if (!QFile::exists(path) && file.open(QIODevice::WriteOnly))
-            file.write("leak:libfontconfig.so\nleak:libX11.so\nleak:libxcb\nleak:libdbus-1.so\n");
+            file.write("leak:libfontconfig.so\nleak:libX11.so\nleak:libxcb\nleak:libdbus-1.so\n"
+                       "leak:libQt6DBus.so\n");
         return path;
     }
 
