@@ -1,4 +1,4 @@
-#include "presentation/screens/billing/PillChoice.h"
+#include "presentation/widgets/PillChoice.h"
 
 #include "presentation/widgets/TapTarget.h"
 #include "theme/AppIcons.h"
