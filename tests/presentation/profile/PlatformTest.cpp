@@ -1,4 +1,4 @@
-#include "PlatformFakes.h"
+#include "support/PlatformFakes.h"
 
 #include "presentation/platform/DesktopShareSheet.h"
 #include "presentation/platform/FileTypeGroup.h"

@@ -1,6 +1,6 @@
 #include "NewBillFixture.h"
 
-#include "../../profile/PlatformFakes.h"
+#include "support/PlatformFakes.h"
 #include "core/Spawn.h"
 #include "data/db/SqliteConnection.h"
 #include "presentation/screens/billing/ActionTiles.h"

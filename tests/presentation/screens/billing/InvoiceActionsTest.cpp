@@ -1,6 +1,6 @@
 #include "presentation/screens/billing/InvoiceActions.h"
 
-#include "../../profile/PlatformFakes.h"
+#include "support/PlatformFakes.h"
 #include "presentation/platform/DesktopDocumentPrinter.h"
 #include "services/invoice/InvoiceFonts.h"
 #include "services/invoice/InvoicePdf.h"
