@@ -168,8 +168,9 @@ ImportCheckStep::ImportCheckStep(ImportWizardScreen& wizard, QWidget* parent)
     pills->setSpacing(8);
     m_skipThem->setObjectName(QStringLiteral("skipDuplicates"));
     m_addQuantity->setObjectName(QStringLiteral("addQuantity"));
-    pills->addWidget(m_skipThem, 1);
-    pills->addWidget(m_addQuantity, 1);
+    pills->addWidget(m_skipThem);
+    pills->addWidget(m_addQuantity);
+    pills->addStretch(1);
     duplicates->addLayout(pills);
     m_duplicates = wizardPanel(bareBox(duplicates), 16);
     m_duplicates->setObjectName(QStringLiteral("duplicatesPanel"));

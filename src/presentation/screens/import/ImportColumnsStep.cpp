@@ -134,8 +134,9 @@ ImportColumnsStep::ImportColumnsStep(ImportWizardScreen& wizard, QWidget* parent
     pills->setSpacing(8);
     m_dayFirst->setObjectName(QStringLiteral("dayFirst"));
     m_monthFirst->setObjectName(QStringLiteral("monthFirst"));
-    pills->addWidget(m_dayFirst, 1);
-    pills->addWidget(m_monthFirst, 1);
+    pills->addWidget(m_dayFirst);
+    pills->addWidget(m_monthFirst);
+    pills->addStretch(1);
     dateColumn->addLayout(pills);
     column()->addWidget(m_dateBox);
 

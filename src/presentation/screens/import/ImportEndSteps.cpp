@@ -6,6 +6,7 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -27,8 +28,10 @@ ImportSavingStep::ImportSavingStep(const ImportWizardScreen& wizard, QWidget* pa
     m_bar->setMaximumWidth(420);
     m_bar->setStyleSheet(QStringLiteral("QProgressBar { border-radius: 4px; max-height: 8px; } "
                                         "QProgressBar::chunk { border-radius: 4px; }"));
-    // Narrower than the column, the bar is centred by the layout.
-    column()->addWidget(m_bar);
+    // Narrower than the column, the bar is centred by its row.
+    auto* barRow = new QHBoxLayout;
+    barRow->addWidget(m_bar);
+    column()->addLayout(barRow);
     m_count->setObjectName(QStringLiteral("saveCount"));
     m_count->setAlignment(Qt::AlignCenter);
     column()->addWidget(m_count);

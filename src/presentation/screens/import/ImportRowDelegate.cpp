@@ -16,6 +16,9 @@ constexpr int kRowRadius = 12;
 constexpr int kRowLineGap = 4;
 constexpr int kRowIcon = 16;
 constexpr int kRowIconGap = 6;
+constexpr int kNameLines = 2;
+constexpr int kDetailLines = 2;
+constexpr int kMessageLines = 3;
 
 QColor rowBorder(const ImportRow& row) {
     return row.action == RowAction::skip ? QColor::fromRgba(0xFFF6C9CB) : AppTheme::line;
@@ -25,18 +28,34 @@ bool rowShowsDetail(const ImportRow& row) {
     return row.action != RowAction::skip && row.detail && !row.detail->isEmpty();
 }
 
+// The text as lines of `width`: itself when it fits, else wrapped to at most `maxLines`.
+QStringList wrapped(const QString& text, const QFont& font, const QFontMetrics& metrics, int width,
+                    int maxLines) {
+    if (metrics.horizontalAdvance(text) <= width)
+        return {text};
+    return elidedLines(text, font, width, maxLines);
+}
+
 } // namespace
+
+struct ImportRowDelegate::Lines {
+    QStringList name;
+    QString details;
+    QStringList detail;
+    QList<QStringList> errors;
+    QList<QStringList> warnings;
+    int height = 0;
+};
 
 ImportRowDelegate::ImportRowDelegate(const ImportRowModel& model, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_model(model)
     , m_label(AppTheme::bodyFont(12.5, 700))
     , m_name(AppTheme::bodyFont(15, 700))
-    , m_small(AppTheme::bodyFont(13, 500)) {}
-
-int ImportRowDelegate::textWidth() const {
-    return std::max(80, m_width - 2 * kRowPad);
-}
+    , m_small(AppTheme::bodyFont(13, 500))
+    , m_labelMetrics(m_label)
+    , m_nameMetrics(m_name)
+    , m_smallMetrics(m_small) {}
 
 int ImportRowDelegate::sourceRow(const QModelIndex& index) const {
     QModelIndex source = index;
@@ -45,25 +64,36 @@ int ImportRowDelegate::sourceRow(const QModelIndex& index) const {
     return source.row();
 }
 
-int ImportRowDelegate::tileHeight(const ImportRow& row) const {
-    const QFontMetrics label(m_label);
-    const QFontMetrics name(m_name);
-    const QFontMetrics small(m_small);
+ImportRowDelegate::Lines ImportRowDelegate::linesOf(const ImportRow& row, int width) const {
+    Lines lines;
+    const int text = std::max(80, width - 2 * kRowPad);
+    const int message = std::max(40, text - kRowIcon - kRowIconGap);
+    const int small = m_smallMetrics.lineSpacing();
     const int pill = StatusPill::pillSize(ImportRowModel::actionText(row.action)).height();
-    int height = kRowPad + std::max(label.lineSpacing(), pill) + kRowLineGap;
-    // One line unless the name is wider than the tile; the measure is cheap, the wrap is done in paint.
-    const QString shown = ImportRowModel::shownName(row);
-    const int nameLines = name.horizontalAdvance(shown) > textWidth() ? 2 : 1;
-    height += nameLines * name.lineSpacing();
-    const bool details = !row.maker.isEmpty() || !row.batchNo.isEmpty() || row.quantity ||
-                         (row.expiry && row.expiry->isValid());
-    if (details)
-        height += kRowLineGap + small.lineSpacing();
-    if (rowShowsDetail(row))
-        height += kRowLineGap + small.lineSpacing();
-    height += int(row.errors.size() + row.warnings.size()) *
-              (kRowLineGap + std::max(small.lineSpacing(), kRowIcon));
-    return height + kRowPad;
+    int height = kRowPad + std::max(m_labelMetrics.lineSpacing(), pill) + kRowLineGap;
+    lines.name = wrapped(ImportRowModel::shownName(row), m_name, m_nameMetrics, text, kNameLines);
+    height += int(lines.name.size()) * m_nameMetrics.lineSpacing();
+    lines.details = ImportRowModel::detailsLine(row);
+    if (!lines.details.isEmpty())
+        height += kRowLineGap + small;
+    if (rowShowsDetail(row)) {
+        lines.detail = wrapped(*row.detail, m_small, m_smallMetrics, text, kDetailLines);
+        height += kRowLineGap + int(lines.detail.size()) * small;
+    }
+    for (const QString& error : row.errors) {
+        lines.errors << wrapped(error, m_small, m_smallMetrics, message, kMessageLines);
+        height += kRowLineGap + int(lines.errors.last().size()) * small;
+    }
+    for (const QString& warning : row.warnings) {
+        lines.warnings << wrapped(warning, m_small, m_smallMetrics, message, kMessageLines);
+        height += kRowLineGap + int(lines.warnings.last().size()) * small;
+    }
+    lines.height = height + kRowPad;
+    return lines;
+}
+
+int ImportRowDelegate::tileHeight(const ImportRow& row) const {
+    return linesOf(row, m_width).height;
 }
 
 QSize ImportRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -78,29 +108,29 @@ void ImportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const int row = sourceRow(index);
     if (row < 0 || row >= m_model.rowCount())
         return;
-    const ImportRow& planned = m_model.at(row);
-    const QRect card(option.rect.left(), option.rect.top(), option.rect.width(), tileHeight(planned));
     painter->save();
-    paintTile(*painter, card, planned);
+    paintTile(*painter, QRect(option.rect.topLeft(), QSize(option.rect.width(), option.rect.height() - kGap)),
+              m_model.at(row));
     painter->restore();
 }
 
 void ImportRowDelegate::paintTile(QPainter& p, const QRect& card, const ImportRow& row) const {
+    const Lines lines = linesOf(row, card.width());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(rowBorder(row), 1));
     p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kRowRadius, kRowRadius);
+    p.drawRoundedRect(
+        QRectF(card.left(), card.top(), card.width(), lines.height).adjusted(0.5, 0.5, -0.5, -0.5),
+        kRowRadius, kRowRadius);
 
-    const QFontMetrics label(m_label);
-    const QFontMetrics name(m_name);
-    const QFontMetrics small(m_small);
     const int left = card.left() + kRowPad;
     const int width = card.width() - 2 * kRowPad;
+    const int small = m_smallMetrics.lineSpacing();
     int y = card.top() + kRowPad;
 
     const QString action = ImportRowModel::actionText(row.action);
     const QSize pill = StatusPill::pillSize(action);
-    const int top = std::max(label.lineSpacing(), pill.height());
+    const int top = std::max(m_labelMetrics.lineSpacing(), pill.height());
     const StatusPill::Colors colors = StatusPill::toneColors(
         row.action == RowAction::skip ? StatusPill::Tone::Problem : StatusPill::Tone::Good);
     StatusPill::paintPill(p,
@@ -113,48 +143,39 @@ void ImportRowDelegate::paintTile(QPainter& p, const QRect& card, const ImportRo
                QStringLiteral("Row ") + QString::number(row.row));
     y += top + kRowLineGap;
 
-    const QString shown = ImportRowModel::shownName(row);
-    const int nameLines = name.horizontalAdvance(shown) > std::max(80, width) ? 2 : 1;
-    const QStringList lines = elidedLines(shown, m_name, width, nameLines);
     p.setFont(m_name);
     p.setPen(row.name.isEmpty() ? AppTheme::muted : AppTheme::ink);
-    for (const QString& line : lines) {
-        p.drawText(QRect(left, y, width, name.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += name.lineSpacing();
+    for (const QString& line : lines.name) {
+        p.drawText(QRect(left, y, width, m_nameMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                   line);
+        y += m_nameMetrics.lineSpacing();
     }
-    y += (nameLines - int(lines.size())) * name.lineSpacing();
 
     p.setFont(m_small);
-    const QString details = ImportRowModel::detailsLine(row);
-    if (!details.isEmpty()) {
-        y += kRowLineGap;
-        p.setPen(AppTheme::muted);
-        p.drawText(QRect(left, y, width, small.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                   small.elidedText(details, Qt::ElideRight, width));
-        y += small.lineSpacing();
-    }
-    if (rowShowsDetail(row)) {
-        y += kRowLineGap;
-        p.setPen(AppTheme::ink);
-        p.drawText(QRect(left, y, width, small.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                   small.elidedText(*row.detail, Qt::ElideRight, width));
-        y += small.lineSpacing();
-    }
-    const int messageHeight = std::max(small.lineSpacing(), kRowIcon);
-    const auto message = [&](Glyph icon, const QColor& color, const QString& text) {
-        y += kRowLineGap;
-        p.drawPixmap(
-            left, y + (small.lineSpacing() - kRowIcon) / 2,
-            AppIcons::pixmap(icon, color, kRowIcon, p.device() ? p.device()->devicePixelRatioF() : 1.0));
-        p.setPen(AppTheme::ink);
-        const int textLeft = left + kRowIcon + kRowIconGap;
-        p.drawText(QRect(textLeft, y, width - kRowIcon - kRowIconGap, small.lineSpacing()),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   small.elidedText(text, Qt::ElideRight, width - kRowIcon - kRowIconGap));
-        y += messageHeight;
+    const auto text = [&](const QStringList& textLines, int x, const QColor& color) {
+        p.setPen(color);
+        for (const QString& line : textLines) {
+            p.drawText(QRect(x, y, left + width - x, small), Qt::AlignLeft | Qt::AlignVCenter,
+                       m_smallMetrics.elidedText(line, Qt::ElideRight, left + width - x));
+            y += small;
+        }
     };
-    for (const QString& error : row.errors)
-        message(Glyph::Block, AppTheme::danger, error);
-    for (const QString& warning : row.warnings)
-        message(Glyph::Warning, AppTheme::warning, warning);
+    if (!lines.details.isEmpty()) {
+        y += kRowLineGap;
+        text({lines.details}, left, AppTheme::muted);
+    }
+    if (!lines.detail.isEmpty()) {
+        y += kRowLineGap;
+        text(lines.detail, left, AppTheme::ink);
+    }
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const auto messages = [&](const QList<QStringList>& all, Glyph icon, const QColor& color) {
+        for (const QStringList& message : all) {
+            y += kRowLineGap;
+            p.drawPixmap(left, y + (small - kRowIcon) / 2, AppIcons::pixmap(icon, color, kRowIcon, ratio));
+            text(message, left + kRowIcon + kRowIconGap, AppTheme::ink);
+        }
+    };
+    messages(lines.errors, Glyph::Block, AppTheme::danger);
+    messages(lines.warnings, Glyph::Warning, AppTheme::warning);
 }

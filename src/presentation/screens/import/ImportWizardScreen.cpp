@@ -111,6 +111,10 @@ ImportWizardScreen::ImportWizardScreen(PickFile pickFile, MedicineProvider& stoc
     m_chooseButton->setObjectName(QStringLiteral("chooseFileButton"));
     buttonRow->addWidget(m_chooseButton, 2);
     buttonRow->addWidget(m_primaryButton, 2);
+    // The actions stay for the screen's life and look at the step; the bar only enables them.
+    m_backButton->setOnPressed([this] { runSecondary(); });
+    m_primaryButton->setOnPressed([this] { runPrimary(); });
+    m_chooseButton->setOnPressed([this] { runPrimary(); });
     barRow->addWidget(buttons);
     layout->addWidget(m_bottomBar);
 
@@ -413,25 +417,29 @@ void ImportWizardScreen::refreshBottomBar() {
     const bool hasBack =
         m_step == Step::header || m_step == Step::columns || m_step == Step::check || m_step == Step::done;
     m_backSlot->setVisible(hasBack);
-    if (m_step == Step::done) {
-        m_backButton->setLabel(QStringLiteral("Import more"));
-        m_backButton->setOnPressed([this] { restart(); });
-    } else {
-        m_backButton->setLabel(QStringLiteral("Back"));
-        m_backButton->setOnPressed(m_busy ? std::function<void()>() : [this] { back(); });
-    }
+    const bool done = m_step == Step::done;
+    m_backButton->setLabel(done ? QStringLiteral("Import more") : QStringLiteral("Back"));
+    m_backButton->setEnabled(done || !m_busy);
     auto* buttons = static_cast<QHBoxLayout*>(m_backSlot->parentWidget()->layout());
     const bool file = m_step == Step::file;
     m_chooseButton->setVisible(file);
     m_primaryButton->setVisible(!file);
-    KitButton* primary = file ? static_cast<KitButton*>(m_chooseButton) : m_primaryButton;
-    buttons->setStretchFactor(primary, m_step == Step::done ? 1 : 2);
+    KitButton* primary = file ? m_chooseButton : m_primaryButton;
+    buttons->setStretchFactor(primary, done ? 1 : 2);
     primary->setLabel(primaryLabel());
-    primary->setOnPressed(primaryEnabled() ? std::function<void()>([this] { runPrimary(); })
-                                           : std::function<void()>());
+    primary->setEnabled(primaryEnabled());
+}
+
+void ImportWizardScreen::runSecondary() {
+    if (m_step == Step::done)
+        restart();
+    else if (!m_busy)
+        back();
 }
 
 void ImportWizardScreen::runPrimary() {
+    if (!primaryEnabled())
+        return;
     switch (m_step) {
     case Step::file:
         spawn(this, pickFile());

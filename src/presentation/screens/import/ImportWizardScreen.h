@@ -134,6 +134,7 @@ private:
     void setProgress(int done, int total);
     void toast(const QString& text);
     void runPrimary();
+    void runSecondary();
 
     PickFile m_pickFile;
     StockImportPlanFunction m_planFunction;

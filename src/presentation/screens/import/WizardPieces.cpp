@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,6 +94,10 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
     QString flat = text;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     QTextLayout layout(flat, font);
+    // A word wider than the line (a long batch code, a name without blanks) breaks inside itself.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     layout.beginLayout();
     while (lines.size() < maxLines) {
         QTextLine line = layout.createLine();

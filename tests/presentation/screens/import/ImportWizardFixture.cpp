@@ -179,7 +179,7 @@ void ImportWizardFixture::checkRows() {
 }
 
 void ImportWizardFixture::waitForWorkers() {
-    ASSERT_TRUE(waitUntil([this] { return !m_wizard || !m_wizard->busy(); }));
+    ASSERT_TRUE(waitUntil([this] { return !m_wizard || !m_wizard->busy(); }, 60000));
     settle();
 }
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -31,21 +32,36 @@ QStringList distributorStock() {
                              QStringLiteral("Micro Labs")};
     const QStringList packs{QStringLiteral("10 Tab"), QStringLiteral("Strip"), QStringLiteral("100 ML"),
                             QStringLiteral("Box of 10"), QStringLiteral("15 Cap")};
+    QString previous;
     for (int i = 1; i <= 10001; ++i) {
+        // Every 37th row repeats the one before it, as merged order lists do.
+        if (i % 37 == 0) {
+            lines << previous;
+            continue;
+        }
         const QString name = i % 97 == 0
                                  ? QStringLiteral("Amoxycillin + Potassium Clavulanate Dry Syrup %1").arg(i)
                                  : QStringLiteral("Paracetamol %1 mg Tablet").arg(100 + i % 900);
-        const QString expiry =
-            i % 53 == 0 ? QString() : QStringLiteral("%1/2027").arg(1 + i % 12, 2, 10, QChar(u'0'));
+        const QString expiry = i % 53 == 0   ? QString()
+                               : i % 61 == 0 ? QStringLiteral("01/2026")
+                                             : QStringLiteral("%1/2027").arg(1 + i % 12, 2, 10, QChar(u'0'));
+        const QString pack = i % 29 == 0 ? QStringLiteral("Jar") : packs[i % 5];
         const int quantity = i % 41 == 0 ? 0 : 10 + i % 90;
-        const QString batch = i % 37 == 0 ? QStringLiteral("B%1").arg(i - 1) : QStringLiteral("B%1").arg(i);
-        lines << QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
-                     .arg(name, makers[i % 5], batch, expiry, packs[i % 5])
-                     .arg(quantity)
-                     .arg(35 + i % 300)
-                     .arg(25 + i % 250);
+        previous = QStringLiteral("%1,%2,B%3,%4,%5,%6,%7,%8")
+                       .arg(name, makers[i % 5])
+                       .arg(i)
+                       .arg(expiry, pack)
+                       .arg(quantity)
+                       .arg(35 + i % 300)
+                       .arg(25 + i % 250);
+        lines << previous;
     }
     return lines;
+}
+
+// Lets a chip's change of look (150 ms) end before a grab.
+void waitForAnimations() {
+    QTest::qWait(250);
 }
 
 } // namespace
@@ -55,7 +71,8 @@ TEST_F(ImportWizardFixture, ScreenshotsOfEveryStep) {
     QDir dir(target);
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     const QString stockFile = writeCsv(QStringLiteral("sri-balaji-closing-stock.csv"), distributorStock());
-    const QString damaged = writeFile(QStringLiteral("stock-list.xlsx"), QByteArray("not a workbook"));
+    const QString damaged = writeFile(QStringLiteral("stock-list.xlsx"),
+                                      QByteArray("PK\x03\x04", 4) + QByteArray("not a workbook"));
     const QString sheets =
         writeFile(QStringLiteral("Stock March.xlsx"),
                   workbook({{QStringLiteral("Tablets"),
@@ -90,6 +107,7 @@ TEST_F(ImportWizardFixture, ScreenshotsOfEveryStep) {
             };
             openWizard(width, 900);
             pick(damaged);
+
             shot("1-file-error");
 
             pick(sheets);
@@ -113,11 +131,13 @@ TEST_F(ImportWizardFixture, ScreenshotsOfEveryStep) {
             ASSERT_EQ(m_wizard->step(), Step::check);
             shot("4-check");
             click(checkStep()->chip(ImportWizardScreen::Filter::warnings)->target());
+            waitForAnimations();
             shot("4-check-warnings");
             auto* check = find<QScrollArea>(QStringLiteral("checkStep"));
             check->verticalScrollBar()->setValue(check->verticalScrollBar()->maximum() / 2);
             shot("4-check-scrolled");
             click(checkStep()->chip(ImportWizardScreen::Filter::all)->target());
+            waitForAnimations();
 
             clickNamed(QStringLiteral("primaryButton"));
             ASSERT_TRUE(waitUntil([&] {
