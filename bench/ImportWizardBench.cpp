@@ -115,13 +115,44 @@ void BM_SwitchEveryFilter(benchmark::State& state) {
     for (auto _ : state) {
         for (const Filter f : {Filter::importing, Filter::skipped, Filter::warnings, Filter::all}) {
             filter.setFilter(f);
-            view->doItemsLayout();
             QApplication::processEvents();
         }
     }
     state.counters["list_px"] = view->height();
 }
 BENCHMARK(BM_SwitchEveryFilter)->Unit(benchmark::kMillisecond);
+
+// A new plan on the shown list (a toggle on the check step planned again): the rows replaced, every
+// one measured and the list laid out.
+void BM_ShowNewPlan(benchmark::State& state) {
+    const QList<ImportRow> rows = plannedRows();
+    QList<ImportRow> other = rows;
+    other.first().name += QStringLiteral(" (again)");
+    ImportRowModel model;
+    ImportRowFilter filter;
+    filter.setRowModel(&model);
+    ImportRowDelegate delegate(model);
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* view = new ImportRowsView(&delegate);
+    view->setModel(&filter);
+    column->addWidget(view);
+    column->addStretch(1);
+    page.setWidget(content);
+    page.resize(kWidth, kScreenHeight);
+    page.show();
+    QApplication::processEvents();
+    bool flip = false;
+    for (auto _ : state) {
+        model.setRows(flip ? rows : other);
+        flip = !flip;
+        QApplication::processEvents();
+    }
+    state.counters["list_px"] = view->height();
+}
+BENCHMARK(BM_ShowNewPlan)->Unit(benchmark::kMillisecond);
 
 void BM_PaintOneScreen(benchmark::State& state) {
     const QList<ImportRow> rows = plannedRows();

@@ -86,22 +86,13 @@ private:
     QList<QWidget*> m_chips;
 };
 
-QWidget* bareBox(QLayout* layout) {
-    auto* widget = new QWidget;
-    widget->setLayout(layout);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return widget;
-}
-
 QString countedWords(int n, const QString& one, const QString& many) {
     return QString::number(n) + QLatin1Char(' ') + (n == 1 ? one : many);
 }
 
 QWidget* summaryOf(const ImportPlan& plan) {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = new QVBoxLayout;
+    auto* content = wizardBox(column, 10);
     auto* counts = new QHBoxLayout;
     counts->setSpacing(16);
     const int skipped = plan.skipped;
@@ -129,7 +120,7 @@ QWidget* summaryOf(const ImportPlan& plan) {
 ImportCheckStep::ImportCheckStep(ImportWizardScreen& wizard, QWidget* parent)
     : WizardPage(parent)
     , m_wizard(wizard)
-    , m_summaryBox(bareBox(new QVBoxLayout))
+    , m_summaryBox(wizardBox(new QVBoxLayout))
     , m_truncated(new WizardNotice(
           Glyph::ContentCut, AppTheme::warning,
           QStringLiteral("Only the first 10000 rows were read. Import the rest from a second file.")))
@@ -160,7 +151,6 @@ ImportCheckStep::ImportCheckStep(ImportWizardScreen& wizard, QWidget* parent)
     column()->addWidget(m_truncated);
 
     auto* duplicates = new QVBoxLayout;
-    duplicates->setSpacing(12);
     m_duplicatesText->setObjectName(QStringLiteral("duplicatesText"));
     m_duplicatesText->setWordWrap(true);
     duplicates->addWidget(m_duplicatesText);
@@ -172,12 +162,11 @@ ImportCheckStep::ImportCheckStep(ImportWizardScreen& wizard, QWidget* parent)
     pills->addWidget(m_addQuantity);
     pills->addStretch(1);
     duplicates->addLayout(pills);
-    m_duplicates = wizardPanel(bareBox(duplicates), 16);
+    m_duplicates = wizardPanel(wizardBox(duplicates, 12), 16);
     m_duplicates->setObjectName(QStringLiteral("duplicatesPanel"));
     column()->addWidget(m_duplicates);
 
     auto* zero = new QHBoxLayout;
-    zero->setSpacing(12);
     m_zeroText->setObjectName(QStringLiteral("zeroText"));
     m_zeroText->setWordWrap(true);
     zero->addWidget(m_zeroText, 1);
@@ -185,7 +174,7 @@ ImportCheckStep::ImportCheckStep(ImportWizardScreen& wizard, QWidget* parent)
     zero->addWidget(m_zeroSwitch, 0, Qt::AlignVCenter);
     connect(m_zeroSwitch, &QAbstractButton::clicked, this,
             [this](bool checked) { m_wizard.setSkipZeroQuantity(checked); });
-    m_zero = wizardPanel(bareBox(zero), 16);
+    m_zero = wizardPanel(wizardBox(zero, 12), 16);
     m_zero->setObjectName(QStringLiteral("zeroPanel"));
     column()->addWidget(m_zero);
 

@@ -83,18 +83,14 @@ ImportColumnsStep::ImportColumnsStep(ImportWizardScreen& wizard, QWidget* parent
         m_items->appendRow(row);
     }
 
-    auto* fields = new QWidget;
-    auto* fieldColumn = new QVBoxLayout(fields);
-    fieldColumn->setContentsMargins(0, 0, 0, 0);
-    fieldColumn->setSpacing(0);
+    auto* fieldColumn = new QVBoxLayout;
+    auto* fields = wizardBox(fieldColumn, 0);
     for (size_t i = 0; i < ImportFields::all.size(); ++i) {
         const ImportField field = ImportFields::all[i];
         const QString name =
             ImportFields::label(field) + (ImportFields::isRequired(field) ? QStringLiteral(" *") : QString());
-        auto* label = new QWidget;
-        auto* labelColumn = new QVBoxLayout(label);
-        labelColumn->setContentsMargins(0, 0, 0, 0);
-        labelColumn->setSpacing(2);
+        auto* labelColumn = new QVBoxLayout;
+        auto* label = wizardBox(labelColumn, 2);
         auto* title = new PlainLabel(name, AppTheme::body(AppTheme::ink, 14, 700));
         labelColumn->addWidget(title);
         auto* sample = new PlainLabel({}, AppTheme::body(AppTheme::muted, 12.5, 500));
@@ -140,10 +136,8 @@ ImportColumnsStep::ImportColumnsStep(ImportWizardScreen& wizard, QWidget* parent
     dateColumn->addLayout(pills);
     column()->addWidget(m_dateBox);
 
-    auto* unitBox = new QWidget;
-    auto* unitColumn = new QVBoxLayout(unitBox);
-    unitColumn->setContentsMargins(0, 0, 0, 0);
-    unitColumn->setSpacing(0);
+    auto* unitColumn = new QVBoxLayout;
+    auto* unitBox = wizardBox(unitColumn, 0);
     PlainLabel* unitCaption = wizardLabel(QStringLiteral("Unit for rows that have none"));
     unitColumn->addWidget(unitCaption);
     m_unit->setObjectName(QStringLiteral("unitChoice"));

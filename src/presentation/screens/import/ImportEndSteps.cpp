@@ -53,10 +53,8 @@ void ImportSavingStep::refresh() {
 ImportDoneStep::ImportDoneStep(const ImportWizardScreen& wizard, QWidget* parent)
     : WizardPage(parent) {
     setObjectName(QStringLiteral("doneStep"));
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    auto* col = new QVBoxLayout;
+    auto* content = wizardBox(col, 8);
     auto* check = new QLabel;
     check->setFixedSize(64, 64);
     check->setPixmap(AppIcons::pixmap(Glyph::CheckCircle, AppTheme::success, 64, 2.0));

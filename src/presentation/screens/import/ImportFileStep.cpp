@@ -15,10 +15,8 @@ ImportFileStep::ImportFileStep(const ImportWizardScreen& wizard, QWidget* parent
     , m_error(new WizardNotice(Glyph::Error, AppTheme::danger, QString())) {
     setObjectName(QStringLiteral("fileStep"));
 
-    auto* intro = new QWidget;
-    auto* introColumn = new QVBoxLayout(intro);
-    introColumn->setContentsMargins(0, 0, 0, 0);
-    introColumn->setSpacing(8);
+    auto* introColumn = new QVBoxLayout;
+    auto* intro = wizardBox(introColumn, 8);
     auto* badge = new QLabel;
     badge->setFixedSize(48, 48);
     badge->setAlignment(Qt::AlignCenter);
@@ -40,10 +38,8 @@ ImportFileStep::ImportFileStep(const ImportWizardScreen& wizard, QWidget* parent
     introPanel->setObjectName(QStringLiteral("introPanel"));
     column()->addWidget(introPanel);
 
-    auto* points = new QWidget;
-    auto* pointsColumn = new QVBoxLayout(points);
-    pointsColumn->setContentsMargins(0, 0, 0, 0);
-    pointsColumn->setSpacing(0);
+    auto* pointsColumn = new QVBoxLayout;
+    auto* points = wizardBox(pointsColumn, 0);
     pointsColumn->addWidget(
         wizardPoint(Glyph::Description, QStringLiteral("Excel (.xlsx) or CSV files"), false));
     pointsColumn->addWidget(wizardPoint(

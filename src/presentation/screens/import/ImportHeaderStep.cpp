@@ -15,10 +15,8 @@ ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
     setObjectName(QStringLiteral("headerStep"));
     const QList<SheetTable>& sheets = wizard.sheets();
     if (sheets.size() > 1) {
-        auto* box = new QWidget;
-        auto* boxColumn = new QVBoxLayout(box);
-        boxColumn->setContentsMargins(0, 0, 0, 0);
-        boxColumn->setSpacing(0);
+        auto* boxColumn = new QVBoxLayout;
+        auto* box = wizardBox(boxColumn, 0);
         PlainLabel* caption = wizardLabel(QStringLiteral("Sheet"));
         boxColumn->addWidget(caption);
         m_sheetChoice = new DropDown;
@@ -40,10 +38,8 @@ ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
         column()->addSpacing(4);
     }
 
-    auto* heading = new QWidget;
-    auto* headingColumn = new QVBoxLayout(heading);
-    headingColumn->setContentsMargins(0, 0, 0, 0);
-    headingColumn->setSpacing(4);
+    auto* headingColumn = new QVBoxLayout;
+    auto* heading = wizardBox(headingColumn, 4);
     auto* title = new PlainLabel(QStringLiteral("Which row has the column names?"),
                                  AppTheme::display(AppTheme::onPage(AppTheme::ink, nullptr), 19));
     title->setWordWrap(true);
@@ -53,10 +49,8 @@ ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
     headingColumn->addWidget(m_message);
     column()->addWidget(heading);
 
-    auto* tiles = new QWidget;
-    auto* tileColumn = new QVBoxLayout(tiles);
-    tileColumn->setContentsMargins(0, 0, 0, 0);
-    tileColumn->setSpacing(8);
+    auto* tileColumn = new QVBoxLayout;
+    auto* tiles = wizardBox(tileColumn, 8);
     auto* none = new WizardChoiceTile(false, QStringLiteral("–"), QStringLiteral("No header row"),
                                       QStringLiteral("The first row is already medicine data"),
                                       [this] { m_wizard.setHeaderRow(-1); });

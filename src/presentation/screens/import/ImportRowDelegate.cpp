@@ -55,7 +55,21 @@ ImportRowDelegate::ImportRowDelegate(const ImportRowModel& model, QObject* paren
     , m_small(AppTheme::bodyFont(13, 500))
     , m_labelMetrics(m_label)
     , m_nameMetrics(m_name)
-    , m_smallMetrics(m_small) {}
+    , m_smallMetrics(m_small) {
+    for (const RowAction action :
+         {RowAction::newMedicine, RowAction::newBatch, RowAction::addStock, RowAction::skip}) {
+        const int pill = StatusPill::pillSize(ImportRowModel::actionText(action)).height();
+        m_topHeights[size_t(action)] = std::max(m_labelMetrics.lineSpacing(), pill);
+    }
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { m_heights.clear(); });
+}
+
+void ImportRowDelegate::setWidth(int width) {
+    if (width == m_width)
+        return;
+    m_width = width;
+    m_heights.clear();
+}
 
 int ImportRowDelegate::sourceRow(const QModelIndex& index) const {
     QModelIndex source = index;
@@ -64,18 +78,20 @@ int ImportRowDelegate::sourceRow(const QModelIndex& index) const {
     return source.row();
 }
 
-ImportRowDelegate::Lines ImportRowDelegate::linesOf(const ImportRow& row, int width) const {
+ImportRowDelegate::Lines ImportRowDelegate::linesOf(const ImportRow& row, int width, bool withTexts) const {
     Lines lines;
     const int text = std::max(80, width - 2 * kRowPad);
     const int message = std::max(40, text - kRowIcon - kRowIconGap);
     const int small = m_smallMetrics.lineSpacing();
-    const int pill = StatusPill::pillSize(ImportRowModel::actionText(row.action)).height();
-    int height = kRowPad + std::max(m_labelMetrics.lineSpacing(), pill) + kRowLineGap;
+    int height = kRowPad + m_topHeights[size_t(row.action)] + kRowLineGap;
     lines.name = wrapped(ImportRowModel::shownName(row), m_name, m_nameMetrics, text, kNameLines);
     height += int(lines.name.size()) * m_nameMetrics.lineSpacing();
-    lines.details = ImportRowModel::detailsLine(row);
-    if (!lines.details.isEmpty())
+    // The grey line is one line, cut to fit: measuring needs only to know there is one.
+    if (ImportRowModel::hasDetails(row)) {
+        if (withTexts)
+            lines.details = ImportRowModel::detailsLine(row);
         height += kRowLineGap + small;
+    }
     if (rowShowsDetail(row)) {
         lines.detail = wrapped(*row.detail, m_small, m_smallMetrics, text, kDetailLines);
         height += kRowLineGap + int(lines.detail.size()) * small;
@@ -93,14 +109,23 @@ ImportRowDelegate::Lines ImportRowDelegate::linesOf(const ImportRow& row, int wi
 }
 
 int ImportRowDelegate::tileHeight(const ImportRow& row) const {
-    return linesOf(row, m_width).height;
+    return linesOf(row, m_width, false).height;
+}
+
+int ImportRowDelegate::tileHeight(int row) const {
+    if (m_heights.size() != size_t(m_model.rowCount()))
+        m_heights.assign(size_t(m_model.rowCount()), 0);
+    int& height = m_heights[size_t(row)];
+    if (height == 0)
+        height = tileHeight(m_model.at(row));
+    return height;
 }
 
 QSize ImportRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const int row = sourceRow(index);
     if (row < 0 || row >= m_model.rowCount())
         return {m_width, 0};
-    return {m_width, tileHeight(m_model.at(row)) + kGap};
+    return {m_width, tileHeight(row) + kGap};
 }
 
 void ImportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -115,7 +140,7 @@ void ImportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 void ImportRowDelegate::paintTile(QPainter& p, const QRect& card, const ImportRow& row) const {
-    const Lines lines = linesOf(row, card.width());
+    const Lines lines = linesOf(row, card.width(), true);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(rowBorder(row), 1));
     p.setBrush(Qt::white);
@@ -130,7 +155,7 @@ void ImportRowDelegate::paintTile(QPainter& p, const QRect& card, const ImportRo
 
     const QString action = ImportRowModel::actionText(row.action);
     const QSize pill = StatusPill::pillSize(action);
-    const int top = std::max(m_labelMetrics.lineSpacing(), pill.height());
+    const int top = m_topHeights[size_t(row.action)];
     const StatusPill::Colors colors = StatusPill::toneColors(
         row.action == RowAction::skip ? StatusPill::Tone::Problem : StatusPill::Tone::Good);
     StatusPill::paintPill(p,

@@ -4,6 +4,9 @@
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
 
+#include <array>
+#include <vector>
+
 class ImportRowModel;
 struct ImportRow;
 
@@ -21,10 +24,14 @@ public:
 
     explicit ImportRowDelegate(const ImportRowModel& model, QObject* parent = nullptr);
 
-    void setWidth(int width) { m_width = width; }
+    // A new width measures every row again.
+    void setWidth(int width);
     [[nodiscard]] int width() const { return m_width; }
     // The height of the tile of `row` at the set width, without the gap under it.
     [[nodiscard]] int tileHeight(const ImportRow& row) const;
+    // The same for row `row` of the model, measured once per width and per set of rows: the view asks
+    // for every row at each layout, a chip change included.
+    [[nodiscard]] int tileHeight(int row) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -35,8 +42,8 @@ public:
 
 private:
     struct Lines;
-    // The lines each text of the tile takes at `width`.
-    [[nodiscard]] Lines linesOf(const ImportRow& row, int width) const;
+    // The lines each text of the tile takes at `width`; the grey line's text only `withTexts`.
+    [[nodiscard]] Lines linesOf(const ImportRow& row, int width, bool withTexts) const;
     [[nodiscard]] int sourceRow(const QModelIndex& index) const;
 
     const ImportRowModel& m_model;
@@ -47,4 +54,8 @@ private:
     QFontMetrics m_labelMetrics;
     QFontMetrics m_nameMetrics;
     QFontMetrics m_smallMetrics;
+    // The height of the top line ("Row n" and the pill) by action.
+    std::array<int, 4> m_topHeights{};
+    // Per model row at m_width; 0 where not measured yet.
+    mutable std::vector<int> m_heights;
 };

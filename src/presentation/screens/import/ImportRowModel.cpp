@@ -36,6 +36,11 @@ QString ImportRowModel::shownName(const ImportRow& row) {
     return row.name.isEmpty() ? QStringLiteral("(no name)") : row.name;
 }
 
+bool ImportRowModel::hasDetails(const ImportRow& row) {
+    return !row.maker.isEmpty() || !row.batchNo.isEmpty() || row.quantity ||
+           (row.expiry && row.expiry->isValid());
+}
+
 QString ImportRowModel::detailsLine(const ImportRow& row) {
     QStringList parts;
     if (!row.maker.isEmpty())

@@ -31,6 +31,8 @@ public:
 
     // The name as shown: "(no name)" when it is empty.
     [[nodiscard]] static QString shownName(const ImportRow& row);
+    // Whether the row has a part for the grey line.
+    [[nodiscard]] static bool hasDetails(const ImportRow& row);
     // The grey line: maker, "Batch …", the quantity and unit (or "Qty …"), "Exp …", present parts
     // joined by " · ".
     [[nodiscard]] static QString detailsLine(const ImportRow& row);

@@ -161,6 +161,14 @@ void WizardStepBar::paintEvent(QPaintEvent*) {
     }
 }
 
+QWidget* wizardBox(QBoxLayout* layout, int spacing) {
+    auto* box = new QWidget;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    box->setLayout(layout);
+    return box;
+}
+
 CardSurface* wizardPanel(QWidget* child, int padding) {
     auto* panel = new CardSurface;
     auto* layout = new QVBoxLayout(panel);
@@ -186,18 +194,6 @@ QWidget* wizardPoint(Glyph icon, const QString& text, bool last) {
     label->setWordWrap(true);
     row->addWidget(label, 1);
     return point;
-}
-
-QWidget* wizardMessage(Glyph icon, const QString& text, const QColor& color) {
-    auto* message = new QWidget;
-    auto* row = new QHBoxLayout(message);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addWidget(pieceIcon(icon, color, 16), 0, Qt::AlignTop);
-    auto* label = new PlainLabel(text, AppTheme::body(AppTheme::ink, 13, 500));
-    label->setWordWrap(true);
-    row->addWidget(label, 1);
-    return message;
 }
 
 WizardNotice::WizardNotice(Glyph icon, const QColor& color, const QString& text, QWidget* parent)
@@ -387,10 +383,8 @@ QWidget* wizardResultLine(const QString& label, qint64 count, const QColor& colo
 }
 
 QWidget* wizardCount(int count, const QString& label, const QColor& color) {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    auto* box = wizardBox(column, 0);
     auto* number = new PlainLabel(QString::number(count), AppTheme::display(color, 28));
     number->setObjectName(QStringLiteral("countNumber"));
     column->addWidget(number);

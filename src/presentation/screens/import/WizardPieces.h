@@ -12,6 +12,7 @@
 #include <functional>
 
 class CardSurface;
+class QBoxLayout;
 class PlainLabel;
 class QComboBox;
 class QVBoxLayout;
@@ -67,14 +68,15 @@ private:
 // from another field, a sheet guessed anew). In the open list the keys move, and Enter chooses.
 void openListOnArrowKeys(QComboBox* box);
 
+// A plain widget around `layout` (no margins, `spacing` between its items); the caller fills the layout.
+[[nodiscard]] QWidget* wizardBox(QBoxLayout* layout, int spacing = 0);
+
 // The white rounded card (radius 18, light border) around `child`, padded by `padding`.
 [[nodiscard]] CardSurface* wizardPanel(QWidget* child, int padding = 18);
 // A small bold grey caption above a control.
 [[nodiscard]] PlainLabel* wizardLabel(const QString& text);
 // An icon and a wrapping line of text; 12 px below unless `last`.
 [[nodiscard]] QWidget* wizardPoint(Glyph icon, const QString& text, bool last);
-// An icon in `color` beside a line of text, top aligned (a row's error or warning).
-[[nodiscard]] QWidget* wizardMessage(Glyph icon, const QString& text, const QColor& color);
 
 // A box tinted with `color` (10 % over white, its border at 35 %), radius 12, with the icon in that
 // colour and the text.
