@@ -1,10 +1,10 @@
 // The accounts files at their largest: a 10,000-entry ledger statement (about 200 A4 pages) laid out
 // and written as PDF bytes, and a GSTR-1 file of 20,000 rate lines.
+#include "BenchMain.h"
 #include "domain/GstrCsv.h"
 #include "services/accounts/AccountingPdf.h"
 
 #include <QCoro/QCoroTask>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -107,15 +107,6 @@ BENCHMARK(BM_LedgerLayout)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gstr1Csv)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Fonts and painting need a GUI application (offscreen unless the caller chose a platform).
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPaintBenchmarks(argc, argv);
 }

@@ -116,10 +116,7 @@ PdfBlockPtr noteTotals(const ReturnNote& note, bool registered) {
     auto column = std::make_unique<PdfColumn>();
     column->keepTogether();
     auto line = [&](const QString& label, const QString& value, const PdfTextStyle& style) {
-        auto row = std::make_unique<PdfRow>();
-        row->flex(std::make_unique<PdfText>(label, style));
-        row->content(std::make_unique<PdfText>(value, style, PdfAlign::Right));
-        column->add(std::make_unique<PdfBox>(std::move(row), QMarginsF(0, 1.5, 0, 1.5)));
+        column->add(InvoiceBlocks::totalsLine(label, value, style));
     };
     if (registered) {
         line(QStringLiteral("Taxable value"), Inr::format(note.taxablePaise), NB::base());

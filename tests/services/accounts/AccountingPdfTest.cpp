@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace accountsfixtures;
+using invoicefixtures::expectInOrder;
+using invoicefixtures::pdfText;
 using invoicefixtures::run;
 
 namespace {
@@ -41,11 +43,7 @@ protected:
         return write(testsupport::awaitTask(AccountingPdf::note(note, pdfFonts())), name);
     }
 
-    // The page texts in reading order; no-break spaces read as blanks.
-    static QString text(const QString& path) {
-        return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
-            .replace(QChar(0x00A0), QLatin1Char(' '));
-    }
+    static QString text(const QString& path) { return pdfText(path); }
     static QString info(const QString& path) { return run(QStringLiteral("pdfinfo"), {path}); }
 
     // The words of the first line holding all of `needles`, split at runs of blanks.
@@ -58,17 +56,6 @@ protected:
                 return line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         }
         return {};
-    }
-
-    static void expectInOrder(const QString& haystack, const QStringList& needles) {
-        qsizetype at = 0;
-        for (const QString& needle : needles) {
-            const qsizetype found = haystack.indexOf(needle, at);
-            EXPECT_GE(found, 0) << "missing in order: " << needle.toStdString() << "\n"
-                                << haystack.toStdString();
-            if (found >= 0)
-                at = found + needle.size();
-        }
     }
 
     QTemporaryDir m_dir;

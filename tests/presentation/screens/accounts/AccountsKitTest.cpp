@@ -2,6 +2,7 @@
 #include "presentation/screens/accounts/AccountsPill.h"
 #include "presentation/screens/accounts/BalanceLabel.h"
 #include "presentation/screens/accounts/InfoLine.h"
+#include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/TapTarget.h"
@@ -28,39 +29,33 @@ void keepShot(QWidget& widget, const QString& name) {
         widget.grab().save(qEnvironmentVariable("QUILLORA_SHOTS") + u'/' + name + QStringLiteral(".png"));
 }
 
-TEST(AccountsKitTest, OfflineNoticeSaysWhyAndTriesAgain) {
-    struct Case {
-        bool offline;
-        std::optional<QString> message;
-        const char* title;
-        const char* text;
-    };
-    const Case cases[] = {
-        {true, QStringLiteral("ignored"), "Accounts need internet",
-         "Parties, purchases, payments and GST reports are kept on the server, so they need a connection. "
-         "Inventory keeps working offline."},
-        {false, std::nullopt, "Couldn't reach Quillora", "Please try again in a moment."},
-        {false, QStringLiteral("Please log in again."), "Couldn't reach Quillora", "Please log in again."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        int retries = 0;
-        AccountsOfflineNotice notice([&] { ++retries; }, c.offline, c.message);
-        notice.resize(600, 600);
-        notice.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
-        EXPECT_EQ(notice.title()->text(), QString::fromUtf8(c.title));
-        EXPECT_EQ(notice.text()->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(notice.objectName(), QStringLiteral("accountsOfflineNotice"));
-        // A bare 40 px icon in a column at most 420 wide.
-        const auto* icon = notice.findChild<QLabel*>(QStringLiteral("noticeIcon"));
-        ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(icon->pixmap().deviceIndependentSize().toSize(), QSize(40, 40));
-        EXPECT_LE(notice.findChild<QWidget*>(QStringLiteral("noticeBox"))->width(), 420);
-        keepShot(notice, QStringLiteral("accounts-notice-%1").arg(c.offline));
-        clickThroughWindow(notice.retryButton());
-        EXPECT_EQ(retries, 1);
-    }
+// The notice's behaviour is billing's (BillingKitTest); the accounts give its wording and shape.
+TEST(AccountsKitTest, OfflineNoticeHasTheAccountsWordingAndABareIcon) {
+    int retries = 0;
+    AccountsOfflineNotice offline([&] { ++retries; }, true, QStringLiteral("ignored"));
+    offline.resize(600, 600);
+    offline.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&offline));
+    EXPECT_EQ(offline.objectName(), QStringLiteral("accountsOfflineNotice"));
+    EXPECT_EQ(offline.title()->text(), QStringLiteral("Accounts need internet"));
+    EXPECT_EQ(
+        offline.text()->text(),
+        QStringLiteral("Parties, purchases, payments and GST reports are kept on the server, so they need a "
+                       "connection. Inventory keeps working offline."));
+    // A bare 40 px icon in a column at most 420 wide, no card around it.
+    const auto* icon = offline.findChild<QLabel*>(QStringLiteral("noticeIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixmap().deviceIndependentSize().toSize(), QSize(40, 40));
+    const QWidget* column = offline.findChild<QWidget*>(QStringLiteral("noticeBox"));
+    EXPECT_LE(column->width(), 420);
+    EXPECT_EQ(qobject_cast<const CardSurface*>(column), nullptr);
+    clickThroughWindow(offline.retryButton());
+    EXPECT_EQ(retries, 1);
+    keepShot(offline, QStringLiteral("accounts-notice"));
+
+    AccountsOfflineNotice failed([] {}, false);
+    EXPECT_EQ(failed.title()->text(), QStringLiteral("Couldn't reach Quillora"));
+    EXPECT_EQ(failed.text()->text(), QStringLiteral("Please try again in a moment."));
 }
 
 TEST(AccountsKitTest, PillIsTallerAndRounderAndWrapsALongLabel) {
