@@ -29,9 +29,10 @@
 // (plus the file's bytes). Children run under a 6 GiB address-space cap and a 180-second alarm, so
 // a reader that runs away stops there instead of taking the machine with it.
 //
-// Counters: read_s and guess_s (wall seconds), cpu_s (the child's processor seconds for both), peak_MiB (the child's peak while reading and guessing),
-// base_MiB (its size before reading, the file included), cells (kept over all sheets); the label
-// is the answer: the sheets and cells read, or the sentence the file was refused with.
+// Counters: read_s and guess_s (wall seconds), cpu_s (the child's processor seconds for both), peak_MiB (the
+// child's peak while reading and guessing), base_MiB (its size before reading, the file included), cells
+// (kept over all sheets); the label is the answer: the sheets and cells read, or the sentence the file was
+// refused with.
 namespace {
 
 constexpr qint64 kMiB = 1 << 20;
@@ -59,10 +60,11 @@ QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet) {
     QByteArray rels = "<Relationships>";
     for (int s = 1; s <= sheets; ++s) {
         workbook += QStringLiteral(R"(<sheet name="Sheet %1" sheetId="%1" r:id="rId%1"/>)").arg(s).toUtf8();
-        rels += QStringLiteral(R"(<Relationship Id="rId%1" Type="x/worksheet" Target="worksheets/sheet%2.xml"/>)")
-                    .arg(s)
-                    .arg(onePart ? 1 : s)
-                    .toUtf8();
+        rels +=
+            QStringLiteral(R"(<Relationship Id="rId%1" Type="x/worksheet" Target="worksheets/sheet%2.xml"/>)")
+                .arg(s)
+                .arg(onePart ? 1 : s)
+                .toUtf8();
     }
     addZipEntry(zip, QStringLiteral("xl/workbook.xml"), workbook + "</sheets></workbook>");
     addZipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
@@ -125,8 +127,14 @@ struct LimitCase {
 
 const LimitCase kCases[] = {
     // The files of the issue that asked for these bounds.
-    {"xlsx_100k_rows_one_cell_in_column_SF", "sf.xlsx", [] { return workbookOf(1, true, oneCellInColumnSF); }},
-    {"xlsx_that_part_named_by_20_sheets", "twenty.xlsx", [] { return workbookOf(20, true, oneCellInColumnSF); }},
+    {"xlsx_100k_rows_one_cell_in_column_SF", "sf.xlsx",
+     [] {
+         return workbookOf(1, true, oneCellInColumnSF);
+     }},
+    {"xlsx_that_part_named_by_20_sheets", "twenty.xlsx",
+     [] {
+         return workbookOf(20, true, oneCellInColumnSF);
+     }},
     {"xlsx_10M_unclosed_nested_elements", "deep.xlsx",
      [] {
          return workbookOf(1, true, [](QIODevice& out) {
@@ -134,8 +142,14 @@ const LimitCase kCases[] = {
              repeat(out, "<a>", 10'000'000);
          });
      }},
-    {"csv_25MiB_of_line_breaks", "breaks.csv", [] { return QByteArray(kFileCap, '\n'); }},
-    {"csv_one_row_of_13M_cells", "wide.csv", [] { return QByteArray("a,").repeated(kFileCap / 2); }},
+    {"csv_25MiB_of_line_breaks", "breaks.csv",
+     [] {
+         return QByteArray(kFileCap, '\n');
+     }},
+    {"csv_one_row_of_13M_cells", "wide.csv",
+     [] {
+         return QByteArray("a,").repeated(kFileCap / 2);
+     }},
     {"xlsx_one_250MiB_text_run", "run.xlsx",
      [] {
          return workbookOf(1, true, [](QIODevice& out) {
@@ -164,7 +178,8 @@ const LimitCase kCases[] = {
     {"xlsx_1000_sheets_one_cell_in_row_100000", "tall.xlsx",
      [] {
          return workbookOf(1000, false, [](QIODevice& out) {
-             out.write(R"(<worksheet><sheetData><row r="100000"><c><v>1</v></c></row></sheetData></worksheet>)");
+             out.write(
+                 R"(<worksheet><sheetData><row r="100000"><c><v>1</v></c></row></sheetData></worksheet>)");
          });
      }},
     {"xlsx_2_sheets_of_255MiB_cells_past_column_SF", "inflate.xlsx",
@@ -177,7 +192,10 @@ const LimitCase kCases[] = {
      }},
     {"csv_500_columns_of_long_texts", "texts.csv", csvOfLongTexts},
     // Ordinary stock lists at the size cap, for comparison.
-    {"xlsx_stock_list_24MB", "stock.xlsx", [] { return stockWorkbook(350'000); }},
+    {"xlsx_stock_list_24MB", "stock.xlsx",
+     [] {
+         return stockWorkbook(350'000);
+     }},
     {"csv_stock_list_25MB", "stock.csv", csvStockList},
 };
 
@@ -221,7 +239,8 @@ Outcome measure(const LimitCase& c) {
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    const SpreadsheetReadAnswer answer = readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName)});
+    const SpreadsheetReadAnswer answer =
+        readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName)});
     outcome.readSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     timer.restart();

@@ -113,22 +113,22 @@ QByteArray stockWorkbook(int rows) {
             R"(<Override PartName="/xl/styles.xml" ContentType=")" +
             type + R"(styles+xml"/></Types>)");
     addZipEntry(zip, "_rels/.rels",
-             R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-             R"(<Relationship Id="rId1" Type=")" +
-                 rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                R"(<Relationship Id="rId1" Type=")" +
+                    rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
     addZipEntry(zip, "xl/workbook.xml",
-             R"(<workbook xmlns=")" + main + R"(" xmlns:r=")" + rel +
-                 R"("><sheets><sheet name="Stock" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+                R"(<workbook xmlns=")" + main + R"(" xmlns:r=")" + rel +
+                    R"("><sheets><sheet name="Stock" sheetId="1" r:id="rId1"/></sheets></workbook>)");
     addZipEntry(zip, "xl/_rels/workbook.xml.rels",
-             R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-             R"(<Relationship Id="rId1" Type=")" +
-                 rel +
-                 R"(/worksheet" Target="worksheets/sheet1.xml"/>)"
-                 R"(<Relationship Id="rId2" Type=")" +
-                 rel +
-                 R"(/sharedStrings" Target="sharedStrings.xml"/>)"
-                 R"(<Relationship Id="rId3" Type=")" +
-                 rel + R"(/styles" Target="styles.xml"/></Relationships>)");
+                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                R"(<Relationship Id="rId1" Type=")" +
+                    rel +
+                    R"(/worksheet" Target="worksheets/sheet1.xml"/>)"
+                    R"(<Relationship Id="rId2" Type=")" +
+                    rel +
+                    R"(/sharedStrings" Target="sharedStrings.xml"/>)"
+                    R"(<Relationship Id="rId3" Type=")" +
+                    rel + R"(/styles" Target="styles.xml"/></Relationships>)");
     addZipEntry(
         zip, "xl/styles.xml",
         R"(<styleSheet xmlns=")" + main +
@@ -139,4 +139,3 @@ QByteArray stockWorkbook(int rows) {
     zip.close();
     return bytes;
 }
-

@@ -136,7 +136,7 @@ XlsxRelationships XlsxParts::relationships(XlsxPart& part) {
     return result;
 }
 
-QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits) {
+QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits, SheetBudget& budget) {
     QStringList strings;
     QString current;
     bool inSi = false;
@@ -159,6 +159,7 @@ QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits) {
                 if (strings.size() >= limits.sharedStringCount)
                     throw XlsxDamaged{};
                 strings.append(unescape(current));
+                budget.takeCharacters(strings.constLast().size());
                 inSi = false;
                 inT = false;
             } else if (name == u"t") {
@@ -176,7 +177,8 @@ QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits) {
 }
 
 QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
-    QHash<qint64, QString> customFormats;
+    // Each custom code is read once, however many cell formats name it.
+    QHash<qint64, XlsxDateKind> customKinds;
     QList<qint64> formatIds;
     bool inCellXfs = false;
     for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
@@ -185,7 +187,7 @@ QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
             if (name == u"numFmt") {
                 const QXmlStreamAttributes attributes = part.xml().attributes();
                 if (const std::optional<qint64> id = integerOf(attribute(attributes, u"numFmtId")))
-                    customFormats.insert(*id, attribute(attributes, u"formatCode"));
+                    customKinds.insert(*id, kindOfCode(attribute(attributes, u"formatCode")));
             } else if (name == u"cellXfs") {
                 inCellXfs = true;
             } else if (name == u"xf" && inCellXfs) {
@@ -199,8 +201,8 @@ QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
     QList<XlsxDateKind> kinds;
     kinds.reserve(formatIds.size());
     for (const qint64 id : formatIds) {
-        if (const auto custom = customFormats.constFind(id); custom != customFormats.cend())
-            kinds.append(kindOfCode(*custom));
+        if (const auto custom = customKinds.constFind(id); custom != customKinds.cend())
+            kinds.append(*custom);
         else if (id == 14 || id == 15 || id == 16 || id == 22)
             kinds.append(XlsxDateKind::day);
         else if (id == 17)
@@ -335,9 +337,10 @@ QString XlsxParts::join(const QString& folder, const QString& name) {
     return folder.isEmpty() ? name : folder + u'/' + name;
 }
 
-QList<QList<CellValue>> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook,
-                                        const XlsxLimits& limits) {
-    QList<QList<CellValue>> rows;
+QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook, const XlsxLimits& limits,
+                                SheetBudget& budget) {
+    QList<SheetRow> rows;
+    qint64 filledRow = -1;
     qint64 rowIndex = -1;
     qint64 nextColumn = 0;
     qint64 column = 0;
@@ -401,12 +404,19 @@ QList<QList<CellValue>> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& 
                     const QString* text = std::get_if<QString>(&cell);
                     if (!std::holds_alternative<std::monostate>(cell) &&
                         !(text && ImportValues::trimmed(*text).isEmpty())) {
-                        if (rows.size() <= rowIndex)
+                        if (rows.size() <= rowIndex) {
+                            budget.takeCells(rowIndex + 1 - rows.size());
                             rows.resize(rowIndex + 1);
-                        QList<CellValue>& row = rows[rowIndex];
-                        if (row.size() <= column)
-                            row.resize(column + 1);
-                        row[column] = std::move(cell);
+                        }
+                        budget.takeCells(1);
+                        // A shared string's text is counted once, with the list that holds it.
+                        if (text && type != u"s")
+                            budget.takeCharacters(text->size());
+                        // A row is done with once the cells move on: it gives back its spare room.
+                        if (filledRow != rowIndex && filledRow >= 0)
+                            rows[filledRow].squeeze();
+                        filledRow = rowIndex;
+                        rows[rowIndex].set(column, std::move(cell));
                     }
                 }
                 cellOpen = false;
@@ -430,5 +440,8 @@ QList<QList<CellValue>> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& 
                 throw XlsxDamaged{};
         }
     }
+    if (filledRow >= 0)
+        rows[filledRow].squeeze();
+    rows.squeeze();
     return rows;
 }
