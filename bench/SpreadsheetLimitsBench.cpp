@@ -1,5 +1,6 @@
 #include "services/import/ColumnGuesser.h"
 #include "services/import/SpreadsheetReadWorker.h"
+#include "services/import/XlsxPackage.h"
 
 #include "StockWorkbook.h"
 
@@ -119,10 +120,20 @@ QByteArray csvOfLongTexts() {
     return csv;
 }
 
+QByteArray twoSheetsOfCellsPastSF() {
+    return workbookOf(2, false, [](QIODevice& out) {
+        out.write(R"(<worksheet><sheetData><row r="1">)");
+        repeat(out, "<c><v>1</v></c>", 255 * kMiB / 15);
+        out.write("</row></sheetData></worksheet>");
+    });
+}
+
 struct LimitCase {
     const char* name;
     const char* fileName;
     std::function<QByteArray()> make;
+    // Instead of reading: inflate the worksheets and walk their XML events, the floor of any read.
+    bool scanOnly = false;
 };
 
 const LimitCase kCases[] = {
@@ -175,6 +186,30 @@ const LimitCase kCases[] = {
              out.write("</sheetData></worksheet>");
          });
      }},
+    {"xlsx_5M_cells_of_short_inline_strings", "short.xlsx",
+     [] {
+         return workbookOf(1, true, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             QByteArray row;
+             for (int c = 0; c < 50; ++c)
+                 row += QStringLiteral(R"(<c t="inlineStr"><is><t>%1</t></is></c>)").arg(c).toLatin1();
+             for (int r = 1; r <= 100'000; ++r)
+                 out.write(QStringLiteral(R"(<row r="%1">)").arg(r).toLatin1() + row + "</row>");
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_25_sheets_of_100k_rows_one_text_in_SF", "sparse.xlsx",
+     [] {
+         return workbookOf(25, false, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             for (int r = 1; r <= 100'000; ++r)
+                 out.write(
+                     QStringLiteral(R"(<row r="%1"><c r="SF%1" t="inlineStr"><is><t>%1</t></is></c></row>)")
+                         .arg(r)
+                         .toLatin1());
+             out.write("</sheetData></worksheet>");
+         });
+     }},
     {"xlsx_1000_sheets_one_cell_in_row_100000", "tall.xlsx",
      [] {
          return workbookOf(1000, false, [](QIODevice& out) {
@@ -182,14 +217,8 @@ const LimitCase kCases[] = {
                  R"(<worksheet><sheetData><row r="100000"><c><v>1</v></c></row></sheetData></worksheet>)");
          });
      }},
-    {"xlsx_2_sheets_of_255MiB_cells_past_column_SF", "inflate.xlsx",
-     [] {
-         return workbookOf(2, false, [](QIODevice& out) {
-             out.write(R"(<worksheet><sheetData><row r="1">)");
-             repeat(out, "<c><v>1</v></c>", 255 * kMiB / 15);
-             out.write("</row></sheetData></worksheet>");
-         });
-     }},
+    {"xlsx_2_sheets_of_255MiB_cells_past_column_SF", "inflate.xlsx", twoSheetsOfCellsPastSF},
+    {"xlsx_2_sheets_of_255MiB_cells_past_column_SF_scan_only", "inflate.xlsx", twoSheetsOfCellsPastSF, true},
     {"csv_500_columns_of_long_texts", "texts.csv", csvOfLongTexts},
     // Ordinary stock lists at the size cap, for comparison.
     {"xlsx_stock_list_24MB", "stock.xlsx",
@@ -216,6 +245,18 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+qint64 scanWorksheets(const QByteArray& bytes) {
+    XlsxLimits limits;
+    XlsxPackage package(bytes, limits);
+    qint64 events = 0;
+    for (int s = 1; package.hasFile(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)); ++s) {
+        XlsxPart part(package, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s), limits.worksheetBytes);
+        while (part.next() != QXmlStreamReader::EndDocument)
+            ++events;
+    }
+    return events;
+}
+
 double statusMiB(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -239,8 +280,11 @@ Outcome measure(const LimitCase& c) {
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    const SpreadsheetReadAnswer answer =
-        readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName)});
+    SpreadsheetReadAnswer answer;
+    if (c.scanOnly)
+        answer.error = QString::number(scanWorksheets(bytes)) + QStringLiteral(" XML events");
+    else
+        answer = readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName)});
     outcome.readSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     timer.restart();
@@ -255,7 +299,7 @@ Outcome measure(const LimitCase& c) {
     qint64 cells = 0;
     for (const SheetTable& sheet : answer.sheets) {
         for (const SheetRow& row : sheet.rows)
-            cells += row.size();
+            cells += row.storedCount();
     }
     outcome.cells = double(cells);
     const QByteArray text = answer.error.isEmpty()

@@ -140,6 +140,11 @@ bool isNumber(const CellValue& cell) {
     return std::holds_alternative<qint64>(cell) || std::holds_alternative<double>(cell);
 }
 
+bool isLongText(const CellValue& cell) {
+    const QString* text = std::get_if<QString>(&cell);
+    return text && text->size() > ColumnGuesser::longestGuessedText;
+}
+
 bool readsAsDate(const CellValue& cell) {
     return ImportValues::parseDate(cell, DateOrder::dayFirst).has_value();
 }
@@ -250,6 +255,8 @@ int ColumnGuesser::headerScore(ImportField field, const QString& header) {
 }
 
 std::optional<ImportField> ColumnGuesser::bestField(const QString& header) {
+    if (header.size() > longestGuessedText)
+        return std::nullopt;
     const std::array<int, 13> all = scores(header);
     std::optional<ImportField> best;
     int bestScore = 49;
@@ -311,7 +318,7 @@ ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow) {
     for (qsizetype k = 0; k < header.storedCount() && header.storedColumn(k) < width; ++k) {
         const qsizetype column = header.storedColumn(k);
         const QString text = ImportValues::text(header.storedCell(k));
-        if (text.isEmpty())
+        if (text.isEmpty() || text.size() > longestGuessedText)
             continue;
         headerScores[size_t(column)] = scores(text);
         const std::array<int, 13>& s = headerScores[size_t(column)];
@@ -409,7 +416,9 @@ int ColumnGuesser::contentPenalty(ImportField field, const QList<CellValue>& sam
     if (samples.isEmpty())
         return 0;
     const auto share = [&](auto passes) {
-        return double(std::count_if(samples.begin(), samples.end(), passes)) / double(samples.size());
+        const auto passing = std::count_if(samples.begin(), samples.end(),
+                                           [&](const CellValue& v) { return !isLongText(v) && passes(v); });
+        return double(passing) / double(samples.size());
     };
     const auto isNumeric = [](const CellValue& v) {
         return ImportValues::parseNumber(v).has_value();

@@ -27,6 +27,9 @@ public:
     static constexpr int headerSearchRows = 30;
     static constexpr int defaultSamples = 30;
     static constexpr qsizetype maxColumns = SheetLimits::maxColumns;
+    // While guessing, a longer text is neither taken for a column name nor read as a number, date
+    // or quantity (no real one comes near), so long texts cannot slow a guess down.
+    static constexpr qsizetype longestGuessedText = 100;
 
     // The row index of the header row, or -1 when the sheet starts with data or is empty.
     [[nodiscard]] static int guessHeaderRow(const SheetTable& table);

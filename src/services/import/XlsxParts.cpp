@@ -347,6 +347,7 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
     std::optional<QString> type;
     qint64 style = -1;
     bool cellOpen = false;
+    bool cellKept = false;
     qint64 cellStart = 0;
     bool inV = false;
     bool inIs = false;
@@ -360,29 +361,37 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
             const QStringView name = part.localName();
             if (name == u"c") {
                 const QXmlStreamAttributes attributes = part.xml().attributes();
-                type.reset();
-                style = -1;
+                const QXmlStreamAttribute* typeAttribute = nullptr;
+                const QXmlStreamAttribute* styleAttribute = nullptr;
                 for (const QXmlStreamAttribute& a : attributes) {
                     const QStringView attributeName = a.qualifiedName();
                     if (attributeName == u"r") {
                         if (const std::optional<qint64> c = columnOf(a.value()))
                             nextColumn = *c;
                     } else if (attributeName == u"t") {
-                        type = a.value().toString();
+                        typeAttribute = &a;
                     } else if (attributeName == u"s") {
-                        style = integerOf(a.value()).value_or(-1);
+                        styleAttribute = &a;
                     }
                 }
                 column = nextColumn;
                 nextColumn = std::min(nextColumn + 1, maxColumns + 1);
+                // A cell right of the columns kept is parsed past, its value never gathered.
+                cellKept = column >= 0 && column < maxColumns;
+                type.reset();
+                style = -1;
+                if (cellKept && typeAttribute)
+                    type = typeAttribute->value().toString();
+                if (cellKept && styleAttribute)
+                    style = integerOf(styleAttribute->value()).value_or(-1);
                 valueText.clear();
                 inlineText.clear();
                 cellOpen = true;
                 cellStart = part.offset();
             } else if (name == u"v") {
-                inV = cellOpen;
+                inV = cellOpen && cellKept;
             } else if (name == u"is") {
-                inIs = cellOpen;
+                inIs = cellOpen && cellKept;
             } else if (name == u"t") {
                 inT = inIs;
             } else if (name == u"rPh") {
@@ -398,8 +407,7 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
             if (name == u"c") {
                 // A self-closing <c/> ends where it began; it holds no value, not even a flag.
                 const bool selfClosing = part.offset() == cellStart;
-                if (cellOpen && !selfClosing && rowIndex >= 0 && rowIndex < maxRows && column >= 0 &&
-                    column < maxColumns) {
+                if (cellOpen && cellKept && !selfClosing && rowIndex >= 0 && rowIndex < maxRows) {
                     CellValue cell = value(type, style, valueText, inlineText, workbook);
                     const QString* text = std::get_if<QString>(&cell);
                     if (!std::holds_alternative<std::monostate>(cell) &&
