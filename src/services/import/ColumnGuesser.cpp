@@ -299,7 +299,8 @@ int ColumnGuesser::guessHeaderRow(const SheetTable& table) {
         if (!SheetTable::rowHasData(cells))
             continue;
         int dataCells = 0;
-        for (qsizetype k = 0; k < cells.storedCount() && dataCells < 2; ++k)
+        for (qsizetype k = 0; k < cells.storedCount() && cells.storedColumn(k) < maxColumns && dataCells < 2;
+             ++k)
             dataCells += looksLikeData(cells.storedCell(k)) ? 1 : 0;
         return dataCells < 2 ? int(r) : -1;
     }
