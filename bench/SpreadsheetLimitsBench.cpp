@@ -23,17 +23,17 @@
 #include <functional>
 
 // The promise of the import's reader: any file up to the 25 MB cap is read or refused within 1 GiB
-// of peak memory and 30 seconds, and the guesses the wizard makes on what was read take well under
-// a second. Each file is made in a child process, which then reads it as the wizard does
+// of peak memory and 30 seconds, and the guesses the wizard makes on what was read take under
+// 100 ms. Each file is made in a child process, which then reads it as the wizard does
 // (readSpreadsheetFile, then guessHeaderRow and guessColumns on every sheet); the child's peak
 // resident memory while reading is reset after the file is made, so it shows the reader alone
 // (plus the file's bytes). Children run under a 6 GiB address-space cap and a 180-second alarm, so
 // a reader that runs away stops there instead of taking the machine with it.
 //
-// Counters: read_s and guess_s (wall seconds), cpu_s (the child's processor seconds for both), peak_MiB (the
-// child's peak while reading and guessing), base_MiB (its size before reading, the file included), cells
-// (kept over all sheets); the label is the answer: the sheets and cells read, or the sentence the file was
-// refused with.
+// Counters: read_s and guess_s (wall seconds), cpu_s (the child's processor seconds for both),
+// peak_MiB (the child's peak while reading and guessing), base_MiB (its size before reading, the
+// file included), cells (those kept that are not none, over all sheets). The label is the answer:
+// the number of sheets read, or the sentence the file was refused with.
 namespace {
 
 constexpr qint64 kMiB = 1 << 20;
@@ -219,7 +219,30 @@ const LimitCase kCases[] = {
      }},
     {"xlsx_2_sheets_of_255MiB_cells_past_column_SF", "inflate.xlsx", twoSheetsOfCellsPastSF},
     {"xlsx_2_sheets_of_255MiB_cells_past_column_SF_scan_only", "inflate.xlsx", twoSheetsOfCellsPastSF, true},
+    {"xlsx_one_3M_character_date_format_in_500k_cell_formats", "styles.xlsx",
+     [] {
+         QByteArray bytes;
+         QBuffer buffer(&bytes);
+         QuaZip zip(&buffer);
+         zip.open(QuaZip::mdCreate);
+         addZipEntry(zip, QStringLiteral("xl/workbook.xml"),
+                     R"(<workbook><sheets><sheet name="S"/></sheets></workbook>)");
+         addZipEntry(zip, QStringLiteral("xl/worksheets/sheet1.xml"),
+                     R"(<worksheet><sheetData><row><c s="1"><v>45292</v></c></row></sheetData></worksheet>)");
+         addZipEntry(zip, QStringLiteral("xl/styles.xml"),
+                     R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode=")" +
+                         QByteArray(3'000'000, '0') + R"(dd"/></numFmts><cellXfs>)" +
+                         QByteArray(R"(<xf numFmtId="164"/>)").repeated(500'000) + "</cellXfs></styleSheet>");
+         zip.close();
+         return bytes;
+     }},
     {"csv_500_columns_of_long_texts", "texts.csv", csvOfLongTexts},
+    // The guess's longest walk: 500 named columns without a value below them, in as many cells as kept.
+    {"csv_500_qty_columns_over_4.95M_blank_cells", "blanks.csv",
+     [] {
+         const QByteArray header = QByteArray("Qty,").repeated(499) + "Qty\n";
+         return header + (QByteArray(" ,").repeated(499) + " \n").repeated(9'900);
+     }},
     // Ordinary stock lists at the size cap, for comparison.
     {"xlsx_stock_list_24MB", "stock.xlsx",
      [] {
@@ -299,7 +322,9 @@ Outcome measure(const LimitCase& c) {
     qint64 cells = 0;
     for (const SheetTable& sheet : answer.sheets) {
         for (const SheetRow& row : sheet.rows)
-            cells += row.storedCount();
+            cells += std::count_if(row.begin(), row.end(), [](const CellValue& cell) {
+                return !std::holds_alternative<std::monostate>(cell);
+            });
     }
     outcome.cells = double(cells);
     const QByteArray text = answer.error.isEmpty()
