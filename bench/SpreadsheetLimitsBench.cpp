@@ -128,6 +128,14 @@ QByteArray twoSheetsOfCellsPastSF() {
     });
 }
 
+QByteArray qtyHeader() {
+    return QByteArray("Qty,").repeated(499) + "Qty\n";
+}
+
+QByteArray blankRows(int rows) {
+    return (QByteArray(" ,").repeated(499) + " \n").repeated(rows);
+}
+
 struct LimitCase {
     const char* name;
     const char* fileName;
@@ -237,11 +245,15 @@ const LimitCase kCases[] = {
          return bytes;
      }},
     {"csv_500_columns_of_long_texts", "texts.csv", csvOfLongTexts},
-    // The guess's longest walk: 500 named columns without a value below them, in as many cells as kept.
+    // The guesses' longest walks: 500 named columns without a value below them, and a header found
+    // only below rows without data, in as many cells as a file keeps.
     {"csv_500_qty_columns_over_4.95M_blank_cells", "blanks.csv",
      [] {
-         const QByteArray header = QByteArray("Qty,").repeated(499) + "Qty\n";
-         return header + (QByteArray(" ,").repeated(499) + " \n").repeated(9'900);
+         return qtyHeader() + blankRows(9'900);
+     }},
+    {"csv_4.95M_blank_cells_over_500_qty_columns", "blanks.csv",
+     [] {
+         return blankRows(9'900) + qtyHeader();
      }},
     // Ordinary stock lists at the size cap, for comparison.
     {"xlsx_stock_list_24MB", "stock.xlsx",

@@ -363,11 +363,12 @@ ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow) {
 
 namespace {
 
+// Neither none nor a text of blanks only.
 bool isSample(const CellValue& cell) {
     if (std::holds_alternative<std::monostate>(cell))
         return false;
     const QString* text = std::get_if<QString>(&cell);
-    return !text || !ImportValues::trimmed(*text).isEmpty();
+    return !text || !std::all_of(text->cbegin(), text->cend(), &ImportValues::isBlank);
 }
 
 } // namespace
@@ -394,19 +395,19 @@ QList<QList<CellValue>> ColumnGuesser::sampleColumns(const SheetTable& table, in
                                                      const std::vector<bool>& wanted, int max) {
     const auto width = qsizetype(wanted.size());
     QList<QList<CellValue>> samples(width);
+    std::vector<int> found(size_t(width), 0);
     qsizetype open = std::count(wanted.begin(), wanted.end(), true);
     // One walk over the stored cells below the header, ended once every wanted column is full.
     for (qsizetype r = std::max(headerRow + 1, 0); r < table.rows.size() && open > 0 && max > 0; ++r) {
         const SheetRow& cells = table.rows.at(r);
         for (qsizetype k = 0; k < cells.storedCount(); ++k) {
-            const qsizetype column = cells.storedColumn(k);
-            if (column >= width)
+            const auto column = size_t(cells.storedColumn(k));
+            if (column >= size_t(width))
                 break;
-            QList<CellValue>& list = samples[column];
-            if (!wanted[size_t(column)] || list.size() >= max || !isSample(cells.storedCell(k)))
+            if (!wanted[column] || found[column] >= max || !isSample(cells.storedCell(k)))
                 continue;
-            list.append(cells.storedCell(k));
-            if (list.size() == max)
+            samples[qsizetype(column)].append(cells.storedCell(k));
+            if (++found[column] == max)
                 --open;
         }
     }

@@ -121,7 +121,8 @@ bool SheetTable::rowHasData(const SheetRow& cells) {
         const CellValue& cell = cells.storedCell(k);
         if (std::holds_alternative<std::monostate>(cell))
             continue;
-        if (const QString* text = std::get_if<QString>(&cell); text && ImportValues::trimmed(*text).isEmpty())
+        if (const QString* text = std::get_if<QString>(&cell);
+            text && std::all_of(text->cbegin(), text->cend(), &ImportValues::isBlank))
             continue;
         return true;
     }
