@@ -13,7 +13,7 @@
 struct ApiResponse {
     std::optional<Json> body;
     int status = 0;
-    QString error;
+    QString error{};
 
     [[nodiscard]] bool isSuccess() const { return status >= 200 && status <= 299; }
 };

@@ -226,8 +226,9 @@ TEST(ApiClientTest, EachCallSendsItsMethodPathAndHeaders) {
         EXPECT_EQ(r.header("Content-Type"),
                   c.jsonBody ? std::optional<std::string>("application/json") : std::optional<std::string>());
         EXPECT_EQ(r.header("Cookie"), std::nullopt);
-        if (!c.jsonBody)
+        if (!c.jsonBody) {
             EXPECT_EQ(r.body, "");
+        }
     }
 }
 

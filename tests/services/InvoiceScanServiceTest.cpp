@@ -124,8 +124,9 @@ TEST(InvoiceScanServiceTest, EachCallSendsItsRequestWithTheTwoHeadersAndNoJsonBo
         EXPECT_EQ(r.header("Accept"), std::optional<std::string>("application/json"));
         EXPECT_EQ(r.header("Authorization"), std::optional<std::string>("Bearer " + token.toStdString()));
         EXPECT_EQ(r.body, "");
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(r.header("Content-Type"), std::nullopt);
+        }
     }
     const RecordedRequest& form = requests.front();
     ASSERT_EQ(form.files.size(), 1u);
@@ -166,7 +167,8 @@ TEST(InvoiceScanServiceTest, AnswersAreReadByTheirStatusAndShape) {
                            [reply = c.reply](const RecordedRequest&) { return reply; });
         EXPECT_EQ(describe(awaitTask(service.fetch(id))), c.scanCall);
         EXPECT_EQ(describe(awaitTask(service.retry(id))), c.scanCall);
-        EXPECT_EQ(describe(awaitTask(service.upload(QByteArray("x"), QStringLiteral("a.pdf")))), c.scanCall);
+        EXPECT_EQ(describe(awaitTask(service.upload(QByteArray("x"), QString::fromUtf8("a.pdf")))),
+                  c.scanCall);
         EXPECT_EQ(awaitTask(service.close(id)), c.closed) << "true exactly for 204";
     }
 }
@@ -230,7 +232,8 @@ TEST(InvoiceScanServiceTest, A401TellsTheHookOnceWithThatCallsToken) {
     const std::vector<Case> cases = {
         {"upload",
          [&] {
-             return QString::fromStdString(describe(awaitTask(service.upload("x", QStringLiteral("b.pdf")))));
+             return QString::fromStdString(
+                 describe(awaitTask(service.upload("x", QString::fromUtf8("b.pdf")))));
          }},
         {"fetch",
          [&] {
@@ -275,7 +278,7 @@ TEST(InvoiceScanServiceTest, ACallWithoutAnAnswerLogsItsTransportErrorWithoutThe
     testsupport::LogCapture logs;
 
     const std::string offline = "offline: " + InvoiceScanService::kOfflineMessage.toStdString();
-    EXPECT_EQ(describe(awaitTask(service.upload("x", QStringLiteral("b.pdf")))), offline);
+    EXPECT_EQ(describe(awaitTask(service.upload("x", QString::fromUtf8("b.pdf")))), offline);
     EXPECT_EQ(describe(awaitTask(service.fetch(id))), offline);
     EXPECT_EQ(describe(awaitTask(service.retry(id))), offline);
     EXPECT_FALSE(awaitTask(service.close(id)));
@@ -309,7 +312,7 @@ TEST(InvoiceScanServiceTest, OnlyTheUploadWaitsLongForItsAnswer) {
     InvoiceScanService service(optionsFor(server, 0.02), ApiSession::fixed(scanToken()));
     EXPECT_EQ(describe(awaitTask(service.fetch(8))),
               "offline: " + InvoiceScanService::kOfflineMessage.toStdString());
-    EXPECT_EQ(describe(awaitTask(service.upload("x", QStringLiteral("b.pdf")))), "scan 8 done");
+    EXPECT_EQ(describe(awaitTask(service.upload("x", QString::fromUtf8("b.pdf")))), "scan 8 done");
 }
 
 TEST(InvoiceScanServiceTest, ACloseOutlivesTheService) {

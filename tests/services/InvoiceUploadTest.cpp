@@ -50,7 +50,7 @@ TEST(InvoiceUploadTest, NamesTypesAndSizesDecideWhatIsSentBeforeAnythingIsRead) 
     const QByteArray exactPhoto = photo + QByteArray(InvoiceUpload::kMaxPhotoBytes - photo.size(), '\0');
     struct Case {
         const char* name;
-        QString fileName;
+        const char* fileName;
         QByteArray bytes;
         bool fromFilePicker;
         std::optional<qint64> claimedSize;
@@ -58,39 +58,38 @@ TEST(InvoiceUploadTest, NamesTypesAndSizesDecideWhatIsSentBeforeAnythingIsRead) 
         int reads;
     };
     const std::vector<Case> cases = {
-        {"no extension from the picker is a PDF", QStringLiteral("scan"), pdf, true, std::nullopt,
+        {"no extension from the picker is a PDF", "scan", pdf, true, std::nullopt,
          "send scan.pdf (" + std::to_string(pdf.size()) + " bytes)", 1},
-        {"no extension from the camera is a photo", QStringLiteral("scan"), photo, false, std::nullopt,
+        {"no extension from the camera is a photo", "scan", photo, false, std::nullopt,
          "send scan.jpg (" + std::to_string(photo.size()) + " bytes)", 1},
-        {"an empty name", QStringLiteral("   "), pdf, true, std::nullopt,
+        {"an empty name", "   ", pdf, true, std::nullopt,
          "send invoice.pdf (" + std::to_string(pdf.size()) + " bytes)", 1},
-        {"extension case and blanks", QStringLiteral("  Bill 12.PDF "), pdf, true, std::nullopt,
+        {"extension case and blanks", "  Bill 12.PDF ", pdf, true, std::nullopt,
          "send Bill 12.PDF (" + std::to_string(pdf.size()) + " bytes)", 1},
-        {"HEIC refused unread", QStringLiteral("IMG_0042.HEIC"), photo, true, std::nullopt,
+        {"HEIC refused unread", "IMG_0042.HEIC", photo, true, std::nullopt,
          "refused: Choose a JPG, PNG or WebP photo, or a PDF.", 0},
-        {"a name ending in a dot", QStringLiteral("bill."), pdf, true, std::nullopt,
+        {"a name ending in a dot", "bill.", pdf, true, std::nullopt,
          "refused: Choose a JPG, PNG or WebP photo, or a PDF.", 0},
-        {"a PDF of exactly 10 MiB", QStringLiteral("big.pdf"), exactPdf, true, std::nullopt,
-         "send big.pdf (10485760 bytes)", 1},
-        {"a PDF one byte over, refused unread", QStringLiteral("big.pdf"), overPdf, true, std::nullopt,
+        {"a PDF of exactly 10 MiB", "big.pdf", exactPdf, true, std::nullopt, "send big.pdf (10485760 bytes)",
+         1},
+        {"a PDF one byte over, refused unread", "big.pdf", overPdf, true, std::nullopt,
          "refused: This PDF is too large (10 MB at most).", 0},
-        {"a PDF larger than it said", QStringLiteral("grew.pdf"), overPdf, true, 100,
+        {"a PDF larger than it said", "grew.pdf", overPdf, true, 100,
          "refused: This PDF is too large (10 MB at most).", 1},
-        {"a picked photo over 64 MiB, refused unread", QStringLiteral("huge.jpg"), photo, true, 64 * kMiB + 1,
+        {"a picked photo over 64 MiB, refused unread", "huge.jpg", photo, true, 64 * kMiB + 1,
          "refused: This photo is too large (7 MB at most).", 0},
-        {"a camera photo of exactly 7 MiB", QStringLiteral("cam.jpg"), exactPhoto, false, std::nullopt,
+        {"a camera photo of exactly 7 MiB", "cam.jpg", exactPhoto, false, std::nullopt,
          "send cam.jpg (7340032 bytes)", 1},
-        {"a camera photo one byte over, refused unread", QStringLiteral("cam.jpg"), exactPhoto + "x", false,
-         std::nullopt, "refused: This photo is too large (7 MB at most).", 0},
-        {"a picked photo that is no picture", QStringLiteral("fake.png"), pdf, true, std::nullopt,
+        {"a camera photo one byte over, refused unread", "cam.jpg", exactPhoto + "x", false, std::nullopt,
+         "refused: This photo is too large (7 MB at most).", 0},
+        {"a picked photo that is no picture", "fake.png", pdf, true, std::nullopt,
          "refused: Could not open this photo. Choose a JPG, PNG or WebP photo, or a PDF.", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto reads = std::make_shared<int>(0);
-        PickedFile file = countedFile(c.fileName, c.bytes, reads, c.claimedSize);
-        const PreparedUpload prepared =
-            awaitTask(InvoiceUpload::prepare(std::move(file), c.fromFilePicker));
+        PickedFile file = countedFile(QString::fromUtf8(c.fileName), c.bytes, reads, c.claimedSize);
+        const PreparedUpload prepared = awaitTask(InvoiceUpload::prepare(std::move(file), c.fromFilePicker));
         EXPECT_EQ(describe(prepared), c.expected);
         EXPECT_EQ(*reads, c.reads);
         EXPECT_NE(prepared.upload.has_value(), prepared.error.has_value()) << "exactly one half is set";
@@ -103,21 +102,22 @@ TEST(InvoiceUploadTest, PickedPhotosAreSentAsUprightJpegsAndGalleryPhotosAsTheyC
     const QByteArray png = testsupport::encodePicture(picture, "PNG");
 
     const PreparedUpload picked =
-        awaitTask(InvoiceUpload::prepare(PickedFile::ofBytes(QStringLiteral("bill.scan.png"), png), true));
+        awaitTask(InvoiceUpload::prepare(PickedFile::ofBytes(QString::fromUtf8("bill.scan.png"), png), true));
     ASSERT_TRUE(picked.upload.has_value()) << describe(picked);
     EXPECT_EQ(picked.upload->fileName, QStringLiteral("bill.scan.jpg"));
     EXPECT_EQ(testsupport::decodeJpeg(picked.upload->bytes).size(), QSize(2576, 859));
 
+    const QByteArray small = testsupport::encodePicture(picture.scaled(300, 100), "PNG");
     const PreparedUpload gallery =
-        awaitTask(InvoiceUpload::prepare(PickedFile::ofBytes(QStringLiteral("bill.png"), png), false));
+        awaitTask(InvoiceUpload::prepare(PickedFile::ofBytes(QString::fromUtf8("bill.png"), small), false));
     ASSERT_TRUE(gallery.upload.has_value()) << describe(gallery);
     EXPECT_EQ(gallery.upload->fileName, QStringLiteral("bill.png"));
-    EXPECT_EQ(gallery.upload->bytes, png);
+    EXPECT_EQ(gallery.upload->bytes, small) << "sent as it came";
 
     const QByteArray turned = testsupport::withExifOrientation6(
         testsupport::encodePicture(testsupport::redLeftBlueRight(400, 200), "JPEG"));
     const PreparedUpload upright =
-        awaitTask(InvoiceUpload::prepare(PickedFile::ofBytes(QStringLiteral("phone.JPEG"), turned), true));
+        awaitTask(InvoiceUpload::prepare(PickedFile::ofBytes(QString::fromUtf8("phone.JPEG"), turned), true));
     ASSERT_TRUE(upright.upload.has_value()) << describe(upright);
     EXPECT_EQ(upright.upload->fileName, QStringLiteral("phone.jpg"));
     const QImage out = testsupport::decodeJpeg(upright.upload->bytes);

@@ -4,6 +4,7 @@
 #include "data/repositories/MedicineRepository.h"
 #include "presentation/screens/import/ImportScreens.h"
 #include "presentation/screens/import/InvoiceScanScreen.h"
+#include "presentation/screens/import/SupplierBillsModel.h"
 #include "presentation/screens/import/SupplierBillsScreen.h"
 #include "presentation/widgets/MessageBars.h"
 #include "support/AwaitTask.h"
@@ -33,6 +34,37 @@ Medicine stockBatch(const QString& id, const QString& name, const QString& brand
 }
 
 } // namespace
+
+void AnswerGate::pass() {
+    std::unique_lock lock(m_mutex);
+    const int mine = ++m_arrived;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_open || m_allowed >= mine; });
+}
+
+void AnswerGate::allow(int answers) {
+    std::lock_guard lock(m_mutex);
+    m_allowed += answers;
+    m_changed.notify_all();
+}
+
+void AnswerGate::open() {
+    std::lock_guard lock(m_mutex);
+    m_open = true;
+    m_changed.notify_all();
+}
+
+int AnswerGate::arrived() const {
+    std::lock_guard lock(m_mutex);
+    return m_arrived;
+}
+
+std::function<FakeReply(const RecordedRequest&)> AnswerGate::answering(FakeReply reply) {
+    return [this, reply](const RecordedRequest&) {
+        pass();
+        return reply;
+    };
+}
 
 void ImportFixture::SetUp() {
     AppTheme::apply(AppTheme::light());
@@ -86,6 +118,7 @@ void ImportFixture::SetUp() {
 }
 
 void ImportFixture::TearDown() {
+    m_gate->open();
     m_win.reset();
     settle();
     m_server.stop();
@@ -145,13 +178,14 @@ void ImportFixture::pollOnce(InvoiceScanScreen* screen) {
 }
 
 void ImportFixture::reloadOnce(SupplierBillsScreen* screen) {
-    const size_t before = requestCount("GET", "/invoices/scans");
     ASSERT_TRUE(screen->isReloadPending());
+    // A load that read a list replaces the rows; one that failed sets the next reload.
+    bool replaced = false;
+    const QMetaObject::Connection watch = QObject::connect(&screen->model(), &QAbstractItemModel::modelReset,
+                                                           screen, [&replaced] { replaced = true; });
     ASSERT_TRUE(m_timers.at(0).fire());
-    ASSERT_TRUE(waitFor([&] {
-        return requestCount("GET", "/invoices/scans") > before &&
-               (screen->isReloadPending() || screen->scans());
-    }));
+    EXPECT_TRUE(waitFor([&] { return replaced || screen->isReloadPending(); }));
+    QObject::disconnect(watch);
     settle();
 }
 

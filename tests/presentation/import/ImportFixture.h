@@ -22,17 +22,46 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class InvoiceScanScreen;
 class SupplierBillsScreen;
+
+// Holds the fake server's answers until the test lets them go, so a test looks at a screen while
+// a request is surely on its way, whatever the machine's speed. Handlers call pass(); it returns
+// once the test allowed that many answers, or opened the gate.
+class AnswerGate {
+public:
+    void pass();
+    void allow(int answers = 1);
+    void open();
+    // How many requests have reached the gate.
+    [[nodiscard]] int arrived() const;
+    // A handler that waits at the gate, then answers `reply`.
+    [[nodiscard]] std::function<FakeReply(const RecordedRequest&)> answering(FakeReply reply);
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_arrived = 0;
+    int m_allowed = 0;
+    bool m_open = false;
+};
 
 // The invoice screens over a fake server: a signed-in session whose token is made at run time, the
 // invoice reader bound to it, a stock database with a few medicines under a fixed clock
 // (2026-03-10 12:00), a sync engine that never runs by itself, a recording file picker, timers the
 // test fires by hand, both screens registered as the app registers them, and a shown window.
 class ImportFixture : public ::testing::Test {
+public:
+    // A scan object as the server sends it.
+    [[nodiscard]] static Json scanJson(qint64 id, const std::string& status, Json extra = Json::object());
+    // A reading whose items are named `names` (an empty name: an item the mapper leaves out).
+    [[nodiscard]] static Json readingJson(const std::vector<std::string>& names);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -65,11 +94,8 @@ protected:
     [[nodiscard]] QString barText() const;
     [[nodiscard]] size_t requestCount(std::string_view method, std::string_view path) const;
 
-    // A scan object as the server sends it.
-    [[nodiscard]] static Json scanJson(qint64 id, const std::string& status, Json extra = Json::object());
-    // A reading whose items are named `names` (an empty name: an item the mapper leaves out).
-    [[nodiscard]] static Json readingJson(const std::vector<std::string>& names);
-
+    // Opened before the server stops.
+    std::shared_ptr<AnswerGate> m_gate = std::make_shared<AnswerGate>();
     testsupport::TempDatabase m_db{QStringLiteral("db/quillora.db")};
     FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
     FakeServer m_server;

@@ -173,16 +173,17 @@ TEST_F(InvoiceScanScreenTest, TryingAgainGivesWayToTheReadingTitlesAndThenToRevi
 
 TEST_F(InvoiceScanScreenTest, LeavingStopsPollingWithoutAnotherRequest) {
     const qint64 id = Json::parse("505").get<qint64>();
-    scriptFetches(id, {pendingReply(id).after(std::chrono::milliseconds(300))});
+    m_server.on("GET", "/invoices/scan/505", m_gate->answering(pendingReply(id)));
     QPointer<InvoiceScanScreen> screen = following(id);
     // Leave while a poll's answer is on its way, then while the next one waits.
     ASSERT_TRUE(newestTimer().fire());
-    ASSERT_TRUE(waitFor([&] { return fetches(id) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return m_gate->arrived() == 1; }));
     EXPECT_TRUE(screen->mayPop());
     m_win->nav->maybePop();
     settle();
     EXPECT_TRUE(waitFor([&] { return screen.isNull(); }));
-    QTest::qWait(500);
+    m_gate->open();
+    QTest::qWait(300);
     settle();
     EXPECT_EQ(fetches(id), 1u);
 
@@ -208,9 +209,8 @@ TEST_F(InvoiceScanScreenTest, CancelGoesBackToAnEmptyPickViewAndEndsTheLoop) {
 
 TEST_F(InvoiceScanScreenTest, APickedBillIsUploadedAndFollowed) {
     const qint64 id = Json::parse("610").get<qint64>();
-    m_server.on(
-        "POST", "/invoices/scan",
-        FakeReply::json(201, {{"scan", scanJson(id, "queued")}}).after(std::chrono::milliseconds(200)));
+    m_server.on("POST", "/invoices/scan",
+                m_gate->answering(FakeReply::json(201, {{"scan", scanJson(id, "queued")}})));
     const QByteArray pdf = QByteArray("%PDF-1.4 ") + QByteArray::number(id);
     m_picker->answers.push_back(writeFile(QStringLiteral("Balaji 0310.pdf"), pdf));
     InvoiceScanScreen* screen = openScan();
@@ -218,8 +218,12 @@ TEST_F(InvoiceScanScreenTest, APickedBillIsUploadedAndFollowed) {
     EXPECT_EQ(screen->stage(), Stage::pick);
 
     clickThroughWindow(m_win->find<QWidget>(QStringLiteral("choosePhoto")));
-    ASSERT_TRUE(waitFor([&] { return screen->stage() == Stage::uploading; }));
+    ASSERT_TRUE(waitFor([&] { return m_gate->arrived() == 1; }));
+    settle();
+    EXPECT_EQ(screen->stage(), Stage::uploading);
     EXPECT_EQ(screen->uploadingView()->title(), QStringLiteral("Uploading the invoice…"));
+    EXPECT_TRUE(screen->uploadingView()->isVisible());
+    m_gate->open();
     ASSERT_TRUE(waitFor([&] { return screen->stage() == Stage::reading; }));
     EXPECT_EQ(screen->scanId(), id);
     EXPECT_TRUE(screen->isWaitingToPoll());
@@ -238,22 +242,22 @@ TEST_F(InvoiceScanScreenTest, UploadFailuresEndOnThePickViewWithTheirSentence) {
     struct Case {
         const char* name;
         FakeReply reply;
-        QString file;
+        const char* file;
         std::optional<QString> error;
         bool offline;
     };
     const std::vector<Case> cases = {
-        {"refused by its type", FakeReply::empty(500), QStringLiteral("bill.heic"),
+        {"refused by its type", FakeReply::empty(500), "bill.heic",
          QStringLiteral("Choose a JPG, PNG or WebP photo, or a PDF."), false},
         {"an error answer",
          FakeReply::json(422, {{"message", "Invalid."}, {"errors", {{"file", {"The file must be a PDF."}}}}}),
-         QStringLiteral("bill.pdf"), QStringLiteral("The file must be a PDF."), false},
-        {"no answer", lostReply(), QStringLiteral("bill.pdf"), kOffline, true},
+         "bill.pdf", QStringLiteral("The file must be a PDF."), false},
+        {"no answer", lostReply(), "bill.pdf", kOffline, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_server.on("POST", "/invoices/scan", c.reply);
-        PickedFile file = PickedFile::ofBytes(c.file, QByteArray("%PDF-1.4"));
+        PickedFile file = PickedFile::ofBytes(QString::fromUtf8(c.file), QByteArray("%PDF-1.4"));
         testsupport::awaitTask(screen->upload(std::move(file), true));
         settle();
         EXPECT_EQ(screen->stage(), Stage::pick);
@@ -262,8 +266,9 @@ TEST_F(InvoiceScanScreenTest, UploadFailuresEndOnThePickViewWithTheirSentence) {
         EXPECT_EQ(pick->offlineNotice()->isVisible(), c.offline);
         EXPECT_EQ(pick->errorNotice()->isVisible(), !c.offline);
         EXPECT_EQ(pick->chooseButton()->isEnabled(), !c.offline);
-        if (!c.offline)
+        if (!c.offline) {
             EXPECT_EQ(pick->errorNotice()->text()->text(), *c.error);
+        }
         EXPECT_FALSE(pick->retryButton()->isVisible());
     }
     // Clearing the offline notice shows the sentence kept behind it.
@@ -277,7 +282,7 @@ TEST_F(InvoiceScanScreenTest, UploadFailuresEndOnThePickViewWithTheirSentence) {
 TEST_F(InvoiceScanScreenTest, WithoutASessionNothingIsUploaded) {
     InvoiceScanScreen* screen = openScan();
     testsupport::awaitTask(m_auth->sessionRejected(m_token));
-    testsupport::awaitTask(screen->upload(PickedFile::ofBytes(QStringLiteral("a.pdf"), "%PDF"), true));
+    testsupport::awaitTask(screen->upload(PickedFile::ofBytes(QString::fromUtf8("a.pdf"), "%PDF"), true));
     EXPECT_EQ(screen->stage(), Stage::pick);
     EXPECT_EQ(screen->error(), QStringLiteral("Please log in again to scan invoices."));
     EXPECT_EQ(requestCount("POST", "/invoices/scan"), 0u);
@@ -299,11 +304,12 @@ TEST_F(InvoiceScanScreenTest, AFailedScanOffersTryAgainOnlyWhenItMayBeReadAgain)
     screen = openScan(request);
     EXPECT_EQ(screen->error(), QStringLiteral("Could not read this invoice. Please try again."));
     ASSERT_TRUE(screen->pickView()->retryButton()->isVisible());
-    m_server.on(
-        "POST", "/invoices/scan/520/retry",
-        FakeReply::json(200, {{"scan", scanJson(id, "queued")}}).after(std::chrono::milliseconds(200)));
+    m_server.on("POST", "/invoices/scan/520/retry",
+                m_gate->answering(FakeReply::json(200, {{"scan", scanJson(id, "queued")}})));
     clickThroughWindow(screen->pickView()->retryButton());
-    ASSERT_TRUE(waitFor([&] { return screen->stage() == Stage::uploading; }));
+    ASSERT_TRUE(waitFor([&] { return m_gate->arrived() == 1; }));
+    EXPECT_EQ(screen->stage(), Stage::uploading);
+    m_gate->open();
     ASSERT_TRUE(waitFor([&] { return screen->stage() == Stage::reading; }));
     EXPECT_TRUE(screen->isWaitingToPoll());
     const auto retries = m_server.requestsTo("POST", "/invoices/scan/520/retry");

@@ -6,6 +6,7 @@
 #include "presentation/screens/import/SupplierBillsScreen.h"
 #include "presentation/widgets/KitButton.h"
 #include "support/LogCapture.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QListView>
@@ -142,10 +143,10 @@ TEST_F(SupplierBillsScreenTest, AFailedFirstLoadShowsItsSentenceAndKeepsTrying) 
 TEST_F(SupplierBillsScreenTest, ABatchGoesOnPastARefusedFileAndReloadsTheList) {
     m_server.on("GET", "/invoices/scans", listReply(Json::array()));
     auto uploads = std::make_shared<std::atomic<int>>(0);
-    m_server.on("POST", "/invoices/scan", [uploads](const RecordedRequest&) {
+    m_server.on("POST", "/invoices/scan", [uploads, gate = m_gate](const RecordedRequest&) {
         const int n = ++*uploads;
-        return FakeReply::json(201, {{"scan", scanJson(700 + n, "queued")}})
-            .after(std::chrono::milliseconds(150));
+        gate->pass();
+        return FakeReply::json(201, {{"scan", scanJson(700 + n, "queued")}});
     });
     SupplierBillsScreen* screen = openLoaded();
     const QByteArray pdf = QByteArray("%PDF-1.4 ") + QByteArray::number(3);
@@ -156,9 +157,11 @@ TEST_F(SupplierBillsScreenTest, ABatchGoesOnPastARefusedFileAndReloadsTheList) {
                 listReply(Json::array({scanJson(703, "queued"), scanJson(701, "queued")})));
 
     clickThroughWindow(m_win->find<QWidget>(QStringLiteral("addBills")));
-    ASSERT_TRUE(waitFor([&] { return screen->progress().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return m_gate->arrived() == 1; }));
+    settle();
     EXPECT_EQ(bannerTexts(), QStringList{QStringLiteral("progressBanner: Uploaded 0 of 3…")});
     EXPECT_FALSE(m_win->find<KitButton>(QStringLiteral("addBills"))->isEnabled()) << "one batch at a time";
+    m_gate->open();
     ASSERT_TRUE(waitFor([&] { return !screen->progress() && screen->model().rowCount() == 2; }));
     settle();
     EXPECT_EQ(*uploads, 2);
@@ -178,9 +181,8 @@ TEST_F(SupplierBillsScreenTest, ABatchGoesOnPastARefusedFileAndReloadsTheList) {
 
 TEST_F(SupplierBillsScreenTest, TheBannerCountsTheFilesOfABatch) {
     m_server.on("GET", "/invoices/scans", listReply(Json::array()));
-    m_server.on(
-        "POST", "/invoices/scan",
-        FakeReply::json(201, {{"scan", scanJson(9, "queued")}}).after(std::chrono::milliseconds(150)));
+    m_server.on("POST", "/invoices/scan",
+                m_gate->answering(FakeReply::json(201, {{"scan", scanJson(9, "queued")}})));
     SupplierBillsScreen* screen = openLoaded();
     QList<PickedFile> files;
     for (int i = 1; i <= 4; ++i)
@@ -193,10 +195,11 @@ TEST_F(SupplierBillsScreenTest, TheBannerCountsTheFilesOfABatch) {
     QCoro::Task<> batch = run();
     for (int sent = 1; sent <= 4; ++sent) {
         SCOPED_TRACE(sent);
-        ASSERT_TRUE(waitFor([&] { return requestCount("POST", "/invoices/scan") == size_t(sent); }));
+        ASSERT_TRUE(waitFor([&] { return m_gate->arrived() == sent; }));
         settle();
         EXPECT_EQ(bannerTexts(),
                   QStringList{QStringLiteral("progressBanner: Uploaded %1 of 4…").arg(sent - 1)});
+        m_gate->allow();
     }
     ASSERT_TRUE(waitFor([&] { return finished; }));
     settle();
@@ -206,9 +209,8 @@ TEST_F(SupplierBillsScreenTest, TheBannerCountsTheFilesOfABatch) {
 
 TEST_F(SupplierBillsScreenTest, ClosingTheScreenDuringABatchStopsAfterTheFileBeingSent) {
     m_server.on("GET", "/invoices/scans", listReply(Json::array()));
-    m_server.on(
-        "POST", "/invoices/scan",
-        FakeReply::json(201, {{"scan", scanJson(9, "queued")}}).after(std::chrono::milliseconds(300)));
+    m_server.on("POST", "/invoices/scan",
+                m_gate->answering(FakeReply::json(201, {{"scan", scanJson(9, "queued")}})));
     QPointer<SupplierBillsScreen> screen = openLoaded();
     QList<PickedFile> files;
     for (int i = 1; i <= 3; ++i)
@@ -219,11 +221,12 @@ TEST_F(SupplierBillsScreenTest, ClosingTheScreenDuringABatchStopsAfterTheFileBei
         finished = true;
     };
     QCoro::Task<> batch = run();
-    ASSERT_TRUE(waitFor([&] { return requestCount("POST", "/invoices/scan") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return m_gate->arrived() == 1; }));
     m_win->nav->maybePop();
     settle();
+    m_gate->open();
     ASSERT_TRUE(waitFor([&] { return finished; }));
-    QTest::qWait(400);
+    QTest::qWait(200);
     EXPECT_EQ(requestCount("POST", "/invoices/scan"), 1u);
     EXPECT_TRUE(screen.isNull());
 }

@@ -142,7 +142,7 @@ FakeReply scanNotFound() {
 void addInvoiceScanRoutes(RouteTable& routes) {
     routes.add("POST", "/invoices/scan", Access::Account, [](Call& call) {
         const auto part = std::find_if(call.request.files.begin(), call.request.files.end(),
-                                       [](const RecordedFile& f) { return f.name == "file"; });
+                                       [](const testsupport::RecordedFile& f) { return f.name == "file"; });
         if (part == call.request.files.end() || part->content.empty())
             return invalid({{"file", "Attach a photo or PDF of the bill."}});
         Account& account = *call.account;
