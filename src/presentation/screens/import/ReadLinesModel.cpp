@@ -31,7 +31,7 @@ QString ReadLinesModel::detailOf(const InvoiceDraftLine& line) {
         parts << QStringLiteral("Batch ") + line.batchNo;
     if (line.expiry)
         parts << QStringLiteral("Exp ") + line.expiry->toString(QStringLiteral("MM/yyyy"));
-    QString quantity = QString::number(line.quantity);
+    QString quantity = QStringLiteral("Qty ") + QString::number(line.quantity);
     if (line.freeQuantity > 0)
         quantity += QStringLiteral(" + %1 free").arg(line.freeQuantity);
     parts << quantity;

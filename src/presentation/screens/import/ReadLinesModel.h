@@ -20,7 +20,7 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    // "Batch B12 · Exp 08/2027 · 10 + 2 free · MRP ₹45.00", leaving out what the line lacks.
+    // "Batch B12 · Exp 08/2027 · Qty 10 + 2 free · MRP ₹45.00", leaving out what the line lacks.
     [[nodiscard]] static QString detailOf(const InvoiceDraftLine& line);
 
 private:

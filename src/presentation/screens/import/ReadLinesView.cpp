@@ -35,9 +35,11 @@ public:
         const QString detail = index.data(ReadLinesModel::DetailRole).toString();
         p->drawText(QRectF(r.left(), r.top() + half, r.width(), half), Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetricsF(m_detail).elidedText(detail, Qt::ElideRight, r.width()));
-        p->setPen(QPen(AppTheme::line, 1));
-        p->drawLine(QPointF(option.rect.left(), option.rect.bottom() + 0.5),
-                    QPointF(option.rect.right(), option.rect.bottom() + 0.5));
+        if (index.row() + 1 < index.model()->rowCount()) {
+            p->setPen(QPen(AppTheme::line, 1));
+            p->drawLine(QPointF(option.rect.left(), option.rect.bottom() + 0.5),
+                        QPointF(option.rect.right(), option.rect.bottom() + 0.5));
+        }
         p->restore();
     }
 
@@ -84,6 +86,7 @@ ReadLinesView::ReadLinesView(QWidget* parent)
         QStringLiteral("QListView { background: white; border: 1px solid %1; border-radius: 14px; }")
             .arg(AppTheme::line.name()));
     column->addWidget(m_list, 1);
+    column->addStretch(0);
 }
 
 void ReadLinesView::setDraft(const InvoiceDraft& draft) {
@@ -97,6 +100,8 @@ void ReadLinesView::setDraft(const InvoiceDraft& draft) {
     m_summary->setText(summary.join(QStringLiteral(" · ")));
     m_model->replace(draft.lines);
     m_list->setVisible(!draft.lines.isEmpty());
+    // As tall as its lines, or as the page allows; a short bill leaves no empty box below it.
+    m_list->setMaximumHeight(static_cast<int>(draft.lines.size()) * ReadLineDelegate::kRowHeight + 2);
 }
 
 QString ReadLinesView::heading() const {

@@ -108,6 +108,7 @@ SupplierBillsScreen::SupplierBillsScreen(InvoiceScanService& service, AuthServic
     empty->setObjectName(QStringLiteral("billsEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
+    empty->setContentsMargins(12, 36, 12, 36);
     m_empty = empty;
     column->addWidget(m_empty);
 
