@@ -205,13 +205,6 @@ QString ImportFixture::writeFile(const QString& name, const QByteArray& bytes) {
     return path;
 }
 
-void ImportFixture::settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 bool ImportFixture::waitFor(const std::function<bool()>& done, int timeoutMs) {
     return QTest::qWaitFor(done, timeoutMs);
 }

@@ -89,7 +89,7 @@ protected:
     // A file of these bytes in the temporary folder, for the file picker to hand over.
     QString writeFile(const QString& name, const QByteArray& bytes);
 
-    static void settle();
+    static void settle() { formtest::settle(); }
     static bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
     [[nodiscard]] QString barText() const;
     [[nodiscard]] size_t requestCount(std::string_view method, std::string_view path) const;

@@ -19,6 +19,15 @@ FakeReply listReply(Json scans) {
     return FakeReply::json(200, {{"scans", std::move(scans)}});
 }
 
+// Uploads `count` small PDFs through the queue as one batch; `finished` turns true when it ends.
+QCoro::Task<> uploadPdfs(SupplierBillsScreen* screen, int count, std::shared_ptr<bool> finished) {
+    QList<PickedFile> files;
+    for (int i = 1; i <= count; ++i)
+        files.append(PickedFile::ofBytes(QStringLiteral("bill-%1.pdf").arg(i), QByteArray("%PDF-1.4")));
+    co_await screen->upload(std::move(files), true);
+    *finished = true;
+}
+
 } // namespace
 
 class SupplierBillsScreenTest : public ImportFixture {
@@ -184,15 +193,8 @@ TEST_F(SupplierBillsScreenTest, TheBannerCountsTheFilesOfABatch) {
     m_server.on("POST", "/invoices/scan",
                 m_gate->answering(FakeReply::json(201, {{"scan", scanJson(9, "queued")}})));
     SupplierBillsScreen* screen = openLoaded();
-    QList<PickedFile> files;
-    for (int i = 1; i <= 4; ++i)
-        files.append(PickedFile::ofBytes(QStringLiteral("bill-%1.pdf").arg(i), QByteArray("%PDF-1.4")));
-    bool finished = false;
-    auto run = [&]() -> QCoro::Task<> {
-        co_await screen->upload(std::move(files), true);
-        finished = true;
-    };
-    QCoro::Task<> batch = run();
+    auto finished = std::make_shared<bool>(false);
+    QCoro::Task<> batch = uploadPdfs(screen, 4, finished);
     for (int sent = 1; sent <= 4; ++sent) {
         SCOPED_TRACE(sent);
         ASSERT_TRUE(waitFor([&] { return m_gate->arrived() == sent; }));
@@ -201,7 +203,7 @@ TEST_F(SupplierBillsScreenTest, TheBannerCountsTheFilesOfABatch) {
                   QStringList{QStringLiteral("progressBanner: Uploaded %1 of 4…").arg(sent - 1)});
         m_gate->allow();
     }
-    ASSERT_TRUE(waitFor([&] { return finished; }));
+    ASSERT_TRUE(waitFor([&] { return *finished; }));
     settle();
     EXPECT_EQ(bannerTexts(), QStringList()) << "the banner goes with the batch";
     EXPECT_EQ(screen->failures(), QStringList());
@@ -212,20 +214,13 @@ TEST_F(SupplierBillsScreenTest, ClosingTheScreenDuringABatchStopsAfterTheFileBei
     m_server.on("POST", "/invoices/scan",
                 m_gate->answering(FakeReply::json(201, {{"scan", scanJson(9, "queued")}})));
     QPointer<SupplierBillsScreen> screen = openLoaded();
-    QList<PickedFile> files;
-    for (int i = 1; i <= 3; ++i)
-        files.append(PickedFile::ofBytes(QStringLiteral("bill-%1.pdf").arg(i), QByteArray("%PDF-1.4")));
-    bool finished = false;
-    auto run = [&]() -> QCoro::Task<> {
-        co_await screen->upload(std::move(files), true);
-        finished = true;
-    };
-    QCoro::Task<> batch = run();
+    auto finished = std::make_shared<bool>(false);
+    QCoro::Task<> batch = uploadPdfs(screen, 3, finished);
     ASSERT_TRUE(waitFor([&] { return m_gate->arrived() == 1; }));
     m_win->nav->maybePop();
     settle();
     m_gate->open();
-    ASSERT_TRUE(waitFor([&] { return finished; }));
+    ASSERT_TRUE(waitFor([&] { return *finished; }));
     QTest::qWait(200);
     EXPECT_EQ(requestCount("POST", "/invoices/scan"), 1u);
     EXPECT_TRUE(screen.isNull());

@@ -3,13 +3,11 @@
 #include "core/Clock.h"
 #include "core/Spawn.h"
 #include "domain/InvoiceDraftMapper.h"
-#include "presentation/platform/FilePicker.h"
 #include "presentation/screens/import/InvoicePickView.h"
-#include "presentation/screens/import/InvoiceTypes.h"
+#include "presentation/screens/import/InvoicePicking.h"
 #include "presentation/screens/import/ReadLinesView.h"
 #include "presentation/screens/import/ScanWaitingView.h"
 #include "presentation/widgets/AppBar.h"
-#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "services/AuthService.h"
 #include "services/InvoiceScanService.h"
@@ -17,7 +15,6 @@
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -25,8 +22,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace {
 
@@ -187,24 +182,11 @@ void InvoiceScanScreen::refreshReading() {
 
 QCoro::Task<> InvoiceScanScreen::pick() {
     const QPointer<InvoiceScanScreen> self(this);
-    std::optional<QString> path;
-    try {
-        if (!m_files)
-            throw std::runtime_error("no file picker");
-        QString dialogTitle = QStringLiteral("Choose a supplier bill");
-        QList<FileTypeGroup> types{invoiceFileTypes()};
-        std::shared_ptr<FilePicker> files = m_files;
-        path = co_await files->openFile(this, std::move(dialogTitle), std::move(types));
-    } catch (const std::exception& e) {
-        qDebug().noquote()
-            << QStringLiteral("[InvoiceScan] pick failed: %1").arg(QString::fromUtf8(e.what()));
-        if (self)
-            toast(QStringLiteral("Could not open the picker."));
+    QString logTag = QStringLiteral("[InvoiceScan]");
+    const QStringList picked = co_await pickInvoiceFiles(this, m_files, false, std::move(logTag));
+    if (!self || picked.isEmpty())
         co_return;
-    }
-    if (!self || !path)
-        co_return;
-    PickedFile file = PickedFile::atPath(*path);
+    PickedFile file = PickedFile::atPath(picked.first());
     co_await upload(std::move(file), true);
 }
 
@@ -402,9 +384,5 @@ void InvoiceScanScreen::reconnect() {
 }
 
 void InvoiceScanScreen::toast(const QString& text) {
-    MessageBars* bars = MessageBars::of(this);
-    if (!bars)
-        return;
-    bars->hideCurrent();
-    bars->show(text);
+    showTransientMessage(this, text);
 }

@@ -1,17 +1,15 @@
 #include "presentation/screens/import/SupplierBillsScreen.h"
 
 #include "core/Spawn.h"
-#include "presentation/platform/FilePicker.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/auth/ProgressRing.h"
+#include "presentation/screens/import/InvoicePicking.h"
 #include "presentation/screens/import/InvoiceScanRequest.h"
-#include "presentation/screens/import/InvoiceTypes.h"
 #include "presentation/screens/import/QueueBanner.h"
 #include "presentation/screens/import/SupplierBillsModel.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/IconButton.h"
-#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SecondaryButton.h"
@@ -20,7 +18,6 @@
 #include "services/InvoiceUpload.h"
 #include "theme/AppTheme.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListView>
@@ -30,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
 
@@ -237,25 +233,12 @@ QCoro::Task<> SupplierBillsScreen::addBills() {
     if (m_progress)
         co_return;
     const QPointer<SupplierBillsScreen> self(this);
-    QStringList paths;
-    try {
-        if (!m_files)
-            throw std::runtime_error("no file picker");
-        QString title = QStringLiteral("Add supplier bills");
-        QList<FileTypeGroup> types{invoiceFileTypes()};
-        std::shared_ptr<FilePicker> files = m_files;
-        paths = co_await files->openFiles(this, std::move(title), std::move(types));
-    } catch (const std::exception& e) {
-        qDebug().noquote()
-            << QStringLiteral("[SupplierBills] pick failed: %1").arg(QString::fromUtf8(e.what()));
-        if (self)
-            toast(QStringLiteral("Could not open the picker."));
-        co_return;
-    }
+    QString logTag = QStringLiteral("[SupplierBills]");
+    const QStringList paths = co_await pickInvoiceFiles(this, m_files, true, std::move(logTag));
     if (!self || paths.isEmpty())
         co_return;
     QList<PickedFile> files;
-    for (const QString& path : std::as_const(paths))
+    for (const QString& path : paths)
         files.append(PickedFile::atPath(path));
     co_await upload(std::move(files), true);
 }
@@ -311,7 +294,7 @@ QCoro::Task<> SupplierBillsScreen::check(InvoiceScan scan) {
         co_return;
     if (!answer.scan) {
         m_opening = false;
-        toast(answer.message.value_or(QStringLiteral("Could not open this bill.")));
+        showTransientMessage(this, answer.message.value_or(QStringLiteral("Could not open this bill.")));
         co_return;
     }
     InvoiceScanRequest request;
@@ -333,7 +316,7 @@ QCoro::Task<> SupplierBillsScreen::retry(InvoiceScan scan) {
     if (!self)
         co_return;
     if (!answer.scan)
-        toast(answer.message.value_or(QStringLiteral("Could not try again.")));
+        showTransientMessage(this, answer.message.value_or(QStringLiteral("Could not try again.")));
     co_await load();
 }
 
@@ -346,7 +329,7 @@ QCoro::Task<> SupplierBillsScreen::remove(InvoiceScan scan) {
         co_return;
     // Whatever the server said, removing failed: the same sentence for a lost connection and a refusal.
     if (!closed)
-        toast(QStringLiteral("Couldn't reach the server. Please try again."));
+        showTransientMessage(this, QStringLiteral("Couldn't reach the server. Please try again."));
     co_await load();
 }
 
@@ -368,12 +351,4 @@ void SupplierBillsScreen::onRow(int row, SupplierBillDelegate::Part part) {
     case SupplierBillDelegate::Part::none:
         break;
     }
-}
-
-void SupplierBillsScreen::toast(const QString& text) {
-    MessageBars* bars = MessageBars::of(this);
-    if (!bars)
-        return;
-    bars->hideCurrent();
-    bars->show(text);
 }

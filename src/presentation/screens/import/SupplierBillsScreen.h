@@ -70,7 +70,6 @@ private:
     void rebuild();
     void fitList();
     void onRow(int row, SupplierBillDelegate::Part part);
-    void toast(const QString& text);
 
     InvoiceScanService& m_service;
     AuthService& m_auth;
