@@ -33,7 +33,7 @@ std::optional<QString> firstFieldError(const std::optional<Json>& body) {
     return std::nullopt;
 }
 
-void logFailure(const char* call, const QString& error) {
+void logScanFailure(const char* call, const QString& error) {
     qDebug().noquote() << QStringLiteral("[InvoiceScan] %1 failed: %2").arg(QLatin1String(call), error);
 }
 
@@ -45,7 +45,7 @@ QString scanPath(qint64 id) {
 InvoiceScanResponse readScanAnswer(const ApiResponse& response, const char* call) {
     InvoiceScanResponse answer;
     if (response.status == 0) {
-        logFailure(call, response.error);
+        logScanFailure(call, response.error);
         answer.message = InvoiceScanService::kOfflineMessage;
         answer.offline = true;
         return answer;
@@ -124,7 +124,7 @@ QCoro::Task<bool> InvoiceScanService::close(qint64 id) const {
     const ApiResponse response = co_await m_api.postEmpty(std::move(path), token, kCallTimeout);
     ApiReading::checkSession(hook, token, response);
     if (response.status == 0)
-        logFailure("close", response.error);
+        logScanFailure("close", response.error);
     co_return response.status == 204;
 }
 
@@ -136,7 +136,7 @@ QCoro::Task<std::optional<QList<InvoiceScan>>> InvoiceScanService::list(ErrorSin
     const ApiResponse response =
         co_await m_api.getResult(std::move(path), token, std::move(noQuery), kCallTimeout);
     if (response.status == 0) {
-        logFailure("list", response.error);
+        logScanFailure("list", response.error);
         if (onError)
             onError(kOfflineMessage);
         co_return std::nullopt;

@@ -15,7 +15,7 @@ const QString kUnreadablePhoto =
     QStringLiteral("Could not open this photo. Choose a JPG, PNG or WebP photo, or a PDF.");
 const QString kUnreadableFile = QStringLiteral("Could not open this file. Please choose it again.");
 
-PreparedUpload refused(const QString& sentence) {
+PreparedUpload refusedUpload(const QString& sentence) {
     return {std::nullopt, sentence};
 }
 
@@ -32,7 +32,7 @@ QCoro::Task<PreparedUpload> InvoiceUpload::prepare(PickedFile file, bool fromFil
     static const QStringList accepted{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                       QStringLiteral("webp"), QStringLiteral("pdf")};
     if (!accepted.contains(ext))
-        co_return refused(kWrongType);
+        co_return refusedUpload(kWrongType);
 
     const bool pdf = ext == QLatin1String("pdf");
     const bool reencode = !pdf && fromFilePicker;
@@ -40,23 +40,23 @@ QCoro::Task<PreparedUpload> InvoiceUpload::prepare(PickedFile file, bool fromFil
     const QString& tooLarge = pdf ? kPdfTooLarge : kPhotoTooLarge;
     const qint64 readLimit = reencode ? kMaxPickedPhotoBytes : sendLimit;
     if (file.size > readLimit || !file.read)
-        co_return refused(file.size > readLimit ? tooLarge : kUnreadableFile);
+        co_return refusedUpload(file.size > readLimit ? tooLarge : kUnreadableFile);
 
     std::optional<QByteArray> bytes = co_await file.read(readLimit);
     if (!bytes)
-        co_return refused(reencode ? kUnreadablePhoto : kUnreadableFile);
+        co_return refusedUpload(reencode ? kUnreadablePhoto : kUnreadableFile);
     if (bytes->size() > readLimit)
-        co_return refused(tooLarge);
+        co_return refusedUpload(tooLarge);
 
     if (reencode) {
         std::optional<QByteArray> jpeg =
             co_await downscaleToJpeg(std::move(*bytes), kMaxPhotoSide, kJpegQuality);
         if (!jpeg)
-            co_return refused(kUnreadablePhoto);
+            co_return refusedUpload(kUnreadablePhoto);
         bytes = std::move(jpeg);
         name = name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".jpg");
     }
     if (bytes->size() > sendLimit)
-        co_return refused(tooLarge);
+        co_return refusedUpload(tooLarge);
     co_return PreparedUpload{InvoiceUpload{std::move(*bytes), name}, std::nullopt};
 }

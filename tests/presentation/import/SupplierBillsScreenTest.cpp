@@ -125,6 +125,13 @@ TEST_F(SupplierBillsScreenTest, AnEmptyQueueSaysSoAndSetsNoTimer) {
     EXPECT_TRUE(m_win->find<QWidget>(QStringLiteral("billsEmpty"))->isVisible());
     EXPECT_FALSE(screen->view()->isVisible());
     EXPECT_FALSE(screen->isReloadPending());
+
+    // Refresh, by its button and by F5, stands for pull-to-refresh.
+    clickThroughWindow(m_win->find<QWidget>(QStringLiteral("refreshBills")));
+    ASSERT_TRUE(waitFor([&] { return requestCount("GET", "/invoices/scans") == 2; }));
+    QTest::keyClick(screen, Qt::Key_F5);
+    ASSERT_TRUE(waitFor([&] { return requestCount("GET", "/invoices/scans") == 3; }));
+    EXPECT_FALSE(screen->isReloadPending());
 }
 
 TEST_F(SupplierBillsScreenTest, AFailedFirstLoadShowsItsSentenceAndKeepsTrying) {

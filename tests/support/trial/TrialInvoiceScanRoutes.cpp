@@ -97,7 +97,7 @@ Json readingFor(const Account& account, qint64 scanId, const QDate& today) {
 }
 
 // One step on the way: queued, then processing, then done or failed.
-void advance(Account& account, Json& scan, const QDate& today) {
+void advanceScan(Account& account, Json& scan, const QDate& today) {
     const std::string status = scanText(scan, "status");
     if (status != "queued" && status != "processing")
         return;
@@ -165,7 +165,7 @@ void addInvoiceScanRoutes(RouteTable& routes) {
         Json* scan = scanOf(call);
         if (!scan)
             return scanNotFound();
-        advance(*call.account, *scan, call.now.date());
+        advanceScan(*call.account, *scan, call.now.date());
         call.changed = true;
         return FakeReply::json(200, Json{{"scan", publicScan(*scan)}});
     });
@@ -198,7 +198,7 @@ void addInvoiceScanRoutes(RouteTable& routes) {
         Json scans = Json::array();
         // Newest first.
         for (auto it = call.account->invoiceScans.rbegin(); it != call.account->invoiceScans.rend(); ++it) {
-            advance(*call.account, it->second, call.now.date());
+            advanceScan(*call.account, it->second, call.now.date());
             scans.push_back(publicScan(it->second));
         }
         call.changed = !scans.empty();

@@ -33,7 +33,7 @@ QPushButton* scanTextButton(const QString& label, const QString& objectName) {
     return button;
 }
 
-QString newRequestId() {
+QString newPurchaseRequestId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
@@ -52,7 +52,7 @@ InvoiceScanScreen::InvoiceScanScreen(InvoiceScanService& service, AuthService& a
     , m_files(std::move(files))
     , m_manual(request.manual)
     , m_givenScan(std::move(request.scan))
-    , m_requestId(newRequestId())
+    , m_requestId(newPurchaseRequestId())
     , m_pollTimer(makeTimer()) {
     setObjectName(QStringLiteral("invoiceScanScreen"));
     if (m_givenScan && !m_manual)
@@ -258,7 +258,7 @@ void InvoiceScanScreen::showScan(const InvoiceScan& scan) {
 void InvoiceScanScreen::enterReview(InvoiceDraft draft) {
     m_invoiceNo = draft.invoiceNo;
     m_invoiceDate = draft.invoiceDate;
-    m_requestId = newRequestId();
+    m_requestId = newPurchaseRequestId();
     m_lineIds.clear();
     m_reviewView->setDraft(draft);
     m_draft = std::move(draft);

@@ -74,6 +74,12 @@ ReadLinesView::ReadLinesView(QWidget* parent)
     m_summary->setWordWrap(true);
     column->addWidget(m_summary);
     column->addSpacing(8);
+    m_noLines = new PlainLabel(
+        QStringLiteral("Typing in the lines of a bill arrives in a later version of Quillora."),
+        AppTheme::body(AppTheme::muted, 14, 500));
+    m_noLines->setObjectName(QStringLiteral("readNoLines"));
+    m_noLines->setWordWrap(true);
+    column->addWidget(m_noLines);
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("readLines"));
     m_list->setModel(m_model);
@@ -100,6 +106,7 @@ void ReadLinesView::setDraft(const InvoiceDraft& draft) {
     m_summary->setText(summary.join(QStringLiteral(" · ")));
     m_model->replace(draft.lines);
     m_list->setVisible(!draft.lines.isEmpty());
+    m_noLines->setVisible(draft.lines.isEmpty());
     // As tall as its lines, or as the page allows; a short bill leaves no empty box below it.
     m_list->setMaximumHeight(static_cast<int>(draft.lines.size()) * ReadLineDelegate::kRowHeight + 2);
 }

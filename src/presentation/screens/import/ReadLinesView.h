@@ -24,5 +24,6 @@ private:
     ReadLinesModel* m_model;
     PlainLabel* m_heading;
     PlainLabel* m_summary;
+    PlainLabel* m_noLines;
     QListView* m_list;
 };

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int kPadX = 16;
-constexpr int kPadY = 14;
-constexpr int kIconSize = 26;
-constexpr int kNameHeight = 22;
-constexpr int kStatusLineHeight = 19;
-constexpr int kButtonGap = 10;
+constexpr int kBillPadX = 16;
+constexpr int kBillPadY = 14;
+constexpr int kBillIconSize = 26;
+constexpr int kBillNameHeight = 22;
+constexpr int kBillStatusLineHeight = 19;
+constexpr int kBillButtonGap = 10;
 
 struct StatusLook {
     Glyph glyph;
@@ -47,9 +47,9 @@ SupplierBillDelegate::SupplierBillDelegate(const SupplierBillsModel& model, QObj
     , m_button(AppTheme::bodyFont(14, 700)) {}
 
 int SupplierBillDelegate::cardHeight(const InvoiceScan& scan) const {
-    int height = 2 * kPadY + kNameHeight + statusLines(scan) * kStatusLineHeight;
+    int height = 2 * kBillPadY + kBillNameHeight + statusLines(scan) * kBillStatusLineHeight;
     if (scan.isFailed())
-        height += kButtonGap + kButtonHeight;
+        height += kBillButtonGap + kButtonHeight;
     return height;
 }
 
@@ -71,14 +71,14 @@ QRect SupplierBillDelegate::partRect(const QRect& rowRect, const InvoiceScan& sc
         return {};
     const QFontMetrics fm(m_button);
     const int removeWidth = fm.horizontalAdvance(QStringLiteral("Remove")) + 36;
-    const int top = card.bottom() - kPadY - kButtonHeight + 1;
-    const QRect remove(card.right() - kPadX - removeWidth + 1, top, removeWidth, kButtonHeight);
+    const int top = card.bottom() - kBillPadY - kButtonHeight + 1;
+    const QRect remove(card.right() - kBillPadX - removeWidth + 1, top, removeWidth, kButtonHeight);
     if (part == Part::remove)
         return remove;
     if (!scan.canRetry)
         return {};
     const int retryWidth = fm.horizontalAdvance(QStringLiteral("Try again")) + 36 + 24;
-    return {remove.left() - kButtonGap - retryWidth, top, retryWidth, kButtonHeight};
+    return {remove.left() - kBillButtonGap - retryWidth, top, retryWidth, kButtonHeight};
 }
 
 SupplierBillDelegate::Part SupplierBillDelegate::partAt(const QRect& rowRect, const InvoiceScan& scan,
@@ -106,28 +106,29 @@ void SupplierBillDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     p->drawRoundedRect(card, 16, 16);
 
     const StatusLook look = statusLook(scan);
-    const QRectF inner = card.adjusted(kPadX, kPadY, -kPadX, -kPadY);
-    p->drawPixmap(QRectF(inner.left(), inner.top() + (kNameHeight - kIconSize) / 2.0, kIconSize, kIconSize),
-                  AppIcons::pixmap(look.glyph, look.color, kIconSize, p->device()->devicePixelRatioF()),
+    const QRectF inner = card.adjusted(kBillPadX, kBillPadY, -kBillPadX, -kBillPadY);
+    p->drawPixmap(QRectF(inner.left(), inner.top() + (kBillNameHeight - kBillIconSize) / 2.0, kBillIconSize,
+                         kBillIconSize),
+                  AppIcons::pixmap(look.glyph, look.color, kBillIconSize, p->device()->devicePixelRatioF()),
                   QRectF());
-    const qreal textLeft = inner.left() + kIconSize + 14;
+    const qreal textLeft = inner.left() + kBillIconSize + 14;
     const qreal chevron = scan.isDone() ? 28 : 0;
     const qreal textWidth = inner.right() - textLeft - chevron;
     p->setFont(m_name);
     p->setPen(AppTheme::ink);
     p->drawText(
-        QRectF(textLeft, inner.top(), textWidth, kNameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        QRectF(textLeft, inner.top(), textWidth, kBillNameHeight), Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(m_name).elidedText(SupplierBillsModel::nameOf(scan), Qt::ElideRight, textWidth));
     p->setFont(m_status);
     p->setPen(scan.isFailed() ? AppTheme::danger : AppTheme::muted);
     const QStringList lines = SupplierBillsModel::statusOf(scan).split(QLatin1Char('\n'));
-    qreal y = inner.top() + kNameHeight;
+    qreal y = inner.top() + kBillNameHeight;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i == 1)
             p->setPen(AppTheme::muted);
-        p->drawText(QRectF(textLeft, y, textWidth, kStatusLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        p->drawText(QRectF(textLeft, y, textWidth, kBillStatusLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetricsF(m_status).elidedText(lines[i], Qt::ElideRight, textWidth));
-        y += kStatusLineHeight;
+        y += kBillStatusLineHeight;
     }
     if (scan.isDone()) {
         p->drawPixmap(
