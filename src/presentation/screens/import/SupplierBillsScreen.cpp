@@ -214,7 +214,8 @@ QCoro::Task<> SupplierBillsScreen::load() {
     std::optional<QList<InvoiceScan>> scans = co_await m_service.list(std::move(onError));
     if (!self)
         co_return;
-    if (scans) {
+    const bool loaded = scans.has_value();
+    if (loaded) {
         m_scans = std::move(scans);
         m_error.reset();
         m_model->replace(*m_scans);
@@ -224,7 +225,7 @@ QCoro::Task<> SupplierBillsScreen::load() {
     m_reload->stop();
     const bool pending = m_scans && std::any_of(m_scans->cbegin(), m_scans->cend(),
                                                 [](const InvoiceScan& s) { return s.isPending(); });
-    if (!scans || pending)
+    if (!loaded || pending)
         m_reload->start();
     rebuild();
 }
