@@ -21,6 +21,7 @@ class AvatarFetcher;
 class BillingApi;
 class Clock;
 class DatabaseHelper;
+class InvoiceScanService;
 class MainWindow;
 class MedicineCatalog;
 class MedicineProvider;
@@ -168,6 +169,7 @@ private:
     std::unique_ptr<AccountingApi> m_accounting;
     std::unique_ptr<AvatarFetcher> m_avatars;
     std::unique_ptr<MedicineCatalog> m_catalog;
+    std::unique_ptr<InvoiceScanService> m_invoiceScans;
     AppServices m_services;
     std::unique_ptr<ScreenRegistry> m_screens;
     std::unique_ptr<AppLifecycle> m_lifecycle;

@@ -8,6 +8,7 @@ class AuthService;
 class AvatarFetcher;
 class BillingApi;
 class Clock;
+class InvoiceScanService;
 class MedicineCatalog;
 class MedicineProvider;
 class NotificationService;
@@ -35,6 +36,8 @@ struct AppServices {
     const AvatarFetcher* avatars = nullptr;
     // The server's medicine catalogue, bound to the session.
     const MedicineCatalog* catalog = nullptr;
+    // The server's invoice reader, bound to the session; the invoice screens share it.
+    InvoiceScanService* invoiceScans = nullptr;
     // The platform services the host's native plugins made available.
     PluginRegistry* plugins = nullptr;
 };

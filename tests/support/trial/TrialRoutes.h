@@ -75,5 +75,7 @@ void addSyncRoutes(RouteTable& routes);
 void addBillRoutes(RouteTable& routes);
 // GET /bills (the list with its figures), GET /bills/{id} and POST /bills/{id}/cancel.
 void addBillQueryRoutes(RouteTable& routes);
+// The invoice reader: POST /invoices/scan, GET /invoices/scan/{id}, its retry and close, GET /invoices/scans.
+void addInvoiceScanRoutes(RouteTable& routes);
 
 } // namespace trial
