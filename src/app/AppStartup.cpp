@@ -28,6 +28,7 @@
 #include "services/DeviceId.h"
 #include "services/MedicineCatalog.h"
 #include "services/NotificationService.h"
+#include "services/ReportsApi.h"
 #include "services/SettingsService.h"
 #include "services/SingleInstance.h"
 #include "services/TokenStore.h"
@@ -305,6 +306,8 @@ void AppStartup::createServices() {
         std::make_unique<MedicineCatalog>(*m_server, [auth, current] { return current(auth->token()); });
     m_services.catalog = m_catalog.get();
     m_services.plugins = m_plugins;
+    m_reports = std::make_unique<ReportsApi>(m_options.api, session);
+    m_services.reports = m_reports.get();
 
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();

@@ -12,6 +12,7 @@ class MedicineCatalog;
 class MedicineProvider;
 class NotificationService;
 class PluginRegistry;
+class ReportsApi;
 class ScreenRegistry;
 class SettingsService;
 class SyncEngine;
@@ -37,4 +38,6 @@ struct AppServices {
     const MedicineCatalog* catalog = nullptr;
     // The platform services the host's native plugins made available.
     PluginRegistry* plugins = nullptr;
+    // The server's reports (profit), bound to the session.
+    const ReportsApi* reports = nullptr;
 };
