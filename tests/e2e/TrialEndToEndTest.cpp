@@ -299,7 +299,9 @@ namespace {
 // (2 × units × 2400 + 15) ÷ 30: 12 units cost 1920 paise, 5 units 800.
 TEST(TrialProfitEndToEndTest, BillsSavedThroughTheBillingApiAddUpInTheProfitReport) {
     FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
-    TrialServer server(trial::ServerOptions{.clock = &clock});
+    trial::ServerOptions options;
+    options.clock = &clock;
+    TrialServer server(std::move(options));
     Installation shop(server, QStringLiteral("install-shop"));
     ASSERT_EQ(awaitTask(shop.m_auth.registerUser({.email = kEmail, .name = "Meera", .password = kPassword})),
               std::nullopt);

@@ -65,7 +65,7 @@ TEST(ReportExportTest, TextForms) {
 // Quoting (commas, double quotes, a leading blank), the formula guard on names and labels from the
 // server, amounts of a thousand rupees and more with "₹", and negative figures left as they are.
 TEST(ReportExportTest, ProfitCsv) {
-    const ProfitReport report = profitOf(R"({"from":"2024-05-01","to":"2024-05-17",
+    const ProfitReport report = profitOf(R"json({"from":"2024-05-01","to":"2024-05-17",
         "totals":{"qty_units":146,"revenue_paise":12345678,"sales_paise":13827159,"costed_revenue_paise":12247628,
                   "cost_paise":9000000,"profit_paise":3247628,"margin_bp":2651,"unknown_cost_qty_units":6,
                   "unknown_cost_revenue_paise":98050,"bills":42},
@@ -86,13 +86,12 @@ TEST(ReportExportTest, ProfitCsv) {
                       {"product_id":"p3","name":"Syrup \"Kids\" 100 ml","qty_units":42,"revenue_paise":3245678,
                        "cost_paise":2899500,"profit_paise":248128,"unknown_cost_qty_units":6,
                        "unknown_cost_revenue_paise":98050}],
-        "unknown_cost":[{"name":"Gauze Roll","batch_no":" G12","qty_units":6,"revenue_paise":98050}]
-})");
+        "unknown_cost":[{"name":"Gauze Roll","batch_no":" G12","qty_units":6,"revenue_paise":98050}]})json");
     const ReportDoc doc = ReportExport::profit(report);
-EXPECT_EQ(doc.subtitle, "01 May 2024 to 17 May 2024");
-EXPECT_EQ(doc.fileBase, "profit_2024-05-01_2024-05-17");
-EXPECT_EQ(doc.notes.size(), 3);
-expectGolden(doc);
+    EXPECT_EQ(doc.subtitle, "01 May 2024 to 17 May 2024");
+    EXPECT_EQ(doc.fileBase, "profit_2024-05-01_2024-05-17");
+    EXPECT_EQ(doc.notes.size(), 3);
+    expectGolden(doc);
 }
 
 // Every table without rows keeps its empty line, title and header; no unknown-cost line in the summary.
