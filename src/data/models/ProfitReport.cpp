@@ -12,8 +12,8 @@ std::optional<ProfitReport> ProfitReport::fromJson(const Json& object) {
     ProfitReport report;
     report.from = *from;
     report.to = *to;
-    report.totals =
-        r.record("totals", [](const Json& totals) { return ProfitRow::fromJson(totals, QStringLiteral("Total")); });
+    report.totals = r.record(
+        "totals", [](const Json& totals) { return ProfitRow::fromJson(totals, QStringLiteral("Total")); });
     report.byDay = r.objects("by_day", [](const Json& day) {
         const QString date = ProfitJsonReader(day).textForm("date");
         return ProfitRow::fromJson(day, date, date);
