@@ -3,8 +3,8 @@
 // over three years (one in ten not synced yet, 2,000 of them expiry write-offs), written in time order
 // as a shop writes them, so one batch's movements lie scattered over the file.
 //
-// The runs with index:1 repeat a query on a copy of the database with an index the schema does not have,
-// to show what such an index would buy.
+// The runs with index:1 repeat a query on a copy of the database with indexes the schema does not
+// have, to show what they would buy.
 //
 //     build/rel/bench/bench_reports
 #include "core/Dates.h"
@@ -127,7 +127,10 @@ void writeShop(const QString& path) {
     sqlite3_close(db);
 }
 
-// The shop, made once per run, and a copy of it with the indexes the report queries would use.
+// The shop, made once per run, and a copy of it with the indexes the report queries would use: one
+// for each correlated sum (covering it, so no movement row is read) and one for the write-offs. (One
+// index covering both sums does as well for a past day but reads every movement of a batch for the
+// unsynced sum, about 1.5 times the time of these two for the current stock.)
 struct Shop {
     QTemporaryDir dir;
     QString path = dir.filePath("shop.db");
@@ -136,10 +139,10 @@ struct Shop {
     Shop() {
         writeShop(path);
         QFile::copy(path, indexedPath);
-        SqliteConnection indexed(indexedPath);
-        indexed.exec("CREATE INDEX bench_mov_unsynced ON inv_movements(batch_id, synced, delta_units);"
-                     "CREATE INDEX bench_mov_time ON inv_movements(batch_id, occurred_at, delta_units);"
-                     "CREATE INDEX bench_mov_reason ON inv_movements(reason, occurred_at)");
+        SqliteConnection(indexedPath)
+            .exec("CREATE INDEX bench_mov_unsynced ON inv_movements(batch_id, synced, delta_units);"
+                  "CREATE INDEX bench_mov_time ON inv_movements(batch_id, occurred_at, delta_units);"
+                  "CREATE INDEX bench_mov_reason ON inv_movements(reason, occurred_at)");
     }
 
     static Shop& get() {
@@ -216,6 +219,7 @@ struct RawDb {
     ~RawDb() { sqlite3_close(db); }
 };
 
+// Argument 0: the schema as it is; 1: the copy with the indexes.
 const QString& pathFor(benchmark::State& state) {
     return state.range(0) ? Shop::get().indexedPath : Shop::get().path;
 }
@@ -287,12 +291,11 @@ void BM_ExpiryLossBuild(benchmark::State& state) {
 
 } // namespace
 
-// Argument 0: the schema as it is; 1: the copy with the extra indexes.
-BENCHMARK(BM_StockAsOfNow)->Arg(0)->Arg(1)->ArgName("index")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockAsOfNowRaw)->Arg(0)->Arg(1)->ArgName("index")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockAsOfPastDay)->Arg(0)->Arg(1)->ArgName("index")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockAsOfPastDayRaw)->Arg(0)->Arg(1)->ArgName("index")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteOffs)->Arg(0)->Arg(1)->ArgName("index")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteOffsRaw)->Arg(0)->Arg(1)->ArgName("index")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockAsOfNow)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockAsOfNowRaw)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockAsOfPastDay)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockAsOfPastDayRaw)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOffs)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOffsRaw)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockValuationBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpiryLossBuild)->Unit(benchmark::kMillisecond);

@@ -30,11 +30,11 @@ ReportTable profitTable(const QString& title, const QString& firstHeader, const 
                       {}};
     table.rows.reserve(rows.size());
     for (const ProfitRow& row : rows) {
-        table.rows.append(
-            {ReportCell::text(row.label), ReportCell::number(row.qtyUnits), amountCell(row.revenuePaise),
-             amountCell(row.costPaise), amountCell(row.profitPaise),
-             ReportCell::figure(marginText(row.marginBp)),
-             row.hasUnknownCost() ? amountCell(row.unknownCostRevenuePaise) : ReportCell::empty()});
+        table.rows.append(QList<ReportCell>{
+            ReportCell::text(row.label), ReportCell::number(row.qtyUnits), amountCell(row.revenuePaise),
+            amountCell(row.costPaise), amountCell(row.profitPaise),
+            ReportCell::figure(marginText(row.marginBp)),
+            row.hasUnknownCost() ? amountCell(row.unknownCostRevenuePaise) : ReportCell::empty()});
     }
     return table;
 }

@@ -35,6 +35,7 @@ private:
         QString text;
         bool valid = false;
     };
+
     [[nodiscard]] QString textAt(const SqliteStatement& st, int col, bool& failed);
     [[nodiscard]] QDateTime localDate(qint64 ms) { return m_dates.local(ms); }
 
