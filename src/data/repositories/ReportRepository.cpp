@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -65,6 +66,19 @@ private:
     LocalDateCache m_dates;
 };
 
+// Runs `sql` with its one value and reads every row with `read`. The statement is prepared for this
+// run and finalised with it, also when a row fails to read.
+template <typename Value, typename Read>
+auto readRows(SqliteConnection& conn, const std::string& sql, const Value& value, Read read) {
+    SqliteStatement st = conn.prepare(sql);
+    st.bindAll(value);
+    ReportColumns c(st);
+    std::vector<std::invoke_result_t<Read&, ReportColumns&>> rows;
+    while (st.step())
+        rows.push_back(read(c));
+    return rows;
+}
+
 } // namespace
 
 ReportRepository::ReportRepository(DatabaseHelper& db)
@@ -88,12 +102,7 @@ qint64 ReportRepository::cutoffMs(const std::optional<QDateTime>& day) {
 
 std::vector<StockRow> ReportRepository::stockAsOf(SqliteConnection& conn, qint64 cutoff) {
     static const std::string sql = statement(kStockAsOfLines);
-    // Prepared for each run and finalised with it, also when a row fails to read.
-    SqliteStatement st = conn.prepare(sql);
-    st.bindAll(cutoff);
-    std::vector<StockRow> rows;
-    ReportColumns c(st);
-    while (st.step()) {
+    return readRows(conn, sql, cutoff, [](ReportColumns& c) {
         StockRow row;
         row.batchId = c.requiredText(0);
         c.textOrNull(1); // product_id
@@ -107,18 +116,13 @@ std::vector<StockRow> ReportRepository::stockAsOf(SqliteConnection& conn, qint64
         row.mrpPaise = c.integerOr(9, 0);
         row.costPaise = c.integerOr(10, 0);
         row.qty = c.integerOr(11, 0);
-        rows.push_back(std::move(row));
-    }
-    return rows;
+        return row;
+    });
 }
 
 std::vector<WriteOff> ReportRepository::writeOffs(SqliteConnection& conn) {
     static const std::string sql = statement(kWriteOffLines);
-    SqliteStatement st = conn.prepare(sql);
-    st.bindAll(kWriteOffReason);
-    std::vector<WriteOff> rows;
-    ReportColumns c(st);
-    while (st.step()) {
+    return readRows(conn, sql, kWriteOffReason, [](ReportColumns& c) {
         WriteOff row;
         row.batchId = c.requiredText(0);
         row.productId = c.textOrEmpty(1);
@@ -132,9 +136,8 @@ std::vector<WriteOff> ReportRepository::writeOffs(SqliteConnection& conn) {
         row.occurredAt = c.date(9);
         row.mrpPaise = c.integerOr(10, 0);
         row.costPaise = c.integerOr(11, 0);
-        rows.push_back(std::move(row));
-    }
-    return rows;
+        return row;
+    });
 }
 
 QCoro::Task<std::vector<StockRow>> ReportRepository::stockAsOf(std::optional<QDateTime> day) const {

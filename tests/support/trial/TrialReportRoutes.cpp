@@ -13,8 +13,7 @@ namespace trial {
 namespace {
 
 std::string lineText(const Json& row, const char* key) {
-    const auto it = row.find(key);
-    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+    return textField(row, key).value_or(std::string());
 }
 
 qint64 lineInteger(const Json& row, const char* key) {
