@@ -30,6 +30,7 @@
 #include "services/InvoiceScanService.h"
 #include "services/MedicineCatalog.h"
 #include "services/NotificationService.h"
+#include "services/ReportsApi.h"
 #include "services/SettingsService.h"
 #include "services/SingleInstance.h"
 #include "services/TokenStore.h"
@@ -309,6 +310,8 @@ void AppStartup::createServices() {
     m_invoiceScans = std::make_unique<InvoiceScanService>(m_options.api, session);
     m_services.invoiceScans = m_invoiceScans.get();
     m_services.plugins = m_plugins;
+    m_reports = std::make_unique<ReportsApi>(m_options.api, session);
+    m_services.reports = m_reports.get();
 
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();

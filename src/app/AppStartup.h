@@ -30,6 +30,7 @@ class NotificationService;
 class PluginRegistry;
 class QSettings;
 class QWidget;
+class ReportsApi;
 class ScreenRegistry;
 class SettingsService;
 class SingleInstance;
@@ -170,6 +171,7 @@ private:
     std::unique_ptr<AvatarFetcher> m_avatars;
     std::unique_ptr<MedicineCatalog> m_catalog;
     std::unique_ptr<InvoiceScanService> m_invoiceScans;
+    std::unique_ptr<ReportsApi> m_reports;
     AppServices m_services;
     std::unique_ptr<ScreenRegistry> m_screens;
     std::unique_ptr<AppLifecycle> m_lifecycle;

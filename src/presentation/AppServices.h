@@ -13,6 +13,7 @@ class MedicineCatalog;
 class MedicineProvider;
 class NotificationService;
 class PluginRegistry;
+class ReportsApi;
 class ScreenRegistry;
 class SettingsService;
 class SyncEngine;
@@ -40,4 +41,6 @@ struct AppServices {
     InvoiceScanService* invoiceScans = nullptr;
     // The platform services the host's native plugins made available.
     PluginRegistry* plugins = nullptr;
+    // The server's reports (profit), bound to the session.
+    const ReportsApi* reports = nullptr;
 };

@@ -262,6 +262,7 @@ TEST_F(AppStartupTest, WithAStoredTokenTheFirstSyncReachesTheServerAndTheProfile
     EXPECT_EQ(s.server->baseUrl(), QUrl(server.baseUrl()));
     EXPECT_NE(s.billing, nullptr);
     EXPECT_NE(s.accounting, nullptr);
+    EXPECT_NE(s.reports, nullptr);
     EXPECT_NE(s.avatars, nullptr);
     EXPECT_FALSE(s.deviceId.isEmpty());
     EXPECT_EQ(s.deviceId, QSettings(prefsPath(), QSettings::IniFormat).value("device_id").toString());
