@@ -27,8 +27,10 @@
 #include "services/BillingApi.h"
 #include "services/DBusNotificationBackend.h"
 #include "services/DeviceId.h"
+#include "services/InvoiceScanService.h"
 #include "services/MedicineCatalog.h"
 #include "services/NotificationService.h"
+#include "services/ReportsApi.h"
 #include "services/SettingsService.h"
 #include "services/SingleInstance.h"
 #include "services/TokenStore.h"
@@ -305,7 +307,11 @@ void AppStartup::createServices() {
     m_catalog =
         std::make_unique<MedicineCatalog>(*m_server, [auth, current] { return current(auth->token()); });
     m_services.catalog = m_catalog.get();
+    m_invoiceScans = std::make_unique<InvoiceScanService>(m_options.api, session);
+    m_services.invoiceScans = m_invoiceScans.get();
     m_services.plugins = m_plugins;
+    m_reports = std::make_unique<ReportsApi>(m_options.api, session);
+    m_services.reports = m_reports.get();
 
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();

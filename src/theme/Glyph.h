@@ -4,6 +4,7 @@
 enum class Glyph : char16_t {
     AccessTime = 0xe192,
     AccountBalance = 0xe84f,
+    AddAPhoto = 0xe439,
     Add = 0xe145,
     Alarm = 0xe855,
     ArrowBack = 0xe5c4,
@@ -13,6 +14,7 @@ enum class Glyph : char16_t {
     AutoAwesome = 0xe65f,
     Badge = 0xea67,
     AssignmentReturn = 0xe860,
+    Autorenew = 0xe863,
     BarChart = 0xe26b,
     Block = 0xe14b,
     Brightness6 = 0xe3ab,
@@ -35,6 +37,7 @@ enum class Glyph : char16_t {
     DateRange = 0xe916,
     Delete = 0xe872,
     Description = 0xe873,
+    DocumentScanner = 0xe5fa,
     Download = 0xf090,
     Edit = 0xe3c9,
     Error = 0xe000,
@@ -52,6 +55,7 @@ enum class Glyph : char16_t {
     Insights = 0xf092,
     Inventory = 0xe179,
     Inventory2 = 0xe1a1,
+    Keyboard = 0xe312,
     LocalShipping = 0xe558,
     Lock = 0xe897,
     Logout = 0xe9ba,
@@ -103,4 +107,5 @@ enum class Glyph : char16_t {
     VisibilityOff = 0xe8f5,
     Warning = 0xe002,
     WarningAmber = 0xf083,
+    WifiOff = 0xe648,
 };

@@ -1,13 +1,28 @@
 #include "presentation/screens/import/ImportScreens.h"
 
 #include "presentation/AppServices.h"
+#include "presentation/platform/PlatformSeams.h"
 #include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/import/ImportWizardScreen.h"
+#include "presentation/screens/import/InvoiceScanScreen.h"
+#include "presentation/screens/import/SupplierBillsScreen.h"
 
-void registerImportScreens(ScreenRegistry& screens) {
-    screens.set(ScreenId::ImportWizard, [](AppServices& s, const QVariant&) {
-        std::shared_ptr<FilePicker> files = s.plugins ? s.plugins->seams().files : nullptr;
-        return new ImportWizardScreen(spreadsheetPicker(std::move(files)), *s.stock, *s.clock);
+void registerImportScreens(ScreenRegistry& screens, std::shared_ptr<FilePicker> files,
+                           TimerFactory makeTimer) {
+    const auto picker = [files](const AppServices& s) -> std::shared_ptr<FilePicker> {
+        if (files)
+            return files;
+        return s.plugins ? s.plugins->seams().files : nullptr;
+    };
+    screens.set(ScreenId::ImportWizard, [picker](AppServices& s, const QVariant&) {
+        return new ImportWizardScreen(spreadsheetPicker(picker(s)), *s.stock, *s.clock);
+    });
+    screens.set(ScreenId::InvoiceScan, [picker, makeTimer](AppServices& s, const QVariant& request) {
+        return new InvoiceScanScreen(*s.invoiceScans, *s.auth, *s.sync, *s.stock, *s.clock, picker(s),
+                                     request.value<InvoiceScanRequest>(), makeTimer);
+    });
+    screens.set(ScreenId::SupplierBills, [picker, makeTimer](AppServices& s, const QVariant&) {
+        return new SupplierBillsScreen(*s.invoiceScans, *s.auth, *s.screens, picker(s), makeTimer);
     });
 }

@@ -25,8 +25,8 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
     QString name;
     QList<SheetTable> sheets;
     try {
-        QCoro::Task<std::optional<PickedFile>> picking = m_pickFile(this);
-        std::optional<PickedFile> picked = co_await std::move(picking);
+        QCoro::Task<std::optional<PickedSpreadsheet>> picking = m_pickFile(this);
+        std::optional<PickedSpreadsheet> picked = co_await std::move(picking);
         if (!self)
             co_return;
         if (!picked) {

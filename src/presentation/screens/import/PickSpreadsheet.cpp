@@ -1,10 +1,8 @@
 #include "presentation/screens/import/PickSpreadsheet.h"
 
 #include "presentation/platform/FilePicker.h"
+#include "services/PickedFile.h"
 #include "services/import/ImportFileException.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -31,7 +29,8 @@ FileTypeGroup spreadsheetTypes() {
     };
 }
 
-QCoro::Task<std::optional<PickedFile>> pickSpreadsheet(std::shared_ptr<FilePicker> files, QWidget* context) {
+QCoro::Task<std::optional<PickedSpreadsheet>> pickSpreadsheet(std::shared_ptr<FilePicker> files,
+                                                              QWidget* context) {
     if (!files)
         throw std::runtime_error("no file dialog on this computer");
     QList<FileTypeGroup> types{spreadsheetTypes()};
@@ -41,17 +40,17 @@ QCoro::Task<std::optional<PickedFile>> pickSpreadsheet(std::shared_ptr<FilePicke
     const std::optional<QString> path = co_await std::move(picking);
     if (!path)
         co_return std::nullopt;
-    const QFileInfo info(*path);
-    if (info.size() > kMaxSpreadsheetBytes)
+    const PickedFile file = PickedFile::atPath(*path);
+    if (file.size > kMaxSpreadsheetBytes)
         throw tooLarge();
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.errorString().toStdString());
     // Read no more than the limit, in case the file grew since it was measured.
-    PickedFile picked{file.read(kMaxSpreadsheetBytes + 1), info.fileName()};
-    if (picked.bytes.size() > kMaxSpreadsheetBytes)
+    QCoro::Task<std::optional<QByteArray>> reading = file.read(kMaxSpreadsheetBytes);
+    std::optional<QByteArray> bytes = co_await std::move(reading);
+    if (!bytes)
+        throw std::runtime_error("the file could not be read");
+    if (bytes->size() > kMaxSpreadsheetBytes)
         throw tooLarge();
-    co_return picked;
+    co_return PickedSpreadsheet{std::move(*bytes), file.name};
 }
 
 PickFile spreadsheetPicker(std::shared_ptr<FilePicker> files) {

@@ -167,7 +167,7 @@ TEST_F(ImportWizardFixture, AFileOfExactlyTheLimitIsRead) {
         ASSERT_TRUE(file.resize(kMaxSpreadsheetBytes));
     }
     m_files->answers.push_back(path);
-    const std::optional<PickedFile> picked = testsupport::awaitTask(pickSpreadsheet(m_files, nullptr));
+    const std::optional<PickedSpreadsheet> picked = testsupport::awaitTask(pickSpreadsheet(m_files, nullptr));
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picked->bytes.size(), kMaxSpreadsheetBytes);
     EXPECT_EQ(picked->name, QStringLiteral("limit.csv"));
