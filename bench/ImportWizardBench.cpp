@@ -62,16 +62,14 @@ const SheetTable& wideSheet() {
         SheetTable t;
         SheetRow header;
         for (int c = 0; c < kSheetColumns; ++c)
-            header << CellValue(QStringLiteral("Column %1").arg(c));
+            header.append(CellValue(QStringLiteral("Column %1").arg(c)));
         t.rows << header;
         for (int r = 0; r < kSheetRows; ++r) {
             SheetRow row;
             for (int c = 0; c < 8; ++c)
-                row << CellValue(QStringLiteral("v%1").arg(c));
-            if (r == kSheetRows / 2) {
-                row.resize(301);
-                row[300] = CellValue(qint64(r));
-            }
+                row.append(CellValue(QStringLiteral("v%1").arg(c)));
+            if (r == kSheetRows / 2)
+                row.set(300, CellValue(qint64(r)));
             t.rows << row;
         }
         return t;

@@ -1,14 +1,19 @@
 #include "presentation/screens/import/ColumnChoices.h"
 
 #include "presentation/screens/import/SheetReads.h"
+#include "services/import/ColumnGuesser.h"
 #include "services/import/ImportValues.h"
 
 ColumnChoices::ColumnChoices(const SheetTable& sheet, int headerRow) {
     const int columns = SheetReads::columnCount(sheet);
-    m_samples = SheetReads::firstValues(sheet, headerRow, columns);
+    // The first value of every column in one walk that ends once each column has one.
+    const QList<QList<CellValue>> firsts = ColumnGuesser::sampleColumns(sheet, headerRow, columns, 1);
+    m_samples.reserve(columns);
     for (int i = 0; i < columns; ++i) {
         const QString header = headerRow >= 0 ? SheetReads::cellText(sheet, headerRow, i) : QString();
-        const std::optional<CellValue>& sampleValue = m_samples.at(i);
+        m_samples.append(firsts.at(i).isEmpty() ? std::nullopt
+                                                : std::optional<CellValue>(firsts.at(i).first()));
+        const std::optional<CellValue>& sampleValue = m_samples.constLast();
         if (header.isEmpty() && !sampleValue)
             continue;
         if (!header.isEmpty())

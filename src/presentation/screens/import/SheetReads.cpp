@@ -37,9 +37,10 @@ QStringList rowTexts(const SheetTable& sheet, int row) {
     QStringList texts;
     if (row < 0 || row >= sheet.rows.size())
         return texts;
-    for (const CellValue& cell : sheet.rows.at(row)) {
-        if (isDataCell(cell))
-            texts << ImportValues::text(cell);
+    const SheetRow& cells = sheet.rows.at(row);
+    for (qsizetype k = 0; k < cells.storedCount(); ++k) {
+        if (isDataCell(cells.storedCell(k)))
+            texts << ImportValues::text(cells.storedCell(k));
     }
     return texts;
 }
@@ -56,22 +57,6 @@ int columnCount(const SheetTable& sheet) {
     for (const SheetRow& cells : sheet.rows)
         longest = std::max(longest, cells.size());
     return int(longest);
-}
-
-QList<std::optional<CellValue>> firstValues(const SheetTable& sheet, int headerRow, int columnCount) {
-    QList<std::optional<CellValue>> values(std::max(columnCount, 0));
-    qsizetype missing = values.size();
-    for (qsizetype r = std::max(headerRow + 1, 0); r < sheet.rows.size() && missing > 0; ++r) {
-        const SheetRow& cells = sheet.rows.at(r);
-        const qsizetype width = std::min(cells.size(), values.size());
-        for (qsizetype c = 0; c < width; ++c) {
-            if (!values.at(c) && isDataCell(cells.at(c))) {
-                values[c] = cells.at(c);
-                --missing;
-            }
-        }
-    }
-    return values;
 }
 
 } // namespace SheetReads

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "services/import/CellValue.h"
 #include "services/import/SheetTable.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 // What the import wizard reads of a sheet besides the column guesses: the only place in the wizard
-// that walks a SheetTable's rows. Each function reads each stored cell at most once, so even the
-// widest sheet the reader keeps (100,000 rows of 500 columns) is read in one pass.
+// that walks a SheetTable's rows (the values below the header come from ColumnGuesser::sampleColumns).
+// Each function reads each stored cell at most once, so even the widest sheet the reader keeps
+// (100,000 rows of 500 columns) is read in one pass.
 namespace SheetReads {
 
 [[nodiscard]] int rowCount(const SheetTable& sheet);
@@ -25,9 +23,5 @@ namespace SheetReads {
 [[nodiscard]] QString cellText(const SheetTable& sheet, int row, int column);
 // The number of cells of the longest row.
 [[nodiscard]] int columnCount(const SheetTable& sheet);
-// For each column below `columnCount`, the first value below `headerRow` that is neither none nor blank
-// text (ColumnGuesser::sampleValues with max 1), or none. Stops reading once every column has one.
-[[nodiscard]] QList<std::optional<CellValue>> firstValues(const SheetTable& sheet, int headerRow,
-                                                          int columnCount);
 
 } // namespace SheetReads

@@ -10,6 +10,7 @@
 #include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/TapTarget.h"
+#include "support/AwaitTask.h"
 #include "support/LogCapture.h"
 #include "support/MedicineBuilder.h"
 
@@ -184,6 +185,47 @@ TEST_F(ImportWizardFixture, BackWhilePlanningDropsTheLatePlan) {
     clickNamed(QStringLiteral("backButton"));
     EXPECT_EQ(m_wizard->step(), Step::columns);
     EXPECT_TRUE(m_wizard->plan().has_value());
+}
+
+TEST_F(ImportWizardFixture, ASheetCutAtTenThousandRowsSaysSoAndCountsWhatWasRead) {
+    QStringList lines{QStringLiteral("Item Name,Batch,Exp,Qty")};
+    for (int i = 1; i <= 10001; ++i)
+        lines << QStringLiteral("Medicine %1,B%1,31/12/2027,%2").arg(i).arg(1 + i % 9);
+    pickCsv(lines);
+    checkRows();
+    ASSERT_EQ(m_wizard->step(), Step::check);
+    EXPECT_TRUE(find<QWidget>(QStringLiteral("truncatedNotice"))->isVisible());
+    EXPECT_EQ(find<WizardNotice>(QStringLiteral("truncatedNotice"))->text(),
+              QStringLiteral("Only the first 10000 rows were read. Import the rest from a second file."));
+    EXPECT_EQ(checkStep()->chip(Filter::all)->label(), QStringLiteral("All · 10000"));
+    EXPECT_EQ(primaryText(), QStringLiteral("Import 10000 rows"));
+    EXPECT_EQ(shownRows(checkStep()), 10000);
+}
+
+// The plan is made against the stock of when its run started; a batch deleted before the save is
+// stored again as a new one, not topped up while deleted.
+TEST_F(ImportWizardFixture, ABatchDeletedAfterPlanningIsStoredAsANewOne) {
+    store({storedDolo()});
+    pickCsv({QStringLiteral("Item Name,Company,Batch,Exp,Qty"),
+             QStringLiteral("Dolo 650,Micro Labs,DL1,31/12/2027,30")});
+    checkRows();
+    click(find<PillChoice>(QStringLiteral("addQuantity"))->target());
+    waitForWorkers();
+    ASSERT_EQ(m_wizard->plan()->rows.at(0).action, RowAction::addStock);
+    ASSERT_TRUE(testsupport::awaitTask(m_stock->remove(QStringLiteral("b-dolo"))).has_value());
+
+    clickNamed(QStringLiteral("primaryButton"));
+    ASSERT_TRUE(waitUntil([&] { return m_wizard->step() != Step::saving; }));
+    ASSERT_EQ(m_wizard->step(), Step::done);
+    ASSERT_TRUE(m_wizard->result().has_value());
+    EXPECT_EQ(m_wizard->result()->batchesRestocked, 0);
+    EXPECT_EQ(m_wizard->result()->batchesCreated, 1);
+    EXPECT_EQ(m_wizard->result()->unitsAdded, 30);
+    const QList<Medicine> live = m_stock->medicines();
+    ASSERT_EQ(live.size(), 1);
+    EXPECT_NE(live.first().id, QStringLiteral("b-dolo"));
+    EXPECT_EQ(live.first().batchNo, QStringLiteral("DL1"));
+    EXPECT_EQ(live.first().quantity, 30);
 }
 
 TEST_F(ImportWizardFixture, TheImportButtonCountsTheRowsToImport) {
