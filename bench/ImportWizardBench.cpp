@@ -77,6 +77,34 @@ const SheetTable& wideSheet() {
     return sheet;
 }
 
+// The check step's list as the wizard shows it: the filtered rows in a view inside a scrolling page
+// one screen high.
+struct ShownRows {
+    ImportRowModel model;
+    ImportRowFilter filter;
+    ImportRowDelegate delegate{model};
+    QScrollArea page;
+    ImportRowsView* view = nullptr;
+
+    ShownRows() {
+        filter.setRowModel(&model);
+        page.setWidgetResizable(true);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        view = new ImportRowsView(&delegate);
+        view->setModel(&filter);
+        column->addWidget(view);
+        column->addStretch(1);
+        page.setWidget(content);
+        page.resize(kWidth, kScreenHeight);
+    }
+
+    void show() {
+        page.show();
+        QApplication::processEvents();
+    }
+};
+
 void BM_MakeRowModel(benchmark::State& state) {
     const QList<ImportRow> rows = plannedRows();
     ImportRowModel model;
@@ -93,30 +121,16 @@ BENCHMARK(BM_MakeRowModel)->Unit(benchmark::kMillisecond);
 // delayed layout runs on the event loop), as a tap on a chip costs the user.
 void BM_SwitchEveryFilter(benchmark::State& state) {
     const QList<ImportRow> rows = plannedRows();
-    ImportRowModel model;
-    model.setRows(rows);
-    ImportRowFilter filter;
-    filter.setRowModel(&model);
-    ImportRowDelegate delegate(model);
-    QScrollArea page;
-    page.setWidgetResizable(true);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    auto* view = new ImportRowsView(&delegate);
-    view->setModel(&filter);
-    column->addWidget(view);
-    column->addStretch(1);
-    page.setWidget(content);
-    page.resize(kWidth, kScreenHeight);
-    page.show();
-    QApplication::processEvents();
+    ShownRows shown;
+    shown.model.setRows(rows);
+    shown.show();
     for (auto _ : state) {
         for (const Filter f : {Filter::importing, Filter::skipped, Filter::warnings, Filter::all}) {
-            filter.setFilter(f);
+            shown.filter.setFilter(f);
             QApplication::processEvents();
         }
     }
-    state.counters["list_px"] = view->height();
+    state.counters["list_px"] = shown.view->height();
 }
 BENCHMARK(BM_SwitchEveryFilter)->Unit(benchmark::kMillisecond);
 
@@ -126,29 +140,15 @@ void BM_ShowNewPlan(benchmark::State& state) {
     const QList<ImportRow> rows = plannedRows();
     QList<ImportRow> other = rows;
     other.first().name += QStringLiteral(" (again)");
-    ImportRowModel model;
-    ImportRowFilter filter;
-    filter.setRowModel(&model);
-    ImportRowDelegate delegate(model);
-    QScrollArea page;
-    page.setWidgetResizable(true);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    auto* view = new ImportRowsView(&delegate);
-    view->setModel(&filter);
-    column->addWidget(view);
-    column->addStretch(1);
-    page.setWidget(content);
-    page.resize(kWidth, kScreenHeight);
-    page.show();
-    QApplication::processEvents();
+    ShownRows shown;
+    shown.show();
     bool flip = false;
     for (auto _ : state) {
-        model.setRows(flip ? rows : other);
+        shown.model.setRows(flip ? rows : other);
         flip = !flip;
         QApplication::processEvents();
     }
-    state.counters["list_px"] = view->height();
+    state.counters["list_px"] = shown.view->height();
 }
 BENCHMARK(BM_ShowNewPlan)->Unit(benchmark::kMillisecond);
 
