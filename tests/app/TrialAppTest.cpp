@@ -10,6 +10,7 @@
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/SyncBadge.h"
 #include "services/AuthService.h"
+#include "services/MedicineCatalog.h"
 #include "services/NotificationBackend.h"
 #include "services/NotificationService.h"
 #include "state/MedicineProvider.h"
@@ -103,6 +104,61 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     shell->selectTab(Tab::Profile);
     QTest::qWait(500);
     shoot(window, "3-profile.png");
+
+    sync.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, 5000));
+    startup.reset();
+    QApplication::processEvents();
+}
+
+// The catalogue's name look-up and the sync engine share the session's token, which the server sent
+// as JSON (so its text lives on the heap). A search that destroyed its copy of the token twice
+// (g++ 12's double destruction of a conditional expression in an awaited call) freed the string the
+// sync engine then read: the next sync sent garbage, the server answered 401 and the user was signed
+// out. The sanitizer reports the freed string at once.
+TEST(TrialAppTest, NameSearchesThenSyncRoundsKeepTheSession) {
+    trial::ServerOptions serverOptions;
+    serverOptions.seed = true;
+    trial::TrialServer server(serverOptions);
+
+    QTemporaryDir dir;
+    {
+        QSettings prefs(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        prefs.setValue(QStringLiteral("onboarded"), true);
+    }
+    DatabaseHelper db(dir.filePath(QStringLiteral("support/tovrin.db")));
+    SilentNotificationBackend backend;
+    NotificationService notes(backend, db, SystemClock::instance());
+    AppStartupOptions options;
+    options.api = ApiClientOptions{server.baseUrl(), 0.5};
+    options.makeTokenStore = [] {
+        return std::make_unique<InMemoryTokenStore>();
+    };
+    options.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
+    options.dataDirectory = dir.filePath(QStringLiteral("support"));
+    options.database = &db;
+    options.notifications = &notes;
+    auto startup = std::make_unique<AppStartup>(std::move(options));
+    testsupport::awaitTask(startup->start());
+
+    AuthService& auth = *startup->services().auth;
+    ASSERT_EQ(testsupport::awaitTask(auth.login(QString::fromStdString(trial::TrialServer::seedEmail()),
+                                                QString::fromStdString(trial::TrialServer::seedPassword()))),
+              std::nullopt);
+    SyncEngine& sync = *startup->services().sync;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sync.lastSyncedAt().has_value(); }, 30000));
+    const MedicineCatalog& catalog = *startup->services().catalog;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* typed : {"para", "amox", "cet"}) {
+            const std::vector<Json> found = testsupport::awaitTask(catalog.search(QString::fromLatin1(typed)));
+            EXPECT_FALSE(found.empty()) << typed;
+        }
+        testsupport::awaitTask(sync.syncNow());
+        EXPECT_TRUE(auth.isLoggedIn());
+        EXPECT_EQ(sync.status(), SyncStatus::idle);
+        EXPECT_EQ(sync.issues().size(), 0u);
+    }
 
     sync.stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, 5000));
