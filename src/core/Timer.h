@@ -37,6 +37,7 @@ public:
 
     // Qt's default coarse timer may fire up to 5 % early; a precise one never fires early.
     void setTimerType(Qt::TimerType type) { m_timer.setTimerType(type); }
+    [[nodiscard]] Qt::TimerType timerType() const { return m_timer.timerType(); }
     void setInterval(std::chrono::milliseconds interval) override { m_timer.setInterval(interval); }
     void setSingleShot(bool singleShot) override { m_timer.setSingleShot(singleShot); }
     void start() override { m_timer.start(); }

@@ -16,4 +16,11 @@ inline void prepareTestEnvironment() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// Checks for leaks once the program's threads are quiet, instead of at exit. Qt's threads are detached:
+// one whose wait() has returned may still be tearing down its thread-local storage, and the leak
+// checker's end-of-process scan, reading that storage meanwhile, crashed now and then ("Tracer
+// caught signal 11"). Call it when the application object is gone; the check then covers the same
+// memory, and the one at exit is skipped. Does nothing without AddressSanitizer.
+void checkLeaksOnceThreadsAreQuiet();
+
 } // namespace testsupport

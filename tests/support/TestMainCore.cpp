@@ -8,7 +8,12 @@
 // coroutines have an event loop to run on.
 int main(int argc, char** argv) {
     testsupport::prepareTestEnvironment();
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QCoreApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    testsupport::checkLeaksOnceThreadsAreQuiet();
+    return result;
 }

@@ -13,7 +13,12 @@ extern "C" const char* __lsan_default_suppressions() {
 // Widget tests run with a full application on the offscreen platform.
 int main(int argc, char** argv) {
     testsupport::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    testsupport::checkLeaksOnceThreadsAreQuiet();
+    return result;
 }

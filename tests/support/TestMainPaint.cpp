@@ -14,7 +14,12 @@ extern "C" const char* __lsan_default_suppressions() {
 // widgets on the offscreen platform.
 int main(int argc, char** argv) {
     testsupport::prepareTestEnvironment();
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QGuiApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    testsupport::checkLeaksOnceThreadsAreQuiet();
+    return result;
 }
