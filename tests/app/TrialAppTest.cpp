@@ -151,7 +151,8 @@ TEST(TrialAppTest, NameSearchesThenSyncRoundsKeepTheSession) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         for (const char* typed : {"para", "amox", "cet"}) {
-            const std::vector<Json> found = testsupport::awaitTask(catalog.search(QString::fromLatin1(typed)));
+            const std::vector<Json> found =
+                testsupport::awaitTask(catalog.search(QString::fromLatin1(typed)));
             EXPECT_FALSE(found.empty()) << typed;
         }
         testsupport::awaitTask(sync.syncNow());
