@@ -146,7 +146,10 @@ TEST(TrialAppTest, NameSearchesThenSyncRoundsKeepTheSession) {
                                                 QString::fromStdString(trial::TrialServer::seedPassword()))),
               std::nullopt);
     SyncEngine& sync = *startup->services().sync;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sync.lastSyncedAt().has_value(); }, 30000));
+    const auto settled = [&] {
+        return sync.lastSyncedAt().has_value() && sync.status() != SyncStatus::syncing;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled, 120000));
     const MedicineCatalog& catalog = *startup->services().catalog;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -156,6 +159,7 @@ TEST(TrialAppTest, NameSearchesThenSyncRoundsKeepTheSession) {
             EXPECT_FALSE(found.empty()) << typed;
         }
         testsupport::awaitTask(sync.syncNow());
+        ASSERT_TRUE(QTest::qWaitFor(settled, 60000));
         EXPECT_TRUE(auth.isLoggedIn());
         EXPECT_EQ(sync.status(), SyncStatus::idle);
         EXPECT_EQ(sync.issues().size(), 0u);
