@@ -46,6 +46,39 @@ void shoot(QWidget* window, const char* name) {
     window->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
 }
 
+// The program as a returning user starts it (introduction done) against the trial server, its data
+// in a temporary folder.
+struct TrialProgram {
+    TrialProgram(const trial::TrialServer& server, const Clock& clock)
+        : db(prepared(dir).filePath(QStringLiteral("support/tovrin.db")))
+        , notes(backend, db, clock) {
+        AppStartupOptions options;
+        options.api = ApiClientOptions{server.baseUrl(), 0.5};
+        options.makeTokenStore = [] {
+            return std::make_unique<InMemoryTokenStore>();
+        };
+        options.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
+        options.dataDirectory = dir.filePath(QStringLiteral("support"));
+        options.database = &db;
+        options.notifications = &notes;
+        options.clock = &clock;
+        startup = std::make_unique<AppStartup>(std::move(options));
+        testsupport::awaitTask(startup->start());
+    }
+
+    static const QTemporaryDir& prepared(const QTemporaryDir& folder) {
+        QSettings prefs(folder.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        prefs.setValue(QStringLiteral("onboarded"), true);
+        return folder;
+    }
+
+    QTemporaryDir dir;
+    DatabaseHelper db;
+    SilentNotificationBackend backend;
+    NotificationService notes;
+    std::unique_ptr<AppStartup> startup;
+};
+
 TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
     FixedClock clock(now);
@@ -54,26 +87,8 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     serverOptions.clock = &clock;
     trial::TrialServer server(serverOptions);
 
-    QTemporaryDir dir;
-    {
-        QSettings prefs(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
-        prefs.setValue(QStringLiteral("onboarded"), true);
-    }
-    DatabaseHelper db(dir.filePath(QStringLiteral("support/tovrin.db")));
-    SilentNotificationBackend backend;
-    NotificationService notes(backend, db, clock);
-    AppStartupOptions options;
-    options.api = ApiClientOptions{server.baseUrl(), 0.5};
-    options.makeTokenStore = [] {
-        return std::make_unique<InMemoryTokenStore>();
-    };
-    options.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
-    options.dataDirectory = dir.filePath(QStringLiteral("support"));
-    options.database = &db;
-    options.notifications = &notes;
-    options.clock = &clock;
-    auto startup = std::make_unique<AppStartup>(std::move(options));
-    testsupport::awaitTask(startup->start());
+    TrialProgram program(server, clock);
+    std::unique_ptr<AppStartup>& startup = program.startup;
     MainWindow* window = startup->window();
     Navigator* nav = window->navigator();
 
@@ -121,25 +136,8 @@ TEST(TrialAppTest, NameSearchesThenSyncRoundsKeepTheSession) {
     serverOptions.seed = true;
     trial::TrialServer server(serverOptions);
 
-    QTemporaryDir dir;
-    {
-        QSettings prefs(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
-        prefs.setValue(QStringLiteral("onboarded"), true);
-    }
-    DatabaseHelper db(dir.filePath(QStringLiteral("support/tovrin.db")));
-    SilentNotificationBackend backend;
-    NotificationService notes(backend, db, SystemClock::instance());
-    AppStartupOptions options;
-    options.api = ApiClientOptions{server.baseUrl(), 0.5};
-    options.makeTokenStore = [] {
-        return std::make_unique<InMemoryTokenStore>();
-    };
-    options.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
-    options.dataDirectory = dir.filePath(QStringLiteral("support"));
-    options.database = &db;
-    options.notifications = &notes;
-    auto startup = std::make_unique<AppStartup>(std::move(options));
-    testsupport::awaitTask(startup->start());
+    TrialProgram program(server, SystemClock::instance());
+    std::unique_ptr<AppStartup>& startup = program.startup;
 
     AuthService& auth = *startup->services().auth;
     ASSERT_EQ(testsupport::awaitTask(auth.login(QString::fromStdString(trial::TrialServer::seedEmail()),

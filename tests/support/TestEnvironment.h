@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
+
 #include <ctime>
 
 namespace testsupport {
@@ -22,5 +24,19 @@ inline void prepareTestEnvironment() {
 // caught signal 11"). Call it when the application object is gone; the check then covers the same
 // memory, and the one at exit is skipped. Does nothing without AddressSanitizer.
 void checkLeaksOnceThreadsAreQuiet();
+
+// A test main: the environment, an application object of type `App` while the tests run, then the
+// leak check.
+template <typename App> int runAllTests(int argc, char** argv) {
+    prepareTestEnvironment();
+    int result = 0;
+    {
+        App app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    checkLeaksOnceThreadsAreQuiet();
+    return result;
+}
 
 } // namespace testsupport
