@@ -4,7 +4,7 @@
 #include "presentation/screens/billing/BillsListModel.h"
 #include "presentation/screens/billing/BillsRange.h"
 #include "presentation/screens/billing/BillsScreen.h"
-#include "presentation/screens/billing/PillChoice.h"
+#include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/StatCard.h"
 #include "support/WindowClicks.h"
 
