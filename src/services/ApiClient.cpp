@@ -187,6 +187,8 @@ ApiResponse toResponse(const Exchange& ex) {
     response.status = ex.status;
     if (ex.status != 0)
         response.body = decodeObject(ex.bytes, ex.contentType);
+    else
+        response.error = ex.error;
     return response;
 }
 
@@ -247,6 +249,16 @@ QCoro::Task<ApiResponse> ApiClient::postResult(QString path, Json body, std::opt
         jsonCall(Verb::Post, std::move(path), body, givenToken(token), timeout.value_or(kDefaultTimeout));
     const Exchange answer = co_await exchange(m_shared, std::move(call));
     co_return toResponse(answer);
+}
+
+QCoro::Task<ApiResponse> ApiClient::postEmpty(QString path, QString token,
+                                              std::optional<Duration> timeout) const {
+    Call call;
+    call.verb = Verb::Post;
+    call.path = std::move(path);
+    call.token = givenToken(token);
+    call.timeout = timeout.value_or(kDefaultTimeout);
+    co_return toResponse(co_await exchange(m_shared, std::move(call)));
 }
 
 QCoro::Task<ApiResponse> ApiClient::patchResult(QString path, Json body, QString token) const {
