@@ -258,7 +258,8 @@ QCoro::Task<ApiResponse> ApiClient::postEmpty(QString path, QString token,
     call.path = std::move(path);
     call.token = givenToken(token);
     call.timeout = timeout.value_or(kDefaultTimeout);
-    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+    const Exchange answer = co_await exchange(m_shared, std::move(call));
+    co_return toResponse(answer);
 }
 
 QCoro::Task<ApiResponse> ApiClient::patchResult(QString path, Json body, QString token) const {
