@@ -16,6 +16,7 @@
 #include "state/MedicineProvider.h"
 #include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/Waiting.h"
 #include "support/trial/TrialServer.h"
 #include "sync/SyncEngine.h"
 
@@ -102,16 +103,18 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
 
     auto* shell = qobject_cast<MainShell*>(nav->topPage());
     ASSERT_TRUE(QTest::qWaitFor([&] { return (shell = qobject_cast<MainShell*>(nav->topPage())) != nullptr; },
-                                10000));
+                                testsupport::kEventWaitMs));
     SyncEngine& sync = *startup->services().sync;
     MedicineProvider& stock = *startup->services().stock;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sync.lastSyncedAt().has_value() && stock.products().size() >= 280; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sync.lastSyncedAt().has_value() && stock.products().size() >= 280; },
+                        testsupport::kEventWaitMs));
     EXPECT_EQ(sync.status(), SyncStatus::idle);
     EXPECT_EQ(sync.issues().size(), 0u);
     auto* badge = shell->findChild<SyncBadge*>(QStringLiteral("syncBadge"));
     ASSERT_NE(badge, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return badge->text() == QStringLiteral("Synced"); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return badge->text() == QStringLiteral("Synced"); }, testsupport::kEventWaitMs))
         << badge->text().toStdString();
     QTest::qWait(300);
     shoot(window, "2-dashboard.png");
@@ -121,7 +124,7 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     shoot(window, "3-profile.png");
 
     sync.stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, testsupport::kEventWaitMs));
     startup.reset();
     QApplication::processEvents();
 }
@@ -147,7 +150,7 @@ TEST(TrialAppTest, NameSearchesThenSyncRoundsKeepTheSession) {
     const auto settled = [&] {
         return sync.lastSyncedAt().has_value() && sync.status() != SyncStatus::syncing;
     };
-    ASSERT_TRUE(QTest::qWaitFor(settled, 120000));
+    ASSERT_TRUE(QTest::qWaitFor(settled, testsupport::kEventWaitMs));
     const MedicineCatalog& catalog = *startup->services().catalog;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -157,14 +160,14 @@ TEST(TrialAppTest, NameSearchesThenSyncRoundsKeepTheSession) {
             EXPECT_FALSE(found.empty()) << typed;
         }
         testsupport::awaitTask(sync.syncNow());
-        ASSERT_TRUE(QTest::qWaitFor(settled, 60000));
+        ASSERT_TRUE(QTest::qWaitFor(settled, testsupport::kEventWaitMs));
         EXPECT_TRUE(auth.isLoggedIn());
         EXPECT_EQ(sync.status(), SyncStatus::idle);
         EXPECT_EQ(sync.issues().size(), 0u);
     }
 
     sync.stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, testsupport::kEventWaitMs));
     startup.reset();
     QApplication::processEvents();
 }

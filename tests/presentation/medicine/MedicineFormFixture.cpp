@@ -7,6 +7,7 @@
 #include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MessageBars.h"
+#include "support/Waiting.h"
 #include "theme/AppTheme.h"
 
 #include <QComboBox>
@@ -139,7 +140,8 @@ void MedicineFormFixture::save() {
     // The save waits on the database worker; let it run.
     QTest::qWait(50);
     (void)QTest::qWaitFor(
-        [this] { return !m_form || m_form->findChild<QPushButton*>("saveButton")->isEnabled(); }, 2000);
+        [this] { return !m_form || m_form->findChild<QPushButton*>("saveButton")->isEnabled(); },
+        testsupport::kEventWaitMs);
     QApplication::processEvents();
 }
 
