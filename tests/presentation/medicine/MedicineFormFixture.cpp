@@ -137,10 +137,14 @@ void MedicineFormFixture::click(QWidget* w) {
 
 void MedicineFormFixture::save() {
     click("saveButton");
-    // The save waits on the database worker; let it run.
+    // The save waits on the database worker; it ends with the form closed, the form back for more
+    // (the save button enabled again) or a question in a dialog over it.
     QTest::qWait(50);
     (void)QTest::qWaitFor(
-        [this] { return !m_form || m_form->findChild<QPushButton*>("saveButton")->isEnabled(); },
+        [this] {
+            return !m_form || m_form->findChild<QPushButton*>("saveButton")->isEnabled() ||
+                   !dialogTitle().isEmpty();
+        },
         testsupport::kEventWaitMs);
     QApplication::processEvents();
 }
