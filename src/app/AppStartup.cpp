@@ -160,7 +160,8 @@ QCoro::Task<> AppStartup::start() {
     }
     // The stock database was opened and checked on its worker meanwhile; its verdict comes before
     // anything is shown or read from it.
-    if (std::optional<QString> problem = co_await databaseVerdict(); problem && !failure)
+    std::optional<QString> problem = co_await databaseVerdict();
+    if (problem && !failure)
         failure = std::move(problem);
     if (failure) {
         m_gate.reset();
@@ -186,7 +187,9 @@ QCoro::Task<std::optional<QString>> AppStartup::databaseVerdict() {
     if (!m_databaseCheck)
         co_return std::nullopt;
     try {
-        co_return co_await std::exchange(m_databaseCheck, std::nullopt).value();
+        QCoro::Task<std::optional<QString>> check = std::move(*m_databaseCheck);
+        m_databaseCheck.reset();
+        co_return co_await std::move(check);
     } catch (const std::exception& error) {
         co_return StartupDatabase::openFailure(QString::fromStdString(error.what()), m_dbPath);
     }
@@ -433,7 +436,8 @@ void AppStartup::onResumed() {
 }
 
 QCoro::Task<> AppStartup::handOverToOtherCopy() {
-    if (!co_await m_instance->askOtherCopyToComeForward()) {
+    const bool forwarded = co_await m_instance->askOtherCopyToComeForward();
+    if (!forwarded) {
         fail(
             QStringLiteral("Quillora is already open with this data folder but does not answer. Close it (or "
                            "end it in the task manager) and open Quillora again."));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QTimer>
 
@@ -34,6 +35,9 @@ class QtTimer final : public Timer {
 public:
     explicit QtTimer(QObject* parent = nullptr);
 
+    // Qt's default coarse timer may fire up to 5 % early; a precise one never fires early.
+    void setTimerType(Qt::TimerType type) { m_timer.setTimerType(type); }
+    [[nodiscard]] Qt::TimerType timerType() const { return m_timer.timerType(); }
     void setInterval(std::chrono::milliseconds interval) override { m_timer.setInterval(interval); }
     void setSingleShot(bool singleShot) override { m_timer.setSingleShot(singleShot); }
     void start() override { m_timer.start(); }
@@ -46,3 +50,11 @@ private:
 
 // The default factory: a QtTimer.
 [[nodiscard]] std::unique_ptr<Timer> makeQtTimer();
+// A QtTimer that never fires early, for a wait whose least length matters (a progress ring that
+// must show for a while).
+[[nodiscard]] std::unique_ptr<Timer> makePreciseTimer();
+
+// Ends when `interval` has passed on a single-shot timer that `makeTimer` makes:
+//
+//     co_await waitFor(m_makeTimer, std::chrono::milliseconds(300));
+[[nodiscard]] QCoro::Task<> waitFor(TimerFactory makeTimer, std::chrono::milliseconds interval);

@@ -53,7 +53,8 @@ QCoro::Task<ApiOutcome<PartyDetail>> AccountingApi::party(QString partyId) const
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
-    const ApiResponse response = co_await m_api.getResult(path("/parties/", partyId), token);
+    QString route = path("/parties/", partyId);
+    const ApiResponse response = co_await m_api.getResult(std::move(route), token);
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::keyed<PartyDetail>(
         response, "party", [&response, clock](const Json& object) -> std::optional<PartyDetail> {
@@ -79,8 +80,8 @@ QCoro::Task<ApiOutcome<Ledger>> AccountingApi::ledger(QString partyId, std::opti
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
-    const ApiResponse response =
-        co_await m_api.getResult(path("/parties/", partyId, "/ledger"), token, std::move(query));
+    QString route = path("/parties/", partyId, "/ledger");
+    const ApiResponse response = co_await m_api.getResult(std::move(route), token, std::move(query));
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::wholeBody<Ledger>(response, withClock<Ledger>(clock));
 }
@@ -89,11 +90,13 @@ QCoro::Task<DocResult<Party>> AccountingApi::saveParty(Json fields, std::optiona
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     ApiResponse response;
-    if (partyId)
-        response = co_await m_api.patchResult(path("/parties/", *partyId), std::move(fields), token);
-    else
+    if (partyId) {
+        QString route = path("/parties/", *partyId);
+        response = co_await m_api.patchResult(std::move(route), std::move(fields), token);
+    } else {
         response = co_await m_api.postResult(QStringLiteral("/parties"), std::move(fields), token,
                                              ApiClient::kDocumentWriteTimeout);
+    }
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::document<Party>(response, "party", &Party::fromJson);
 }
@@ -101,7 +104,8 @@ QCoro::Task<DocResult<Party>> AccountingApi::saveParty(Json fields, std::optiona
 QCoro::Task<DocResult<bool>> AccountingApi::deleteParty(QString partyId) const {
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
-    const ApiResponse response = co_await m_api.deleteResult(path("/parties/", partyId), token);
+    QString route = path("/parties/", partyId);
+    const ApiResponse response = co_await m_api.deleteResult(std::move(route), token);
     ApiReading::checkSession(hook, token, response);
     if (response.status == 200)
         co_return DocResult<bool>::success(true, false);
@@ -127,8 +131,9 @@ QCoro::Task<DocResult<PartyPayment>> AccountingApi::cancelPayment(QString paymen
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
-    const ApiResponse response = co_await m_api.postResult(
-        path("/payments/", paymentId, "/cancel"), std::move(body), token, ApiClient::kDocumentWriteTimeout);
+    QString route = path("/payments/", paymentId, "/cancel");
+    const ApiResponse response =
+        co_await m_api.postResult(std::move(route), std::move(body), token, ApiClient::kDocumentWriteTimeout);
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::document<PartyPayment>(response, "payment", withClock<PartyPayment>(clock));
 }
@@ -158,7 +163,8 @@ QCoro::Task<ApiOutcome<Purchase>> AccountingApi::purchase(QString purchaseId) co
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
-    const ApiResponse response = co_await m_api.getResult(path("/purchases/", purchaseId), token);
+    QString route = path("/purchases/", purchaseId);
+    const ApiResponse response = co_await m_api.getResult(std::move(route), token);
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::keyed<Purchase>(response, "purchase", withClock<Purchase>(clock));
 }
@@ -184,8 +190,9 @@ QCoro::Task<DocResult<Purchase>> AccountingApi::cancelPurchase(QString purchaseI
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
-    const ApiResponse response = co_await m_api.postResult(
-        path("/purchases/", purchaseId, "/cancel"), std::move(body), token, ApiClient::kDocumentWriteTimeout);
+    QString route = path("/purchases/", purchaseId, "/cancel");
+    const ApiResponse response =
+        co_await m_api.postResult(std::move(route), std::move(body), token, ApiClient::kDocumentWriteTimeout);
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::document<Purchase>(response, "purchase", withClock<Purchase>(clock));
 }
@@ -194,9 +201,9 @@ QCoro::Task<DocResult<ReturnNote>> AccountingApi::createReturn(Json body, bool s
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
-    const ApiResponse response = co_await m_api.postResult(
-        sale ? QStringLiteral("/sale-returns") : QStringLiteral("/purchase-returns"), std::move(body), token,
-        ApiClient::kDocumentWriteTimeout);
+    QString route = sale ? QStringLiteral("/sale-returns") : QStringLiteral("/purchase-returns");
+    const ApiResponse response =
+        co_await m_api.postResult(std::move(route), std::move(body), token, ApiClient::kDocumentWriteTimeout);
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::document<ReturnNote>(response, sale ? "sale_return" : "purchase_return",
                                                withClock<ReturnNote>(clock));
@@ -206,8 +213,8 @@ QCoro::Task<ApiOutcome<ReturnNote>> AccountingApi::note(QString noteId, bool sal
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
-    const ApiResponse response =
-        co_await m_api.getResult(path(sale ? "/sale-returns/" : "/purchase-returns/", noteId), token);
+    QString route = path(sale ? "/sale-returns/" : "/purchase-returns/", noteId);
+    const ApiResponse response = co_await m_api.getResult(std::move(route), token);
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::keyed<ReturnNote>(response, sale ? "sale_return" : "purchase_return",
                                             withClock<ReturnNote>(clock));
@@ -219,9 +226,9 @@ QCoro::Task<ApiOutcome<Json>> AccountingApi::gstReport(QString month, bool gstr1
 
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
+    QString route = gstr1 ? QStringLiteral("/gst/gstr1") : QStringLiteral("/gst/gstr3b");
     const ApiResponse response =
-        co_await m_api.getResult(gstr1 ? QStringLiteral("/gst/gstr1") : QStringLiteral("/gst/gstr3b"), token,
-                                 std::move(query), kGstReturnTimeout);
+        co_await m_api.getResult(std::move(route), token, std::move(query), kGstReturnTimeout);
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::wholeBody<Json>(response, [](const Json& json) { return json; });
 }

@@ -239,14 +239,16 @@ QCoro::Task<ApiResponse> ApiClient::getResult(QString path, QString token, ApiQu
     call.query = std::move(query);
     call.token = std::move(token);
     call.timeout = timeout.value_or(kDefaultTimeout);
-    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+    const Exchange answer = co_await exchange(m_shared, std::move(call));
+    co_return toResponse(answer);
 }
 
 QCoro::Task<ApiResponse> ApiClient::postResult(QString path, Json body, std::optional<QString> token,
                                                std::optional<Duration> timeout) const {
     Call call =
         jsonCall(Verb::Post, std::move(path), body, givenToken(token), timeout.value_or(kDefaultTimeout));
-    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+    const Exchange answer = co_await exchange(m_shared, std::move(call));
+    co_return toResponse(answer);
 }
 
 QCoro::Task<ApiResponse> ApiClient::postEmpty(QString path, QString token,
@@ -256,12 +258,14 @@ QCoro::Task<ApiResponse> ApiClient::postEmpty(QString path, QString token,
     call.path = std::move(path);
     call.token = givenToken(token);
     call.timeout = timeout.value_or(kDefaultTimeout);
-    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+    const Exchange answer = co_await exchange(m_shared, std::move(call));
+    co_return toResponse(answer);
 }
 
 QCoro::Task<ApiResponse> ApiClient::patchResult(QString path, Json body, QString token) const {
     Call call = jsonCall(Verb::Patch, std::move(path), body, std::move(token), kDefaultTimeout);
-    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+    const Exchange answer = co_await exchange(m_shared, std::move(call));
+    co_return toResponse(answer);
 }
 
 QCoro::Task<ApiResponse> ApiClient::deleteResult(QString path, QString token) const {
@@ -269,7 +273,8 @@ QCoro::Task<ApiResponse> ApiClient::deleteResult(QString path, QString token) co
     call.verb = Verb::Delete;
     call.path = std::move(path);
     call.token = std::move(token);
-    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+    const Exchange answer = co_await exchange(m_shared, std::move(call));
+    co_return toResponse(answer);
 }
 
 QCoro::Task<std::optional<Json>> ApiClient::getObject(QString path, ApiQuery query,
@@ -315,7 +320,8 @@ QCoro::Task<ApiResponse> ApiClient::postMultipart(QString path, MultipartFile fi
     call.token = std::move(token);
     call.timeout = headTimeout;
     call.bodyIdleTimeout = bodyIdleTimeout;
-    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+    const Exchange answer = co_await exchange(m_shared, std::move(call));
+    co_return toResponse(answer);
 }
 
 QCoro::Task<ApiResponse> ApiClient::login(QString email, QString password, QString deviceId) const {
@@ -342,7 +348,8 @@ QCoro::Task<ApiResponse> ApiClient::me(QString token) const {
 }
 
 QCoro::Task<std::optional<Json>> ApiClient::logout(std::optional<QString> token) const {
-    co_return co_await postObject(QStringLiteral("/auth/logout"), Json::object(), std::move(token));
+    Json body = Json::object();
+    co_return co_await postObject(QStringLiteral("/auth/logout"), std::move(body), std::move(token));
 }
 
 QCoro::Task<ApiResponse> ApiClient::forgotPassword(QString email) const {

@@ -138,7 +138,8 @@ QCoro::Task<std::optional<QString>> AuthService::loadToken() {
 }
 
 QCoro::Task<void> AuthService::saveToken(QString token) {
-    if (const auto error = co_await m_tokenStore->write(std::move(token))) {
+    const auto error = co_await m_tokenStore->write(std::move(token));
+    if (error) {
         qDebug().noquote() << QStringLiteral("[Auth] could not save the token: %1").arg(*error);
         co_return;
     }
@@ -150,7 +151,8 @@ QCoro::Task<void> AuthService::saveToken(QString token) {
 QCoro::Task<void> AuthService::deleteToken() {
     // The stored secret goes first: if the process stops half-way, what remains is a flag that
     // points at nothing, never a token that no later run would know to delete.
-    if (const auto error = co_await m_tokenStore->remove())
+    const auto error = co_await m_tokenStore->remove();
+    if (error)
         qDebug().noquote() << QStringLiteral("[Auth] could not delete the saved token: %1").arg(*error);
     m_prefs.remove(kTokenSecure);
     m_prefs.remove(kLegacyToken);

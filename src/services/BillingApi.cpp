@@ -150,8 +150,8 @@ QCoro::Task<ApiOutcome<Bill>> BillingApi::get(QString billId) const {
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
-    const ApiResponse response =
-        co_await m_api.getResult(QStringLiteral("/bills/") + ApiClient::pathSegment(billId), token);
+    QString route = QStringLiteral("/bills/") + ApiClient::pathSegment(billId);
+    const ApiResponse response = co_await m_api.getResult(std::move(route), token);
     ApiReading::checkSession(hook, token, response);
     co_return ApiReading::keyed<Bill>(response, "bill",
                                       [clock](const Json& json) { return Bill::fromJson(json, *clock); });
@@ -171,8 +171,8 @@ QCoro::Task<BillResult> BillingApi::update(QString billId, Json body) const {
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
-    const ApiResponse response = co_await m_api.patchResult(
-        QStringLiteral("/bills/") + ApiClient::pathSegment(billId), std::move(body), token);
+    QString route = QStringLiteral("/bills/") + ApiClient::pathSegment(billId);
+    const ApiResponse response = co_await m_api.patchResult(std::move(route), std::move(body), token);
     ApiReading::checkSession(hook, token, response);
     co_return billResult(response, *clock);
 }
@@ -188,9 +188,9 @@ QCoro::Task<ApiOutcome<CancelledBill>> BillingApi::cancel(QString billId, QStrin
     const SessionRejectedHook hook = m_session.onRejected;
     const QString token = m_session.currentToken();
     const Clock* clock = m_clock;
-    const ApiResponse response = co_await m_api.postResult(
-        QStringLiteral("/bills/") + ApiClient::pathSegment(billId) + QStringLiteral("/cancel"),
-        std::move(body), token, ApiClient::kDocumentWriteTimeout);
+    QString route = QStringLiteral("/bills/") + ApiClient::pathSegment(billId) + QStringLiteral("/cancel");
+    const ApiResponse response =
+        co_await m_api.postResult(std::move(route), std::move(body), token, ApiClient::kDocumentWriteTimeout);
     ApiReading::checkSession(hook, token, response);
     ApiOutcome<Bill> read = ApiReading::keyed<Bill>(
         response, "bill", [clock](const Json& json) { return Bill::fromJson(json, *clock); });

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<Json>> lookupBarcode(QString code) const;
 
 private:
+    [[nodiscard]] std::optional<QString> currentToken() const;
+
     const ApiClient& m_client;
     TokenSource m_token;
 };

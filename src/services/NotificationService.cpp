@@ -11,6 +11,7 @@
 #include "services/SettingsService.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QStringList>
 
 #include <algorithm>
@@ -89,15 +90,21 @@ QCoro::Task<> NotificationService::refreshAll(NotificationSettings settings) {
         co_return;
     }
     m_refreshing = true;
+    const QPointer<NotificationService> self(this);
     std::optional<NotificationSettings> next = settings;
     while (next) {
         co_await refreshOnce(*next);
+        if (!self)
+            co_return;
         next = std::exchange(m_again, std::nullopt);
     }
     m_refreshing = false;
 }
 
 QCoro::Task<> NotificationService::refreshOnce(NotificationSettings s) {
+    // The service may go while the pass waits on the database: at shutdown the database, which
+    // outlives it, hands its last waiters their results or an error.
+    const QPointer<NotificationService> self(this);
     try {
         if (const std::optional<QString> error = init())
             throw NotificationError(error->toStdString());
@@ -107,6 +114,8 @@ QCoro::Task<> NotificationService::refreshOnce(NotificationSettings s) {
 
         MedicineRepository repository(m_db, m_clock);
         const std::vector<Medicine> stored = co_await repository.getAll();
+        if (!self)
+            co_return;
         const QList<Medicine> rows(stored.begin(), stored.end());
         const QDateTime now = m_clock.now();
         const QTimeZone tz = zone();
@@ -121,6 +130,8 @@ QCoro::Task<> NotificationService::refreshOnce(NotificationSettings s) {
                 scheduleOne(alert.id, alert.body, alert.when);
         }
     } catch (...) {
+        if (!self)
+            co_return;
         qWarning().noquote() << "Alert scheduling skipped:" << errorText(std::current_exception());
     }
     Q_EMIT refreshed();

@@ -57,5 +57,6 @@ void SingleInstance::listen() {
 }
 
 QCoro::Task<bool> SingleInstance::askOtherCopyToComeForward(std::chrono::milliseconds patience) {
-    co_return co_await networkServices().askToComeForward(serverName(), patience);
+    QString name = serverName();
+    co_return co_await networkServices().askToComeForward(std::move(name), patience);
 }

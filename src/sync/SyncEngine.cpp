@@ -97,11 +97,14 @@ QCoro::Task<> SyncEngine::run(QString token) {
             guard.check();
             m_deviceId = std::move(deviceId);
         }
-        switch (co_await ensureLinked(token, guard)) {
+        const Binding binding = co_await ensureLinked(token, guard);
+        switch (binding) {
         case Binding::proceed: {
-            if (co_await push(token, guard) != Step::done)
+            const Step pushed = co_await push(token, guard);
+            if (pushed != Step::done)
                 break;
-            if (co_await pull(token, guard) != Step::done)
+            const Step pulled = co_await pull(token, guard);
+            if (pulled != Step::done)
                 break;
             m_lastSyncedAt = m_clock.now();
             setStatus(SyncStatus::idle);

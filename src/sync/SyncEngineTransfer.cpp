@@ -46,8 +46,9 @@ QCoro::Task<SyncEngine::Step> SyncEngine::push(const QString& token, const RunGu
         Json mutations = Json::array();
         for (const OutboxEntry& entry : entries)
             mutations.push_back(PushSettlement::toWire(entry));
-        const ApiResponse response = co_await m_api.syncPush(token, m_deviceId.value_or(QString()),
-                                                             std::move(mutations), QStringLiteral("windows"));
+        QString deviceId = m_deviceId.value_or(QString());
+        const ApiResponse response = co_await m_api.syncPush(token, std::move(deviceId), std::move(mutations),
+                                                             QStringLiteral("windows"));
         guard.check();
         if (!response.isSuccess()) {
             offlineOrError(response.status, token);

@@ -28,6 +28,7 @@
 #include "support/FilePermissions.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/LogCapture.h"
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -155,8 +156,8 @@ protected:
     }
     [[nodiscard]] size_t profileRequests() const { return server.requestsTo("GET", "/auth/me").size(); }
 
-    static bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
-        return QTest::qWaitFor(condition, ms);
+    static bool waitUntil(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, testsupport::kEventWaitMs);
     }
 
     // The start failed and shows its error window with a sentence holding `causePart`, which is also

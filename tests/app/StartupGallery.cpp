@@ -10,6 +10,7 @@
 
 #include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
             return 1;
         testsupport::clickThroughWindow(next);
         auto* onboarding = window->findChild<OnboardingScreen*>();
-        (void)QTest::qWaitFor([&] { return !onboarding->pager()->isAnimating(); }, 3000);
+        (void)QTest::qWaitFor([&] { return !onboarding->pager()->isAnimating(); }, testsupport::kEventWaitMs);
         std::fprintf(stderr, "slide after the click: %d\n", onboarding->currentIndex() + 1);
         ok = shoot(window, out, QStringLiteral("onboarding-after-next-1280")) &&
              onboarding->currentIndex() == 1;

@@ -10,11 +10,13 @@
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/SyncBadge.h"
 #include "services/AuthService.h"
+#include "services/MedicineCatalog.h"
 #include "services/NotificationBackend.h"
 #include "services/NotificationService.h"
 #include "state/MedicineProvider.h"
 #include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/Waiting.h"
 #include "support/trial/TrialServer.h"
 #include "sync/SyncEngine.h"
 
@@ -45,6 +47,39 @@ void shoot(QWidget* window, const char* name) {
     window->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
 }
 
+// The program as a returning user starts it (introduction done) against the trial server, its data
+// in a temporary folder.
+struct TrialProgram {
+    TrialProgram(const trial::TrialServer& server, const Clock& clock)
+        : db(prepared(dir).filePath(QStringLiteral("support/tovrin.db")))
+        , notes(backend, db, clock) {
+        AppStartupOptions options;
+        options.api = ApiClientOptions{server.baseUrl(), 0.5};
+        options.makeTokenStore = [] {
+            return std::make_unique<InMemoryTokenStore>();
+        };
+        options.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
+        options.dataDirectory = dir.filePath(QStringLiteral("support"));
+        options.database = &db;
+        options.notifications = &notes;
+        options.clock = &clock;
+        startup = std::make_unique<AppStartup>(std::move(options));
+        testsupport::awaitTask(startup->start());
+    }
+
+    static const QTemporaryDir& prepared(const QTemporaryDir& folder) {
+        QSettings prefs(folder.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        prefs.setValue(QStringLiteral("onboarded"), true);
+        return folder;
+    }
+
+    QTemporaryDir dir;
+    DatabaseHelper db;
+    SilentNotificationBackend backend;
+    NotificationService notes;
+    std::unique_ptr<AppStartup> startup;
+};
+
 TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
     FixedClock clock(now);
@@ -53,26 +88,8 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     serverOptions.clock = &clock;
     trial::TrialServer server(serverOptions);
 
-    QTemporaryDir dir;
-    {
-        QSettings prefs(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
-        prefs.setValue(QStringLiteral("onboarded"), true);
-    }
-    DatabaseHelper db(dir.filePath(QStringLiteral("support/tovrin.db")));
-    SilentNotificationBackend backend;
-    NotificationService notes(backend, db, clock);
-    AppStartupOptions options;
-    options.api = ApiClientOptions{server.baseUrl(), 0.5};
-    options.makeTokenStore = [] {
-        return std::make_unique<InMemoryTokenStore>();
-    };
-    options.settingsFile = dir.filePath(QStringLiteral("prefs.ini"));
-    options.dataDirectory = dir.filePath(QStringLiteral("support"));
-    options.database = &db;
-    options.notifications = &notes;
-    options.clock = &clock;
-    auto startup = std::make_unique<AppStartup>(std::move(options));
-    testsupport::awaitTask(startup->start());
+    TrialProgram program(server, clock);
+    std::unique_ptr<AppStartup>& startup = program.startup;
     MainWindow* window = startup->window();
     Navigator* nav = window->navigator();
 
@@ -86,16 +103,18 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
 
     auto* shell = qobject_cast<MainShell*>(nav->topPage());
     ASSERT_TRUE(QTest::qWaitFor([&] { return (shell = qobject_cast<MainShell*>(nav->topPage())) != nullptr; },
-                                10000));
+                                testsupport::kEventWaitMs));
     SyncEngine& sync = *startup->services().sync;
     MedicineProvider& stock = *startup->services().stock;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sync.lastSyncedAt().has_value() && stock.products().size() >= 280; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sync.lastSyncedAt().has_value() && stock.products().size() >= 280; },
+                        testsupport::kEventWaitMs));
     EXPECT_EQ(sync.status(), SyncStatus::idle);
     EXPECT_EQ(sync.issues().size(), 0u);
     auto* badge = shell->findChild<SyncBadge*>(QStringLiteral("syncBadge"));
     ASSERT_NE(badge, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return badge->text() == QStringLiteral("Synced"); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return badge->text() == QStringLiteral("Synced"); }, testsupport::kEventWaitMs))
         << badge->text().toStdString();
     QTest::qWait(300);
     shoot(window, "2-dashboard.png");
@@ -105,7 +124,50 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     shoot(window, "3-profile.png");
 
     sync.stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, testsupport::kEventWaitMs));
+    startup.reset();
+    QApplication::processEvents();
+}
+
+// The catalogue's name look-up and the sync engine share the session's token, which the server sent
+// as JSON (so its text lives on the heap). A search that destroyed its copy of the token twice
+// (g++ 12's double destruction of a conditional expression in an awaited call) freed the string the
+// sync engine then read: the next sync sent garbage, the server answered 401 and the user was signed
+// out. The sanitizer reports the freed string at once.
+TEST(TrialAppTest, NameSearchesThenSyncRoundsKeepTheSession) {
+    trial::ServerOptions serverOptions;
+    serverOptions.seed = true;
+    trial::TrialServer server(serverOptions);
+
+    TrialProgram program(server, SystemClock::instance());
+    std::unique_ptr<AppStartup>& startup = program.startup;
+
+    AuthService& auth = *startup->services().auth;
+    ASSERT_EQ(testsupport::awaitTask(auth.login(QString::fromStdString(trial::TrialServer::seedEmail()),
+                                                QString::fromStdString(trial::TrialServer::seedPassword()))),
+              std::nullopt);
+    SyncEngine& sync = *startup->services().sync;
+    const auto settled = [&] {
+        return sync.lastSyncedAt().has_value() && sync.status() != SyncStatus::syncing;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled, testsupport::kEventWaitMs));
+    const MedicineCatalog& catalog = *startup->services().catalog;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* typed : {"para", "amox", "cet"}) {
+            const std::vector<Json> found =
+                testsupport::awaitTask(catalog.search(QString::fromLatin1(typed)));
+            EXPECT_FALSE(found.empty()) << typed;
+        }
+        testsupport::awaitTask(sync.syncNow());
+        ASSERT_TRUE(QTest::qWaitFor(settled, testsupport::kEventWaitMs));
+        EXPECT_TRUE(auth.isLoggedIn());
+        EXPECT_EQ(sync.status(), SyncStatus::idle);
+        EXPECT_EQ(sync.issues().size(), 0u);
+    }
+
+    sync.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, testsupport::kEventWaitMs));
     startup.reset();
     QApplication::processEvents();
 }

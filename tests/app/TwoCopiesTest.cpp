@@ -1,7 +1,9 @@
 #include "services/SingleInstance.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,7 +23,7 @@ protected:
         for (auto& copy : m_copies) {
             if (copy->state() != QProcess::NotRunning) {
                 copy->kill();
-                copy->waitForFinished(10000);
+                copy->waitForFinished(testsupport::kEventWaitMs);
             }
         }
     }
@@ -38,7 +40,7 @@ protected:
         copy->setProcessEnvironment(env);
         copy->setProgram(QStringLiteral(QUILLORA_PROGRAM));
         copy->start();
-        EXPECT_TRUE(copy->waitForStarted(10000)) << copy->errorString().toStdString();
+        EXPECT_TRUE(copy->waitForStarted(testsupport::kEventWaitMs)) << copy->errorString().toStdString();
         m_copies.push_back(std::move(copy));
         return m_copies.back().get();
     }
@@ -57,6 +59,13 @@ protected:
         return lock.getLockInfo(&pid, &host, &app) ? pid : 0;
     }
 
+    // True once the copy holding the lock listens for later starts: it does so after its first frame,
+    // a while after it took the lock (seconds on a loaded machine with the sanitizer).
+    [[nodiscard]] bool listening() const {
+        const QString name = SingleInstance(dataFolder()).serverName();
+        return QFileInfo(QDir(QDir::tempPath()).filePath(name)).exists();
+    }
+
     QString suppressions() {
         const QString path = m_home.filePath(QStringLiteral("lsan.supp"));
         QFile file(path);
@@ -65,8 +74,8 @@ protected:
         return path;
     }
 
-    static bool waitUntil(const std::function<bool()>& condition, int ms = 30000) {
-        return QTest::qWaitFor(condition, ms);
+    static bool waitUntil(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, testsupport::kEventWaitMs);
     }
 
     QTemporaryDir m_home;
@@ -78,21 +87,22 @@ protected:
 TEST_F(TwoCopiesTest, ASecondCopyBringsTheFirstForwardAndExitsWithZero) {
     QProcess* first = start();
     ASSERT_TRUE(waitUntil([&] { return lockOwner() == first->processId(); }));
+    // The second start comes once the first window is up, as a user's would. (A start while the
+    // first is still starting asks again for a few seconds; on a loaded machine the first may take
+    // longer than that to listen, and the second then rightly reports a copy that does not answer.)
+    ASSERT_TRUE(waitUntil([&] { return listening(); }));
 
     QProcess* second = start();
-    ASSERT_TRUE(second->waitForFinished(30000));
+    ASSERT_TRUE(second->waitForFinished(testsupport::kEventWaitMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
     EXPECT_TRUE(second->readAllStandardError().contains("its window was brought forward"));
 
     QByteArray firstLog;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            firstLog += first->readAllStandardError();
-            return firstLog.contains("another start asked this window to come forward");
-        },
-        10000))
-        << firstLog.toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        firstLog += first->readAllStandardError();
+        return firstLog.contains("another start asked this window to come forward");
+    })) << firstLog.toStdString();
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(lockOwner(), first->processId());
 }
@@ -101,7 +111,7 @@ TEST_F(TwoCopiesTest, TheLockOfAKilledCopyDoesNotBlockTheNextStart) {
     QProcess* killed = start();
     ASSERT_TRUE(waitUntil([&] { return lockOwner() == killed->processId(); }));
     killed->kill();
-    ASSERT_TRUE(killed->waitForFinished(10000));
+    ASSERT_TRUE(killed->waitForFinished(testsupport::kEventWaitMs));
     // Killed without a chance to clean up: its lock file stays behind.
     ASSERT_TRUE(QFile::exists(lockPath()));
 

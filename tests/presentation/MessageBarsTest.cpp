@@ -2,6 +2,7 @@
 #include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/Navigator.h"
 
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -51,8 +52,9 @@ TEST_F(MessageBarsTest, BarsQueueOneBehindTheOther) {
 TEST_F(MessageBarsTest, ABarGoesAfterItsDurationAndTheNextFollows) {
     bars->show(QStringLiteral("Short"), 30ms);
     bars->show(QStringLiteral("Next"), 30ms);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bars->currentText() == QLatin1String("Next"); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bars->currentText().isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bars->currentText() == QLatin1String("Next"); },
+                                testsupport::kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bars->currentText().isEmpty(); }, testsupport::kEventWaitMs));
 }
 
 TEST_F(MessageBarsTest, ABarWithAnActionStaysUntilActedOn) {

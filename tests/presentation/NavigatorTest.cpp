@@ -2,6 +2,7 @@
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/PopGuard.h"
 #include "presentation/widgets/RouteLayer.h"
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ protected:
         out->done = true;
     }
     static bool waitFor(const std::shared_ptr<Outcome>& out) {
-        return QTest::qWaitFor([&] { return out->done; }, 2000);
+        return QTest::qWaitFor([&] { return out->done; }, testsupport::kEventWaitMs);
     }
 
     std::unique_ptr<QWidget> window;

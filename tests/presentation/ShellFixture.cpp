@@ -8,6 +8,7 @@
 #include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/TempDatabase.h"
+#include "support/Waiting.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
@@ -108,8 +109,8 @@ void ShellFixture::settle() {
     }
 }
 
-bool ShellFixture::waitFor(const std::function<bool()>& done, int timeoutMs) {
-    return QTest::qWaitFor(done, timeoutMs);
+bool ShellFixture::waitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, testsupport::kEventWaitMs);
 }
 
 void ShellFixture::showRoot(QWidget* page, int width, int height) {

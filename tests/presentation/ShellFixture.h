@@ -47,7 +47,7 @@ protected:
     void sync();
     // Lets queued events (deferred rebuilds, dialogs, coroutines) run.
     static void settle();
-    bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+    bool waitFor(const std::function<bool()>& done);
 
     // Shows `page` as the navigator's root in a window of the given size.
     void showRoot(QWidget* page, int width, int height);

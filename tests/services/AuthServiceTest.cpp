@@ -4,6 +4,7 @@
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/LogCapture.h"
+#include "support/Waiting.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -304,7 +305,7 @@ TEST_F(AuthServiceTest, ARejectedOldTokenLeavesTheNewSessionAlone) {
 
     QSignalSpy changed(auth.get(), &AuthService::changed);
     hook(QStringLiteral("tok-new"));
-    ASSERT_TRUE(changed.count() > 0 || changed.wait(5000));
+    ASSERT_TRUE(changed.count() > 0 || changed.wait(testsupport::kEventWaitMs));
     EXPECT_FALSE(auth->isLoggedIn());
     EXPECT_TRUE(auth->sessionExpired());
 }

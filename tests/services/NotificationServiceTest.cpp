@@ -13,6 +13,7 @@
 #include "support/MedicineBuilder.h"
 #include "support/QtPrinters.h"
 #include "support/TempDatabase.h"
+#include "support/Waiting.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -268,6 +269,26 @@ TEST_F(NotificationServiceTest, RequestsDuringARefreshGiveOneMoreRefreshAfterIt)
     EXPECT_GT(secondPassStart, m_backend.calls.indexOf(digests[0]));
 }
 
+// At shutdown the database outlives the service and hands its last waiters what they asked for: a
+// pass still waiting for the stock then ends without touching the service that is gone.
+TEST_F(NotificationServiceTest, APassWaitingWhenTheServiceGoesEndsWithoutIt) {
+    auto database = std::make_unique<testsupport::TempDatabase>();
+    database->run([&](SqliteConnection& conn) {
+        for (const Medicine& m : mixedStock())
+            MedicineRepository::insert(conn, m, m_clock);
+    });
+    auto service =
+        std::make_unique<NotificationService>(m_backend, database->helper(), m_clock, m_timers.factory());
+    QCoro::Task<> pass = service->refreshAll({.reminderHour = 8});
+    ASSERT_TRUE(service->refreshing());
+    m_backend.calls.clear();
+
+    service.reset();
+    database.reset();
+    EXPECT_TRUE(pass.isReady());
+    EXPECT_EQ(m_backend.calls, QStringList{});
+}
+
 TEST_F(NotificationServiceTest, WatchedChangesRefreshOnceAfterTheyStop) {
     store(mixedStock());
     SettingsService settings;
@@ -287,7 +308,7 @@ TEST_F(NotificationServiceTest, WatchedChangesRefreshOnceAfterTheyStop) {
     EXPECT_EQ(delay.starts(), 3);
     EXPECT_EQ(refreshed.count(), 0);
     ASSERT_TRUE(delay.fire());
-    ASSERT_TRUE(refreshed.wait(5000));
+    ASSERT_TRUE(refreshed.wait(testsupport::kEventWaitMs));
     EXPECT_FALSE(delay.isActive());
     EXPECT_EQ(refreshed.count(), 1);
     // The settings' defaults: 09:00, both switches on.

@@ -2,13 +2,8 @@
 
 #include <QCoreApplication>
 
-#include <gtest/gtest.h>
-
 // Tests of the non-UI library run with a core application, so timers, queued calls and
 // coroutines have an event loop to run on.
 int main(int argc, char** argv) {
-    testsupport::prepareTestEnvironment();
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::runAllTests<QCoreApplication>(argc, argv);
 }

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 
-#include <gtest/gtest.h>
-
 // Font discovery keeps caches for the life of the process that the leak checker reports at exit;
 // they are the system library's, not ours.
 extern "C" const char* __lsan_default_suppressions() {
@@ -12,8 +10,5 @@ extern "C" const char* __lsan_default_suppressions() {
 
 // Widget tests run with a full application on the offscreen platform.
 int main(int argc, char** argv) {
-    testsupport::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::runAllTests<QApplication>(argc, argv);
 }

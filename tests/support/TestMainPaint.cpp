@@ -2,8 +2,6 @@
 
 #include <QGuiApplication>
 
-#include <gtest/gtest.h>
-
 // Font discovery keeps caches for the life of the process that the leak checker reports at exit;
 // they are the system library's, not ours.
 extern "C" const char* __lsan_default_suppressions() {
@@ -13,8 +11,5 @@ extern "C" const char* __lsan_default_suppressions() {
 // Tests of the non-UI library that paint (PDF documents) run with a GUI application without
 // widgets on the offscreen platform.
 int main(int argc, char** argv) {
-    testsupport::prepareTestEnvironment();
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::runAllTests<QGuiApplication>(argc, argv);
 }

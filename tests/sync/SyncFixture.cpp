@@ -6,6 +6,7 @@
 #include "support/AwaitTask.h"
 #include "support/SqliteCells.h"
 #include "support/TempDatabase.h"
+#include "support/Waiting.h"
 
 #include <QTest>
 
@@ -62,8 +63,8 @@ void SyncFixture::sync() {
     testsupport::awaitTask(m_engine->syncNow());
 }
 
-bool SyncFixture::waitFor(const std::function<bool()>& done, int timeoutMs) {
-    return QTest::qWaitFor(done, timeoutMs);
+bool SyncFixture::waitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, testsupport::kEventWaitMs);
 }
 
 void SyncFixture::exec(const std::string& sql) {

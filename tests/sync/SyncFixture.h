@@ -37,7 +37,7 @@ protected:
     // One run, waited for.
     void sync();
     // Runs the event loop until `done` or the time is up; answers `done()`.
-    bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+    bool waitFor(const std::function<bool()>& done);
 
     // Database access, on the worker.
     template <class F> auto onDb(F job) { return testsupport::awaitTask(m_db.helper().run(std::move(job))); }

@@ -1,4 +1,5 @@
 #include "theme/AssetPicture.h"
+#include "support/Waiting.h"
 
 #include <QTest>
 
@@ -21,7 +22,7 @@ TEST(AssetPictureTest, BackgroundDecodeHandsOverTheSamePicture) {
         const QString path = QString::fromLatin1(c.path);
         const QPixmap direct = AssetPicture::load(path);
         QFuture<QImage> pending = AssetPicture::decodeInBackground(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, testsupport::kEventWaitMs));
         const QPixmap handed = AssetPicture::take(pending, path);
         EXPECT_EQ(handed.isNull(), !c.decodes);
         EXPECT_EQ(direct.isNull(), !c.decodes);
@@ -36,5 +37,5 @@ TEST(AssetPictureTest, TakingBeforeTheWorkerIsDoneDecodesOnTheSpot) {
     EXPECT_EQ(AssetPicture::take(QFuture<QImage>(), path).size(), QSize(640, 480));
     QFuture<QImage> pending = AssetPicture::decodeInBackground(path);
     EXPECT_EQ(AssetPicture::take(pending, path).size(), QSize(640, 480));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, testsupport::kEventWaitMs));
 }

@@ -38,10 +38,11 @@ QCoro::Task<DatabaseWorker*> DatabaseHelper::database() {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder))
         throw SqliteError(SQLITE_CANTOPEN, "Cannot create the database folder " + folder.toStdString());
-    co_await m_worker->open(m_path, [notifier = &m_outboxNotifier](SqliteConnection& conn) {
+    std::function<void(SqliteConnection&)> prepare = [notifier = &m_outboxNotifier](SqliteConnection& conn) {
         Schema::prepare(conn);
         conn.setOutboxNotifier(notifier);
-    });
+    };
+    co_await m_worker->open(m_path, std::move(prepare));
     co_return m_worker.get();
 }
 

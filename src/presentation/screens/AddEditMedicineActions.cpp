@@ -113,7 +113,8 @@ QCoro::Task<> AddEditMedicineScreen::save() {
     try {
         if (m_mode != Mode::Edit) {
             bool skipCheck = false;
-            if (co_await m_stock.isDuplicate(medicine.name, medicine.batchNo)) {
+            const bool duplicate = co_await m_stock.isDuplicate(medicine.name, medicine.batchNo);
+            if (duplicate) {
                 if (!self)
                     co_return;
                 const bool addAnyway = co_await confirmDuplicate();
@@ -205,10 +206,9 @@ QCoro::Task<> AddEditMedicineScreen::deleteMedicine() {
         co_return;
     const Medicine stored = *m_inputs.medicine;
     const QPointer<AddEditMedicineScreen> self(this);
-    const bool yes =
-        co_await confirmDialog(this, QStringLiteral("Delete medicine?"),
-                               QStringLiteral("Remove ") + stored.name + QStringLiteral(" from your stock?"),
-                               QStringLiteral("Delete"), QStringLiteral("Cancel"), true);
+    QString question = QStringLiteral("Remove ") + stored.name + QStringLiteral(" from your stock?");
+    const bool yes = co_await confirmDialog(this, QStringLiteral("Delete medicine?"), std::move(question),
+                                            QStringLiteral("Delete"), QStringLiteral("Cancel"), true);
     if (!self || !yes)
         co_return;
     const QPointer<MessageBars> bars(MessageBars::of(this));

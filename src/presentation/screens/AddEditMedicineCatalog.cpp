@@ -54,9 +54,8 @@ void AddEditMedicineScreen::onNameSelected(const Json& entry) {
 }
 
 QCoro::Task<bool> AddEditMedicineScreen::confirmAddBatch(const Medicine& first) {
-    co_return co_await confirmDialog(this, QStringLiteral("Already in inventory"),
-                                     first.name +
-                                         QStringLiteral(" has this barcode. Add a new batch to it instead?"),
+    QString question = first.name + QStringLiteral(" has this barcode. Add a new batch to it instead?");
+    co_return co_await confirmDialog(this, QStringLiteral("Already in inventory"), std::move(question),
                                      QStringLiteral("Add batch"), QStringLiteral("Cancel"));
 }
 

@@ -281,8 +281,11 @@ QCoro::Task<bool> QtNetworkServices::askToComeForward(QString name, std::chrono:
             // The answer says the request was taken, not only that the bytes left.
             QByteArray answer;
             while (!answer.contains('\n') && !deadline.hasExpired()) {
-                if (socket.bytesAvailable() == 0 && !co_await qCoro(socket).waitForReadyRead(remaining()))
-                    break;
+                if (socket.bytesAvailable() == 0) {
+                    const bool ready = co_await qCoro(socket).waitForReadyRead(remaining());
+                    if (!ready)
+                        break;
+                }
                 answer += socket.readAll();
             }
             if (answer.startsWith(kAcknowledged))

@@ -8,6 +8,7 @@
 #include "presentation/screens/import/SupplierBillsScreen.h"
 #include "presentation/widgets/MessageBars.h"
 #include "support/AwaitTask.h"
+#include "support/Waiting.h"
 #include "theme/AppTheme.h"
 
 #include <QFile>
@@ -205,8 +206,8 @@ QString ImportFixture::writeFile(const QString& name, const QByteArray& bytes) {
     return path;
 }
 
-bool ImportFixture::waitFor(const std::function<bool()>& done, int timeoutMs) {
-    return QTest::qWaitFor(done, timeoutMs);
+bool ImportFixture::waitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, testsupport::kEventWaitMs);
 }
 
 QString ImportFixture::barText() const {

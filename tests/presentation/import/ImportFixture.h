@@ -90,7 +90,7 @@ protected:
     QString writeFile(const QString& name, const QByteArray& bytes);
 
     static void settle() { formtest::settle(); }
-    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+    static bool waitFor(const std::function<bool()>& done);
     [[nodiscard]] QString barText() const;
     [[nodiscard]] size_t requestCount(std::string_view method, std::string_view path) const;
 

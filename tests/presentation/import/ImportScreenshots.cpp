@@ -116,7 +116,7 @@ TEST_F(ImportScreenshots, ScanScreenAndQueue) {
         ASSERT_TRUE(waitFor([&] { return requestCount("POST", "/invoices/scan") >= 1; }));
         grab(QStringLiteral("queue-uploading"), width);
         closeTop();
-        ASSERT_TRUE(waitFor([&] { return finished; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return finished; }));
         m_server.clearRequests();
         m_server.on("GET", "/invoices/scans", FakeReply::json(200, {{"scans", Json::array()}}));
         push<SupplierBillsScreen>(m_screens->create(ScreenId::SupplierBills));

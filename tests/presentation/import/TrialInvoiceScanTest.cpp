@@ -61,7 +61,7 @@ TEST_F(TrialInvoiceScanTest, TwoBillsAreReadAndOneOpensForReview) {
                                      writeFile(QStringLiteral("Medplus 0310.png"), png),
                                      writeFile(QStringLiteral("unreadable crumpled.pdf"), pdf)});
     clickThroughWindow(m_win->find<QWidget>(QStringLiteral("addBills")));
-    ASSERT_TRUE(waitFor([&] { return !queue->progress() && queue->model().rowCount() == 3; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return !queue->progress() && queue->model().rowCount() == 3; }));
     settle();
     EXPECT_EQ(queue->failures(), QStringList());
     // Newest first, each reported once since it came: being read.

@@ -6,6 +6,7 @@
 #include "presentation/screens/inventory/ProductDetailScreen.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MessageBars.h"
+#include "support/Waiting.h"
 #include "support/trial/TrialSeed.h"
 #include "support/trial/TrialServer.h"
 
@@ -129,8 +130,8 @@ TEST(BarcodeLookupEndToEnd, TrialCatalogueFillsTheNewProductForm) {
         ASSERT_NE(field, nullptr);
         QTest::keyClicks(field, QString::fromStdString(entry["barcode"].get<std::string>()));
         QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return qobject_cast<AddEditMedicineScreen*>(win.nav->topPage()); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<AddEditMedicineScreen*>(win.nav->topPage()); },
+                                    testsupport::kEventWaitMs));
         QCoreApplication::processEvents();
         EXPECT_EQ(win.find<LabeledField>(QStringLiteral("field_name"))->text(),
                   QString::fromStdString(entry["name"].get<std::string>()));

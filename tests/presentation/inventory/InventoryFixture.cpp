@@ -6,6 +6,7 @@
 #include "presentation/screens/inventory/InventoryScreens.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/MessageBars.h"
+#include "support/Waiting.h"
 #include "theme/AppTheme.h"
 
 #include <QTest>
@@ -110,8 +111,8 @@ void InventoryFixture::settle() {
     }
 }
 
-bool InventoryFixture::waitFor(const std::function<bool()>& done, int timeoutMs) {
-    return QTest::qWaitFor(done, timeoutMs);
+bool InventoryFixture::waitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, testsupport::kEventWaitMs);
 }
 
 QString InventoryFixture::topTitle() const {

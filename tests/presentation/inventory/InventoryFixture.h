@@ -57,7 +57,7 @@ protected:
     Navigator* m_nav() const { return m_win->nav; }
 
     static void settle();
-    bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+    bool waitFor(const std::function<bool()>& done);
     template <class T> [[nodiscard]] T* find(const QString& name) const {
         return m_win->window->findChild<T*>(name);
     }

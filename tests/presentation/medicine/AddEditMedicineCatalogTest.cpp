@@ -6,6 +6,7 @@
 #include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/MessageBars.h"
 #include "support/QtPrinters.h"
+#include "support/Waiting.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -41,7 +42,7 @@ protected:
     }
     NameSuggestField* suggest() const { return m_form->nameSuggestions(); }
     bool waitForPopup() const {
-        return QTest::qWaitFor([this] { return suggest()->isPopupShown(); }, 3000);
+        return QTest::qWaitFor([this] { return suggest()->isPopupShown(); }, testsupport::kEventWaitMs);
     }
     void submitBarcode(const QString& code) {
         type("field_barcode", code);
@@ -130,9 +131,10 @@ TEST_F(CatalogFormTest, SuggestionsAskOnceAfterThePauseForTheLastText) {
     QTest::qWait(400);
     EXPECT_TRUE(queries().empty());
 
+    // No event is processed between the two keys, so the pause cannot end between them however slow
+    // the machine.
     QTest::keyClicks(field("field_name")->lineEdit(), QStringLiteral("o"));
     EXPECT_TRUE(suggest()->isPausing());
-    QTest::qWait(100);
     EXPECT_TRUE(queries().empty());
     QTest::keyClicks(field("field_name")->lineEdit(), QStringLiteral("l"));
     ASSERT_TRUE(waitForPopup());
@@ -149,7 +151,7 @@ TEST_F(CatalogFormTest, SuggestionsAskOnceAfterThePauseForTheLastText) {
     // Values with "+" and "&" go out encoded.
     m_server.clearRequests();
     type("field_name", QStringLiteral("A+B & C"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !queries().empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !queries().empty(); }, testsupport::kEventWaitMs));
     EXPECT_EQ(queries(), std::vector<std::string>{"q=A%2BB%20%26%20C"});
 }
 
@@ -183,7 +185,7 @@ TEST_F(CatalogFormTest, AnAnswerAfterTheFormClosedIsDropped) {
     answerSearches({entry("Dolo 650")}, 300ms);
     open();
     type("field_name", QStringLiteral("Dol"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !queries().empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !queries().empty(); }, testsupport::kEventWaitMs));
     m_win->nav->popUntilFirst();
     QTest::qWait(500);
     EXPECT_FALSE(formOpen());
@@ -194,7 +196,8 @@ TEST_F(CatalogFormTest, BarcodeOnAnEmptyFormAppliesTheEntryAtOnce) {
     answerSearches({entry("Dolo 650")});
     open();
     submitBarcode(QStringLiteral(" 8901234 "));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return text("field_name") == QStringLiteral("Dolo 650"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return text("field_name") == QStringLiteral("Dolo 650"); },
+                                testsupport::kEventWaitMs));
     EXPECT_EQ(queries(), std::vector<std::string>{"barcode=8901234"});
     EXPECT_EQ(barText(), QString());
 }
@@ -206,7 +209,7 @@ TEST_F(CatalogFormTest, BarcodeAfterATypedNameOffersUse) {
     open();
     type("field_name", QStringLiteral("X"));
     submitBarcode(QStringLiteral("8901234"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !barText().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !barText().isEmpty(); }, testsupport::kEventWaitMs));
     EXPECT_EQ(barText(), QStringLiteral("Barcode matches Dolo 650"));
     EXPECT_EQ(text("field_name"), QStringLiteral("X"));
     QPushButton* use = m_win->nav->messages()->bar()->actionButton();
@@ -228,7 +231,7 @@ TEST_F(CatalogFormTest, BarcodeOfAProductInStockOffersAnotherBatch) {
     submitBarcode(QStringLiteral("8901"));
     EXPECT_EQ(dialogTitle(), QStringLiteral("Already in inventory"));
     answer(QStringLiteral("Add batch"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !formOpen(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !formOpen(); }, testsupport::kEventWaitMs));
     auto* next = qobject_cast<AddEditMedicineScreen*>(m_win->nav->topPage());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->mode(), AddEditMedicineScreen::Mode::AddBatch);
@@ -243,7 +246,7 @@ TEST_F(CatalogFormTest, UnknownBarcodesAndOtherModesShowNothing) {
     answerSearches({});
     open();
     submitBarcode(QStringLiteral("000"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !queries().empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !queries().empty(); }, testsupport::kEventWaitMs));
     QTest::qWait(100);
     EXPECT_EQ(barText(), QString());
     EXPECT_EQ(text("field_name"), QString());

@@ -5,6 +5,7 @@
 #include "presentation/widgets/LabeledField.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
+#include "support/Waiting.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -277,7 +278,7 @@ TEST_F(MedicineFormFixture, AddingAsksAboutAPossibleDuplicate) {
     fill();
     EXPECT_EQ(dialogTitle(), "Possible duplicate");
     answer(QStringLiteral("Add anyway"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !formOpen(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !formOpen(); }, testsupport::kEventWaitMs));
     EXPECT_FALSE(formOpen());
     EXPECT_EQ(m_stock->medicines().size(), 2);
 }
@@ -322,7 +323,7 @@ TEST_F(MedicineFormFixture, ConvertingTheUnitRescalesEveryBatchOfTheProduct) {
 
     save();
     answer(QStringLiteral("Convert stock"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !formOpen(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !formOpen(); }, testsupport::kEventWaitMs));
     ASSERT_FALSE(formOpen());
     EXPECT_EQ(loaded(QStringLiteral("b1")).quantity, 2);
     EXPECT_EQ(loaded(QStringLiteral("b2")).quantity, 3);
@@ -373,7 +374,7 @@ TEST_F(MedicineFormFixture, DeletingOffersUndo) {
     click("deleteButton");
     EXPECT_EQ(dialogTitle(), "Delete medicine?");
     answer(QStringLiteral("Delete"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !formOpen(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !formOpen(); }, testsupport::kEventWaitMs));
     ASSERT_FALSE(formOpen());
     EXPECT_EQ(barText(), "Deleted Dolo 650");
     EXPECT_TRUE(m_stock->products().isEmpty());
@@ -385,7 +386,8 @@ TEST_F(MedicineFormFixture, DeletingOffersUndo) {
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(undo->text(), "UNDO");
     formtest::clickThroughWindow(undo);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_stock->products().isEmpty(); }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !m_stock->products().isEmpty(); }, testsupport::kEventWaitMs));
     EXPECT_EQ(loaded(QStringLiteral("b1")).quantity, 25);
 }
 

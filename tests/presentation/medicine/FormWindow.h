@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/Navigator.h"
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ template <class T> struct Answer {
     bool done = false;
     T value{};
     [[nodiscard]] bool wait() const {
-        return QTest::qWaitFor([this] { return done; }, 3000);
+        return QTest::qWaitFor([this] { return done; }, testsupport::kEventWaitMs);
     }
 };
 

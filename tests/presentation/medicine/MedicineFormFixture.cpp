@@ -7,6 +7,7 @@
 #include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MessageBars.h"
+#include "support/Waiting.h"
 #include "theme/AppTheme.h"
 
 #include <QComboBox>
@@ -136,10 +137,15 @@ void MedicineFormFixture::click(QWidget* w) {
 
 void MedicineFormFixture::save() {
     click("saveButton");
-    // The save waits on the database worker; let it run.
+    // The save waits on the database worker; it ends with the form closed, the form back for more
+    // (the save button enabled again) or a question in a dialog over it.
     QTest::qWait(50);
     (void)QTest::qWaitFor(
-        [this] { return !m_form || m_form->findChild<QPushButton*>("saveButton")->isEnabled(); }, 2000);
+        [this] {
+            return !m_form || m_form->findChild<QPushButton*>("saveButton")->isEnabled() ||
+                   !dialogTitle().isEmpty();
+        },
+        testsupport::kEventWaitMs);
     QApplication::processEvents();
 }
 

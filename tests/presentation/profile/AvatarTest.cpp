@@ -7,6 +7,7 @@
 #include "presentation/widgets/TapTarget.h"
 #include "services/AuthService.h"
 #include "services/AvatarFetcher.h"
+#include "support/Waiting.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -68,7 +69,7 @@ TEST_F(AvatarTest, PhotoIsShownAndFetchedWithoutTheToken) {
     signIn("Asha Rao", "asha@shop.in", m_server.baseUrl() + "/files/me.png");
     ProfileScreen* screen = showScreen(800);
     ProfileAvatar* avatar = screen->header()->avatar();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return avatar->showsPhoto(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return avatar->showsPhoto(); }, testsupport::kEventWaitMs));
     const auto requests = m_server.requestsTo("GET", "/files/me.png");
     ASSERT_EQ(requests.size(), 1U);
     EXPECT_FALSE(requests[0].header("Authorization").has_value());
@@ -92,8 +93,8 @@ TEST_F(AvatarTest, InitialsStayWhenThePictureCannotBeLoaded) {
         m_window->hide();
         signIn("Asha Rao", "asha@shop.in", m_server.baseUrl() + "/files/me.png");
         ProfileScreen* screen = showScreen(800);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !m_server.requestsTo("GET", "/files/me.png").empty(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server.requestsTo("GET", "/files/me.png").empty(); },
+                                    testsupport::kEventWaitMs));
         QTest::qWait(200);
         EXPECT_FALSE(screen->header()->avatar()->showsPhoto());
         EXPECT_EQ(screen->header()->avatar()->initials(), QStringLiteral("AR"));
@@ -136,14 +137,15 @@ TEST_F(AvatarTest, ChoosingAPictureUploadsIt) {
     EXPECT_EQ(m_images->lastRequest.maxHeight, 512);
     EXPECT_EQ(m_images->lastRequest.quality, 85);
     // Busy while the upload runs: the veil is up and clicks do nothing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->avatarBusy(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->avatarBusy(); }, testsupport::kEventWaitMs));
     EXPECT_FALSE(screen->header()->avatar()->isEnabled());
     click(screen->header()->avatar());
     EXPECT_EQ(topPage(), screen);
     EXPECT_TRUE(waitForBar("Profile photo updated")) << barText().toStdString();
     EXPECT_FALSE(screen->avatarBusy());
     EXPECT_EQ(m_server.requestsTo("POST", "/auth/avatar").size(), 1U);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->header()->avatar()->showsPhoto(); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return screen->header()->avatar()->showsPhoto(); }, testsupport::kEventWaitMs));
 }
 
 TEST_F(AvatarTest, PhotoFailures) {

@@ -14,6 +14,7 @@
 #include "services/AuthService.h"
 #include "services/SettingsService.h"
 
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ TEST_F(ProfileDialogsTest, PasswordFieldsAreClearedWhenTheDialogIsCancelled) {
     QObject::connect(fields[0]->lineEdit(), &QLineEdit::textChanged,
                      [&](const QString& t) { clearedOnHide = t.isEmpty(); });
     QTest::keyClick(m_nav, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return topPage() == m_screen.data(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return topPage() == m_screen.data(); }, testsupport::kEventWaitMs));
     EXPECT_TRUE(clearedOnHide);
     EXPECT_TRUE(m_server.requestsTo("POST", "/auth/change-password").empty());
 }
@@ -173,7 +174,7 @@ TEST_F(ProfileDialogsTest, FeedbackMessageAndTheLinkTheOpenerReceives) {
     EXPECT_TRUE(send->isEnabled());
     QTest::keyClicks(dialog->messageBox(), "  Fast & easy + clear  ");
     testsupport::clickThroughWindow(send);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_links->opened.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_links->opened.isEmpty(); }, testsupport::kEventWaitMs));
 
     const QString expected = QStringLiteral("Quillora feedback: \u2605\u2605\u2605\u2606\u2606 (3/5)\n"
                                             "\nFast & easy + clear\n"
@@ -230,7 +231,8 @@ TEST_F(ProfileDialogsTest, SupportChatNumberChecks) {
         m_server.on("GET", "/config", c.config ? FakeReply::json(200, *c.config) : FakeReply::empty(503));
         clickRow("supportChat");
         if (c.opens) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !m_links->opened.isEmpty(); }, 3000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return !m_links->opened.isEmpty(); }, testsupport::kEventWaitMs));
             const QUrl url = m_links->opened.first();
             EXPECT_EQ(url.toString(QUrl::RemoveQuery), QStringLiteral("https://wa.me/919876543210"));
             EXPECT_EQ(QUrl::fromPercentEncoding(url.query(QUrl::FullyEncoded).mid(5).toUtf8()),
@@ -284,11 +286,13 @@ TEST_F(ProfileDialogsTest, LogOutReturnsToTheLoginPage) {
     confirm = onTop<QWidget>("confirmDialog");
     ASSERT_NE(confirm, nullptr);
     click(confirm->findChild<QPushButton*>("confirmButton"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gate.current() == RootGate::Screen::Login; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gate.current() == RootGate::Screen::Login; },
+                                testsupport::kEventWaitMs));
     EXPECT_FALSE(m_auth->isLoggedIn());
     EXPECT_EQ(m_nav->depth(), 1);
     ASSERT_NE(topPage(), nullptr);
     EXPECT_EQ(topPage()->objectName(), QStringLiteral("loginScreen"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_screen.isNull(); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_server.requestsTo("POST", "/auth/logout").empty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_screen.isNull(); }, testsupport::kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_server.requestsTo("POST", "/auth/logout").empty(); },
+                                testsupport::kEventWaitMs));
 }

@@ -15,6 +15,7 @@
 #include "support/TempDatabase.h"
 #include "theme/AppTheme.h"
 
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ QString ProfileFixture::barText() const {
 }
 
 bool ProfileFixture::waitForBar(const QString& text) const {
-    return QTest::qWaitFor([&] { return barText() == text; }, 3000);
+    return QTest::qWaitFor([&] { return barText() == text; }, testsupport::kEventWaitMs);
 }
 
 QWidget* ProfileFixture::topPage() const {

@@ -11,6 +11,7 @@
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/TapTarget.h"
 #include "services/SettingsService.h"
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ TEST_F(ProfileScreenTest, NarrowDialogOnAWideWindowShowsTheAccountsSection) {
     EXPECT_FALSE(m_screen->header()->backButton()->isVisibleTo(m_screen));
     QPointer<ProfileScreen> guard(page);
     click(back);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, testsupport::kEventWaitMs));
 }
 
 TEST_F(ProfileScreenTest, HeaderFallbacks) {
@@ -121,7 +122,8 @@ TEST_F(ProfileScreenTest, ThemeAndWarningWindowShowTheChoiceAtOnce) {
     ASSERT_NE(dark, nullptr);
     EXPECT_TRUE(onTop<TapTarget>("option0")->isChecked()); // the check mark at the current mode
     click(dark);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->row("theme")->value() == "Dark"; }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return screen->row("theme")->value() == "Dark"; }, testsupport::kEventWaitMs));
     EXPECT_EQ(m_settings->themeMode(), ThemeMode::Dark);
 
     clickRow("warningDays");
@@ -130,7 +132,8 @@ TEST_F(ProfileScreenTest, ThemeAndWarningWindowShowTheChoiceAtOnce) {
     EXPECT_EQ(seven->accessibleName(), QStringLiteral("7 days before expiry"));
     EXPECT_TRUE(onTop<TapTarget>("option2")->isChecked());
     click(seven);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->row("warningDays")->value() == "7 days"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->row("warningDays")->value() == "7 days"; },
+                                testsupport::kEventWaitMs));
     EXPECT_EQ(m_settings->warningDays(), 7);
 
     // Dismissing a sheet changes nothing.
@@ -153,7 +156,8 @@ TEST_F(ProfileScreenTest, ReminderTimeIsStoredAndShown) {
     EXPECT_EQ(edit->time(), QTime(9, 0));
     edit->setTime(QTime(18, 30));
     click(onTop<QPushButton>("timePickerOk"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_settings->reminderTime() == QTime(18, 30); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_settings->reminderTime() == QTime(18, 30); },
+                                testsupport::kEventWaitMs));
     EXPECT_EQ(screen->row("reminderTime")->value(), QStringLiteral("6:30 PM"));
     QLocale::setDefault(before);
     EXPECT_EQ(m_prefs->value("reminder_hour").toInt(), 18);

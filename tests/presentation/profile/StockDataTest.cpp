@@ -5,6 +5,7 @@
 #include "services/BackupService.h"
 #include "state/MedicineProvider.h"
 #include "support/AwaitTask.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 
@@ -59,7 +60,8 @@ TEST_F(StockDataTest, RestoreGoodBadAndEmptyFiles) {
         m_files->answers.push_back(writeFile(c.file, c.bytes));
         clickRow("restoreJson");
         EXPECT_TRUE(waitForBar(c.shown)) << barText().toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_screen->stockData()->isRestoring(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_screen->stockData()->isRestoring(); },
+                                    testsupport::kEventWaitMs));
         EXPECT_EQ(m_stock->medicines().size(), c.stockAfter);
     }
     ASSERT_FALSE(m_files->lastTypes.isEmpty());
@@ -73,7 +75,8 @@ TEST_F(StockDataTest, RestoreGoodBadAndEmptyFiles) {
 TEST_F(StockDataTest, NoFileChosenChangesNothing) {
     showScreen(800);
     clickRow("restoreJson");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_screen->stockData()->isRestoring(); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !m_screen->stockData()->isRestoring(); }, testsupport::kEventWaitMs));
     EXPECT_EQ(m_files->openCalls, 1);
     EXPECT_EQ(barText(), QString());
     EXPECT_TRUE(m_stock->medicines().isEmpty());
@@ -90,7 +93,8 @@ TEST_F(StockDataTest, ASecondRestoreClickWhileOneRunsDoesNothing) {
     EXPECT_EQ(m_files->openCalls, 1);
     m_files->hold->complete({});
     EXPECT_TRUE(waitForBar("Imported 1 medicines")) << barText().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_screen->stockData()->isRestoring(); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !m_screen->stockData()->isRestoring(); }, testsupport::kEventWaitMs));
     EXPECT_EQ(m_stock->medicines().size(), 1);
     EXPECT_EQ(m_files->openCalls, 1);
 }
@@ -108,13 +112,14 @@ TEST_F(StockDataTest, ExportHandsTheCsvToTheShareSheetOnceAtATime) {
     showScreen(800);
     m_share->hold = std::make_shared<RouteCompletion>();
     clickRow("exportCsv");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_share->shared.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_share->shared.isEmpty(); }, testsupport::kEventWaitMs));
     clickRow("exportCsv");
     QTest::qWait(50);
     EXPECT_EQ(m_share->shared.size(), 1);
     EXPECT_TRUE(m_screen->stockData()->isExporting());
     m_share->hold->complete({});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_screen->stockData()->isExporting(); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !m_screen->stockData()->isExporting(); }, testsupport::kEventWaitMs));
 
     ASSERT_EQ(m_share->shared.first().size(), 1);
     EXPECT_EQ(m_share->texts.first(), QStringLiteral("Medicine stock (CSV)"));
@@ -138,5 +143,5 @@ TEST_F(StockDataTest, AFailedExportSaysSo) {
     m_share->fail = false;
     m_nav->messages()->clear();
     clickRow("exportCsv");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_share->shared.size() == 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_share->shared.size() == 2; }, testsupport::kEventWaitMs));
 }

@@ -9,6 +9,7 @@
 #include "support/AwaitTask.h"
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QAbstractButton>
@@ -84,8 +85,8 @@ protected:
         QTest::keyClicks(line, text);
     }
 
-    static bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
-        return QTest::qWaitFor(condition, ms);
+    static bool waitUntil(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, testsupport::kEventWaitMs);
     }
 
     [[nodiscard]] QString barText() const { return nav->messages()->currentText(); }

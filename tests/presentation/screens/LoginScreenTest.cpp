@@ -10,9 +10,9 @@
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "support/AwaitTask.h"
+#include "support/ManualTimers.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QPushButton>
 
 #include <chrono>
@@ -23,8 +23,8 @@ namespace {
 
 class LoginScreenTest : public AuthScreenFixture {
 protected:
-    LoginScreen* open() {
-        auto* page = new LoginScreen(*auth);
+    LoginScreen* open(TimerFactory makeTimer = makePreciseTimer) {
+        auto* page = new LoginScreen(*auth, nullptr, std::move(makeTimer));
         showRoot(page);
         return page;
     }
@@ -73,18 +73,25 @@ TEST_F(LoginScreenTest, ValidatesOnSubmitOnlyAndSendsNothingWhenRejected) {
 
 TEST_F(LoginScreenTest, SendsTrimmedEmailAndExactPasswordAndShowsTheFailureAfterTheRing) {
     server.on("POST", "/auth/login", FakeReply::json(401, {{"message", "Invalid email or password"}}));
-    open();
+    testsupport::ManualTimers timers;
+    open(timers.factory());
     email()->setText(QStringLiteral("  asha@shop.in  "));
     password()->setText(QStringLiteral(" pass word "));
-    QElapsedTimer clock;
-    clock.start();
     click(submit());
     EXPECT_TRUE(submit()->isBusy());
     EXPECT_FALSE(submit()->isEnabled());
     EXPECT_TRUE(submit()->ring()->isVisible());
     EXPECT_EQ(submit()->text(), QString());
+    // The answer comes at once; the ring stays for its least time all the same.
+    ASSERT_TRUE(waitUntil([&] { return requestCount("POST", "/auth/login") == 1u; }));
+    QTest::qWait(50);
+    ASSERT_EQ(timers.count(), 1u);
+    EXPECT_EQ(timers.at(0).interval(), std::chrono::milliseconds(LoginScreen::kMinBusyMs));
+    EXPECT_TRUE(timers.at(0).isSingleShot());
+    EXPECT_TRUE(submit()->isBusy());
+    EXPECT_EQ(barText(), QString());
+    ASSERT_TRUE(timers.at(0).fire());
     ASSERT_TRUE(waitUntil([&] { return !submit()->isBusy(); }));
-    EXPECT_GE(clock.elapsed(), LoginScreen::kMinBusyMs - 5);
     EXPECT_EQ(barText(), QStringLiteral("Invalid email or password"));
     EXPECT_TRUE(submit()->isEnabled());
     EXPECT_EQ(submit()->text(), QStringLiteral("Log in"));
@@ -96,6 +103,14 @@ TEST_F(LoginScreenTest, SendsTrimmedEmailAndExactPasswordAndShowsTheFailureAfter
     EXPECT_EQ(email()->text(), QStringLiteral("  asha@shop.in  "));
     EXPECT_EQ(password()->text(), QStringLiteral(" pass word "));
     EXPECT_FALSE(auth->isLoggedIn());
+}
+
+// Qt's coarse timers may fire up to 5 % early; the ring's least time is a floor.
+TEST_F(LoginScreenTest, TheLeastBusyTimeUsesATimerThatNeverFiresEarly) {
+    const std::unique_ptr<Timer> timer = makePreciseTimer();
+    const auto* qt = dynamic_cast<const QtTimer*>(timer.get());
+    ASSERT_NE(qt, nullptr);
+    EXPECT_EQ(qt->timerType(), Qt::PreciseTimer);
 }
 
 TEST_F(LoginScreenTest, TwoQuickPressesAndEnterDuringTheRequestSendOneRequest) {

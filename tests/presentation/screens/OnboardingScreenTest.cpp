@@ -8,6 +8,7 @@
 #include "services/SettingsService.h"
 #include "theme/AppTheme.h"
 
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -59,13 +60,15 @@ protected:
     QString nextLabel() const { return shown<QPushButton>("onboardingNext")->text(); }
 
     void settle() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->pager()->isAnimating(); }, 2000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !page->pager()->isAnimating(); }, testsupport::kEventWaitMs));
     }
 
     // A horizontal drag across the pager, delivered to it as a finger or mouse would.
     void drag(int dx, int stepMs = 5) {
         SlidePager* pager = page->pager();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pager->isVisible() && pager->width() > 100; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pager->isVisible() && pager->width() > 100; },
+                                    testsupport::kEventWaitMs));
         const QPoint start(pager->width() / 2, pager->height() / 2);
         const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
             QMouseEvent event(type, at, pager->mapToGlobal(at), button, held, {});

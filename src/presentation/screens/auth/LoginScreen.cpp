@@ -19,13 +19,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <QCoro/QCoroTimer>
-
 #include <chrono>
 
-LoginScreen::LoginScreen(AuthService& auth, QWidget* parent)
+LoginScreen::LoginScreen(AuthService& auth, QWidget* parent, TimerFactory makeTimer)
     : QWidget(parent)
-    , m_auth(auth) {
+    , m_auth(auth)
+    , m_makeTimer(std::move(makeTimer)) {
     setObjectName(QStringLiteral("loginScreen"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -93,7 +92,7 @@ QCoro::Task<> LoginScreen::login() {
     setBusy(true);
     QPointer<LoginScreen> self(this);
     QCoro::Task<std::optional<QString>> request = m_auth.login(m_email->text().trimmed(), m_password->text());
-    co_await QCoro::sleepFor(std::chrono::milliseconds(kMinBusyMs));
+    co_await waitFor(m_makeTimer, std::chrono::milliseconds(kMinBusyMs));
     const std::optional<QString> outcome = co_await request;
     // The gate replaces this page on success, so it may be gone or already taken off the navigator.
     if (!self || !Navigator::of(self))
@@ -119,5 +118,5 @@ void LoginScreen::openForgotPassword() {
 
 void LoginScreen::openSignup() {
     if (Navigator* nav = Navigator::of(this))
-        spawn(nav, nav->push({new SignupScreen(m_auth), RouteKind::Page}));
+        spawn(nav, nav->push({new SignupScreen(m_auth, nullptr, m_makeTimer), RouteKind::Page}));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Timer.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
@@ -18,7 +20,9 @@ public:
     // The least time the button shows its progress ring, so a quick failure does not flicker.
     static constexpr int kMinBusyMs = 300;
 
-    explicit LoginScreen(AuthService& auth, QWidget* parent = nullptr);
+    // `makeTimer` makes the timer of the least busy time (tests pass testsupport::ManualTimers).
+    explicit LoginScreen(AuthService& auth, QWidget* parent = nullptr,
+                         TimerFactory makeTimer = makePreciseTimer);
 
     // The subtitle for the sign-in service's current state.
     [[nodiscard]] static QString subtitleFor(const AuthService& auth);
@@ -32,6 +36,7 @@ private:
     void openSignup();
 
     AuthService& m_auth;
+    TimerFactory m_makeTimer;
     AuthHeader* m_header;
     LabeledField* m_email;
     PasswordField* m_password;

@@ -18,13 +18,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <QCoro/QCoroTimer>
-
 #include <chrono>
 
-SignupScreen::SignupScreen(AuthService& auth, QWidget* parent)
+SignupScreen::SignupScreen(AuthService& auth, QWidget* parent, TimerFactory makeTimer)
     : QWidget(parent)
-    , m_auth(auth) {
+    , m_auth(auth)
+    , m_makeTimer(std::move(makeTimer)) {
     setObjectName(QStringLiteral("signupScreen"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -85,7 +84,7 @@ QCoro::Task<> SignupScreen::signup() {
                                                                        .name = m_name->text().trimmed(),
                                                                        .password = m_password->text(),
                                                                        .phone = m_phone->text().trimmed()});
-    co_await QCoro::sleepFor(std::chrono::milliseconds(LoginScreen::kMinBusyMs));
+    co_await waitFor(m_makeTimer, std::chrono::milliseconds(LoginScreen::kMinBusyMs));
     const std::optional<QString> outcome = co_await request;
     if (!self || !Navigator::of(self))
         co_return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Timer.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
@@ -13,7 +15,9 @@ class PasswordField;
 class SignupScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit SignupScreen(AuthService& auth, QWidget* parent = nullptr);
+    // `makeTimer` makes the timer of the least busy time (tests pass testsupport::ManualTimers).
+    explicit SignupScreen(AuthService& auth, QWidget* parent = nullptr,
+                          TimerFactory makeTimer = makePreciseTimer);
 
     // Validates and creates the account; does nothing while a request is out.
     QCoro::Task<> signup();
@@ -23,6 +27,7 @@ private:
     void backToLogin();
 
     AuthService& m_auth;
+    TimerFactory m_makeTimer;
     LabeledField* m_name;
     LabeledField* m_email;
     LabeledField* m_phone;

@@ -60,8 +60,9 @@ QCoro::Task<> CustomerPickerStandIn::load() {
     const QString noun = m_request.supplier ? QStringLiteral("suppliers") : QStringLiteral("customers");
     if (m_parties.isEmpty())
         m_status->setText(QStringLiteral("Loading…"));
-    auto answer = co_await m_api.parties(
-        m_search->text(), m_request.supplier ? PartyType::Supplier : PartyType::Customer, kPerPage);
+    QString search = m_search->text();
+    const PartyType type = m_request.supplier ? PartyType::Supplier : PartyType::Customer;
+    auto answer = co_await m_api.parties(std::move(search), type, kPerPage);
     if (!self || run != m_loadRun)
         co_return;
     if (!answer.value) {

@@ -62,7 +62,8 @@ QCoro::Task<std::optional<QString>> InvoiceActions::savePdf(QWidget* context, Bi
         if (QFileInfo::exists(*path)) {
             const QString fileName = QFileInfo(*path).fileName();
             QCoro::Task<bool> asking = m_askReplace(context, fileName);
-            if (!co_await std::move(asking))
+            const bool replace = co_await std::move(asking);
+            if (!replace)
                 co_return std::nullopt;
         }
     }

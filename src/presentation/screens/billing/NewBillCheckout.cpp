@@ -145,8 +145,9 @@ QCoro::Task<> NewBillScreen::chooseParty() {
     };
     const PartyPickRequest request{false, given(f.customerName.trimmed()), given(f.customerPhone.trimmed()),
                                    given(Gstin::normalize(f.customerGstin))};
-    const std::optional<Party> party = co_await BottomSheet::open<Party>(
-        this, m_services.screens->create(ScreenId::PartyPicker, QVariant::fromValue(request)));
+    const QVariant argument = QVariant::fromValue(request);
+    QWidget* picker = m_services.screens->create(ScreenId::PartyPicker, argument);
+    const std::optional<Party> party = co_await BottomSheet::open<Party>(this, picker);
     if (!self || !party)
         co_return;
     m_cart->setParty(*party);
@@ -233,8 +234,9 @@ QCoro::Task<> NewBillScreen::flushSync() {
                                  }};
     }
     if (sync) {
-        const bool waited = co_await OutboxFlush::run(
-            *sync, m_makeTimer ? m_makeTimer : TimerFactory(makeQtTimer), m_cart->hasUnsyncedBatches());
+        TimerFactory makeTimer = m_makeTimer ? m_makeTimer : TimerFactory(makeQtTimer);
+        const bool waited =
+            co_await OutboxFlush::run(*sync, std::move(makeTimer), m_cart->hasUnsyncedBatches());
         if (!self || !waited)
             co_return;
     }
@@ -258,8 +260,9 @@ QCoro::Task<> NewBillScreen::created(BillCreated result) {
     if (!m_services.screens)
         co_return;
     const BillDetailRequest request{result.bill, result.bill.id, true, result.replayed};
-    const std::optional<QString> closed = co_await AdaptiveLayout::open<QString>(
-        this, m_services.screens->create(ScreenId::BillDetail, QVariant::fromValue(request)));
+    const QVariant argument = QVariant::fromValue(request);
+    QWidget* detail = m_services.screens->create(ScreenId::BillDetail, argument);
+    const std::optional<QString> closed = co_await AdaptiveLayout::open<QString>(this, detail);
     if (!self || closed == QStringLiteral("new-bill"))
         co_return;
     m_leaving = true;

@@ -631,13 +631,13 @@ QCoro::Task<> NewBillScreen::editDiscount(const CartItem* item) {
         co_return;
     const QString initial =
         item->discountBp == 0 ? QString() : Inr::percent(item->discountBp).remove(QLatin1Char('%'));
+    NumberDialog::Validator check = [](const QString& typed) -> std::optional<QString> {
+        if (!Money::basisPointsFromText(typed))
+            return QStringLiteral("Enter 0 to 100");
+        return std::nullopt;
+    };
     const std::optional<QString> text =
-        co_await NumberDialog::ask(this, QStringLiteral("Discount % on MRP"), initial,
-                                   [](const QString& typed) -> std::optional<QString> {
-                                       if (!Money::basisPointsFromText(typed))
-                                           return QStringLiteral("Enter 0 to 100");
-                                       return std::nullopt;
-                                   });
+        co_await NumberDialog::ask(this, QStringLiteral("Discount % on MRP"), initial, std::move(check));
     if (!self || !text || !cardOf(item))
         co_return;
     if (const std::optional<qint64> bp = Money::basisPointsFromText(*text))

@@ -397,7 +397,8 @@ QCoro::Task<> ShopSettingsScreen::save() {
     m_saving = true;
     m_saveButton->setLabel(QStringLiteral("Saving…"));
     m_saveButton->setOnPressed({});
-    ApiOutcome<ShopProfile> answer = co_await m_api.updateShop(formBody());
+    Json body = formBody();
+    ApiOutcome<ShopProfile> answer = co_await m_api.updateShop(std::move(body));
     if (!self)
         co_return;
     m_saving = false;

@@ -299,10 +299,9 @@ QCoro::Task<> MedicineDetailScreen::deleteBatch() {
         co_return;
     const QString name = found->name;
     const QPointer<MedicineDetailScreen> self(this);
-    const bool yes =
-        co_await confirmDialog(this, QStringLiteral("Delete medicine?"),
-                               QStringLiteral("Remove ") + name + QStringLiteral(" from your stock?"),
-                               QStringLiteral("Delete"), QStringLiteral("Cancel"), true);
+    QString question = QStringLiteral("Remove ") + name + QStringLiteral(" from your stock?");
+    const bool yes = co_await confirmDialog(this, QStringLiteral("Delete medicine?"), std::move(question),
+                                            QStringLiteral("Delete"), QStringLiteral("Cancel"), true);
     if (!self || !yes)
         co_return;
     m_deleting = true;

@@ -76,7 +76,8 @@ QCoro::Task<std::optional<ChangePasswordDialog::Input>> ChangePasswordDialog::as
         co_return std::nullopt;
     QCoro::Task<std::optional<QStringList>> shown =
         nav->open<QStringList>({new ChangePasswordDialog, RouteKind::Dialog, 440});
-    const QStringList texts = (co_await std::move(shown)).value_or(QStringList());
+    const std::optional<QStringList> answer = co_await std::move(shown);
+    const QStringList texts = answer.value_or(QStringList());
     if (texts.size() != 3)
         co_return std::nullopt;
     co_return Input{texts.at(0), texts.at(1), texts.at(2)};

@@ -51,7 +51,8 @@ QCoro::Task<std::optional<ProfileUpdate>> EditProfileDialog::ask(QWidget* contex
         co_return std::nullopt;
     QCoro::Task<std::optional<QStringList>> shown =
         nav->open<QStringList>({new EditProfileDialog(name, email), RouteKind::Dialog, 440});
-    const QStringList texts = (co_await std::move(shown)).value_or(QStringList());
+    const std::optional<QStringList> answer = co_await std::move(shown);
+    const QStringList texts = answer.value_or(QStringList());
     if (texts.size() != 2)
         co_return std::nullopt;
     co_return ProfileUpdate{texts.at(0), texts.at(1)};

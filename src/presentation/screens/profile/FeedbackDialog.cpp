@@ -103,7 +103,8 @@ QCoro::Task<std::optional<FeedbackDialog::Result>> FeedbackDialog::ask(QWidget* 
         co_return std::nullopt;
     QCoro::Task<std::optional<QVariantList>> shown =
         nav->open<QVariantList>({new FeedbackDialog, RouteKind::Dialog, 460});
-    const QVariantList values = (co_await std::move(shown)).value_or(QVariantList());
+    const std::optional<QVariantList> answer = co_await std::move(shown);
+    const QVariantList values = answer.value_or(QVariantList());
     if (values.size() != 2)
         co_return std::nullopt;
     co_return Result{values.at(0).toString(), values.at(1).toInt()};

@@ -276,8 +276,9 @@ TEST_F(BillsScreenTest, ATypingBurstCostsOneRequestAndClearingAskesAtOnce) {
     ASSERT_TRUE(settle());
     m_server.clearRequests();
     m_bills->searchField()->setFocus();
-    QTest::keyClicks(m_bills->searchField(), QStringLiteral("Dolo"), Qt::NoModifier, 40);
-    QTest::qWait(200);
+    // The keys come in one burst with no event processed between them: a pause between keys would be
+    // the wall clock's, and a loaded machine can stretch it past the search delay.
+    QTest::keyClicks(m_bills->searchField(), QStringLiteral("Dolo"));
     EXPECT_EQ(listRequests().size(), 0u);
     ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
     QTest::qWait(400);

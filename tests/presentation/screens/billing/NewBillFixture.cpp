@@ -11,6 +11,7 @@
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "state/BillCart.h"
+#include "support/Waiting.h"
 #include "theme/AppTheme.h"
 
 #include <QAbstractButton>
@@ -207,5 +208,5 @@ QString NewBillFixture::validGstin(const QString& first14) {
 }
 
 bool NewBillFixture::waitUntil(const std::function<bool()>& done) {
-    return QTest::qWaitFor(done, 3000);
+    return QTest::qWaitFor(done, testsupport::kEventWaitMs);
 }

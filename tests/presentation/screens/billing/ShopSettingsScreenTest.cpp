@@ -6,6 +6,7 @@
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -185,7 +186,8 @@ TEST_F(ShopSettingsScreenTest, NoInternetOnSaveKeepsTheForm) {
     retype("shopPhone", "9822012345");
     clickThroughWindow(m_settings->findChild<QWidget*>("saveShop"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return barText() == QStringLiteral("No internet - the details were not saved."); }, 6000));
+        [&] { return barText() == QStringLiteral("No internet - the details were not saved."); },
+        testsupport::kEventWaitMs));
     ASSERT_FALSE(m_settings.isNull());
     EXPECT_EQ(line("shopPhone")->text(), QStringLiteral("9822012345"));
 }
