@@ -12,6 +12,7 @@
 #include "support/MedicineBuilder.h"
 #include "support/PlatformFakes.h"
 #include "support/TrialInstallation.h"
+#include "support/Waiting.h"
 #include "support/trial/TrialServer.h"
 #include "theme/AppTheme.h"
 
@@ -99,7 +100,7 @@ TEST(ImportWizardEndToEndTest, AWorkbookImportedThroughTheWizardReachesTheOtherI
         settle();
 
         formtest::clickThroughWindow(win.find<QWidget>(QStringLiteral("chooseFileButton")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->busy(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->busy(); }, testsupport::kEventWaitMs));
         settle();
         ASSERT_EQ(wizard->step(), Step::header) << wizard->error().value_or(QString()).toStdString();
         EXPECT_EQ(wizard->headerRow(), 2);
@@ -107,13 +108,13 @@ TEST(ImportWizardEndToEndTest, AWorkbookImportedThroughTheWizardReachesTheOtherI
         ASSERT_EQ(wizard->step(), Step::columns);
         EXPECT_TRUE(wizard->missingFields().isEmpty());
         pressPrimary(win);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->busy(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->busy(); }, testsupport::kEventWaitMs));
         settle();
         ASSERT_EQ(wizard->step(), Step::check);
         EXPECT_EQ(wizard->plan()->duplicates, 2);
 
         formtest::clickThroughWindow(win.find<PillChoice>(QStringLiteral("addQuantity"))->target());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->busy(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->busy(); }, testsupport::kEventWaitMs));
         settle();
         ASSERT_EQ(wizard->duplicatePolicy(), DuplicatePolicy::addQuantity);
         const int rows = int(wizard->plan()->stockRows.size());
@@ -126,7 +127,7 @@ TEST(ImportWizardEndToEndTest, AWorkbookImportedThroughTheWizardReachesTheOtherI
         QObject::connect(bar, &QProgressBar::valueChanged, bar, [&win, &lastCount] {
             lastCount = win.find<PlainLabel>(QStringLiteral("saveCount"))->text();
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->step() == Step::done; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->step() == Step::done; }, testsupport::kEventWaitMs));
         settle();
         EXPECT_EQ(lastCount, QStringLiteral("%1 of %1 rows").arg(rows));
         ASSERT_TRUE(wizard->result().has_value());

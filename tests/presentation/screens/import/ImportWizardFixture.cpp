@@ -12,6 +12,7 @@
 #include "presentation/widgets/MessageBars.h"
 #include "services/import/StockImportPlanner.h"
 #include "support/AwaitTask.h"
+#include "support/Waiting.h"
 #include "theme/AppTheme.h"
 
 #include <QAbstractItemView>
@@ -179,12 +180,12 @@ void ImportWizardFixture::checkRows() {
 }
 
 void ImportWizardFixture::waitForWorkers() {
-    ASSERT_TRUE(waitUntil([this] { return !m_wizard || !m_wizard->busy(); }, 60000));
+    ASSERT_TRUE(waitUntil([this] { return !m_wizard || !m_wizard->busy(); }));
     settle();
 }
 
-bool ImportWizardFixture::waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    return QTest::qWaitFor(done, timeoutMs);
+bool ImportWizardFixture::waitUntil(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, testsupport::kEventWaitMs);
 }
 
 void ImportWizardFixture::click(QWidget* widget) {

@@ -85,7 +85,7 @@ protected:
     void checkRows();
     // Waits until the background workers are done and their answers applied.
     void waitForWorkers();
-    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+    bool waitUntil(const std::function<bool()>& done);
 
     void click(QWidget* widget);
     void clickNamed(const QString& objectName);

@@ -145,7 +145,7 @@ TEST_F(ImportWizardFixture, ScreenshotsOfEveryStep) {
             }));
             if (m_wizard->step() == Step::saving)
                 shot("5-saving");
-            ASSERT_TRUE(waitUntil([&] { return m_wizard->step() == Step::done; }, 60000));
+            ASSERT_TRUE(waitUntil([&] { return m_wizard->step() == Step::done; }));
             shot("6-done");
             // The next round imports the same file again; start from the stock of before.
             m_db.run([](SqliteConnection& conn) {
