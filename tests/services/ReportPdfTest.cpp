@@ -131,8 +131,10 @@ TEST_F(ReportPdfTest, ADocumentWithoutNotesEndsWithItsLastTable) {
         ReportTable{QStringLiteral("Expired"),
                     {QStringLiteral("Medicine"), QStringLiteral("Qty")},
                     {{ReportCell::text(QStringLiteral("Dolo 650")), ReportCell::number(12)}}}};
-    const QStringList lines =
-        pdfText(write(doc, QStringLiteral("no_notes"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines;
+    for (const QString& line : pdfText(write(doc, QStringLiteral("no_notes"))).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.at(lines.size() - 1).trimmed(), QStringLiteral("Page 1 of 1"));
     EXPECT_TRUE(lines.at(lines.size() - 2).contains(QStringLiteral("Dolo 650")))

@@ -135,7 +135,7 @@ TEST_F(ReportTabsTest, TheValuationShowsItsFiguresAndListsSixteenBatchesBehindSh
     store(rows);
     StockValueSection* tab = valuationTab();
 
-    auto* cards = tab->findChildren<StatCard*>();
+    const QList<StatCard*> cards = tab->findChildren<StatCard*>();
     ASSERT_EQ(cards.size(), 4);
     EXPECT_EQ(cards.at(0)->accessibleName(),
               QStringLiteral("Stock at cost: ₹640.00")); // 160 tablets at ₹40 / 10
@@ -222,14 +222,14 @@ TEST_F(ReportTabsTest, AnOvertakenLoadIsDroppedAndAStockChangeReloadsWithoutTheS
     // A sale elsewhere: the figures on show stay until the new ones arrive, with no spinner.
     bool spinnerSeen = false;
     QMetaObject::Connection watch =
-        connect(m_stock.get(), &MedicineProvider::changed, tab, [&spinnerSeen, tab] {
+        QObject::connect(m_stock.get(), &MedicineProvider::changed, tab, [&spinnerSeen, tab] {
             spinnerSeen = spinnerSeen || tab->findChild<QWidget*>(QStringLiteral("reportSpinner")) != nullptr;
         });
     spawn(tab, m_stock->adjustQuantity(QStringLiteral("a"), -4, StockReason::sell));
     ASSERT_TRUE(waitFor(
         [tab] { return !tab->isLoading() && tab->valuation() && tab->valuation()->sellable.units == 6; }));
     settle();
-    disconnect(watch);
+    QObject::disconnect(watch);
     EXPECT_FALSE(spinnerSeen);
     EXPECT_EQ(tab->findChild<QWidget*>(QStringLiteral("reportSpinner")), nullptr);
 }
