@@ -47,7 +47,8 @@ template <class T> T awaitValue(QCoro::Task<T> task) {
 
 struct ReportStock {
     QTemporaryDir dir;
-    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
+    // Early in the shop's four years of expiries: most stock is sellable, some expired.
+    FixedClock clock{QDateTime(QDate(2024, 1, 10), QTime(12, 0))};
     std::unique_ptr<DatabaseHelper> db;
     std::unique_ptr<MedicineProvider> stock;
     std::unique_ptr<QSettings> prefs;
@@ -58,26 +59,10 @@ struct ReportStock {
         {
             SqliteConnection conn(path);
             Schema::prepare(conn);
-            std::vector<StockImportRow> rows;
-            rows.reserve(kBatches);
-            for (int i = 0; i < kBatches; ++i) {
-                const int product = i / 2;
-                Medicine m{.id = QStringLiteral("b%1").arg(i),
-                           .name = QStringLiteral("Medicine %1 Tablets IP").arg(product),
-                           .brand = QStringLiteral("Maker %1").arg(product % 40),
-                           .category = QStringLiteral("Category %1").arg(product % 24),
-                           .batchNo = QStringLiteral("B%1").arg(i),
-                           .quantity = 1 + (i * 7) % 40,
-                           .unit = QStringLiteral("Tablets"),
-                           .packSize = 10,
-                           .lowStockThreshold = 10,
-                           .purchasePrice = i % 50 == 0 ? 0 : 12.5,
-                           .sellingPrice = 20,
-                           .expiryDate = QDateTime(QDate(2026, 1, 1).addDays((i * 37) % 1500), QTime(0, 0)),
-                           .createdAt = clock.now(),
-                           .updatedAt = clock.now()};
-                rows.push_back(StockImportRow{.medicine = m, .productKey = QString::number(product)});
-            }
+            // Every fiftieth batch without a purchase rate, so the no-cost figures and notes show.
+            std::vector<StockImportRow> rows = StockBenchRows::shopRows(kBatches, clock.now());
+            for (size_t i = 0; i < rows.size(); i += 50)
+                rows[i].medicine.purchasePrice = 0;
             (void)MedicineRepository::importStock(conn, rows, {}, clock);
         }
         db = std::make_unique<DatabaseHelper>(path);

@@ -69,7 +69,11 @@ void BatchLine::paint(QPainter& painter, const QRect& row, bool trailingEnabled)
         std::max(valueMetrics.horizontalAdvance(value), noteMetrics.horizontalAdvance(secondary));
     const qreal leftWidth = std::max<qreal>(1, right - content.left() - rightWidth - kBatchValueGap);
     const ReportLines titleLines = ReportLines::wrap(title, lineTitleFont(), leftWidth);
-    const qreal leftHeight = titleLines.height() + 2 + noteLineHeight();
+    // A one-line title leaves room for the detail to take a second line (narrow windows need it).
+    ReportLines detailLines =
+        ReportLines::wrap(detail, lineNoteFont(), leftWidth, titleLines.lines.size() > 1 ? 1 : 2);
+    detailLines.lineHeight = noteLineHeight();
+    const qreal leftHeight = titleLines.height() + 2 + detailLines.height();
     const qreal leftTop = content.top() + (content.height() - leftHeight) / 2;
 
     painter.setPen(AppTheme::ink);
@@ -77,9 +81,7 @@ void BatchLine::paint(QPainter& painter, const QRect& row, bool trailingEnabled)
     titleLines.paint(painter, QPointF(content.left(), leftTop), leftWidth);
     painter.setPen(AppTheme::muted);
     painter.setFont(lineNoteFont());
-    painter.drawText(QRectF(content.left(), leftTop + titleLines.height() + 2, leftWidth, noteLineHeight()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     noteMetrics.elidedText(detail, Qt::ElideRight, leftWidth));
+    detailLines.paint(painter, QPointF(content.left(), leftTop + titleLines.height() + 2), leftWidth);
 
     const qreal rightHeight = valueMetrics.height() + 2 + noteLineHeight();
     const qreal rightTop = content.top() + (content.height() - rightHeight) / 2;
