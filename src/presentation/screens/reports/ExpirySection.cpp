@@ -115,8 +115,10 @@ QCoro::Task<std::function<void()>> ExpirySection::fetch() {
     std::vector<WriteOff> writeOffs = co_await std::move(readingWriteOffs);
     // The present time when the answer arrives; the clock outlives every screen.
     auto loss = std::make_shared<ExpiryLoss>(ExpiryLoss::build(rows, clock.now(), writeOffs));
-    co_return [this, loss] {
+    auto doc = std::make_shared<const ReportDoc>(ReportExport::expiry(*loss));
+    co_return [this, loss, doc] {
         m_loss = std::move(*loss);
+        m_doc = doc;
     };
 }
 
@@ -280,6 +282,6 @@ void ExpirySection::buildBody(QVBoxLayout* column, const ExpiryLoss& loss) {
         column->addWidget(new ReportCard(view));
     }
     column->addSpacing(4);
-    column->addWidget(expiryNamed(new ExportRow(ReportExport::expiry(loss), m_sheet, m_shareFolder),
-                                  QStringLiteral("exportRow")));
+    column->addWidget(
+        expiryNamed(new ExportRow(*m_doc, m_sheet, m_shareFolder), QStringLiteral("exportRow")));
 }

@@ -2,6 +2,7 @@
 
 #include "domain/reports/ExpiryLoss.h"
 #include "presentation/screens/reports/ReportSection.h"
+#include "services/ReportDoc.h"
 
 #include <memory>
 #include <optional>
@@ -49,5 +50,6 @@ private:
     std::shared_ptr<ShareSheet> m_sheet;
     QString m_shareFolder; // empty: ReportExport::shareFolder()
     std::optional<ExpiryLoss> m_loss;
+    std::shared_ptr<const ReportDoc> m_doc; // the export of m_loss, made with it
     bool m_busy = false;
 };

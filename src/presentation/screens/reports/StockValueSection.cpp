@@ -104,8 +104,10 @@ QCoro::Task<std::function<void()>> StockValueSection::fetch() {
     QCoro::Task<std::vector<StockRow>> reading = reports.stockAsOf(queryDay);
     std::vector<StockRow> rows = co_await std::move(reading);
     auto valuation = std::make_shared<StockValuation>(StockValuation::build(rows, reportDay, window));
-    co_return [this, valuation] {
+    auto doc = std::make_shared<const ReportDoc>(ReportExport::stockValuation(*valuation));
+    co_return [this, valuation, doc] {
         m_valuation = std::move(*valuation);
+        m_doc = doc;
     };
 }
 
@@ -264,6 +266,5 @@ void StockValueSection::buildBody(QVBoxLayout* column, const StockValuation& v) 
         column->addWidget(new ReportCard(lineList(linesOf(sellable), QStringLiteral("batchList"))));
     }
     column->addSpacing(4);
-    column->addWidget(withName(new ExportRow(ReportExport::stockValuation(v), m_sheet, m_shareFolder),
-                               QStringLiteral("exportRow")));
+    column->addWidget(withName(new ExportRow(*m_doc, m_sheet, m_shareFolder), QStringLiteral("exportRow")));
 }

@@ -2,6 +2,7 @@
 
 #include "domain/reports/StockValuation.h"
 #include "presentation/screens/reports/ReportSection.h"
+#include "services/ReportDoc.h"
 
 #include <QDate>
 
@@ -53,5 +54,6 @@ private:
     QString m_shareFolder; // empty: ReportExport::shareFolder()
     std::optional<QDate> m_asOf;
     std::optional<StockValuation> m_valuation;
+    std::shared_ptr<const ReportDoc> m_doc; // the export of m_valuation, made with it
     bool m_showAll = false;
 };
