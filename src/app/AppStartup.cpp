@@ -20,6 +20,7 @@
 #include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "presentation/screens/import/ImportScreens.h"
 #include "presentation/screens/inventory/InventoryScreens.h"
+#include "presentation/screens/reports/ReportScreens.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
@@ -328,6 +329,7 @@ void AppStartup::createServices() {
     });
     registerInventoryScreens(*m_screens);
     registerImportScreens(*m_screens);
+    registerReportScreens(*m_screens);
     m_screens->set(ScreenId::NewBill, [db = m_database](AppServices& s, const QVariant& bill) {
         return new NewBillScreen(
             s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>()) : std::nullopt, *db);

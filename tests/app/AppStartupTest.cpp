@@ -271,6 +271,7 @@ TEST_F(AppStartupTest, WithAStoredTokenTheFirstSyncReachesTheServerAndTheProfile
     EXPECT_NE(s.invoiceScans, nullptr);
     EXPECT_FALSE(s.screens->isPlaceholder(ScreenId::InvoiceScan));
     EXPECT_FALSE(s.screens->isPlaceholder(ScreenId::SupplierBills));
+    EXPECT_FALSE(s.screens->isPlaceholder(ScreenId::Reports));
     // The background services: notifications set up and scheduled.
     EXPECT_EQ(backend.initialised, 1);
     ASSERT_TRUE(waitUntil([&] { return !s.stock->loading(); }));

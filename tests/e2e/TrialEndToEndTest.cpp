@@ -139,6 +139,41 @@ TEST_F(TrialEndToEndTest, APushWhoseAnswerIsLostIsAppliedOnceWhenRetried) {
     EXPECT_EQ(m_counter.stock().at(0).quantity, 42);
 }
 
+TEST_F(TrialEndToEndTest, AnExpiryWriteOffReachesTheServerAndEmptiesTheBatchOnTheOtherInstallation) {
+    twoInstallationsWithOneMedicine();
+    Medicine expired = dolo();
+    expired.batchNo = QStringLiteral("DL2311");
+    expired.quantity = 18;
+    expired.expiryDate = QDateTime(QDate(2024, 1, 31), QTime(0, 0));
+    awaitTask(m_shop.m_repo.insert(expired));
+    m_shop.sync();
+    m_counter.sync();
+
+    EXPECT_EQ(awaitTask(m_shop.m_repo.writeOffExpired(expired.id)), 18);
+    m_shop.sync();
+    EXPECT_EQ(m_shop.m_sync->pendingCount(), 0);
+    EXPECT_EQ(m_server.row(kEmail.toStdString(), "batches", expired.id.toStdString())["qty_units"], 0);
+    int writeOffs = 0;
+    const Json state = m_server.snapshot();
+    for (const Json& account : state["accounts"])
+        for (const Json& entry : account["stock"]["tables"]["stock_movements"])
+            if (entry["row"]["reason"] == "expiry_writeoff") {
+                ++writeOffs;
+                EXPECT_EQ(entry["row"]["batch_id"], expired.id.toStdString());
+                EXPECT_EQ(entry["row"]["delta_units"], -18);
+            }
+    EXPECT_EQ(writeOffs, 1);
+
+    m_counter.sync();
+    bool found = false;
+    for (const Medicine& m : m_counter.stock())
+        if (m.id == expired.id) {
+            found = true;
+            EXPECT_EQ(m.quantity, 0);
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(TrialEndToEndTest, ARevokedSessionSignsTheInstallationOut) {
     twoInstallationsWithOneMedicine();
     m_server.setFault("GET", "/sync/pull", {trial::Fault::Status401});

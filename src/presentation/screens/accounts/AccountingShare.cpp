@@ -5,14 +5,10 @@
 #include "presentation/platform/DocumentPrinter.h"
 #include "services/PrivateFiles.h"
 #include "services/ShareSheet.h"
+#include "services/SharedFile.h"
 #include "services/accounts/AccountingPdf.h"
 #include "services/invoice/InvoiceFonts.h"
 #include "services/pdf/PdfDocument.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-#include <stdexcept>
 
 AccountingShare::AccountingShare(PlatformSeams seams, QString shareFolder)
     : m_seams(std::move(seams))
@@ -83,18 +79,10 @@ QCoro::Task<> AccountingShare::print(QWidget* context, QString name, std::shared
 
 QCoro::Task<> AccountingShare::share(QByteArray bytes, QString fileName, QString mimeType, QString subject,
                                      QString text) {
-    // The name is ours (a document's name or the return's), never a path: it must not leave the folder.
-    if (fileName.isEmpty() || QFileInfo(fileName).fileName() != fileName ||
-        fileName == QStringLiteral("..") || fileName == QStringLiteral("."))
-        throw std::invalid_argument("a shared file's name must not name a folder");
-    PrivateFiles::ensureFolder(m_shareFolder);
-    const QString path = QDir(m_shareFolder).filePath(fileName);
-    PrivateFiles::write(path, bytes);
-    ShareRequest request;
-    request.files = QStringList{path};
-    request.text = std::move(text);
-    request.mimeType = std::move(mimeType);
-    request.subject = std::move(subject);
-    QCoro::Task<> sharing = registeredSeam(m_seams.share, "Sharing").share(std::move(request));
+    // The name is ours (a document's name or the return's), never a path: shareFile refuses one.
+    SharedFile file{std::move(fileName), std::move(bytes), std::move(mimeType), std::move(subject),
+                    std::move(text)};
+    QCoro::Task<> sharing =
+        shareFile(registeredSeam(m_seams.share, "Sharing"), m_shareFolder, std::move(file));
     co_await std::move(sharing);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QListView>
+
+class BatchLineModel;
+
+// A report list of painted BatchLines, as tall as its lines (it scrolls with the page around it, so
+// it has no scroll bars of its own); one model, never a widget per line. A press on a line's trailing
+// button runs `trailingTapped` with the row, unless the trailing buttons are disabled.
+//
+// Object names for tests come from the caller; the model is `lines()`.
+class BatchLineView : public QListView {
+    Q_OBJECT
+public:
+    explicit BatchLineView(QWidget* parent = nullptr);
+
+    [[nodiscard]] BatchLineModel* lines() const { return m_lines; }
+    void setTrailingEnabled(bool enabled);
+    [[nodiscard]] bool trailingEnabled() const { return m_trailingEnabled; }
+    // The trailing button of a row, in viewport coordinates.
+    [[nodiscard]] QRect trailingRect(int row) const;
+
+Q_SIGNALS:
+    void trailingTapped(int row);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void fitHeight();
+
+    BatchLineModel* m_lines;
+    bool m_trailingEnabled = true;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "domain/reports/ExpiryLoss.h"
+#include "presentation/screens/reports/ReportSection.h"
+#include "services/ReportDoc.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Clock;
+class ShareSheet;
+class StatCard;
+
+// The "Expiry" tab: stock about to expire (30, 60 and 90 days), stock already lost (expired and
+// not written off, written off so far, by month of expiry) and the batches behind the figures, with
+// the write-off of expired batches (one, or all at once) after a question that states the loss, and
+// the report's CSV and PDF export. The write-off goes through the stock view, which reloads and so
+// reloads this tab.
+//
+// Object names for tests: "windowCard" (one per window), "lossCards", "noCostNote", "expiredList",
+// "writeOffAll", "monthCard", "noLoss", "expiringList", "exportRow".
+class ExpirySection : public ReportSection {
+    Q_OBJECT
+public:
+    static constexpr int kMonthsShown = 12;
+    static inline const QString kWriteOffFailure = QStringLiteral("Could not write off the expired stock.");
+
+    ExpirySection(MedicineProvider& stock, const Clock& clock, std::shared_ptr<ShareSheet> sheet,
+                  QString shareFolder = {}, QWidget* parent = nullptr);
+
+    [[nodiscard]] const std::optional<ExpiryLoss>& loss() const { return m_loss; }
+    [[nodiscard]] bool isBusy() const { return m_busy; }
+    // Asks, then writes off these expired rows through the stock view; nothing while busy.
+    QCoro::Task<> writeOff(std::vector<StockRow> rows);
+
+    // "expires today", "expires in 1 day", "expires in 12 days".
+    [[nodiscard]] static QString daysText(qint64 days);
+    // The question: its title and its text.
+    [[nodiscard]] static std::pair<QString, QString> question(const std::vector<StockRow>& rows);
+
+protected:
+    QCoro::Task<std::function<void()>> fetch() override;
+    void buildContent(QVBoxLayout* column) override;
+
+private:
+    void buildBody(QVBoxLayout* column, const ExpiryLoss& loss);
+
+    const Clock& m_clock;
+    std::shared_ptr<ShareSheet> m_sheet;
+    QString m_shareFolder; // empty: ReportExport::shareFolder()
+    std::optional<ExpiryLoss> m_loss;
+    std::shared_ptr<const ReportDoc> m_doc; // the export of m_loss, made with it
+    bool m_busy = false;
+};

@@ -1,0 +1,182 @@
+// The report documents as PDF files and the two share operations, checked with poppler-utils.
+#include "services/ReportExport.h"
+
+#include "domain/reports/StockValuation.h"
+#include "invoice/InvoiceFixtures.h"
+#include "services/ShareSheet.h"
+#include "services/invoice/InvoiceFonts.h"
+#include "services/pdf/PdfDocument.h"
+#include "support/AwaitTask.h"
+#include "support/ReportRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using invoicefixtures::pdfText;
+using invoicefixtures::run;
+using testsupport::awaitTask;
+using testsupport::reportRow;
+
+namespace {
+
+const InvoiceFonts& reportFonts() {
+    static const InvoiceFonts loaded = awaitTask(InvoiceFonts::load());
+    return loaded;
+}
+
+// `count` sellable batches on 5 Mar 2025, nothing expiring or expired, names built at run time.
+StockValuation sellableValuation(int count) {
+    std::vector<StockRow> rows;
+    for (int i = 0; i < count; ++i) {
+        StockRow row = reportRow("", "Analgesic", "", "Strips", 1, QDate(2027, 6, 30), 5 + i % 7, 4250, 3100);
+        row.name = QStringLiteral("Medicine ") + QString::number(1000 + i);
+        row.batchNo = QStringLiteral("B") + QString::number(i);
+        row.batchId = row.batchNo;
+        rows.push_back(row);
+    }
+    return StockValuation::build(rows, QDateTime(QDate(2025, 3, 5), QTime(0, 0)), 30);
+}
+
+struct RecordingSheet : ShareSheet {
+    QList<ShareRequest> requests;
+    bool fail = false;
+    QCoro::Task<> share(ShareRequest request) override {
+        if (fail)
+            throw std::runtime_error("the share sheet failed");
+        requests.append(std::move(request));
+        co_return;
+    }
+};
+
+class ReportPdfTest : public ::testing::Test {
+protected:
+    QString write(const ReportDoc& doc, const QString& name) {
+        const QByteArray bytes = awaitTask(ReportExport::pdf(doc, reportFonts()));
+        const QString path = m_dir.filePath(name + QStringLiteral(".pdf"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        if (qEnvironmentVariableIsSet("QUILLORA_SHOTS"))
+            QFile::copy(path, qEnvironmentVariable("QUILLORA_SHOTS") + u'/' + name + QStringLiteral(".pdf"));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ReportPdfTest, ALongTableRepeatsItsHeadingOnEveryPageAndEveryPageIsNumbered) {
+    const ReportDoc doc = ReportExport::stockValuation(sellableValuation(300));
+    const QString path = write(doc, QStringLiteral("stock_value_300"));
+
+    const QString meta = run(QStringLiteral("pdfinfo"), {path});
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(meta);
+    ASSERT_TRUE(pages.hasMatch()) << meta.toStdString();
+    const int pageCount = pages.captured(1).toInt();
+    EXPECT_GT(pageCount, 3);
+    EXPECT_EQ(pageCount, ReportExport::layOut(doc, reportFonts())->pageCount());
+    EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts \\(A4\\)"))))
+        << meta.toStdString();
+    EXPECT_TRUE(meta.contains(
+        QRegularExpression(QStringLiteral("Title:\\s+Stock valuation - As of 05 Mar 2025\\n"))));
+    EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("Creator:\\s+Quillora\\n"))));
+
+    const QString fontList = run(QStringLiteral("pdffonts"), {path});
+    const QStringList fonts = fontList.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(fonts.size(), 2) << fontList.toStdString();
+    for (const QString& font : fonts)
+        EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes"))))
+            << font.toStdString();
+
+    const QStringList pageTexts = pdfText(path).split(QLatin1Char('\f'));
+    ASSERT_GE(pageTexts.size(), pageCount);
+    for (int page = 0; page < pageCount; ++page) {
+        SCOPED_TRACE(page + 1);
+        const QStringList lines = pageTexts.at(page).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        if (page == 0)
+            EXPECT_TRUE(lines.first().contains(QStringLiteral("Stock valuation")));
+        else
+            EXPECT_TRUE(lines.first().contains(QStringLiteral("Medicine")) &&
+                        lines.first().contains(QStringLiteral("Category")))
+                << lines.first().toStdString();
+        const QString pageOf = QStringLiteral("Page ") + QString::number(page + 1) + QStringLiteral(" of ") +
+                               QString::number(pageCount);
+        EXPECT_EQ(lines.last().trimmed(), pageOf);
+    }
+    const QString all = pdfText(path);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(all.contains(QStringLiteral("Medicine ") + QString::number(1000 + i))) << i;
+    // The tables without rows, and the notes at the end.
+    invoicefixtures::expectInOrder(all, {QStringLiteral("Expiring within 30 days"), QStringLiteral("None"),
+                                         QStringLiteral("Expired"), QStringLiteral("None"),
+                                         QStringLiteral("Batches without a purchase rate are left out")});
+}
+
+TEST_F(ReportPdfTest, ADocumentWithoutNotesEndsWithItsLastTable) {
+    ReportDoc doc;
+    doc.title = QStringLiteral("Expiry loss");
+    doc.subtitle = QStringLiteral("On 05 Mar 2025");
+    doc.fileBase = QStringLiteral("expiry_loss_2025-03-05");
+    doc.summary = {{QStringLiteral("Written off (cost / MRP)"), QStringLiteral("₹0.00 / ₹0.00")}};
+    doc.tables = {
+        ReportTable{QStringLiteral("Write-offs"), {QStringLiteral("Date"), QStringLiteral("Medicine")}, {}},
+        ReportTable{QStringLiteral("Expired"),
+                    {QStringLiteral("Medicine"), QStringLiteral("Qty")},
+                    {{ReportCell::text(QStringLiteral("Dolo 650")), ReportCell::number(12)}}}};
+    QStringList lines;
+    for (const QString& line : pdfText(write(doc, QStringLiteral("no_notes"))).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.at(lines.size() - 1).trimmed(), QStringLiteral("Page 1 of 1"));
+    EXPECT_TRUE(lines.at(lines.size() - 2).contains(QStringLiteral("Dolo 650")))
+        << lines.join(u'\n').toStdString();
+    invoicefixtures::expectInOrder(lines.join(u'\n'), {QStringLiteral("Write-offs"), QStringLiteral("None")});
+}
+
+TEST(ReportShareTest, TheCsvIsWrittenIntoThePrivateFolderAndHandedOverWithTypeAndSubject) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("private/reports"));
+    auto sheet = std::make_shared<RecordingSheet>();
+    const ReportDoc doc = ReportExport::stockValuation(sellableValuation(3));
+    awaitTask(ReportExport::shareCsv(doc, sheet, folder));
+    awaitTask(ReportExport::shareCsv(doc, sheet, folder));
+
+    ASSERT_EQ(sheet->requests.size(), 2);
+    const ShareRequest& request = sheet->requests.last();
+    ASSERT_EQ(request.files.size(), 1);
+    const QString path = request.files.first();
+    EXPECT_TRUE(path.startsWith(folder + u'/'));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("stock_value_2025-03-05.csv")));
+    EXPECT_EQ(request.mimeType, QStringLiteral("text/csv"));
+    EXPECT_EQ(request.subject, QStringLiteral("Stock valuation - As of 05 Mar 2025"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), ReportExport::csv(doc).toUtf8()); // no byte-order mark
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(folder).permissions() & (owner | others), owner);
+
+    awaitTask(ReportExport::sharePdf(doc, sheet, folder));
+    ASSERT_EQ(sheet->requests.size(), 3);
+    EXPECT_TRUE(sheet->requests.last().files.first().endsWith(QStringLiteral("/stock_value_2025-03-05.pdf")));
+    EXPECT_EQ(sheet->requests.last().mimeType, QStringLiteral("application/pdf"));
+
+    sheet->fail = true;
+    EXPECT_THROW(awaitTask(ReportExport::shareCsv(doc, sheet, folder)), std::runtime_error);
+    EXPECT_THROW(awaitTask(ReportExport::shareCsv(doc, nullptr, folder)), std::invalid_argument);
+}
+
+} // namespace
