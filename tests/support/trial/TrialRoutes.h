@@ -75,5 +75,7 @@ void addSyncRoutes(RouteTable& routes);
 void addBillRoutes(RouteTable& routes);
 // GET /bills (the list with its figures), GET /bills/{id} and POST /bills/{id}/cancel.
 void addBillQueryRoutes(RouteTable& routes);
+// Parties (list, one with its open documents, create, edit), payments, and reading notes.
+void addPartyRoutes(RouteTable& routes);
 
 } // namespace trial

@@ -196,7 +196,10 @@ Json Store::toJson() const {
                             {"shop", a.shop},
                             {"stock", stockToJson(a.stock)},
                             {"bills", a.bills},
-                            {"next_bill_number", a.nextBillNumber}});
+                            {"next_bill_number", a.nextBillNumber},
+                            {"parties", a.parties},
+                            {"payments", a.payments},
+                            {"notes", a.notes}});
     }
     Json sessionList = Json::object();
     for (const auto& [hash, id] : sessions)
@@ -234,6 +237,10 @@ Store Store::fromJson(const Json& json) {
             if (a.contains("bills"))
                 account.bills = a.at("bills").get<std::map<std::string, Json>>();
             account.nextBillNumber = a.value("next_bill_number", qint64(1));
+            // Snapshots from before the accounts were kept have none of these.
+            account.parties = a.value("parties", Json::object()).get<std::map<std::string, Json>>();
+            account.payments = a.value("payments", Json::object()).get<std::map<std::string, Json>>();
+            account.notes = a.value("notes", Json::object()).get<std::map<std::string, Json>>();
             store.accounts.push_back(std::move(account));
         }
         for (const auto& [hash, id] : json.at("sessions").items())

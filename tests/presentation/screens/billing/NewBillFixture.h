@@ -13,6 +13,7 @@
 #include "state/MedicineProvider.h"
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/ManualTimers.h"
 #include "support/QtPrinters.h"
 #include "support/TempDatabase.h"
 
@@ -52,6 +53,8 @@ protected:
     void answerShop(int status = 200);
     // Points the billing API at `baseUrl` (the fake server when empty).
     void useServer(const QString& baseUrl = {});
+    // The session of the signed-in user, as the app binds its typed APIs to it.
+    [[nodiscard]] ApiSession boundSession();
     // Pushes a new-bill screen (a bill to edit when given) as a page and waits for its gate to settle.
     NewBillScreen* open(std::optional<Bill> bill = std::nullopt, int width = 1200, int height = 800);
     void resize(int width, int height = 800);
@@ -83,6 +86,8 @@ protected:
     std::unique_ptr<BillingApi> m_billing;
     std::unique_ptr<AccountingApi> m_accounting;
     std::unique_ptr<ScreenRegistry> m_registry;
+    // The timers of the party pickers opened, in order.
+    testsupport::ManualTimers m_pickerTimers;
     std::unique_ptr<QWidget> m_window;
     Navigator* m_nav = nullptr;
     QPointer<NewBillScreen> m_screen;
