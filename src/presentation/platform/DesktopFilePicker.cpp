@@ -16,17 +16,24 @@ QStringList nameFilters(const QList<FileTypeGroup>& types) {
     return filters;
 }
 
-QCoro::Task<std::optional<QString>> runDialog(QFileDialog* dialog) {
+// The files chosen, or none when the dialog was cancelled (or went away).
+QCoro::Task<QStringList> runDialog(QFileDialog* dialog) {
     QPointer<QFileDialog> guard(dialog);
     const int result = co_await openAndAwait(dialog);
     if (!guard)
-        co_return std::nullopt;
-    std::optional<QString> chosen;
-    const QStringList files = guard->selectedFiles();
-    if (result == QDialog::Accepted && !files.isEmpty())
-        chosen = files.first();
+        co_return QStringList();
+    QStringList chosen;
+    if (result == QDialog::Accepted)
+        chosen = guard->selectedFiles();
     guard->deleteLater();
     co_return chosen;
+}
+
+QCoro::Task<std::optional<QString>> runSingleDialog(QFileDialog* dialog) {
+    const QStringList files = co_await runDialog(dialog);
+    if (files.isEmpty())
+        co_return std::nullopt;
+    co_return files.first();
 }
 
 } // namespace
@@ -36,6 +43,16 @@ QCoro::Task<std::optional<QString>> DesktopFilePicker::openFile(QWidget* context
     auto* dialog = new QFileDialog(context ? context->window() : nullptr, title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(nameFilters(types));
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    co_return co_await runSingleDialog(dialog);
+}
+
+QCoro::Task<QStringList> DesktopFilePicker::openFiles(QWidget* context, QString title,
+                                                      QList<FileTypeGroup> types) {
+    auto* dialog = new QFileDialog(context ? context->window() : nullptr, title);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilters(nameFilters(types));
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     co_return co_await runDialog(dialog);
@@ -52,5 +69,5 @@ QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(QWidget* context
         dialog->setDefaultSuffix(types.first().extensions.first());
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog->selectFile(suggestedName);
-    co_return co_await runDialog(dialog);
+    co_return co_await runSingleDialog(dialog);
 }

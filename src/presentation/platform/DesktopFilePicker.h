@@ -7,6 +7,7 @@ class DesktopFilePicker : public FilePicker {
 public:
     QCoro::Task<std::optional<QString>> openFile(QWidget* context, QString title,
                                                  QList<FileTypeGroup> types) override;
+    QCoro::Task<QStringList> openFiles(QWidget* context, QString title, QList<FileTypeGroup> types) override;
     QCoro::Task<std::optional<QString>> saveFile(QWidget* context, QString title, QString suggestedName,
                                                  QList<FileTypeGroup> types) override;
 };

@@ -77,5 +77,9 @@ void addBillRoutes(RouteTable& routes);
 void addBillQueryRoutes(RouteTable& routes);
 // Parties (list, one with its open documents, create, edit), payments, and reading notes.
 void addPartyRoutes(RouteTable& routes);
+// The invoice reader: POST /invoices/scan, GET /invoices/scan/{id}, its retry and close, GET /invoices/scans.
+void addInvoiceScanRoutes(RouteTable& routes);
+// GET /reports/profit, worked out from the bills and the batches' purchase rates.
+void addReportRoutes(RouteTable& routes);
 
 } // namespace trial

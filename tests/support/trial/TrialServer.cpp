@@ -166,6 +166,8 @@ TrialServer::TrialServer(ServerOptions options)
     addBillRoutes(table);
     addBillQueryRoutes(table);
     addPartyRoutes(table);
+    addInvoiceScanRoutes(table);
+    addReportRoutes(table);
     for (const Route& route : table.routes()) {
         auto pattern = std::make_shared<std::regex>(route.pattern);
         impl->http.onMatch(route.method, route.pattern,

@@ -50,6 +50,20 @@ Stock stockFromJson(const Json& json) {
     return stock;
 }
 
+Json scansToJson(const std::map<qint64, Json>& scans) {
+    Json list = Json::array();
+    for (const auto& [id, scan] : scans)
+        list.push_back(scan);
+    return list;
+}
+
+std::map<qint64, Json> scansFromJson(const Json& list) {
+    std::map<qint64, Json> scans;
+    for (const Json& scan : list)
+        scans[scan.at("id").get<qint64>()] = scan;
+    return scans;
+}
+
 } // namespace
 
 std::string normalEmail(const std::string& email) {
@@ -199,7 +213,9 @@ Json Store::toJson() const {
                             {"next_bill_number", a.nextBillNumber},
                             {"parties", a.parties},
                             {"payments", a.payments},
-                            {"notes", a.notes}});
+                            {"notes", a.notes},
+                            {"invoice_scans", scansToJson(a.invoiceScans)},
+                            {"next_scan_id", a.nextScanId}});
     }
     Json sessionList = Json::object();
     for (const auto& [hash, id] : sessions)
@@ -241,6 +257,9 @@ Store Store::fromJson(const Json& json) {
             account.parties = a.value("parties", Json::object()).get<std::map<std::string, Json>>();
             account.payments = a.value("payments", Json::object()).get<std::map<std::string, Json>>();
             account.notes = a.value("notes", Json::object()).get<std::map<std::string, Json>>();
+            if (a.contains("invoice_scans"))
+                account.invoiceScans = scansFromJson(a.at("invoice_scans"));
+            account.nextScanId = a.value("next_scan_id", qint64(1));
             store.accounts.push_back(std::move(account));
         }
         for (const auto& [hash, id] : json.at("sessions").items())
