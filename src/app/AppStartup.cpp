@@ -13,9 +13,9 @@
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/accounts/AccountScreens.h"
 #include "presentation/screens/billing/BillDetailScreen.h"
 #include "presentation/screens/billing/BillsScreen.h"
-#include "presentation/screens/billing/CustomerPickerStandIn.h"
 #include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "presentation/screens/import/ImportScreens.h"
@@ -343,10 +343,7 @@ void AppStartup::createServices() {
     m_screens->set(ScreenId::BillDetail, [db = m_database](AppServices& s, const QVariant& request) {
         return new BillDetailScreen(s, request.value<BillDetailRequest>(), *db, s.plugins->seams());
     });
-    // A stand-in until the accounts screens replace this entry.
-    m_screens->set(ScreenId::PartyPicker, [](AppServices& s, const QVariant& request) {
-        return new CustomerPickerStandIn(*s.accounting, request.value<PartyPickRequest>());
-    });
+    registerAccountScreens(*m_screens);
 
     // Sync follows the session from the first frame on (start()), starting with the state loaded then.
     m_wasLoggedIn = false;

@@ -13,9 +13,12 @@ class QWidget;
 // with no result.
 class BottomSheet {
 public:
-    // Shows `content` in a sheet; completes with the T the content closes its route with
-    // (Navigator::of(content)->popRoute(content, value)), empty when dismissed.
-    template <class T> static QCoro::Task<std::optional<T>> open(QWidget* context, QWidget* content);
+    // Shows `content` in a sheet at most `maxHeightPercent` of the window high; completes with the T the
+    // content closes its route with (Navigator::of(content)->popRoute(content, value)), empty when
+    // dismissed.
+    template <class T>
+    static QCoro::Task<std::optional<T>> open(QWidget* context, QWidget* content,
+                                              int maxHeightPercent = Route::kSheetHeightPercent);
     // A titled list of choices with a check mark at `current`; the chosen index, or nothing when dismissed.
     static QCoro::Task<std::optional<int>> pickOne(QWidget* context, QString title, QStringList options,
                                                    int current = -1);
@@ -30,11 +33,12 @@ public:
     static QCoro::Task<std::optional<int>> pickChoice(QWidget* context, QString title, QList<Choice> choices);
 };
 
-template <class T> QCoro::Task<std::optional<T>> BottomSheet::open(QWidget* context, QWidget* content) {
+template <class T>
+QCoro::Task<std::optional<T>> BottomSheet::open(QWidget* context, QWidget* content, int maxHeightPercent) {
     Navigator* nav = Navigator::of(context);
     if (!nav) {
         delete content;
         co_return std::nullopt;
     }
-    co_return co_await nav->open<T>({content, RouteKind::Sheet, 640});
+    co_return co_await nav->open<T>({content, RouteKind::Sheet, 640, maxHeightPercent});
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 LabeledField::LabeledField(const QString& label, const QString& hint, Qt::InputMethodHints keyboardType,
@@ -32,8 +33,11 @@ LabeledField::LabeledField(const QString& label, const QString& hint, Qt::InputM
         m_box->setTabChangesFocus(true);
         const int lineHeight = m_box->fontMetrics().lineSpacing();
         m_box->setFixedHeight(lineHeight * maxLines + 32);
-        connect(m_box, &QPlainTextEdit::textChanged, this,
-                [this] { Q_EMIT textChanged(m_box->toPlainText()); });
+        connect(m_box, &QPlainTextEdit::textChanged, this, [this] {
+            // A cut re-enters here with the shorter text, which is announced then.
+            if (!capBoxText())
+                Q_EMIT textChanged(m_box->toPlainText());
+        });
         field = m_box;
     }
     field->setFont(AppTheme::bodyFont(14, 600));
@@ -74,8 +78,27 @@ void LabeledField::setValidator(Validator validator) {
 }
 
 void LabeledField::setMaxLength(int maxLength) {
-    if (m_line)
+    if (m_line) {
         m_line->setMaxLength(maxLength);
+        return;
+    }
+    m_maxLength = maxLength;
+    capBoxText();
+}
+
+bool LabeledField::capBoxText() {
+    const int length = static_cast<int>(m_box->toPlainText().size());
+    const int excess = length - m_maxLength;
+    if (m_maxLength < 0 || excess <= 0)
+        return false;
+    // What was just typed or pasted ends at the cursor: that is what goes.
+    QTextCursor cursor = m_box->textCursor();
+    const int end = cursor.position() >= excess ? cursor.position() : length;
+    cursor.setPosition(end - excess);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_box->setTextCursor(cursor);
+    return true;
 }
 
 void LabeledField::setObscured(bool obscured) {

@@ -31,6 +31,7 @@ public:
     [[nodiscard]] PlainLabel* caption() const { return m_label; }
     void setText(const QString& text);
     void setValidator(Validator validator);
+    // Typing and pasting stop at `maxLength` characters (in a notes box too); no counter is shown.
     void setMaxLength(int maxLength);
     void setObscured(bool obscured);
 
@@ -53,10 +54,13 @@ protected:
 private:
     void showError(const QString& error);
     void updateLabelColour();
+    // Cuts a notes box to its greatest length; true when it cut.
+    bool capBoxText();
 
     PlainLabel* m_label;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_box = nullptr;
     PlainLabel* m_error;
     Validator m_validator;
+    int m_maxLength = -1;
 };

@@ -14,9 +14,13 @@ enum class RouteKind { Page, SubPage, Dialog, Sheet };
 
 // A page and the way to show it. The navigator takes ownership of the page when it is pushed.
 struct Route {
+    static constexpr int kSheetHeightPercent = 90;
+
     QWidget* page = nullptr;
     RouteKind kind = RouteKind::Page;
     int maxWidth = 960;
+    // A sheet's greatest height, in percent of the window's.
+    int maxHeightPercent = kSheetHeightPercent;
 };
 
 // The value a route closed with, when it is a T: a page closes its route with a value of the type its

@@ -39,7 +39,8 @@ RouteLayer::RouteLayer(const Route& route, Navigator* navigator)
     , m_page(route.page)
     , m_box(this)
     , m_kind(route.kind)
-    , m_maxWidth(route.maxWidth) {
+    , m_maxWidth(route.maxWidth)
+    , m_maxHeightPercent(qBound(1, route.maxHeightPercent, 100)) {
     if (m_kind == RouteKind::Page) {
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Window);
@@ -81,7 +82,7 @@ QRect RouteLayer::boxGeometry() const {
         const int bw = qMin(qMin(m_maxWidth, kSheetMaxWidth), w);
         QLayout* l = m_box->layout();
         const int wanted = l->hasHeightForWidth() ? l->heightForWidth(bw) : l->sizeHint().height();
-        const int bh = qMin(wanted, h * 9 / 10);
+        const int bh = qMin(wanted, h * m_maxHeightPercent / 100);
         return QRect((w - bw) / 2, h - bh, bw, bh);
     }
     }

@@ -37,4 +37,5 @@ private:
     QWidget* m_box;
     RouteKind m_kind;
     int m_maxWidth;
+    int m_maxHeightPercent;
 };

@@ -266,6 +266,7 @@ void seedTrialAccount(Store& store, const QDateTime& now) {
             break;
         }
     }
+    seedTrialParties(account, now);
 }
 
 } // namespace trial

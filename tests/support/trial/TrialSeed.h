@@ -29,7 +29,11 @@ inline const std::string kResetCode = "246810";
 // "pack_size" (as printed), "barcode", "hsn", "gst_rate_bp".
 [[nodiscard]] const std::vector<Json>& catalogue();
 
-// Adds the seed account, its shop and its stock.
+// Adds the seed account, its shop, its stock and its parties.
 void seedTrialAccount(Store& store, const QDateTime& now);
+
+// A few customers and suppliers with opening balances, a credit bill of one customer with a credit
+// note on it, and a debit note to one supplier; the account's stock must be seeded already.
+void seedTrialParties(Account& account, const QDateTime& now);
 
 } // namespace trial

@@ -165,6 +165,7 @@ TrialServer::TrialServer(ServerOptions options)
     addSyncRoutes(table);
     addBillRoutes(table);
     addBillQueryRoutes(table);
+    addPartyRoutes(table);
     addInvoiceScanRoutes(table);
     addReportRoutes(table);
     for (const Route& route : table.routes()) {

@@ -1,5 +1,6 @@
 #include "support/trial/TrialServer.h"
 
+#include "domain/Gstin.h"
 #include "services/ApiClient.h"
 #include "support/AwaitTask.h"
 #include "support/trial/TrialSeed.h"
@@ -369,6 +370,129 @@ TEST_F(TrialServerTest, CatalogueSearchesByWordsAndByBarcode) {
     ASSERT_TRUE(byCode);
     EXPECT_EQ(byCode->dump(), first.dump());
     EXPECT_FALSE(wait(client.lookupBarcode(q("0000000000000"), std::nullopt)));
+}
+
+} // namespace
+
+namespace {
+
+Json partyBody(const std::string& id, const std::string& name, const char* type = "customer") {
+    return Json{
+        {"id", id},         {"type", type},          {"name", name},       {"phone", nullptr},
+        {"gstin", nullptr}, {"state_code", nullptr}, {"address", nullptr}, {"opening_balance_paise", 0},
+        {"notes", nullptr}};
+}
+
+TEST_F(TrialServerTest, PartiesAreListedSearchedAddedOnceAndChecked) {
+    const ApiClient client = api();
+    const auto post = [&](const Json& body) {
+        return wait(client.postResult(q("/parties"), body, m_token));
+    };
+    Json supplier = partyBody("p-1", "Apex Pharma", "supplier");
+    const QString gstin = q("27AAPFU0939F1Z") + Gstin::checkChar(q("27AAPFU0939F1Z"));
+    supplier["gstin"] = gstin.toStdString();
+    supplier["opening_balance_paise"] = -50000;
+    ApiResponse r = post(supplier);
+    ASSERT_EQ(r.status, 201);
+    EXPECT_EQ((*r.body)["party"]["balance_paise"], -50000);
+    r = post(supplier);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ((*r.body)["replayed"], true) << "the same id adds no second party";
+    ASSERT_EQ(post(partyBody("p-2", "Asha Clinic")).status, 201);
+    ASSERT_EQ(post(partyBody("p-3", "Both Ways", "both")).status, 201);
+
+    Json wrong = partyBody("p-4", " ");
+    wrong["gstin"] = gstin.toStdString();
+    r = post(wrong);
+    ASSERT_EQ(r.status, 422);
+    const Json& errors = (*r.body)["errors"];
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors.begin().key(), "name");
+    EXPECT_EQ(errors["gstin"][0], "Another party already has this GSTIN.");
+    EXPECT_EQ((*r.body)["message"], errors["name"][0]);
+
+    const auto names = [&](ApiQuery query) {
+        const ApiResponse list = wait(client.getResult(q("/parties"), m_token, std::move(query)));
+        std::vector<std::string> out;
+        for (const Json& row : list.body.value_or(Json::object()).value("data", Json::array()))
+            out.push_back(row["name"]);
+        return out;
+    };
+    EXPECT_EQ(names({{"type", "customer"}}), (std::vector<std::string>{"Asha Clinic", "Both Ways"}));
+    EXPECT_EQ(names({{"type", "supplier"}}), (std::vector<std::string>{"Apex Pharma", "Both Ways"}));
+    EXPECT_EQ(names({{"q", gstin.left(6).toLower()}}), (std::vector<std::string>{"Apex Pharma"}));
+
+    Json edit = supplier;
+    edit.erase("id");
+    edit["name"] = "Apex Pharma Pvt Ltd";
+    r = wait(client.patchResult(q("/parties/p-1"), edit, m_token));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ((*r.body)["party"]["name"], "Apex Pharma Pvt Ltd");
+    EXPECT_EQ(wait(client.getResult(q("/parties/p-9"), m_token)).status, 404);
+}
+
+TEST_F(TrialServerTest, APaymentAgainstABillLowersItOnceAndNeverBelowZero) {
+    const ApiClient client = api();
+    ASSERT_EQ(wait(client.postResult(q("/parties"), partyBody("p-1", "Asha Clinic"), m_token)).status, 201);
+    Json bill{{"id", "bill-1"},         {"invoice_no", "INV/000001"}, {"bill_date", "2026-12-10T10:00:00Z"},
+              {"status", "final"},      {"payment_mode", "credit"},   {"party_id", "p-1"},
+              {"total_paise", 50000},   {"received_paise", 0},        {"paid_paise", 0},
+              {"balance_paise", 50000}, {"items", Json::array()}};
+    ASSERT_TRUE(m_server->putBill("meera@shop.in", bill));
+    const ApiResponse detail = wait(client.getResult(q("/parties/p-1"), m_token));
+    ASSERT_EQ(detail.status, 200);
+    EXPECT_EQ((*detail.body)["party"]["balance_paise"], 50000);
+    ASSERT_EQ((*detail.body)["open_documents"].size(), 1u);
+    EXPECT_EQ((*detail.body)["open_documents"][0]["outstanding_paise"], 50000);
+
+    const auto pay = [&](const std::string& id, qint64 amount) {
+        return wait(client.postResult(q("/payments"),
+                                      Json{{"id", id},
+                                           {"device_id", "dev-1"},
+                                           {"party_id", "p-1"},
+                                           {"direction", "in"},
+                                           {"amount_paise", amount},
+                                           {"mode", "cash"},
+                                           {"payment_date", "2026-12-14"},
+                                           {"bill_id", "bill-1"}},
+                                      m_token));
+    };
+    ApiResponse r = pay("pay-1", 50001);
+    ASSERT_EQ(r.status, 422);
+    EXPECT_EQ((*r.body)["errors"]["amount_paise"][0], "Only ₹500.00 is due on INV/000001.");
+    ASSERT_EQ(pay("pay-1", 20000).status, 201);
+    r = pay("pay-1", 20000);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ((*r.body)["replayed"], true);
+    const Json stored = m_server->snapshot()["accounts"][0]["bills"]["bill-1"];
+    EXPECT_EQ(stored["balance_paise"], 30000) << "paid once";
+    EXPECT_EQ(stored["paid_paise"], 20000);
+    const ApiResponse after = wait(client.getResult(q("/parties/p-1"), m_token));
+    EXPECT_EQ((*after.body)["party"]["balance_paise"], 30000);
+}
+
+TEST(TrialSeedTest, PartiesAndNotesAreSeededAndNotesReadByKind) {
+    trial::ServerOptions options;
+    options.seed = true;
+    const FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    options.clock = &clock;
+    TrialServer server(options);
+    const ApiClient client({server.baseUrl()});
+    const ApiResponse login =
+        wait(client.login(q(TrialServer::seedEmail()), q(TrialServer::seedPassword()), q("d")));
+    const QString token = q(login.body->value("token", ""));
+    const Json account = server.snapshot()["accounts"][0];
+    EXPECT_GE(account["parties"].size(), 5u);
+    ASSERT_EQ(account["notes"].size(), 2u);
+    ASSERT_EQ(account["bills"].size(), 1u);
+    const Json& bill = account["bills"].begin().value();
+    const std::string creditId = bill["returns"][0]["id"];
+    const ApiResponse credit = wait(client.getResult(q("/sale-returns/") + q(creditId), token));
+    ASSERT_EQ(credit.status, 200);
+    EXPECT_EQ((*credit.body)["sale_return"]["bill_invoice_no"], bill["invoice_no"]);
+    EXPECT_EQ(wait(client.getResult(q("/purchase-returns/") + q(creditId), token)).status, 404);
+    EXPECT_EQ(bill["balance_paise"].get<qint64>(),
+              bill["total_paise"].get<qint64>() - (*credit.body)["sale_return"]["total_paise"].get<qint64>());
 }
 
 } // namespace

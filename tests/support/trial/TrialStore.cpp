@@ -211,6 +211,9 @@ Json Store::toJson() const {
                             {"stock", stockToJson(a.stock)},
                             {"bills", a.bills},
                             {"next_bill_number", a.nextBillNumber},
+                            {"parties", a.parties},
+                            {"payments", a.payments},
+                            {"notes", a.notes},
                             {"invoice_scans", scansToJson(a.invoiceScans)},
                             {"next_scan_id", a.nextScanId}});
     }
@@ -250,6 +253,10 @@ Store Store::fromJson(const Json& json) {
             if (a.contains("bills"))
                 account.bills = a.at("bills").get<std::map<std::string, Json>>();
             account.nextBillNumber = a.value("next_bill_number", qint64(1));
+            // Snapshots from before the accounts were kept have none of these.
+            account.parties = a.value("parties", Json::object()).get<std::map<std::string, Json>>();
+            account.payments = a.value("payments", Json::object()).get<std::map<std::string, Json>>();
+            account.notes = a.value("notes", Json::object()).get<std::map<std::string, Json>>();
             if (a.contains("invoice_scans"))
                 account.invoiceScans = scansFromJson(a.at("invoice_scans"));
             account.nextScanId = a.value("next_scan_id", qint64(1));

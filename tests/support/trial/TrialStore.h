@@ -51,6 +51,11 @@ struct Account {
     Stock stock;
     std::map<std::string, Json> bills; // bill id -> the bill as the server answers it
     qint64 nextBillNumber = 1;
+    // Party id -> the party without its balance, which is worked out from the bills and payments.
+    std::map<std::string, Json> parties;
+    std::map<std::string, Json> payments; // payment id -> the payment as the server answers it
+    // Note id -> a credit note (sale return) or debit note (return to a supplier) as answered.
+    std::map<std::string, Json> notes;
     std::map<qint64, Json> invoiceScans; // open scans of supplier bills by id (TrialInvoiceScanRoutes)
     qint64 nextScanId = 1;
 

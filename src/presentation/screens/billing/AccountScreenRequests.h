@@ -1,24 +1,35 @@
 #pragma once
 
+#include "data/models/ReturnNote.h"
 #include "services/PartyDetail.h"
 
 #include <QMetaType>
 #include <QString>
 
-// What bill detail hands the accounts screens it opens.
+#include <optional>
 
-// A payment of a party: incoming = money received from a customer; `docId` is preselected to pay.
+class AccountingApi;
+
+// What the openers (bill detail, and the accounts screens themselves) hand the accounts screens.
+// `api` is the opener's client, which must outlive the screen; none means the app's own.
+
+// A payment of a party (ScreenId::Payment): incoming = money received from a customer; `docId` is
+// preselected to pay. The screen closes with true once the server recorded the payment.
 struct PaymentRequest {
     PartyDetail party;
     bool incoming = true;
     QString docId;
+    AccountingApi* api = nullptr;
 };
 
-// One credit or debit note, loaded by id.
+// One credit or debit note (ScreenId::NoteDetail): the given `note`, else the one with `noteId`,
+// loaded from the server.
 struct NoteDetailRequest {
     QString noteId;
     bool isCredit = true;
     bool justSaved = false;
+    std::optional<ReturnNote> note;
+    AccountingApi* api = nullptr;
 };
 
 Q_DECLARE_METATYPE(PaymentRequest)

@@ -248,7 +248,8 @@ QCoro::Task<> BillDetailScreen::markPaid() {
         co_return;
     }
     QWidget* page = m_services.screens->create(
-        ScreenId::Payment, QVariant::fromValue(PaymentRequest{std::move(*answer.value), true, billId}));
+        ScreenId::Payment,
+        QVariant::fromValue(PaymentRequest{std::move(*answer.value), true, billId, nullptr}));
     const std::optional<bool> paid = co_await AdaptiveLayout::open<bool>(this, page);
     if (!self)
         co_return;

@@ -174,7 +174,8 @@ void BillDetailScreen::rebuild() {
             column->addWidget(new BillingSectionLabel(QStringLiteral("Returns")));
             column->addWidget(BillDetailContent::returnsCard(bill, [this](const NoteRef& note) {
                 QWidget* page = m_services.screens->create(
-                    ScreenId::NoteDetail, QVariant::fromValue(NoteDetailRequest{note.id, true, false}));
+                    ScreenId::NoteDetail,
+                    QVariant::fromValue(NoteDetailRequest{note.id, true, false, std::nullopt, nullptr}));
                 spawn(this, AdaptiveLayout::open(this, page));
             }));
         }

@@ -8,7 +8,6 @@
 #include "presentation/screens/medicine/ChoiceField.h"
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/IconButton.h"
-#include "presentation/widgets/InputFilter.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "state/BillCart.h"
@@ -109,9 +108,7 @@ CustomerSection::CustomerSection(BillCart& cart, std::function<void()> onChooseP
     details->addWidget(whatsApp);
     m_gstin = cartField(cart, QStringLiteral("GSTIN (business customers)"), QStringLiteral("customerGstin"),
                         -1, &BillCartFields::customerGstin, Qt::ImhUppercaseOnly);
-    InputFilter::install(
-        m_gstin->lineEdit(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }, 15,
-        upperCaseInput);
+    gstinInput(m_gstin->lineEdit());
     m_gstin->setValidator([](const QString& text) -> std::optional<QString> {
         const QString gstin = Gstin::normalize(text);
         if (gstin.size() == 15 && !Gstin::isValid(gstin))

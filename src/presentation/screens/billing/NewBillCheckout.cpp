@@ -8,14 +8,13 @@
 #include "data/repositories/BillingRepository.h"
 #include "domain/Gstin.h"
 #include "presentation/AppServices.h"
-#include "presentation/screens/PartyPickRequest.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/accounts/PartyPicker.h"
 #include "presentation/screens/auth/ProgressRing.h"
 #include "presentation/screens/billing/BillDetailRequest.h"
 #include "presentation/screens/billing/CustomerSection.h"
 #include "presentation/screens/billing/PaymentSection.h"
 #include "presentation/widgets/AdaptiveLayout.h"
-#include "presentation/widgets/BottomSheet.h"
 #include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/KitButton.h"
 #include "presentation/widgets/Navigator.h"
@@ -143,11 +142,12 @@ QCoro::Task<> NewBillScreen::chooseParty() {
     const auto given = [](const QString& text) {
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     };
-    const PartyPickRequest request{false, given(f.customerName.trimmed()), given(f.customerPhone.trimmed()),
-                                   given(Gstin::normalize(f.customerGstin))};
-    const QVariant argument = QVariant::fromValue(request);
-    QWidget* picker = m_services.screens->create(ScreenId::PartyPicker, argument);
-    const std::optional<Party> party = co_await BottomSheet::open<Party>(this, picker);
+    std::optional<QString> gstin = given(Gstin::normalize(f.customerGstin));
+    std::optional<QString> name = given(f.customerName.trimmed());
+    std::optional<QString> phone = given(f.customerPhone.trimmed());
+    QCoro::Task<std::optional<Party>> picking =
+        pickParty(this, m_services, nullptr, std::move(gstin), std::move(name), false, std::move(phone));
+    const std::optional<Party> party = co_await std::move(picking);
     if (!self || !party)
         co_return;
     m_cart->setParty(*party);

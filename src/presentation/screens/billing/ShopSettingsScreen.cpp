@@ -58,13 +58,6 @@ PlainLabel* helpLine(const QString& text) {
     return line;
 }
 
-// A field's letters and digits only, in capitals as typed.
-void capitalsOnly(LabeledField* f, int maxLength) {
-    InputFilter::install(
-        f->lineEdit(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }, maxLength,
-        upperCaseInput);
-}
-
 } // namespace
 
 ShopSettingsScreen::ShopSettingsScreen(BillingApi& api, AuthService& auth, const Clock& clock,
@@ -189,7 +182,7 @@ QWidget* ShopSettingsScreen::buildForm() {
 
     column->addWidget(new BillingSectionLabel(QStringLiteral("GST")));
     m_gstin = field(QStringLiteral("GSTIN"), QStringLiteral("shopGstin"), Qt::ImhUppercaseOnly);
-    capitalsOnly(m_gstin, 15);
+    gstinInput(m_gstin->lineEdit());
     m_gstin->setValidator([](const QString& text) -> std::optional<QString> {
         const QString gstin = Gstin::normalize(text);
         if (!gstin.isEmpty() && !Gstin::isValid(gstin))

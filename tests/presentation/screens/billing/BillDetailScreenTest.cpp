@@ -324,22 +324,41 @@ TEST_F(BillDetailScreenTest, MarkAsPaidFetchesTheBillAgainHoweverThePaymentScree
     m_server.on(
         "GET", "/parties/party-7",
         FakeReply::json(200, {{"party", {{"id", "party-7"}, {"type", "customer"}, {"name", "Meena Rao"}}},
-                              {"open_documents", Json::array()}}));
+                              {"open_documents",
+                               {{{"type", "bill"},
+                                 {"id", "bill-1"},
+                                 {"number", "24-25/0011"},
+                                 {"outstanding_paise", 17800}}}}}));
     m_server.on("GET", "/bills/bill-1", FakeReply::json(200, {{"bill", creditBill()}}));
+    m_server.on("POST", "/payments", [](const RecordedRequest& r) {
+        Json payment = r.json();
+        payment["party_id"] = "party-7";
+        return FakeReply::json(201, {{"payment", payment}});
+    });
     showJson(creditBill());
     for (const bool saved : {false, true}) {
         SCOPED_TRACE(saved);
         m_server.clearRequests();
         m_nav->messages()->clear();
         spawn(m_detail, m_detail->markPaid());
-        ASSERT_TRUE(
-            waitUntil([this] { return topPage()->objectName() == QStringLiteral("placeholderPage"); }));
-        EXPECT_TRUE(textsOn(topPage()).contains(
-            QStringLiteral("Record payment arrives in a later version of Quillora.")));
-        m_nav->popRoute(topPage(), saved ? QVariant(true) : QVariant());
+        ASSERT_TRUE(waitUntil([this] { return topPage()->objectName() == QStringLiteral("paymentScreen"); }));
+        QApplication::processEvents();
+        // Money received against this bill, its balance filled in.
+        EXPECT_EQ(topPage()->findChild<QLineEdit*>(QStringLiteral("paymentAmount"))->text(),
+                  QStringLiteral("178.00"));
+        if (saved)
+            testsupport::clickThroughWindow(topPage()->findChild<QWidget*>(QStringLiteral("savePayment")));
+        else
+            m_nav->popRoute(topPage());
         ASSERT_TRUE(waitUntil([this] { return m_server.requestsTo("GET", "/bills/bill-1").size() == 1; }));
         ASSERT_TRUE(waitUntil([this] { return !m_detail->isLoading(); }));
         EXPECT_EQ(barText() == QStringLiteral("Payment recorded."), saved);
+        const auto posted = m_server.requestsTo("POST", "/payments");
+        ASSERT_EQ(posted.size(), saved ? 1u : 0u);
+        if (saved) {
+            EXPECT_EQ(posted.front().json()["bill_id"], "bill-1");
+            EXPECT_EQ(posted.front().json()["amount_paise"], 17800);
+        }
     }
 }
 

@@ -1,9 +1,9 @@
-// The customer section of the new-bill screen and the customer picker that stands in for the
-// accounts screens' one.
+// The customer section of the new-bill screen, with the accounts' party picker it opens.
 #include "NewBillFixture.h"
 
 #include "domain/Gstin.h"
-#include "presentation/screens/billing/CustomerPickerStandIn.h"
+#include "presentation/screens/accounts/PartyPicker.h"
+#include "presentation/screens/accounts/PartyRows.h"
 #include "presentation/screens/billing/CustomerSection.h"
 #include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/screens/medicine/ChoiceField.h"
@@ -139,15 +139,16 @@ TEST_F(CustomerSectionTest, ThePickerLinksAnAccountAndRemovingItKeepsTheDetails)
     EXPECT_EQ(m_screen->findChild<QPushButton*>("chooseParty")->text(),
               QStringLiteral("Choose customer account"));
     clickThroughWindow(m_screen->findChild<QPushButton*>("chooseParty"));
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<CustomerPickerStandIn*>(topPage()) != nullptr; }));
-    auto* picker = qobject_cast<CustomerPickerStandIn*>(topPage());
-    ASSERT_TRUE(waitUntil([&] { return picker->parties().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PartyPicker*>(topPage()) != nullptr; }));
+    auto* picker = qobject_cast<PartyPicker*>(topPage());
+    ASSERT_TRUE(waitUntil([&] { return picker->model().rowCount() == 2; }));
     const auto asked = m_server.requestsTo("GET", "/parties");
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front().queryValue("type"), "customer");
     EXPECT_EQ(asked.front().queryValue("per_page"), "100");
 
     QTest::keyClicks(picker->searchField(), "kum");
+    m_pickerTimers.at(0).fire();
     ASSERT_TRUE(waitUntil([&] { return m_server.requestsTo("GET", "/parties").size() == 2u; }));
     EXPECT_EQ(m_server.requestsTo("GET", "/parties").back().queryValue("q"), "kum")
         << "one search after typing";
@@ -173,8 +174,8 @@ TEST_F(CustomerSectionTest, ThePickerLinksAnAccountAndRemovingItKeepsTheDetails)
 
     // An account without GSTIN brings its state as the place of supply.
     clickThroughWindow(m_screen->findChild<QPushButton*>("chooseParty"));
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<CustomerPickerStandIn*>(topPage()) != nullptr; }));
-    picker = qobject_cast<CustomerPickerStandIn*>(topPage());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PartyPicker*>(topPage()) != nullptr; }));
+    picker = qobject_cast<PartyPicker*>(topPage());
     ASSERT_TRUE(waitUntil([&] { return picker->list()->model()->rowCount() == 2; }));
     list = picker->list();
     clickThroughWindow(list->viewport(), Qt::LeftButton,

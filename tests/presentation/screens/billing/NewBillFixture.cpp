@@ -4,8 +4,9 @@
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
 #include "domain/Gstin.h"
+#include "presentation/screens/accounts/AccountScreens.h"
+#include "presentation/screens/accounts/PartyPicker.h"
 #include "presentation/screens/billing/CartItemCard.h"
-#include "presentation/screens/billing/CustomerPickerStandIn.h"
 #include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "presentation/widgets/MessageBars.h"
@@ -40,8 +41,12 @@ void NewBillFixture::SetUp() {
     m_registry->set(ScreenId::BillDetail, [](AppServices&, const QVariant& request) {
         return new BillDetailPlaceholder(request.value<BillDetailRequest>());
     });
-    m_registry->set(ScreenId::PartyPicker, [](AppServices& s, const QVariant& request) {
-        return new CustomerPickerStandIn(*s.accounting, request.value<PartyPickRequest>());
+    registerAccountScreens(*m_registry);
+    // The picker's search pause on timers the tests fire.
+    m_registry->set(ScreenId::PartyPicker, [this](AppServices& s, const QVariant& argument) {
+        const auto request = argument.value<PartyPickRequest>();
+        return new PartyPicker(request.api ? *request.api : *s.accounting, *s.auth, request,
+                               m_pickerTimers.factory());
     });
     m_registry->set(ScreenId::ShopSettings, [](AppServices& s, const QVariant&) {
         return new ShopSettingsScreen(*s.billing, *s.auth, *s.clock);
@@ -66,15 +71,19 @@ void NewBillFixture::TearDown() {
 
 void NewBillFixture::useServer(const QString& baseUrl) {
     m_api = ApiClientOptions{baseUrl.isEmpty() ? m_server.baseUrl() : baseUrl, 0.25};
-    const ApiSession session{[this] { return m_auth ? m_auth->token().value_or(QString()) : QString(); },
-                             [this](const QString& token) {
-                                 if (m_auth)
-                                     m_auth->sessionRejectedHook()(token);
-                             }};
+    const ApiSession session = boundSession();
     m_billing = std::make_unique<BillingApi>(m_api, session, m_clock);
     m_accounting = std::make_unique<AccountingApi>(m_api, session, m_clock);
     m_services.billing = m_billing.get();
     m_services.accounting = m_accounting.get();
+}
+
+ApiSession NewBillFixture::boundSession() {
+    return {[this] { return m_auth ? m_auth->token().value_or(QString()) : QString(); },
+            [this](const QString& token) {
+                if (m_auth)
+                    m_auth->sessionRejectedHook()(token);
+            }};
 }
 
 void NewBillFixture::signIn(bool withToken) {

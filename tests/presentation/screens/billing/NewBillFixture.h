@@ -13,6 +13,7 @@
 #include "state/MedicineProvider.h"
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/ManualTimers.h"
 #include "support/QtPrinters.h"
 #include "support/TempDatabase.h"
 
@@ -52,6 +53,8 @@ protected:
     void answerShop(int status = 200);
     // Points the billing API at `baseUrl` (the fake server when empty).
     void useServer(const QString& baseUrl = {});
+    // The session of the signed-in user, as the app binds its typed APIs to it.
+    [[nodiscard]] ApiSession boundSession();
     // Pushes a new-bill screen (a bill to edit when given) as a page and waits for its gate to settle.
     NewBillScreen* open(std::optional<Bill> bill = std::nullopt, int width = 1200, int height = 800);
     void resize(int width, int height = 800);
@@ -69,13 +72,15 @@ protected:
     // Waits for `done` while the event loop runs; false after three seconds.
     static bool waitUntil(const std::function<bool()>& done);
 
+    // First, so that it is gone last: closing the database runs the event loop, where the answer of a
+    // request that a test left open may still arrive and be read with this clock.
+    FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
     testsupport::TempDatabase m_db{QStringLiteral("db/quillora.db")};
     testsupport::FakeServer m_server;
     std::unique_ptr<QSettings> m_prefs;
     std::shared_ptr<InMemoryTokenStore::State> m_tokens = std::make_shared<InMemoryTokenStore::State>();
     std::unique_ptr<SettingsService> m_settings;
     std::unique_ptr<AuthService> m_auth;
-    FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
     std::unique_ptr<MedicineProvider> m_stock;
     std::vector<Medicine> m_seed;
     AppServices m_services;
@@ -83,6 +88,8 @@ protected:
     std::unique_ptr<BillingApi> m_billing;
     std::unique_ptr<AccountingApi> m_accounting;
     std::unique_ptr<ScreenRegistry> m_registry;
+    // The timers of the party pickers opened, in order.
+    testsupport::ManualTimers m_pickerTimers;
     std::unique_ptr<QWidget> m_window;
     Navigator* m_nav = nullptr;
     QPointer<NewBillScreen> m_screen;

@@ -1,0 +1,38 @@
+#include "presentation/screens/accounts/AccountScreens.h"
+
+#include "presentation/AppServices.h"
+#include "presentation/platform/PluginRegistry.h"
+#include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/accounts/AccountingShare.h"
+#include "presentation/screens/accounts/NoteDetailScreen.h"
+#include "presentation/screens/accounts/PartyPicker.h"
+#include "presentation/screens/accounts/PaymentScreen.h"
+#include "presentation/screens/billing/AccountScreenRequests.h"
+
+namespace {
+
+std::optional<QString> unlessEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+void registerAccountScreens(ScreenRegistry& screens) {
+    screens.set(ScreenId::PartyPicker, [](AppServices& s, const QVariant& argument) {
+        const auto request = argument.value<PartyPickRequest>();
+        return new PartyPicker(request.api ? *request.api : *s.accounting, *s.auth, request);
+    });
+    screens.set(ScreenId::Payment, [](AppServices& s, const QVariant& argument) {
+        const auto request = argument.value<PaymentRequest>();
+        return new PaymentScreen(request.party.party, request.incoming, request.party.openDocuments,
+                                 unlessEmpty(request.docId), request.api ? *request.api : *s.accounting,
+                                 *s.auth, *s.clock);
+    });
+    screens.set(ScreenId::NoteDetail, [](AppServices& s, const QVariant& argument) {
+        const auto request = argument.value<NoteDetailRequest>();
+        AccountingShare share(s.plugins ? s.plugins->seams() : PlatformSeams{});
+        return new NoteDetailScreen(request.note, unlessEmpty(request.noteId), request.isCredit,
+                                    request.justSaved, request.api ? *request.api : *s.accounting, *s.auth,
+                                    std::move(share));
+    });
+}

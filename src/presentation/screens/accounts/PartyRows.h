@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/models/Party.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QStyledItemDelegate>
+
+// The parties of a list in the server's order (the picker's rows; the parties screen's later).
+// The display text is the name; DetailRole the grey line under it, BalanceRole the balance in paise.
+class PartyListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { DetailRole = Qt::UserRole + 1, BalanceRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    void replace(const QList<Party>& parties);
+    [[nodiscard]] const Party& at(int row) const { return m_parties.at(row); }
+    [[nodiscard]] const QList<Party>& parties() const { return m_parties; }
+
+    // The phone and the GSTIN the party has, joined by " · "; empty when it has neither.
+    [[nodiscard]] static QString detailLine(const Party& party);
+
+private:
+    QList<Party> m_parties;
+};
+
+// Paints a party row without a widget per row: the name in bold and under it the detail line (only
+// when there is one) at the left, the balance in words in its colour at the right, a hairline below.
+class PartyRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kTallRow = 64;
+    static constexpr int kShortRow = 50;
+
+    explicit PartyRowDelegate(QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QFont m_name;
+    QFont m_detail;
+    QFont m_balance;
+};

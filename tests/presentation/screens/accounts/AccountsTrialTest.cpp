@@ -1,0 +1,150 @@
+// End to end on the trial server, through the screens: a customer added from the checkout's picker,
+// a credit bill for them, "Mark as paid" on that bill, and the bill paid.
+#include "AccountsFixture.h"
+
+#include "presentation/screens/accounts/PartyFormScreen.h"
+#include "presentation/screens/accounts/PartyPicker.h"
+#include "presentation/screens/accounts/PartyRows.h"
+#include "presentation/screens/accounts/PaymentScreen.h"
+#include "presentation/screens/billing/BillDetailScreen.h"
+#include "presentation/screens/billing/NewBillScreen.h"
+#include "presentation/widgets/StatusPill.h"
+#include "state/BillCart.h"
+#include "support/AwaitTask.h"
+#include "support/WindowClicks.h"
+#include "support/trial/TrialServer.h"
+#include "sync/SyncEngine.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+using testsupport::awaitTask;
+using testsupport::clickThroughWindow;
+
+namespace {
+
+class AccountsTrialTest : public AccountsFixture {
+protected:
+    void SetUp() override {
+        AccountsFixture::SetUp();
+        trial::ServerOptions options;
+        options.clock = &m_clock;
+        m_trial = std::make_unique<trial::TrialServer>(options);
+        useServer(m_trial->baseUrl());
+        signIn(false);
+        const QString email = QStringLiteral("meera@") + QStringLiteral("shop.in");
+        ASSERT_EQ(awaitTask(m_auth->registerUser({.email = email,
+                                                  .name = QStringLiteral("Meera"),
+                                                  .password = QStringLiteral("secret-pass-1")})),
+                  std::nullopt);
+        // A shop that bills as a tax invoice.
+        const QString gstin = validGstin(QStringLiteral("27AAKFS4821M1Z"));
+        const Json shop{{"name", "Meera Medicals"},
+                        {"gstin", gstin.toStdString()},
+                        {"address", "Laxmi Road, Pune"},
+                        {"default_gst_rate_bp", 1200}};
+        ASSERT_TRUE(awaitTask(m_billing->updateShop(shop)).ok());
+        m_registry->set(ScreenId::BillDetail, [this](AppServices& s, const QVariant& request) {
+            return new BillDetailScreen(s, request.value<BillDetailRequest>(), m_db.helper(),
+                                        PlatformSeams{});
+        });
+    }
+
+    void TearDown() override {
+        AccountsFixture::TearDown();
+        m_trial.reset();
+    }
+
+    // A medicine in the local stock, pushed to the trial server as the sync engine does.
+    void stockOnTheServer() {
+        addStock(QStringLiteral("Dolo 650"), QStringLiteral("Micro Labs"), 30, kLater, 33.40,
+                 QStringLiteral("Tablets"), 15, {}, QStringLiteral("DL2407"));
+        flushStock();
+        SyncEngineOptions options;
+        options.api = m_api;
+        SyncEngine sync([]() -> QCoro::Task<QString> { co_return QStringLiteral("dev-1"); },
+                        [this] { return m_auth->token(); }, [this] { return m_auth->email(); },
+                        [this] { return m_auth->userId(); }, m_db.helper(), options, m_clock);
+        awaitTask(sync.syncNow());
+        EXPECT_EQ(sync.pendingCount(), 0);
+        awaitTask(m_stock->load());
+    }
+
+    [[nodiscard]] Json serverBill() const {
+        const Json accounts = m_trial->snapshot()["accounts"];
+        const Json& bills = accounts.at(0)["bills"];
+        return bills.empty() ? Json() : bills.begin().value();
+    }
+
+    std::unique_ptr<trial::TrialServer> m_trial;
+};
+
+TEST_F(AccountsTrialTest, ACustomerAddedAtTheCounterBuysOnCreditAndPaysTheBill) {
+    stockOnTheServer();
+    open();
+    addBySearch(QStringLiteral("dolo"));
+    QApplication::processEvents();
+    // On a wide window the payment section has a pill per mode.
+    click(QStringLiteral("pill-credit"));
+    ASSERT_EQ(m_screen->cart().fields().paymentMode, PaymentMode::Credit);
+
+    click(QStringLiteral("chooseParty"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PartyPicker*>(topPage()) != nullptr; }));
+    auto* picker = qobject_cast<PartyPicker*>(topPage());
+    picker->searchField()->setFocus();
+    QTest::keyClicks(picker->searchField(), QStringLiteral("Ravi Traders"));
+    m_pickerTimers.at(0).fire();
+    ASSERT_TRUE(waitUntil([&] { return !picker->isLoading(); }));
+    EXPECT_EQ(picker->model().rowCount(), 0);
+    click(QStringLiteral("addNewParty"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PartyFormScreen*>(topPage()) != nullptr; }));
+    EXPECT_EQ(topPage()->findChild<QLineEdit*>(QStringLiteral("partyName"))->text(),
+              QStringLiteral("Ravi Traders"));
+    QTest::keyClicks(topPage()->findChild<QLineEdit*>(QStringLiteral("partyPhone")),
+                     QStringLiteral("98220 55555"));
+    click(QStringLiteral("saveParty"));
+    ASSERT_TRUE(waitUntil([&] { return m_screen->cart().party().has_value(); }));
+    EXPECT_EQ(topPage(), m_screen) << "the form and the picker closed";
+    EXPECT_EQ(m_screen->cart().party()->name, QStringLiteral("Ravi Traders"));
+    EXPECT_EQ(m_screen->cart().fields().paymentMode, PaymentMode::Credit);
+    const QString partyId = m_screen->cart().party()->id;
+
+    QApplication::processEvents();
+    if (auto* scroll = m_screen->findChild<QScrollArea*>(m_screen->isWide() ? "rightScroll" : "leftScroll"))
+        scroll->ensureWidgetVisible(m_screen->createButton());
+    clickThroughWindow(m_screen->createButton());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BillDetailScreen*>(topPage()) != nullptr; }));
+    auto* detail = qobject_cast<BillDetailScreen*>(topPage());
+    const Json credit = serverBill();
+    ASSERT_FALSE(credit.is_null());
+    const qint64 total = credit["total_paise"].get<qint64>();
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(credit["balance_paise"], total);
+    EXPECT_EQ(credit["party_id"], partyId.toStdString());
+    EXPECT_EQ(awaitTask(m_accounting->party(partyId)).value.value_or(PartyDetail{}).party.balancePaise,
+              total);
+
+    click(QStringLiteral("markPaidButton"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PaymentScreen*>(topPage()) != nullptr; }));
+    auto* payment = qobject_cast<PaymentScreen*>(topPage());
+    ASSERT_TRUE(payment->doc().has_value()) << "the bill is preselected";
+    EXPECT_EQ(payment->doc()->outstandingPaise, total);
+    click(QStringLiteral("savePayment"));
+    ASSERT_TRUE(waitUntil([&] { return topPage() == detail; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !detail->isLoading() && barText() == QStringLiteral("Payment recorded."); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* pill = detail->findChild<StatusPill*>(QStringLiteral("statePill"));
+        return pill && pill->text() == QStringLiteral("Paid");
+    }));
+    EXPECT_EQ(serverBill()["balance_paise"], 0);
+    EXPECT_EQ(serverBill()["paid_paise"], total);
+    EXPECT_EQ(detail->findChild<QWidget*>(QStringLiteral("markPaidButton")), nullptr);
+    const ApiOutcome<PartyDetail> settled = awaitTask(m_accounting->party(partyId));
+    ASSERT_TRUE(settled.ok());
+    EXPECT_EQ(settled.value->party.balancePaise, 0);
+    EXPECT_TRUE(settled.value->openDocuments.isEmpty());
+}
+
+} // namespace
