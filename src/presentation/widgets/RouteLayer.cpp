@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,7 +54,24 @@ RouteLayer::RouteLayer(const Route& route, Navigator* navigator)
         m_box->setBackgroundRole(m_kind == RouteKind::SubPage ? QPalette::Window : QPalette::Base);
         auto* layout = new QVBoxLayout(m_box);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_page);
+        // The box takes the size relayout() gives it, never its content's minimum: that would push a
+        // sheet or dialog past the edge of the window.
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        if (m_kind == RouteKind::SubPage) {
+            layout->addWidget(m_page);
+        } else {
+            // A dialog or sheet taller than the window scrolls inside its box.
+            auto* scroll = new QScrollArea;
+            scroll->setObjectName(QStringLiteral("routeScroll"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setFocusPolicy(Qt::NoFocus);
+            scroll->setWidget(m_page);
+            layout->addWidget(scroll);
+        }
+        // A page that grows or shrinks (results arriving, an error line) is placed again.
+        m_page->installEventFilter(this);
     }
     AdaptiveLayout::markLayoutBox(m_box);
     m_page->show();
@@ -72,20 +91,32 @@ QRect RouteLayer::boxGeometry() const {
     }
     case RouteKind::Dialog: {
         const int bw = qMax(0, qMin(m_maxWidth, w - 2 * margin));
-        QLayout* l = m_box->layout();
-        const int wanted = l->hasHeightForWidth() ? l->heightForWidth(bw) : l->sizeHint().height();
-        const int bh = qMax(0, qMin(wanted, h - 2 * margin));
+        const int bh = qMax(0, qMin(wantedHeight(bw), h - 2 * margin));
         return QRect((w - bw) / 2, (h - bh) / 2, bw, bh);
     }
     case RouteKind::Sheet: {
         const int bw = qMin(qMin(m_maxWidth, kSheetMaxWidth), w);
-        QLayout* l = m_box->layout();
-        const int wanted = l->hasHeightForWidth() ? l->heightForWidth(bw) : l->sizeHint().height();
-        const int bh = qMin(wanted, h * 9 / 10);
+        const int bh = qMin(wantedHeight(bw), h * 9 / 10);
         return QRect((w - bw) / 2, h - bh, bw, bh);
     }
     }
     return rect();
+}
+
+int RouteLayer::wantedHeight(int width) const {
+    return m_page->hasHeightForWidth() ? m_page->heightForWidth(width) : m_page->sizeHint().height();
+}
+
+bool RouteLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_page && event->type() == QEvent::LayoutRequest && !m_relayoutQueued) {
+        // Once the page's own layout has settled, at the next turn.
+        m_relayoutQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_relayoutQueued = false;
+            relayout();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RouteLayer::relayout() {

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 #include <QtMath>
 
 QString TileLook::spoken() const {
@@ -28,6 +29,26 @@ void line(QPainter& p, const QFont& font, const QColor& color, const QRect& r, c
     p.setPen(color);
     p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine),
                fm.elidedText(text, Qt::ElideRight, r.width()));
+}
+
+// The text on up to two lines of `width`: broken between words (or inside a word longer than a line),
+// the second line cut with "…" only when even two lines are too short.
+QStringList twoLines(const QString& text, const QFont& font, int width) {
+    const QFontMetrics fm(font);
+    if (fm.horizontalAdvance(text) <= width)
+        return {text};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    layout.endLayout();
+    const int split = first.textLength();
+    if (split <= 0 || split >= text.size())
+        return {fm.elidedText(text, Qt::ElideRight, width)};
+    return {text.left(split).trimmed(), fm.elidedText(text.mid(split).trimmed(), Qt::ElideRight, width)};
 }
 
 } // namespace
@@ -92,9 +113,20 @@ void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered) {
     const QFont subtitleFont = AppTheme::bodyFont(12.5, 600);
     const QFont metaFont = AppTheme::bodyFont(12, 600);
     int y = inner.top();
-    const int titleHeight = QFontMetrics(titleFont).height();
-    line(p, titleFont, AppTheme::ink, QRect(left, y, width, titleHeight), look.title);
-    y += titleHeight + 3;
+    const QFontMetrics titleMetrics(titleFont);
+    const int titleHeight = titleMetrics.height();
+    // A title too long for its line takes a second one where the tile has the height for it (no pill
+    // row under it), so a name is cut only where the room truly ends.
+    const bool pillRow = !look.pill.isNull() || !look.meta.isEmpty();
+    const int subtitleHeight = look.subtitle.isEmpty() ? 0 : QFontMetrics(subtitleFont).height() + 3;
+    const bool roomForTwo = !pillRow && 2 * titleHeight + 3 + subtitleHeight <= inner.height();
+    const QStringList titleLines =
+        roomForTwo ? twoLines(look.title, titleFont, width) : QStringList{look.title};
+    for (const QString& text : titleLines) {
+        line(p, titleFont, AppTheme::ink, QRect(left, y, width, titleHeight), text);
+        y += titleHeight;
+    }
+    y += 3;
     if (!look.subtitle.isEmpty()) {
         const int h = QFontMetrics(subtitleFont).height();
         line(p, subtitleFont, AppTheme::muted, QRect(left, y, width, h), look.subtitle);

@@ -22,6 +22,8 @@ struct FakeFilePicker : FilePicker {
     int openCalls = 0;
     int saveCalls = 0;
     QList<FileTypeGroup> lastTypes;
+    QString lastTitle;
+    QString lastSuggestedName;
     std::shared_ptr<RouteCompletion> hold;
 
     QCoro::Task<std::optional<QString>> openFile(QWidget* context, QString title,

@@ -82,6 +82,7 @@ PillChoice::PillChoice(const QString& label, bool selected, std::function<void()
     , m_target(new TapTarget(label, std::move(onTap), m_face, false, selected, Qt::AlignCenter))
     , m_animation(new QVariantAnimation(this)) {
     m_target->setObjectName(QStringLiteral("pillTarget"));
+    m_target->setHighlightRadius(kRadius);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_target);
