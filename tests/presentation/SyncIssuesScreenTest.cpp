@@ -158,7 +158,10 @@ TEST_F(SyncIssuesScreenTest, EveryBadgeOpensThePageWithItsIssues) {
     // The page's own badge is its status line: a tap there opens nothing more.
     auto* own = m_nav->topPage()->findChild<SyncBadge*>();
     ASSERT_NE(own, nullptr);
-    EXPECT_FALSE(own->target()->isEnabled());
+    EXPECT_TRUE(own->target()->isEnabled()) << "drawn as everywhere";
+    testsupport::clickThroughWindow(own);
+    settle();
+    EXPECT_EQ(m_nav->depth(), 2);
     m_nav->pop();
     settle();
     ASSERT_EQ(m_nav->depth(), 1);

@@ -61,9 +61,12 @@ SyncIssuesScreen::SyncIssuesScreen(SyncEngine& engine, QWidget* parent)
 
     auto* status = new QHBoxLayout;
     status->setSpacing(12);
-    // The page's own badge is its status line: a tap would only open this page again.
+    // The page's own badge is its status line, not a way here again: drawn as everywhere, deaf to the
+    // mouse and left out of the Tab order.
     auto* badge = new SyncBadge(m_engine, false);
-    badge->target()->setOnTap({});
+    badge->target()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    badge->target()->setFocusPolicy(Qt::NoFocus);
+    badge->target()->setCursor(Qt::ArrowCursor);
     status->addWidget(badge);
     m_time->setObjectName(QStringLiteral("syncTime"));
     m_time->setStyle(AppTheme::body(AppTheme::onPage(AppTheme::muted, nullptr), 13, 600));

@@ -72,6 +72,18 @@ RouteLayer::RouteLayer(const Route& route, Navigator* navigator)
         }
         // A page that grows or shrinks (results arriving, an error line) is placed again.
         m_page->installEventFilter(this);
+        // The box is cut to its rounded shape, and what lies outside that shape in its corners is the
+        // barrier's dark shade. Qt scrolls and moves opaque content by copying its pixels, and such a
+        // copy takes the shade from the corners along (dark triangles at the edge of a scrolled
+        // dialog). An empty widget over each corner makes Qt draw the content afresh instead wherever
+        // a scroll would copy the corners; it draws nothing and lets the mouse through.
+        for (int i = 0; i < 4; ++i) {
+            auto* guard = new QWidget(m_box);
+            guard->setObjectName(QStringLiteral("cornerGuard"));
+            guard->setAttribute(Qt::WA_TransparentForMouseEvents);
+            guard->setFocusPolicy(Qt::NoFocus);
+            m_cornerGuards << guard;
+        }
     }
     AdaptiveLayout::markLayoutBox(m_box);
     m_page->show();
@@ -127,6 +139,13 @@ void RouteLayer::relayout() {
     // Children are clipped to the rounded box; the layer paints a smooth edge under the cut.
     const QPainterPath shape = boxShape(QRectF(0, 0, g.width(), g.height()), m_kind);
     m_box->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    const int r = m_kind == RouteKind::Sheet ? kSheetRadius : kDialogRadius;
+    const QList<QPoint> corners{
+        {0, 0}, {g.width() - r, 0}, {0, g.height() - r}, {g.width() - r, g.height() - r}};
+    for (int i = 0; i < m_cornerGuards.size(); ++i) {
+        m_cornerGuards[i]->setGeometry(QRect(corners[i], QSize(r, r)));
+        m_cornerGuards[i]->raise();
+    }
     update();
 }
 

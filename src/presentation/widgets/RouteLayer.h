@@ -43,4 +43,5 @@ private:
     RouteKind m_kind;
     int m_maxWidth;
     bool m_relayoutQueued = false;
+    QList<QWidget*> m_cornerGuards;
 };
