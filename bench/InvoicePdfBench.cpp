@@ -1,9 +1,9 @@
 // Invoice PDFs of long bills: layout alone and the whole document, A4 and the 80 mm receipt.
 // Layout is linear in the items and measures each text once.
+#include "BenchMain.h"
 #include "services/invoice/InvoicePdf.h"
 
 #include <QCoro/QCoroTask>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -91,15 +91,6 @@ BENCHMARK(BM_ReceiptLayout)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMi
 BENCHMARK(BM_A4Pdf)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceiptPdf)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Fonts and painting need a GUI application (offscreen unless the caller chose a platform).
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPaintBenchmarks(argc, argv);
 }

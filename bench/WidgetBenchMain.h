@@ -3,11 +3,10 @@
 // The main of a benchmark that paints widgets: an offscreen widget application (unless the caller
 // chose a platform) with the app's fonts, optionally its light theme, then every benchmark.
 
+#include "BenchMain.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
-
-#include <benchmark/benchmark.h>
 
 enum class BenchTheme { Plain, Light };
 
@@ -19,10 +18,5 @@ inline int runWidgetBenchmarks(int argc, char** argv, BenchTheme theme = BenchTh
         return 1;
     if (theme == BenchTheme::Light)
         AppTheme::apply(AppTheme::light());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

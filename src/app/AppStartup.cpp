@@ -18,6 +18,7 @@
 #include "presentation/screens/billing/CustomerPickerStandIn.h"
 #include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/screens/billing/ShopSettingsScreen.h"
+#include "presentation/screens/import/ImportScreens.h"
 #include "presentation/screens/inventory/InventoryScreens.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AccountingApi.h"
@@ -26,8 +27,10 @@
 #include "services/BillingApi.h"
 #include "services/DBusNotificationBackend.h"
 #include "services/DeviceId.h"
+#include "services/InvoiceScanService.h"
 #include "services/MedicineCatalog.h"
 #include "services/NotificationService.h"
+#include "services/ReportsApi.h"
 #include "services/SettingsService.h"
 #include "services/SingleInstance.h"
 #include "services/TokenStore.h"
@@ -304,7 +307,11 @@ void AppStartup::createServices() {
     m_catalog =
         std::make_unique<MedicineCatalog>(*m_server, [auth, current] { return current(auth->token()); });
     m_services.catalog = m_catalog.get();
+    m_invoiceScans = std::make_unique<InvoiceScanService>(m_options.api, session);
+    m_services.invoiceScans = m_invoiceScans.get();
     m_services.plugins = m_plugins;
+    m_reports = std::make_unique<ReportsApi>(m_options.api, session);
+    m_services.reports = m_reports.get();
 
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
@@ -317,6 +324,7 @@ void AppStartup::createServices() {
                                          inputs.value<MedicineFormInputs>());
     });
     registerInventoryScreens(*m_screens);
+    registerImportScreens(*m_screens);
     m_screens->set(ScreenId::NewBill, [db = m_database](AppServices& s, const QVariant& bill) {
         return new NewBillScreen(
             s, bill.canConvert<Bill>() ? std::optional<Bill>(bill.value<Bill>()) : std::nullopt, *db);

@@ -8,10 +8,12 @@ class AuthService;
 class AvatarFetcher;
 class BillingApi;
 class Clock;
+class InvoiceScanService;
 class MedicineCatalog;
 class MedicineProvider;
 class NotificationService;
 class PluginRegistry;
+class ReportsApi;
 class ScreenRegistry;
 class SettingsService;
 class SyncEngine;
@@ -35,6 +37,10 @@ struct AppServices {
     const AvatarFetcher* avatars = nullptr;
     // The server's medicine catalogue, bound to the session.
     const MedicineCatalog* catalog = nullptr;
+    // The server's invoice reader, bound to the session; the invoice screens share it.
+    InvoiceScanService* invoiceScans = nullptr;
     // The platform services the host's native plugins made available.
     PluginRegistry* plugins = nullptr;
+    // The server's reports (profit), bound to the session.
+    const ReportsApi* reports = nullptr;
 };

@@ -187,6 +187,8 @@ ApiResponse toResponse(const Exchange& ex) {
     response.status = ex.status;
     if (ex.status != 0)
         response.body = decodeObject(ex.bytes, ex.contentType);
+    else
+        response.error = ex.error;
     return response;
 }
 
@@ -244,6 +246,16 @@ QCoro::Task<ApiResponse> ApiClient::postResult(QString path, Json body, std::opt
                                                std::optional<Duration> timeout) const {
     Call call =
         jsonCall(Verb::Post, std::move(path), body, givenToken(token), timeout.value_or(kDefaultTimeout));
+    co_return toResponse(co_await exchange(m_shared, std::move(call)));
+}
+
+QCoro::Task<ApiResponse> ApiClient::postEmpty(QString path, QString token,
+                                              std::optional<Duration> timeout) const {
+    Call call;
+    call.verb = Verb::Post;
+    call.path = std::move(path);
+    call.token = givenToken(token);
+    call.timeout = timeout.value_or(kDefaultTimeout);
     co_return toResponse(co_await exchange(m_shared, std::move(call)));
 }
 

@@ -69,6 +69,9 @@ public:
     [[nodiscard]] QCoro::Task<ApiResponse> postResult(QString path, Json body,
                                                       std::optional<QString> token = {},
                                                       std::optional<Duration> timeout = {}) const;
+    // A POST without a body (and so without a Content-Type): an action named by its path alone.
+    [[nodiscard]] QCoro::Task<ApiResponse> postEmpty(QString path, QString token,
+                                                     std::optional<Duration> timeout = {}) const;
     [[nodiscard]] QCoro::Task<ApiResponse> patchResult(QString path, Json body, QString token) const;
     [[nodiscard]] QCoro::Task<ApiResponse> deleteResult(QString path, QString token) const;
 

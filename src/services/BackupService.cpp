@@ -1,5 +1,6 @@
 #include "services/BackupService.h"
 
+#include "core/CsvWriter.h"
 #include "data/models/StockImportRow.h"
 #include "data/repositories/MedicineRepository.h"
 #include "domain/ProductKey.h"
@@ -22,28 +23,6 @@
 
 namespace {
 
-// A spreadsheet program runs a cell that begins with one of these as a formula.
-bool looksLikeFormula(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    const QChar c = text.front();
-    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
-}
-
-QString csvQuoted(const QString& field) {
-    const bool needsQuotes = field.contains(u',') || field.contains(u'\n') || field.contains(u'\r') ||
-                             field.contains(u'"') || field.startsWith(u' ') || field.endsWith(u' ');
-    if (!needsQuotes)
-        return field;
-    QString escaped = field;
-    escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
-}
-
-QString textCell(const QString& text) {
-    return csvQuoted(looksLikeFormula(text) ? u'\'' + text : text);
-}
-
 // The shortest decimal form that reads back as the same number, with at least one digit after the
 // point: 10 → "10.0", 35.56 → "35.56".
 QString realCell(double value) {
@@ -52,7 +31,7 @@ QString realCell(double value) {
     QString text = ec == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QString::number(value);
     if (!text.contains(u'.') && !text.contains(u'n') && !text.contains(u'i'))
         text += QStringLiteral(".0");
-    return csvQuoted(text);
+    return text;
 }
 
 BackupError notABackup(const QString& why) {
@@ -155,25 +134,26 @@ QString BackupService::defaultExportDir() {
 }
 
 QByteArray BackupService::csv(const QList<Medicine>& rows) {
-    QStringList lines;
-    lines.reserve(rows.size() + 1);
-    lines << QStringLiteral("Name,Brand,Category,Batch,Barcode,Quantity,Unit,Low Stock At,Purchase Price,"
-                            "Selling Price,Expiry");
+    CsvWriter out;
+    for (const char* heading : {"Name", "Brand", "Category", "Batch", "Barcode", "Quantity", "Unit",
+                                "Low Stock At", "Purchase Price", "Selling Price", "Expiry"})
+        out.cell(QString::fromLatin1(heading));
+    out.endRow();
     for (const Medicine& m : rows) {
-        const QStringList cells{textCell(m.name),
-                                textCell(m.brand),
-                                textCell(m.category),
-                                textCell(m.batchNo),
-                                textCell(m.barcode),
-                                QString::number(m.quantity),
-                                textCell(m.unit),
-                                QString::number(m.lowStockThreshold),
-                                realCell(m.purchasePrice),
-                                realCell(m.sellingPrice),
-                                m.expiryDate.toString(QStringLiteral("yyyy-MM-dd"))};
-        lines << cells.join(u',');
+        out.text(m.name)
+            .text(m.brand)
+            .text(m.category)
+            .text(m.batchNo)
+            .text(m.barcode)
+            .integer(m.quantity)
+            .text(m.unit)
+            .integer(m.lowStockThreshold)
+            .cell(realCell(m.purchasePrice))
+            .cell(realCell(m.sellingPrice))
+            .cell(m.expiryDate.toString(QStringLiteral("yyyy-MM-dd")))
+            .endRow();
     }
-    return lines.join(QStringLiteral("\r\n")).toUtf8();
+    return out.toUtf8();
 }
 
 QCoro::Task<QString> BackupService::exportCsv() {

@@ -4,6 +4,7 @@
 #include "data/models/StockImportResult.h"
 #include "data/models/StockImportRow.h"
 #include "data/repositories/MedicineRepository.h"
+#include "data/repositories/ReportRepository.h"
 #include "domain/Medicine.h"
 #include "domain/MedicineStatus.h"
 #include "domain/ProductStock.h"
@@ -52,6 +53,8 @@ public:
     ~MedicineProvider() override;
 
     [[nodiscard]] MedicineRepository& repository() { return m_repository; }
+    // A new report repository over the same database, for each use.
+    [[nodiscard]] ReportRepository reports() const { return ReportRepository(m_db); }
 
     // The loaded state. Lists are replaced as a whole on each load. medicines() holds the batches in
     // product order: the products' order, each product's batches earliest expiry first.

@@ -4,6 +4,7 @@
 enum class Glyph : char16_t {
     AccessTime = 0xe192,
     AccountBalance = 0xe84f,
+    AddAPhoto = 0xe439,
     Add = 0xe145,
     Alarm = 0xe855,
     ArrowBack = 0xe5c4,
@@ -12,6 +13,7 @@ enum class Glyph : char16_t {
     ArrowUpward = 0xe5d8,
     Badge = 0xea67,
     AssignmentReturn = 0xe860,
+    Autorenew = 0xe863,
     BarChart = 0xe26b,
     Brightness6 = 0xe3ab,
     CalendarToday = 0xe935,
@@ -31,6 +33,7 @@ enum class Glyph : char16_t {
     DateRange = 0xe916,
     Delete = 0xe872,
     Description = 0xe873,
+    DocumentScanner = 0xe5fa,
     Download = 0xf090,
     Edit = 0xe3c9,
     Error = 0xe000,
@@ -47,6 +50,7 @@ enum class Glyph : char16_t {
     Insights = 0xf092,
     Inventory = 0xe179,
     Inventory2 = 0xe1a1,
+    Keyboard = 0xe312,
     LocalShipping = 0xe558,
     Lock = 0xe897,
     Logout = 0xe9ba,
@@ -96,4 +100,5 @@ enum class Glyph : char16_t {
     Visibility = 0xe8f4,
     VisibilityOff = 0xe8f5,
     WarningAmber = 0xf083,
+    WifiOff = 0xe648,
 };

@@ -9,6 +9,7 @@
 #include "data/db/SqliteConnection.h"
 #include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/MainShell.h"
+#include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/auth/LoginScreen.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/LabeledField.h"
@@ -272,9 +273,14 @@ TEST_F(AppStartupTest, WithAStoredTokenTheFirstSyncReachesTheServerAndTheProfile
     EXPECT_EQ(s.server->baseUrl(), QUrl(server.baseUrl()));
     EXPECT_NE(s.billing, nullptr);
     EXPECT_NE(s.accounting, nullptr);
+    EXPECT_NE(s.reports, nullptr);
     EXPECT_NE(s.avatars, nullptr);
     EXPECT_FALSE(s.deviceId.isEmpty());
     EXPECT_EQ(s.deviceId, QSettings(prefsPath(), QSettings::IniFormat).value("device_id").toString());
+    // The invoice screens are registered and share the one invoice reader.
+    EXPECT_NE(s.invoiceScans, nullptr);
+    EXPECT_FALSE(s.screens->isPlaceholder(ScreenId::InvoiceScan));
+    EXPECT_FALSE(s.screens->isPlaceholder(ScreenId::SupplierBills));
     // The background services: notifications set up and scheduled.
     EXPECT_EQ(backend.initialised, 1);
     ASSERT_TRUE(waitUntil([&] { return !s.stock->loading(); }));

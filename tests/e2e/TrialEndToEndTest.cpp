@@ -9,6 +9,7 @@
 #include "data/repositories/OutboxNotifier.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
+#include "services/ReportsApi.h"
 #include "state/BillCart.h"
 #include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
@@ -287,6 +288,73 @@ TEST_F(TrialEndToEndTest, ACancelledBillsStockGoesBackOnTheServerAndOnTheDevice)
     m_counter.sync();
     EXPECT_EQ(m_counter.stock().front().quantity, 40);
     EXPECT_TRUE(awaitTask(api.get(QStringLiteral("bill-e2e-1"))).value->isCancelled());
+}
+
+} // namespace
+
+namespace {
+
+// Bills of Dolo 650 (a strip of 15 at ₹33.40, bought at ₹24.00) saved through the billing API on three
+// days; the profit report of the first two gives their totals and days. Each line's cost is
+// (2 × units × 2400 + 15) ÷ 30: 12 units cost 1920 paise, 5 units 800.
+TEST(TrialProfitEndToEndTest, BillsSavedThroughTheBillingApiAddUpInTheProfitReport) {
+    FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
+    trial::ServerOptions options;
+    options.clock = &clock;
+    TrialServer server(std::move(options));
+    Installation shop(server, QStringLiteral("install-shop"));
+    ASSERT_EQ(awaitTask(shop.m_auth.registerUser({.email = kEmail, .name = "Meera", .password = kPassword})),
+              std::nullopt);
+    awaitTask(shop.m_repo.insert(dolo()));
+    shop.sync();
+    ASSERT_EQ(shop.m_sync->pendingCount(), 0);
+    const QString productId = shop.stock().at(0).productId;
+
+    const ApiSession session{[&shop] { return shop.m_auth.token().value_or(QString()); }, {}};
+    BillingApi billing(ApiClientOptions{server.baseUrl(), 0.5}, session, clock);
+    BillingRepository repo(shop.m_db.helper());
+    const auto sell = [&](int units) {
+        BillCart cart([&repo](QString id) { return repo.batchesOf(std::move(id)); }, SystemClock::instance());
+        EXPECT_EQ(awaitTask(cart.addProduct(productId)), AddOutcome::added);
+        cart.setQty(cart.items().front(), units);
+        const Json body = cart.requestBody(QStringLiteral("install-shop"));
+        BillResult saved = awaitTask(billing.create(body));
+        EXPECT_TRUE(saved.value.has_value()) << saved.message.value_or(QString()).toStdString();
+        return saved.value ? saved.value->bill.items.value(0) : BillItem{};
+    };
+    const BillItem first = sell(12);
+    clock.set(QDateTime(QDate(2026, 3, 11), QTime(9, 30)));
+    const BillItem second = sell(5);
+    clock.set(QDateTime(QDate(2026, 3, 12), QTime(9, 30)));
+    (void)sell(3); // after the range
+
+    ReportsApi reports(ApiClientOptions{server.baseUrl(), 0.5}, session);
+    const ApiOutcome<ProfitReport> outcome =
+        awaitTask(reports.profit(QDate(2026, 3, 10), QDate(2026, 3, 11)));
+    ASSERT_TRUE(outcome.ok()) << outcome.message.value_or(QString()).toStdString();
+    const ProfitReport& report = *outcome.value;
+    EXPECT_EQ(report.from, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+    EXPECT_EQ(report.to, QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
+    const ProfitRow& t = report.totals;
+    EXPECT_EQ(t.bills, 2);
+    EXPECT_EQ(t.qtyUnits, 17);
+    EXPECT_EQ(t.revenuePaise, first.taxablePaise + second.taxablePaise);
+    EXPECT_EQ(t.salesPaise, first.totalPaise + second.totalPaise);
+    EXPECT_EQ(t.costPaise, 1920 + 800);
+    EXPECT_EQ(t.profitPaise, t.revenuePaise - 2720);
+    EXPECT_FALSE(t.hasUnknownCost());
+    ASSERT_EQ(report.byDay.size(), 2);
+    EXPECT_EQ(report.byDay[0].key, "2026-03-10");
+    EXPECT_EQ(report.byDay[0].qtyUnits, 12);
+    EXPECT_EQ(report.byDay[0].revenuePaise, first.taxablePaise);
+    EXPECT_EQ(report.byDay[1].key, "2026-03-11");
+    EXPECT_EQ(report.byDay[1].profitPaise, second.taxablePaise - 800);
+    ASSERT_EQ(report.byProduct.size(), 1);
+    EXPECT_EQ(report.byProduct[0].key, productId);
+    EXPECT_EQ(report.byProduct[0].label, "Dolo 650");
+    ASSERT_EQ(report.byCategory.size(), 1);
+    EXPECT_EQ(report.byCategory[0].label, "Antipyretic (Fever)");
+    EXPECT_TRUE(report.unknownCost.isEmpty());
 }
 
 } // namespace

@@ -90,6 +90,7 @@ TEST(ApiClientTest, NoAnswerGivesStatusZero) {
         testsupport::awaitTask(api.getResult(QStringLiteral("/slow"), QStringLiteral("tok")));
     EXPECT_EQ(get.status, 0);
     EXPECT_EQ(get.body, std::nullopt);
+    EXPECT_EQ(get.error, QStringLiteral("timed out")) << "kept for the caller's log line";
     // A caller's own limit is scaled too: 20 s becomes 400 ms.
     const ApiResponse post = testsupport::awaitTask(api.postResult(
         QStringLiteral("/slow"), Json::object(), std::nullopt, ApiClient::kDocumentWriteTimeout));
@@ -102,6 +103,14 @@ TEST(ApiClientTest, NoAnswerGivesStatusZero) {
     const ApiResponse none = testsupport::awaitTask(refused.me(QStringLiteral("tok")));
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.body, std::nullopt);
+    EXPECT_TRUE(none.error.contains(QStringLiteral("refused"), Qt::CaseInsensitive))
+        << none.error.toStdString();
+
+    server.on("GET", "/fast", FakeReply::json(200, {{"ok", true}}));
+    const ApiResponse answered =
+        testsupport::awaitTask(api.getResult(QStringLiteral("/fast"), QStringLiteral("tok")));
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_EQ(answered.error, QString());
 }
 
 TEST(ApiClientTest, ACallOutlivesItsClient) {
@@ -145,6 +154,9 @@ TEST(ApiClientTest, EachCallSendsItsMethodPathAndHeaders) {
         {"postResult with token",
          [&] { (void)testsupport::awaitTask(api.postResult(QStringLiteral("/bills"), Json::object(), tok)); },
          "POST", "/bills", true, true},
+        {"postEmpty",
+         [&] { (void)testsupport::awaitTask(api.postEmpty(QStringLiteral("/invoices/scan/7/close"), tok)); },
+         "POST", "/invoices/scan/7/close", true, false},
         {"patchResult",
          [&] {
              (void)testsupport::awaitTask(api.patchResult(QStringLiteral("/bills/b1"), Json::object(), tok));
@@ -214,6 +226,9 @@ TEST(ApiClientTest, EachCallSendsItsMethodPathAndHeaders) {
         EXPECT_EQ(r.header("Content-Type"),
                   c.jsonBody ? std::optional<std::string>("application/json") : std::optional<std::string>());
         EXPECT_EQ(r.header("Cookie"), std::nullopt);
+        if (!c.jsonBody) {
+            EXPECT_EQ(r.body, "");
+        }
     }
 }
 

@@ -1,42 +1,14 @@
 #include "services/ImageDownscale.h"
 #include "support/AwaitTask.h"
+#include "support/TestPictures.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 90);
-    return bytes;
-}
-
-QImage decode(const std::optional<QByteArray>& jpeg) {
-    return jpeg ? QImage::fromData(*jpeg, "JPEG") : QImage();
-}
-
-// A JPEG whose EXIF block asks viewers to turn it a quarter clockwise (orientation 6), as phone
-// cameras write when held upright.
-QByteArray withOrientation6(const QByteArray& jpeg) {
-    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);          // big-endian header, first IFD at 8
-    tiff += QByteArray("\0\x01", 2);                   // one entry
-    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8); // Orientation, SHORT, count 1
-    tiff += QByteArray("\0\x06\0\0", 4);               // value 6
-    tiff += QByteArray("\0\0\0\0", 4);                 // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment("\xff\xe1", 2);
-    const quint16 length = qToBigEndian<quint16>(static_cast<quint16>(payload.size() + 2));
-    segment += QByteArray(reinterpret_cast<const char*>(&length), 2) + payload;
-    return jpeg.left(2) + segment + jpeg.mid(2);
-}
-
-} // namespace
+using testsupport::decodeJpeg;
+using testsupport::encodePicture;
 
 TEST(ImageDownscaleTest, LongerSideIsBroughtDownToTheLimit) {
     struct Case {
@@ -53,23 +25,18 @@ TEST(ImageDownscaleTest, LongerSideIsBroughtDownToTheLimit) {
         QImage image(c.in, QImage::Format_RGB32);
         image.fill(Qt::blue);
         const std::optional<QByteArray> jpeg =
-            testsupport::awaitTask(downscaleToJpeg(encode(image, "JPEG"), c.maxSide, 85));
+            testsupport::awaitTask(downscaleToJpeg(encodePicture(image, "JPEG"), c.maxSide, 85));
         ASSERT_TRUE(jpeg.has_value());
         EXPECT_TRUE(jpeg->startsWith("\xff\xd8"));
-        EXPECT_EQ(decode(jpeg).size(), c.out);
+        EXPECT_EQ(decodeJpeg(jpeg).size(), c.out);
     }
 }
 
 TEST(ImageDownscaleTest, ExifOrientationIsAppliedBeforeTheSizeTest) {
-    // Left half red, right half blue; turned a quarter clockwise, red is on top.
-    QImage image(400, 200, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x)
-            image.setPixel(x, y, qRgb(255, 0, 0));
-    const QByteArray rotated = withOrientation6(encode(image, "JPEG"));
+    const QByteArray rotated =
+        testsupport::withExifOrientation6(encodePicture(testsupport::redLeftBlueRight(400, 200), "JPEG"));
 
-    const QImage out = decode(testsupport::awaitTask(downscaleToJpeg(rotated, 100, 90)));
+    const QImage out = decodeJpeg(testsupport::awaitTask(downscaleToJpeg(rotated, 100, 90)));
     ASSERT_EQ(out.size(), QSize(50, 100));
     const QColor top = out.pixelColor(25, 10);
     const QColor bottom = out.pixelColor(25, 90);
@@ -84,7 +51,8 @@ TEST(ImageDownscaleTest, OtherFormatsAndTransparencyBecomeOpaqueJpeg) {
     clear.fill(Qt::transparent);
     for (const char* format : {"PNG", "WEBP", "BMP"}) {
         SCOPED_TRACE(format);
-        const QImage out = decode(testsupport::awaitTask(downscaleToJpeg(encode(clear, format), 512, 85)));
+        const QImage out =
+            decodeJpeg(testsupport::awaitTask(downscaleToJpeg(encodePicture(clear, format), 512, 85)));
         ASSERT_EQ(out.size(), QSize(64, 32));
         if (QByteArray(format) != "BMP") { // BMP keeps no alpha
             EXPECT_GT(qGray(out.pixel(10, 10)), 240) << "transparent parts turn white";

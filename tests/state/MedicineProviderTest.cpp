@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -299,6 +300,23 @@ TEST_F(MedicineProviderTest, DeleteUndoAdjustAndWriteOffReloadTheView) {
     const std::vector<StockMovement> history = await(m_stock->movementsFor("b2"));
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history.front().change, -3);
+}
+
+TEST_F(MedicineProviderTest, ItsReportQueriesReadTheSameDatabase) {
+    store({batch("b1", "Crocin", "B1", 5, day(2024, 2, 1)), batch("b2", "Dolo", "D1", 8, day(2025, 1, 1))});
+    reload();
+    EXPECT_EQ(await(m_stock->writeOffExpired({"b1"})), 5);
+
+    const std::vector<WriteOff> offs = await(m_stock->reports().writeOffs());
+    ASSERT_EQ(offs.size(), 1u);
+    EXPECT_EQ(offs.front().batchId, "b1");
+    EXPECT_EQ(offs.front().units, 5);
+    std::vector<StockRow> rows = await(m_stock->reports().stockAsOf());
+    std::sort(rows.begin(), rows.end(),
+              [](const StockRow& a, const StockRow& b) { return a.batchId < b.batchId; });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].qty, 0);
+    EXPECT_EQ(rows[1].qty, 8);
 }
 
 TEST_F(MedicineProviderTest, UpdateAndImportReload) {

@@ -58,6 +58,9 @@ protected:
     // A scalar's text form (booleans as "true"/"false"); none for null, lists and objects.
     [[nodiscard]] static std::optional<QString> scalarText(const Json& value);
 
+    // Marks the whole read as failed (for the stricter rules of a reader built on this one).
+    void fail() { m_failed = true; }
+
     // A list of objects, each read by `read`; a failed element fails the read and gives an empty list.
     template <typename Read>
     [[nodiscard]] auto readList(const char* key, Read read, NonObjectElement nonObject)

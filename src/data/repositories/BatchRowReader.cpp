@@ -138,16 +138,6 @@ QString BatchRowReader::textAt(const SqliteStatement& st, int col, bool& failed)
     return slot.text;
 }
 
-QDateTime BatchRowReader::localDate(qint64 ms) {
-    DateSlot& slot = m_dates[size_t(quint64(ms) * 0x9E3779B97F4A7C15ULL >> 54)];
-    if (!slot.valid || slot.ms != ms) {
-        slot.ms = ms;
-        slot.local = localFromEpochMs(ms);
-        slot.valid = true;
-    }
-    return slot.local;
-}
-
 std::optional<Medicine> BatchRowReader::read(const SqliteStatement& st) {
     Medicine m;
     if (!readInto(st, m))

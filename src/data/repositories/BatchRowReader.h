@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LocalDateCache.h"
 #include "domain/Medicine.h"
 
 #include <QDateTime>
@@ -34,18 +35,13 @@ private:
         QString text;
         bool valid = false;
     };
-    struct DateSlot {
-        qint64 ms = 0;
-        QDateTime local;
-        bool valid = false;
-    };
 
     [[nodiscard]] QString textAt(const SqliteStatement& st, int col, bool& failed);
-    [[nodiscard]] QDateTime localDate(qint64 ms);
+    [[nodiscard]] QDateTime localDate(qint64 ms) { return m_dates.local(ms); }
 
     std::array<TextSlot, kColumns> m_lastText{};
     QString m_unitRead; // the last unit text read, and its canonical form
     QString m_unit;
     bool m_unitValid = false;
-    std::array<DateSlot, 1024> m_dates{};
+    LocalDateCache m_dates;
 };

@@ -17,17 +17,24 @@ QStringList nameFilters(const QList<FileTypeGroup>& types) {
     return filters;
 }
 
-QCoro::Task<std::optional<QString>> runDialog(QFileDialog* dialog) {
+// The files chosen, or none when the dialog was cancelled (or went away).
+QCoro::Task<QStringList> runDialog(QFileDialog* dialog) {
     QPointer<QFileDialog> guard(dialog);
     const int result = co_await openAndAwait(dialog);
     if (!guard)
-        co_return std::nullopt;
-    std::optional<QString> chosen;
-    const QStringList files = guard->selectedFiles();
-    if (result == QDialog::Accepted && !files.isEmpty())
-        chosen = files.first();
+        co_return QStringList();
+    QStringList chosen;
+    if (result == QDialog::Accepted)
+        chosen = guard->selectedFiles();
     guard->deleteLater();
     co_return chosen;
+}
+
+QCoro::Task<std::optional<QString>> runSingleDialog(QFileDialog* dialog) {
+    const QStringList files = co_await runDialog(dialog);
+    if (files.isEmpty())
+        co_return std::nullopt;
+    co_return files.first();
 }
 
 } // namespace
@@ -58,8 +65,21 @@ QCoro::Task<std::optional<QString>> DesktopFilePicker::openFile(QWidget* context
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(nameFilters(types));
     dialog->setDirectory(startFolder());
-    const std::optional<QString> chosen = co_await runDialog(dialog);
+    const std::optional<QString> chosen = co_await runSingleDialog(dialog);
     remember(chosen);
+    co_return chosen;
+}
+
+QCoro::Task<QStringList> DesktopFilePicker::openFiles(QWidget* context, QString title,
+                                                      QList<FileTypeGroup> types) {
+    auto* dialog = new QFileDialog(context ? context->window() : nullptr, title);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilters(nameFilters(types));
+    dialog->setDirectory(startFolder());
+    const QStringList chosen = co_await runDialog(dialog);
+    if (!chosen.isEmpty())
+        remember(chosen.first());
     co_return chosen;
 }
 
@@ -74,7 +94,7 @@ QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(QWidget* context
         dialog->setDefaultSuffix(types.first().extensions.first());
     dialog->setDirectory(startFolder());
     dialog->selectFile(suggestedName);
-    const std::optional<QString> chosen = co_await runDialog(dialog);
+    const std::optional<QString> chosen = co_await runSingleDialog(dialog);
     remember(chosen);
     co_return chosen;
 }

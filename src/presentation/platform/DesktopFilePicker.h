@@ -3,7 +3,7 @@
 #include "presentation/platform/FilePicker.h"
 
 // FilePicker over QFileDialog, opened window-modally over the context's window. A dialog starts in the
-// folder the user last chose a file in (with either dialog of this picker), else in the user's
+// folder the user last chose a file in (with any dialog of this picker), else in the user's
 // documents folder (the home folder when there is none). The app keeps one picker for its run.
 class DesktopFilePicker : public FilePicker {
 public:
@@ -12,6 +12,7 @@ public:
 
     QCoro::Task<std::optional<QString>> openFile(QWidget* context, QString title,
                                                  QList<FileTypeGroup> types) override;
+    QCoro::Task<QStringList> openFiles(QWidget* context, QString title, QList<FileTypeGroup> types) override;
     QCoro::Task<std::optional<QString>> saveFile(QWidget* context, QString title, QString suggestedName,
                                                  QList<FileTypeGroup> types) override;
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 class DocumentPrinter;
 class FilePicker;
@@ -18,3 +20,11 @@ struct PlatformSeams {
     std::shared_ptr<ShareSheet> share;
     std::shared_ptr<DocumentPrinter> printer;
 };
+
+// The seam the host registered for an action; a host without it gets the action's failure path (a
+// std::runtime_error naming the service) instead of a crash.
+template <class Seam> Seam& registeredSeam(const std::shared_ptr<Seam>& seam, const char* service) {
+    if (!seam)
+        throw std::runtime_error(std::string(service) + " is not available on this computer");
+    return *seam;
+}

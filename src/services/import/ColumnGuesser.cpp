@@ -2,6 +2,9 @@
 
 #include "services/import/ImportValues.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -83,29 +86,47 @@ const std::array<FieldWords, 13> kTable{{
      {}},
 }};
 
-struct Synonym {
-    QString compact;
+// One synonym as a run of header words: where it stands in its field's list and the partial score
+// it gives.
+struct SynonymRun {
+    int field;
     QStringList words;
+    int partial;
 };
 
-struct FieldTerms {
-    std::vector<Synonym> synonyms;
-    QStringList exclusions;
+// The tables in the forms the scoring looks up, made once: the first position of each compact
+// synonym per field, the synonyms by their first word, and each field's exclusion words.
+struct HeaderIndex {
+    QHash<QString, std::array<int, 13>> exact;
+    QHash<QString, std::vector<SynonymRun>> byFirstWord;
+    std::array<QSet<QString>, 13> exclusions;
 };
 
-// The tables in the forms the scoring compares, made once.
-const std::array<FieldTerms, 13>& terms() {
-    static const std::array<FieldTerms, 13> built = [] {
-        std::array<FieldTerms, 13> result;
+const HeaderIndex& headerIndex() {
+    static const HeaderIndex built = [] {
+        HeaderIndex index;
         for (size_t f = 0; f < kTable.size(); ++f) {
+            int position = 0;
             for (std::string_view synonym : kTable[f].synonyms) {
                 const QString text = QString::fromLatin1(synonym.data(), qsizetype(synonym.size()));
-                result[f].synonyms.push_back({ColumnGuesser::compact(text), text.split(QLatin1Char(' '))});
+                const QString compact = ColumnGuesser::compact(text);
+                auto exact = index.exact.find(compact);
+                if (exact == index.exact.end()) {
+                    std::array<int, 13> none;
+                    none.fill(-1);
+                    exact = index.exact.insert(compact, none);
+                }
+                if ((*exact)[f] < 0)
+                    (*exact)[f] = position;
+                const QStringList words = text.split(QLatin1Char(' '));
+                index.byFirstWord[words.first()].push_back(
+                    {int(f), words, std::min(149, 50 + 2 * int(compact.size()))});
+                ++position;
             }
             for (std::string_view word : kTable[f].exclusions)
-                result[f].exclusions.append(QString::fromLatin1(word.data(), qsizetype(word.size())));
+                index.exclusions[f].insert(QString::fromLatin1(word.data(), qsizetype(word.size())));
         }
-        return result;
+        return index;
     }();
     return built;
 }
@@ -117,6 +138,11 @@ bool isWordChar(QChar c) {
 
 bool isNumber(const CellValue& cell) {
     return std::holds_alternative<qint64>(cell) || std::holds_alternative<double>(cell);
+}
+
+bool isLongText(const CellValue& cell) {
+    const QString* text = std::get_if<QString>(&cell);
+    return text && text->size() > ColumnGuesser::longestGuessedText;
 }
 
 bool readsAsDate(const CellValue& cell) {
@@ -181,59 +207,63 @@ QStringList ColumnGuesser::words(const QString& text) {
     return result;
 }
 
-bool ColumnGuesser::containsRun(const QStringList& words, const QStringList& run) {
-    if (run.isEmpty() || run.size() > words.size())
-        return false;
-    for (qsizetype start = 0; start + run.size() <= words.size(); ++start) {
-        qsizetype i = 0;
-        while (i < run.size() && words.at(start + i) == run.at(i))
-            ++i;
-        if (i == run.size())
-            return true;
+std::array<int, 13> ColumnGuesser::scores(const QString& header) {
+    std::array<int, 13> result{};
+    const QString c = compact(header);
+    if (c.isEmpty())
+        return result;
+    const HeaderIndex& index = headerIndex();
+    // An exact match scores by the first synonym that matches and needs no further test.
+    std::array<int, 13> exact;
+    exact.fill(-1);
+    if (const auto found = index.exact.constFind(c); found != index.exact.cend())
+        exact = *found;
+
+    // A partial match: a synonym's words stand one after another among the header's words.
+    const QStringList headerWords = words(header);
+    std::array<int, 13> partial{};
+    for (qsizetype start = 0; start < headerWords.size(); ++start) {
+        const auto runs = index.byFirstWord.constFind(headerWords.at(start));
+        if (runs == index.byFirstWord.cend())
+            continue;
+        for (const SynonymRun& run : *runs) {
+            if (start + run.words.size() > headerWords.size())
+                continue;
+            qsizetype k = 1;
+            while (k < run.words.size() && headerWords.at(start + k) == run.words.at(k))
+                ++k;
+            if (k == run.words.size())
+                partial[size_t(run.field)] = std::max(partial[size_t(run.field)], run.partial);
+        }
     }
-    return false;
+
+    for (size_t f = 0; f < result.size(); ++f) {
+        if (exact[f] >= 0) {
+            result[f] = 200 - exact[f];
+        } else if (partial[f] > 0) {
+            const bool excluded =
+                std::any_of(headerWords.begin(), headerWords.end(),
+                            [&](const QString& word) { return index.exclusions[f].contains(word); });
+            result[f] = excluded ? 0 : partial[f];
+        }
+    }
+    return result;
 }
 
 int ColumnGuesser::headerScore(ImportField field, const QString& header) {
-    const QString c = compact(header);
-    std::optional<QStringList> headerWords;
-    return c.isEmpty() ? 0 : score(field, c, header, headerWords);
-}
-
-int ColumnGuesser::score(ImportField field, const QString& compactHeader, const QString& header,
-                         std::optional<QStringList>& headerWords) {
-    const FieldTerms& t = terms()[size_t(field)];
-    int partial = 0;
-    for (size_t i = 0; i < t.synonyms.size(); ++i) {
-        const Synonym& synonym = t.synonyms[i];
-        if (synonym.compact == compactHeader)
-            return 200 - int(i);
-        if (!headerWords)
-            headerWords = words(header);
-        if (containsRun(*headerWords, synonym.words))
-            partial = std::max(partial, std::min(149, 50 + 2 * int(synonym.compact.size())));
-    }
-    if (partial > 0) {
-        for (const QString& word : *headerWords) {
-            if (t.exclusions.contains(word))
-                return 0;
-        }
-    }
-    return partial;
+    return scores(header)[size_t(field)];
 }
 
 std::optional<ImportField> ColumnGuesser::bestField(const QString& header) {
-    const QString c = compact(header);
-    if (c.isEmpty())
+    if (header.size() > longestGuessedText)
         return std::nullopt;
-    std::optional<QStringList> headerWords;
+    const std::array<int, 13> all = scores(header);
     std::optional<ImportField> best;
     int bestScore = 49;
     for (ImportField field : ImportFields::all) {
-        const int s = score(field, c, header, headerWords);
-        if (s > bestScore) {
+        if (all[size_t(field)] > bestScore) {
             best = field;
-            bestScore = s;
+            bestScore = all[size_t(field)];
         }
     }
     return best;
@@ -244,10 +274,11 @@ int ColumnGuesser::guessHeaderRow(const SheetTable& table) {
     int bestRow = -1;
     int bestCount = 0;
     for (qsizetype r = 0; r < searched; ++r) {
+        const SheetRow& cells = table.rows.at(r);
         std::array<bool, 13> seen{};
         int count = 0;
-        for (const CellValue& cell : table.rows.at(r)) {
-            const QString* text = std::get_if<QString>(&cell);
+        for (qsizetype k = 0; k < cells.storedCount() && cells.storedColumn(k) < maxColumns; ++k) {
+            const QString* text = std::get_if<QString>(&cells.storedCell(k));
             if (!text)
                 continue;
             if (const std::optional<ImportField> field = bestField(*text); field && !seen[size_t(*field)]) {
@@ -267,7 +298,10 @@ int ColumnGuesser::guessHeaderRow(const SheetTable& table) {
         const SheetRow& cells = table.rows.at(r);
         if (!SheetTable::rowHasData(cells))
             continue;
-        const auto dataCells = std::count_if(cells.begin(), cells.end(), looksLikeData);
+        int dataCells = 0;
+        for (qsizetype k = 0; k < cells.storedCount() && cells.storedColumn(k) < maxColumns && dataCells < 2;
+             ++k)
+            dataCells += looksLikeData(cells.storedCell(k)) ? 1 : 0;
         return dataCells < 2 ? int(r) : -1;
     }
     return -1;
@@ -276,31 +310,39 @@ int ColumnGuesser::guessHeaderRow(const SheetTable& table) {
 ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow) {
     if (headerRow < 0 || headerRow >= table.rows.size())
         return {};
+    const SheetRow& header = table.rows.at(headerRow);
+    const qsizetype width = std::min<qsizetype>(header.size(), maxColumns);
+
+    // The header's scores first, so the values below are walked once for the columns that match.
+    std::vector<std::array<int, 13>> headerScores(size_t(width), std::array<int, 13>{});
+    std::vector<bool> matched(size_t(width), false);
+    for (qsizetype k = 0; k < header.storedCount() && header.storedColumn(k) < width; ++k) {
+        const qsizetype column = header.storedColumn(k);
+        const QString text = ImportValues::text(header.storedCell(k));
+        if (text.isEmpty() || text.size() > longestGuessedText)
+            continue;
+        headerScores[size_t(column)] = scores(text);
+        const std::array<int, 13>& s = headerScores[size_t(column)];
+        matched[size_t(column)] = std::any_of(s.begin(), s.end(), [](int score) { return score > 0; });
+    }
+    const QList<QList<CellValue>> samples = sampleColumns(table, headerRow, matched, defaultSamples);
+
     struct Candidate {
         int score;
         ImportField field;
         int column;
     };
     std::vector<Candidate> candidates;
-    const SheetRow& header = table.rows.at(headerRow);
-    for (int column = 0; column < header.size(); ++column) {
-        const QString text = ImportValues::text(header.at(column));
-        if (text.isEmpty())
+    for (qsizetype column = 0; column < width; ++column) {
+        if (!matched[size_t(column)])
             continue;
-        const QString c = compact(text);
-        if (c.isEmpty())
-            continue;
-        std::optional<QStringList> headerWords;
-        std::optional<QList<CellValue>> samples;
         for (ImportField field : ImportFields::all) {
-            const int base = score(field, c, text, headerWords);
+            const int base = headerScores[size_t(column)][size_t(field)];
             if (base == 0)
                 continue;
-            if (!samples)
-                samples = sampleValues(table, headerRow, column);
-            const int adjusted = base - contentPenalty(field, *samples);
+            const int adjusted = base - contentPenalty(field, samples.at(column));
             if (adjusted >= 50)
-                candidates.push_back({adjusted, field, column});
+                candidates.push_back({adjusted, field, int(column)});
         }
     }
     // Candidates were made column by column in field order, so a stable sort by score alone leaves
@@ -309,7 +351,7 @@ ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow) {
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
 
     ColumnMap map;
-    std::vector<bool> taken(size_t(header.size()), false);
+    std::vector<bool> taken(size_t(width), false);
     for (const Candidate& c : candidates) {
         if (map.contains(c.field) || taken[size_t(c.column)])
             continue;
@@ -319,18 +361,55 @@ ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow) {
     return map;
 }
 
+namespace {
+
+// Neither none nor a text of blanks only.
+bool isSample(const CellValue& cell) {
+    if (std::holds_alternative<std::monostate>(cell))
+        return false;
+    const QString* text = std::get_if<QString>(&cell);
+    return !text || !std::all_of(text->cbegin(), text->cend(), &ImportValues::isBlank);
+}
+
+} // namespace
+
 QList<CellValue> ColumnGuesser::sampleValues(const SheetTable& table, int headerRow, int column, int max) {
     QList<CellValue> samples;
+    if (column < 0)
+        return samples;
     for (qsizetype r = std::max(headerRow + 1, 0); r < table.rows.size() && samples.size() < max; ++r) {
+        const CellValue& cell = table.rows.at(r).at(column);
+        if (isSample(cell))
+            samples.append(cell);
+    }
+    return samples;
+}
+
+QList<QList<CellValue>> ColumnGuesser::sampleColumns(const SheetTable& table, int headerRow,
+                                                     qsizetype columns, int max) {
+    return sampleColumns(table, headerRow, std::vector<bool>(size_t(std::max<qsizetype>(columns, 0)), true),
+                         max);
+}
+
+QList<QList<CellValue>> ColumnGuesser::sampleColumns(const SheetTable& table, int headerRow,
+                                                     const std::vector<bool>& wanted, int max) {
+    const auto width = qsizetype(wanted.size());
+    QList<QList<CellValue>> samples(width);
+    std::vector<int> found(size_t(width), 0);
+    qsizetype open = std::count(wanted.begin(), wanted.end(), true);
+    // One walk over the stored cells below the header, ended once every wanted column is full.
+    for (qsizetype r = std::max(headerRow + 1, 0); r < table.rows.size() && open > 0 && max > 0; ++r) {
         const SheetRow& cells = table.rows.at(r);
-        if (column < 0 || column >= cells.size())
-            continue;
-        const CellValue& cell = cells.at(column);
-        if (std::holds_alternative<std::monostate>(cell))
-            continue;
-        if (const QString* text = std::get_if<QString>(&cell); text && ImportValues::trimmed(*text).isEmpty())
-            continue;
-        samples.append(cell);
+        for (qsizetype k = 0; k < cells.storedCount(); ++k) {
+            const auto column = size_t(cells.storedColumn(k));
+            if (column >= size_t(width))
+                break;
+            if (!wanted[column] || found[column] >= max || !isSample(cells.storedCell(k)))
+                continue;
+            samples[qsizetype(column)].append(cells.storedCell(k));
+            if (++found[column] == max)
+                --open;
+        }
     }
     return samples;
 }
@@ -339,7 +418,9 @@ int ColumnGuesser::contentPenalty(ImportField field, const QList<CellValue>& sam
     if (samples.isEmpty())
         return 0;
     const auto share = [&](auto passes) {
-        return double(std::count_if(samples.begin(), samples.end(), passes)) / double(samples.size());
+        const auto passing = std::count_if(samples.begin(), samples.end(),
+                                           [&](const CellValue& v) { return !isLongText(v) && passes(v); });
+        return double(passing) / double(samples.size());
     };
     const auto isNumeric = [](const CellValue& v) {
         return ImportValues::parseNumber(v).has_value();

@@ -99,7 +99,7 @@ QChar CsvReader::detectDelimiter(const QString& text) {
     return delimiter;
 }
 
-QList<QStringList> CsvReader::parse(const QString& text) {
+void CsvReader::parse(const QString& text, Sink& sink) {
     qsizetype i = 0;
     QChar delimiter;
     if (const std::optional<SepLine> sep = sepLine(text)) {
@@ -109,9 +109,8 @@ QList<QStringList> CsvReader::parse(const QString& text) {
         delimiter = detectDelimiter(text);
     }
 
-    QList<QStringList> rows;
-    QStringList row;
     QString field;
+    qsizetype column = 0;
     const qsizetype n = text.size();
     // Set when an unclosed quote was found: the rest of this line is read without quoting.
     bool unquotedLine = false;
@@ -122,13 +121,15 @@ QList<QStringList> CsvReader::parse(const QString& text) {
 
     while (i < n) {
         // At the start of a field.
+        const bool wanted = sink.wants(column);
         if (text.at(i) == u'"' && !unquotedLine && noCloseLeft) {
             qsizetype run = 0;
             while (i + run < n && text.at(i + run) == u'"')
                 ++run;
             const qsizetype after = i + run;
             if (run % 2 == 0 && (after == n || text.at(after) == delimiter || isLineBreak(text.at(after)))) {
-                field = QString((run - 2) / 2, u'"');
+                if (wanted)
+                    field = QString((run - 2) / 2, u'"');
                 i = after;
             } else {
                 unquotedLine = true;
@@ -143,7 +144,8 @@ QList<QStringList> CsvReader::parse(const QString& text) {
                 const QChar c = text.at(j);
                 if (c == u'"') {
                     if (j + 1 < n && text.at(j + 1) == u'"') {
-                        field.append(u'"');
+                        if (wanted)
+                            field.append(u'"');
                         j += 2;
                         continue;
                     }
@@ -153,7 +155,8 @@ QList<QStringList> CsvReader::parse(const QString& text) {
                         break;
                     }
                 }
-                field.append(c);
+                if (wanted)
+                    field.append(c);
                 ++j;
             }
             if (!closed) {
@@ -167,27 +170,52 @@ QList<QStringList> CsvReader::parse(const QString& text) {
             qsizetype j = i;
             while (j < n && text.at(j) != delimiter && !isLineBreak(text.at(j)))
                 ++j;
-            field = text.mid(i, j - i);
+            if (wanted)
+                field = text.mid(i, j - i);
             i = j;
         }
-        row.append(field);
+        if (wanted)
+            sink.field(column, std::exchange(field, QString()));
+        ++column;
         if (i < n && text.at(i) == delimiter) {
             ++i;
             if (i < n)
                 continue;
             // A delimiter at the very end of the text leaves one more empty field.
-            row.append(QString());
+            if (sink.wants(column))
+                sink.field(column, QString());
         }
-        rows.append(row);
-        row.clear();
+        if (!sink.endRow())
+            return;
+        column = 0;
         unquotedLine = false;
         if (i < n)
             i = skipLineBreak(text, i);
         // An empty line: one empty cell. A line break at the very end adds no row.
         while (i < n && isLineBreak(text.at(i))) {
-            rows.append(QStringList{QString()});
+            if (sink.wants(0))
+                sink.field(0, QString());
+            if (!sink.endRow())
+                return;
             i = skipLineBreak(text, i);
         }
     }
-    return rows;
+}
+
+QList<QStringList> CsvReader::parse(const QString& text) {
+    class Everything : public Sink {
+    public:
+        bool wants(qsizetype) const override { return true; }
+        void field(qsizetype, QString text) override { m_row.append(std::move(text)); }
+        bool endRow() override {
+            m_rows.append(std::exchange(m_row, QStringList()));
+            return true;
+        }
+        QList<QStringList> m_rows;
+
+    private:
+        QStringList m_row;
+    } everything;
+    parse(text, everything);
+    return std::move(everything.m_rows);
 }

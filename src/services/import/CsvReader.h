@@ -16,6 +16,21 @@ class CsvReader {
 public:
     CsvReader() = delete;
 
+    // Takes the fields as they are read, so a caller keeps only what it wants of a large text.
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        // Whether the field at this column of the current row is wanted; an unwanted field is
+        // passed over without being built.
+        [[nodiscard]] virtual bool wants(qsizetype column) const = 0;
+        virtual void field(qsizetype column, QString text) = 0;
+        // The current row ends; false stops the reading there.
+        [[nodiscard]] virtual bool endRow() = 0;
+    };
+
+    static void parse(const QString& text, Sink& sink);
+
+    // Every row with every field.
     [[nodiscard]] static QList<QStringList> parse(const QString& text);
 
     // The delimiter the text's first ten lines suggest; comma when no candidate occurs.

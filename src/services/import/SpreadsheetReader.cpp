@@ -39,16 +39,51 @@ bool looksLikeHtml(const QString& text) {
     return false;
 }
 
+// The rows of delimited text as a sheet keeps them, cells taken from the file's budget.
+class SheetSink : public CsvReader::Sink {
+public:
+    explicit SheetSink(const SheetLimits& kept)
+        : m_budget(kept) {}
+
+    bool wants(qsizetype column) const override { return column < SheetLimits::maxColumns; }
+    void field(qsizetype, QString text) override {
+        m_budget.takeCells(1);
+        m_budget.takeCharacters(text.size());
+        m_row.append(std::move(text));
+    }
+    bool endRow() override {
+        m_budget.takeCells(1);
+        m_row.squeeze();
+        m_rows.append(std::exchange(m_row, SheetRow()));
+        return m_rows.size() < SheetLimits::maxRows;
+    }
+
+    QList<SheetRow> takeRows() {
+        m_rows.squeeze();
+        return std::move(m_rows);
+    }
+
+private:
+    SheetBudget m_budget;
+    SheetRow m_row;
+    QList<SheetRow> m_rows;
+};
+
 } // namespace
 
 QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString& fileName) {
+    return read(bytes, fileName, SheetLimits{});
+}
+
+QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString& fileName,
+                                          const SheetLimits& kept) {
     if (bytes.isEmpty())
         throw ImportFileException(QStringLiteral("The file is empty."));
     if (bytes.size() > maximumBytes)
         throw ImportFileException(
             QStringLiteral("The file is too large (over 25 MB). Split it into smaller files."));
     if (startsWith(bytes, "PK"))
-        return XlsxReader::read(bytes);
+        return XlsxReader::read(bytes, XlsxLimits{}, kept);
     if (startsWith(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         throw ImportFileException(QStringLiteral(
             "This is an old Excel file (.xls) or a password-protected one. Open it in Excel and "
@@ -65,17 +100,9 @@ QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString
             "This file is a web page (HTML) saved with a spreadsheet name. Open it in Excel and "
             "save it as .xlsx or CSV, then import that."));
 
-    SheetTable table{baseName(fileName), {}};
-    const QList<QStringList> rows = parseCsv(text);
-    table.rows.reserve(rows.size());
-    for (const QStringList& cells : rows) {
-        SheetRow row;
-        row.reserve(cells.size());
-        for (const QString& cell : cells)
-            row.append(cell);
-        table.rows.append(std::move(row));
-    }
-    return {table};
+    SheetSink sheet(kept);
+    CsvReader::parse(text, sheet);
+    return {SheetTable{baseName(fileName), sheet.takeRows()}};
 }
 
 QString SpreadsheetReader::decodeText(const QByteArray& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/import/SheetBudget.h"
 #include "services/import/SheetTable.h"
 
 #include <QByteArray>
@@ -10,7 +11,9 @@
 // Turns the bytes of a picked file into sheet tables. The kind is told by the content, never by the
 // name: every file that begins with "PK" goes to the xlsx reader, other files are decoded and read as
 // delimited text, and kinds that cannot be imported (old Excel, PDF, web pages, other binary files)
-// are refused with a sentence saying what to do instead. Pure; runs on any thread.
+// are refused with a sentence saying what to do instead. Delimited text keeps the rows and columns
+// a sheet may hold (fields past them are passed over unbuilt) and takes its cells from the same
+// budget as a workbook. Pure; runs on any thread.
 class SpreadsheetReader {
 public:
     SpreadsheetReader() = delete;
@@ -19,6 +22,8 @@ public:
 
     // At least one table. Throws ImportFileException with a sentence for the user.
     [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const QString& fileName);
+    [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const QString& fileName,
+                                                const SheetLimits& kept);
 
     // UTF-8 after its mark (malformed sequences replaced), UTF-16 after either mark, else strict
     // UTF-8, and when that fails Latin-1 (every byte the character of the same code).

@@ -62,20 +62,27 @@ void XlsxPart::feed() {
     m_package.m_inflated += got;
     if (m_read > m_cap || m_package.m_inflated > m_package.m_limits.totalBytes)
         throw XlsxDamaged{};
-    m_xml.addData(m_decoder.decode(QByteArrayView(m_chunk.constData(), got)));
+    const QString text = m_decoder.decode(QByteArrayView(m_chunk.constData(), got));
+    m_fed += text.size();
+    if (m_fed - m_fedAtPiece > m_package.m_limits.pieceCharacters)
+        throw XlsxDamaged{};
+    m_xml.addData(text);
 }
 
 QXmlStreamReader::TokenType XlsxPart::next() {
     for (;;) {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            ++m_depth;
+            if (++m_depth > m_package.m_limits.nestingDepth)
+                throw XlsxDamaged{};
         } else if (token == QXmlStreamReader::EndElement) {
             if (--m_depth == 0)
                 m_rootClosed = true;
         }
-        if (token != QXmlStreamReader::Invalid)
+        if (token != QXmlStreamReader::Invalid) {
+            m_fedAtPiece = m_fed;
             return token;
+        }
         if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             throw XlsxDamaged{};
         if (m_atEnd) {

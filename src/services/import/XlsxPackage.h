@@ -12,8 +12,10 @@
 
 #include <memory>
 
-// Bounds on what one workbook may make the reader inflate and keep. They are counted on the bytes
-// actually inflated, never on the sizes an archive declares, so a zip bomb stops at the first cap.
+// Bounds on what one workbook may make the reader inflate and parse. Bytes are counted as they are
+// actually inflated, never taken from the sizes an archive declares, so a zip bomb stops at the
+// first cap. The parser holds one piece of XML at a time (a text run, a tag with its attributes),
+// so the longest piece and the depth of open elements bound its memory.
 struct XlsxLimits {
     qint64 worksheetBytes = qint64(256) << 20;
     qint64 sharedStringsBytes = qint64(64) << 20;
@@ -22,6 +24,10 @@ struct XlsxLimits {
     qsizetype sharedStringCount = 2'000'000;
     qsizetype sharedStringLength = 1'000'000;
     int entityExpansion = 256;
+    // Characters of XML fed to the parser without it completing a piece; real parts stay far below.
+    qint64 pieceCharacters = 4'000'000;
+    // Elements open at once; real workbooks use fewer than ten.
+    int nestingDepth = 64;
 };
 
 // Thrown inside the reader for a package that cannot be read; becomes the damaged-file sentence.
@@ -50,7 +56,9 @@ private:
 
 // One XML part of the package read as a stream of events in a single pass: the entry is inflated
 // in chunks that are decoded as UTF-8 and fed to a non-validating pull parser with namespace
-// processing off, so no part is ever held whole in memory.
+// processing off. The parser keeps the piece it is in whole (a text run until its end, a tag with
+// all its attributes) and the names of the open elements, so a part costs memory for its longest
+// piece and its depth, both capped by XlsxLimits, never for its length.
 class XlsxPart {
 public:
     // Opens the file entry at `path`; inflating more than `cap` bytes of it fails. Throws XlsxDamaged.
@@ -60,7 +68,7 @@ public:
     XlsxPart& operator=(const XlsxPart&) = delete;
 
     // The next event; EndDocument after the last. Throws XlsxDamaged on malformed XML, a failed
-    // inflate or a cap reached.
+    // inflate, a piece too long, elements nested too deep or a cap reached.
     QXmlStreamReader::TokenType next();
 
     [[nodiscard]] QXmlStreamReader& xml() { return m_xml; }
@@ -81,6 +89,9 @@ private:
     QByteArray m_chunk;
     qint64 m_cap;
     qint64 m_read = 0;
+    // Characters fed to the parser, in all and when it last completed a piece.
+    qint64 m_fed = 0;
+    qint64 m_fedAtPiece = 0;
     bool m_atEnd = false;
     int m_depth = 0;
     bool m_rootClosed = false;

@@ -136,7 +136,7 @@ XlsxRelationships XlsxParts::relationships(XlsxPart& part) {
     return result;
 }
 
-QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits) {
+QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits, SheetBudget& budget) {
     QStringList strings;
     QString current;
     bool inSi = false;
@@ -159,6 +159,7 @@ QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits) {
                 if (strings.size() >= limits.sharedStringCount)
                     throw XlsxDamaged{};
                 strings.append(unescape(current));
+                budget.takeCharacters(strings.constLast().size());
                 inSi = false;
                 inT = false;
             } else if (name == u"t") {
@@ -176,7 +177,8 @@ QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits) {
 }
 
 QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
-    QHash<qint64, QString> customFormats;
+    // Each custom code is read once, however many cell formats name it.
+    QHash<qint64, XlsxDateKind> customKinds;
     QList<qint64> formatIds;
     bool inCellXfs = false;
     for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
@@ -185,7 +187,7 @@ QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
             if (name == u"numFmt") {
                 const QXmlStreamAttributes attributes = part.xml().attributes();
                 if (const std::optional<qint64> id = integerOf(attribute(attributes, u"numFmtId")))
-                    customFormats.insert(*id, attribute(attributes, u"formatCode"));
+                    customKinds.insert(*id, kindOfCode(attribute(attributes, u"formatCode")));
             } else if (name == u"cellXfs") {
                 inCellXfs = true;
             } else if (name == u"xf" && inCellXfs) {
@@ -199,8 +201,8 @@ QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
     QList<XlsxDateKind> kinds;
     kinds.reserve(formatIds.size());
     for (const qint64 id : formatIds) {
-        if (const auto custom = customFormats.constFind(id); custom != customFormats.cend())
-            kinds.append(kindOfCode(*custom));
+        if (const auto custom = customKinds.constFind(id); custom != customKinds.cend())
+            kinds.append(*custom);
         else if (id == 14 || id == 15 || id == 16 || id == 22)
             kinds.append(XlsxDateKind::day);
         else if (id == 17)
@@ -335,15 +337,17 @@ QString XlsxParts::join(const QString& folder, const QString& name) {
     return folder.isEmpty() ? name : folder + u'/' + name;
 }
 
-QList<QList<CellValue>> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook,
-                                        const XlsxLimits& limits) {
-    QList<QList<CellValue>> rows;
+QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook, const XlsxLimits& limits,
+                                SheetBudget& budget) {
+    QList<SheetRow> rows;
+    qint64 filledRow = -1;
     qint64 rowIndex = -1;
     qint64 nextColumn = 0;
     qint64 column = 0;
     std::optional<QString> type;
     qint64 style = -1;
     bool cellOpen = false;
+    bool cellKept = false;
     qint64 cellStart = 0;
     bool inV = false;
     bool inIs = false;
@@ -357,29 +361,37 @@ QList<QList<CellValue>> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& 
             const QStringView name = part.localName();
             if (name == u"c") {
                 const QXmlStreamAttributes attributes = part.xml().attributes();
-                type.reset();
-                style = -1;
+                const QXmlStreamAttribute* typeAttribute = nullptr;
+                const QXmlStreamAttribute* styleAttribute = nullptr;
                 for (const QXmlStreamAttribute& a : attributes) {
                     const QStringView attributeName = a.qualifiedName();
                     if (attributeName == u"r") {
                         if (const std::optional<qint64> c = columnOf(a.value()))
                             nextColumn = *c;
                     } else if (attributeName == u"t") {
-                        type = a.value().toString();
+                        typeAttribute = &a;
                     } else if (attributeName == u"s") {
-                        style = integerOf(a.value()).value_or(-1);
+                        styleAttribute = &a;
                     }
                 }
                 column = nextColumn;
                 nextColumn = std::min(nextColumn + 1, maxColumns + 1);
+                // A cell right of the columns kept is parsed past, its value never gathered.
+                cellKept = column >= 0 && column < maxColumns;
+                type.reset();
+                style = -1;
+                if (cellKept && typeAttribute)
+                    type = typeAttribute->value().toString();
+                if (cellKept && styleAttribute)
+                    style = integerOf(styleAttribute->value()).value_or(-1);
                 valueText.clear();
                 inlineText.clear();
                 cellOpen = true;
                 cellStart = part.offset();
             } else if (name == u"v") {
-                inV = cellOpen;
+                inV = cellOpen && cellKept;
             } else if (name == u"is") {
-                inIs = cellOpen;
+                inIs = cellOpen && cellKept;
             } else if (name == u"t") {
                 inT = inIs;
             } else if (name == u"rPh") {
@@ -395,18 +407,24 @@ QList<QList<CellValue>> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& 
             if (name == u"c") {
                 // A self-closing <c/> ends where it began; it holds no value, not even a flag.
                 const bool selfClosing = part.offset() == cellStart;
-                if (cellOpen && !selfClosing && rowIndex >= 0 && rowIndex < maxRows && column >= 0 &&
-                    column < maxColumns) {
+                if (cellOpen && cellKept && !selfClosing && rowIndex >= 0 && rowIndex < maxRows) {
                     CellValue cell = value(type, style, valueText, inlineText, workbook);
                     const QString* text = std::get_if<QString>(&cell);
                     if (!std::holds_alternative<std::monostate>(cell) &&
                         !(text && ImportValues::trimmed(*text).isEmpty())) {
-                        if (rows.size() <= rowIndex)
+                        if (rows.size() <= rowIndex) {
+                            budget.takeCells(rowIndex + 1 - rows.size());
                             rows.resize(rowIndex + 1);
-                        QList<CellValue>& row = rows[rowIndex];
-                        if (row.size() <= column)
-                            row.resize(column + 1);
-                        row[column] = std::move(cell);
+                        }
+                        budget.takeCells(1);
+                        // A shared string's text is counted once, with the list that holds it.
+                        if (text && type != u"s")
+                            budget.takeCharacters(text->size());
+                        // A row is done with once the cells move on: it gives back its spare room.
+                        if (filledRow != rowIndex && filledRow >= 0)
+                            rows[filledRow].squeeze();
+                        filledRow = rowIndex;
+                        rows[rowIndex].set(column, std::move(cell));
                     }
                 }
                 cellOpen = false;
@@ -430,5 +448,8 @@ QList<QList<CellValue>> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& 
                 throw XlsxDamaged{};
         }
     }
+    if (filledRow >= 0)
+        rows[filledRow].squeeze();
+    rows.squeeze();
     return rows;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "services/import/CellValue.h"
+#include "services/import/SheetBudget.h"
+#include "services/import/SheetTable.h"
 #include "services/import/XlsxPackage.h"
 
 #include <QHash>
@@ -40,15 +42,17 @@ public:
     XlsxParts() = delete;
 
     [[nodiscard]] static XlsxRelationships relationships(XlsxPart& part);
-    [[nodiscard]] static QStringList sharedStrings(XlsxPart& part, const XlsxLimits& limits);
+    // The strings' characters are taken from the budget: every cell that names one shares it.
+    [[nodiscard]] static QStringList sharedStrings(XlsxPart& part, const XlsxLimits& limits,
+                                                   SheetBudget& budget);
     [[nodiscard]] static QList<XlsxDateKind> styles(XlsxPart& part);
 
     [[nodiscard]] static XlsxDateKind kindOfCode(const QString& formatCode);
 
     // Rows of a worksheet: element i is sheet row i + 1. Cells past row 100,000 or column 500 are
-    // dropped, which bounds what any worksheet can hold.
-    [[nodiscard]] static QList<QList<CellValue>> rows(XlsxPart& part, const XlsxWorkbookData& workbook,
-                                                      const XlsxLimits& limits);
+    // dropped; the cells and row slots kept and their own texts are taken from the budget.
+    [[nodiscard]] static QList<SheetRow> rows(XlsxPart& part, const XlsxWorkbookData& workbook,
+                                              const XlsxLimits& limits, SheetBudget& budget);
 
     [[nodiscard]] static CellValue value(std::optional<QString> type, qint64 style, const QString& valueText,
                                          const QString& inlineText, const XlsxWorkbookData& workbook);
@@ -63,6 +67,6 @@ public:
     [[nodiscard]] static QString resolve(const QString& folder, const QString& target);
     [[nodiscard]] static QString join(const QString& folder, const QString& name);
 
-    static constexpr qint64 maxRows = 100'000;
-    static constexpr qint64 maxColumns = 500;
+    static constexpr qint64 maxRows = SheetLimits::maxRows;
+    static constexpr qint64 maxColumns = SheetLimits::maxColumns;
 };

@@ -79,7 +79,7 @@ Workbook workbookOf(XlsxPart& part) {
     return workbook;
 }
 
-QList<SheetTable> readPackage(XlsxPackage& package) {
+QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
     const XlsxLimits& limits = package.limits();
 
     QString workbookPath = QStringLiteral("xl/workbook.xml");
@@ -109,7 +109,7 @@ QList<SheetTable> readPackage(XlsxPackage& package) {
     if (const QString path = partOfType(u"sharedStrings", QStringLiteral("sharedStrings.xml"));
         package.hasFile(path)) {
         XlsxPart part(package, path, capOf(limits, PartKind::sharedStrings));
-        data.sharedStrings = XlsxParts::sharedStrings(part, limits);
+        data.sharedStrings = XlsxParts::sharedStrings(part, limits, budget);
     }
     if (const QString path = partOfType(u"styles", QStringLiteral("styles.xml")); package.hasFile(path)) {
         XlsxPart part(package, path, capOf(limits, PartKind::other));
@@ -124,6 +124,7 @@ QList<SheetTable> readPackage(XlsxPackage& package) {
 
     QList<SheetTable> visible;
     QList<SheetTable> hidden;
+    QHash<QString, QList<SheetRow>> rowsOfPart;
     for (qsizetype p = 0; p < workbook.sheets.size(); ++p) {
         const SheetEntry& sheet = workbook.sheets.at(p);
         QString path;
@@ -137,9 +138,12 @@ QList<SheetTable> readPackage(XlsxPackage& package) {
             path = XlsxParts::join(folder, QStringLiteral("worksheets/sheet%1.xml").arg(p + 1));
         }
         SheetTable table{sheet.name, {}};
-        if (package.hasFile(path)) {
+        if (const auto read = rowsOfPart.constFind(path); read != rowsOfPart.cend()) {
+            table.rows = *read;
+        } else if (package.hasFile(path)) {
             XlsxPart part(package, path, capOf(limits, PartKind::worksheet));
-            table.rows = XlsxParts::rows(part, data, limits);
+            table.rows = XlsxParts::rows(part, data, limits, budget);
+            rowsOfPart.insert(path, table.rows);
         }
         (sheet.visible ? visible : hidden).append(std::move(table));
     }
@@ -152,15 +156,17 @@ QList<SheetTable> readPackage(XlsxPackage& package) {
 
 } // namespace
 
-QList<SheetTable> XlsxReader::read(const QByteArray& bytes, const XlsxLimits& limits) {
+QList<SheetTable> XlsxReader::read(const QByteArray& bytes, const XlsxLimits& limits,
+                                   const SheetLimits& kept) {
     std::optional<XlsxPackage> package;
     try {
         package.emplace(bytes, limits);
     } catch (const XlsxDamaged&) {
         throw ImportFileException(QStringLiteral("This Excel file could not be opened. It may be damaged."));
     }
+    SheetBudget budget(kept);
     try {
-        return readPackage(*package);
+        return readPackage(*package, budget);
     } catch (const XlsxDamaged&) {
         throw ImportFileException(QStringLiteral("This Excel file could not be read. It may be damaged."));
     }

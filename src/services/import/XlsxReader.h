@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/import/SheetBudget.h"
 #include "services/import/SheetTable.h"
 #include "services/import/XlsxPackage.h"
 
@@ -10,11 +11,13 @@
 // values with their kinds, shared strings, the cell formats that make serial numbers dates, and the
 // 1900 or 1904 date system. Formulas give their stored results; everything else is ignored. Each
 // part is streamed once from the inflating entry; nothing is written to disk and no document tree
-// is built. Relationship targets resolve inside the package only.
+// is built. Relationship targets resolve inside the package only. Sheets that name the same part
+// share its rows.
 class XlsxReader {
 public:
     XlsxReader() = delete;
 
     // The visible sheets, or the hidden ones when none is visible. Throws ImportFileException.
-    [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const XlsxLimits& limits = {});
+    [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const XlsxLimits& limits = {},
+                                                const SheetLimits& kept = {});
 };

@@ -4,6 +4,7 @@
 #include "services/invoice/InvoiceBlocks.h"
 #include "services/pdf/PdfBox.h"
 #include "services/pdf/PdfColumn.h"
+#include "services/pdf/PdfPageFooter.h"
 #include "services/pdf/PdfRow.h"
 #include "services/pdf/PdfTable.h"
 
@@ -203,15 +204,7 @@ PdfPageTemplate InvoiceBlocks::a4Page(const Bill& bill) {
         column->add(line(continued, secondaryText(8))).space(8);
         return column;
     };
-    page.footer = [](int number, int count) -> PdfBlockPtr {
-        auto row = std::make_unique<PdfRow>();
-        row->flex(line(QStringLiteral("This is a computer-generated invoice."), secondaryText(8)));
-        row->content(
-            line(QStringLiteral("Page %1 of %2").arg(number).arg(count), secondaryText(8), PdfAlign::Right));
-        auto column = std::make_unique<PdfColumn>();
-        column->space(8).add(std::move(row));
-        return column;
-    };
+    page.footer = PdfPageFooter(QStringLiteral("This is a computer-generated invoice."), secondaryText(8));
     if (bill.isCancelled())
         page.foreground = cancelledStamp(72);
     return page;

@@ -108,10 +108,7 @@ PdfBlockPtr InvoiceBlocks::totals(const Bill& bill, double size, double totalSiz
     auto column = std::make_unique<PdfColumn>();
     column->keepTogether();
     auto line = [&](const QString& label, const QString& value, const PdfTextStyle& style) {
-        auto row = std::make_unique<PdfRow>();
-        row->flex(std::make_unique<PdfText>(label, style));
-        row->content(std::make_unique<PdfText>(value, style, PdfAlign::Right));
-        column->add(std::make_unique<PdfBox>(std::move(row), QMarginsF(0, 1.5, 0, 1.5)));
+        column->add(totalsLine(label, value, style));
     };
     const PdfTextStyle normal = text(size);
     line(QStringLiteral("MRP value"), Inr::format(bill.subtotalPaise), normal);
@@ -136,6 +133,13 @@ PdfBlockPtr InvoiceBlocks::totals(const Bill& bill, double size, double totalSiz
     for (qsizetype i = 0; i < balance.size(); ++i)
         line(balance.at(i).first, balance.at(i).second, text(size, i == balance.size() - 1));
     return column;
+}
+
+PdfBlockPtr InvoiceBlocks::totalsLine(const QString& label, const QString& value, const PdfTextStyle& style) {
+    auto row = std::make_unique<PdfRow>();
+    row->flex(std::make_unique<PdfText>(label, style));
+    row->content(std::make_unique<PdfText>(value, style, PdfAlign::Right));
+    return std::make_unique<PdfBox>(std::move(row), QMarginsF(0, 1.5, 0, 1.5));
 }
 
 PdfStamp InvoiceBlocks::cancelledStamp(double size) {

@@ -41,6 +41,10 @@ public:
     [[nodiscard]] static PdfBlockPtr taxTable(const Bill& bill, double size, bool banded = true,
                                               bool splitRates = false);
     [[nodiscard]] static PdfBlockPtr totals(const Bill& bill, double size, double totalSize);
+    // One line of a totals column: the label at the left and the value at the right, with 1.5 points
+    // above and below.
+    [[nodiscard]] static PdfBlockPtr totalsLine(const QString& label, const QString& value,
+                                                const PdfTextStyle& style);
     [[nodiscard]] static PdfStamp cancelledStamp(double size);
 
     // The A4 tax invoice: page template and content.

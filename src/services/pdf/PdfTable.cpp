@@ -12,12 +12,12 @@ PdfTable::PdfTable(QList<PdfTableColumn> columns, QMarginsF cellPadding, PdfTabl
     , m_rules(std::move(rules)) {}
 
 void PdfTable::setHeading(std::vector<PdfBlockPtr> cells, std::optional<QColor> fill) {
-    m_heading = Row{std::move(cells), {}, 0};
+    m_heading = Row{std::move(cells), {}, {}, 0};
     m_headingFill = fill;
 }
 
 void PdfTable::addRow(std::vector<PdfBlockPtr> cells) {
-    m_rows.push_back(Row{std::move(cells), {}, 0});
+    m_rows.push_back(Row{std::move(cells), {}, {}, 0});
 }
 
 double PdfTable::naturalWidth(PdfMeasure& measure) {
@@ -39,6 +39,8 @@ double PdfTable::naturalWidth(PdfMeasure& measure) {
 
 double PdfTable::layoutRow(PdfMeasure& measure, Row& row) {
     row.cellX.assign(row.cells.size(), 0);
+    row.cellY.assign(row.cells.size(), 0);
+    std::vector<double> heights(row.cells.size(), 0);
     double tallest = 0;
     for (size_t c = 0; c < row.cells.size() && c < static_cast<size_t>(m_columns.size()); ++c) {
         if (!row.cells[c])
@@ -53,8 +55,12 @@ double PdfTable::layoutRow(PdfMeasure& measure, Row& row) {
         else if (align == PdfAlign::Center)
             x += (inner - cellWidth) / 2;
         row.cellX[c] = x;
-        tallest = std::max(tallest, row.cells[c]->layout(measure, cellWidth));
+        heights[c] = row.cells[c]->layout(measure, cellWidth);
+        tallest = std::max(tallest, heights[c]);
     }
+    if (m_centred)
+        for (size_t c = 0; c < row.cells.size(); ++c)
+            row.cellY[c] = (tallest - heights[c]) / 2;
     row.height = tallest + m_padding.top() + m_padding.bottom();
     return row.height;
 }
@@ -85,7 +91,7 @@ void PdfTable::paintRow(QPainter& painter, QPointF topLeft, const Row& row, bool
         painter.fillRect(rect, *m_headingFill);
     for (size_t c = 0; c < row.cells.size() && c < row.cellX.size(); ++c)
         if (row.cells[c])
-            row.cells[c]->paint(painter, topLeft + QPointF(row.cellX[c], m_padding.top()));
+            row.cells[c]->paint(painter, topLeft + QPointF(row.cellX[c], m_padding.top() + row.cellY[c]));
 
     auto line = [&](double thickness, QPointF from, QPointF to) {
         if (thickness <= 0)

@@ -25,13 +25,15 @@ struct PdfTableRules {
 // A table of blocks: columns share the width by their relative widths, every cell keeps its padding,
 // a cell as wide as its content sits at its column's alignment. An optional heading row, with an
 // optional fill, repeats at the top of every page the table runs onto. Pages break between rows; a
-// single row taller than a page is clipped.
+// single row taller than a page is clipped. Cells sit at the top of their row unless centred.
 class PdfTable final : public PdfBlock {
 public:
     PdfTable(QList<PdfTableColumn> columns, QMarginsF cellPadding, PdfTableRules rules);
 
     void setHeading(std::vector<PdfBlockPtr> cells, std::optional<QColor> fill);
     void addRow(std::vector<PdfBlockPtr> cells);
+    // Cells shorter than their row sit in the middle of it rather than at its top.
+    void centreCellsVertically() { m_centred = true; }
     [[nodiscard]] int rowCount() const { return static_cast<int>(m_rows.size()); }
 
     [[nodiscard]] double naturalWidth(PdfMeasure& measure) override;
@@ -43,6 +45,7 @@ private:
     struct Row {
         std::vector<PdfBlockPtr> cells;
         std::vector<double> cellX;
+        std::vector<double> cellY; // below the top padding
         double height = 0;
     };
 
@@ -53,6 +56,7 @@ private:
     QList<PdfTableColumn> m_columns;
     QMarginsF m_padding;
     PdfTableRules m_rules;
+    bool m_centred = false;
     std::optional<Row> m_heading;
     std::optional<QColor> m_headingFill;
     std::vector<Row> m_rows;

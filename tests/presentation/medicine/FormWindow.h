@@ -48,6 +48,14 @@ struct FormWindow {
 
 using testsupport::clickThroughWindow;
 
+// Lets posted events, deferred deletes and the answers they start run out.
+inline void settle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 // Where an awaited coroutine's answer lands.
 template <class T> struct Answer {
     bool done = false;

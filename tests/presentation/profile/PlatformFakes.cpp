@@ -18,10 +18,26 @@ QCoro::Task<std::optional<QString>> FakeFilePicker::openFile(QWidget*, QString t
     lastTypes = types;
     QCoro::Task<> waiting = waitFor(hold);
     co_await std::move(waiting);
+    if (failure)
+        throw std::runtime_error(failure->toStdString());
     if (answers.empty())
         co_return std::nullopt;
     std::optional<QString> answer = answers.front();
     answers.pop_front();
+    co_return answer;
+}
+
+QCoro::Task<QStringList> FakeFilePicker::openFiles(QWidget*, QString, QList<FileTypeGroup> types) {
+    ++openManyCalls;
+    lastTypes = types;
+    QCoro::Task<> waiting = waitFor(hold);
+    co_await std::move(waiting);
+    if (failure)
+        throw std::runtime_error(failure->toStdString());
+    if (manyAnswers.empty())
+        co_return QStringList();
+    QStringList answer = manyAnswers.front();
+    manyAnswers.pop_front();
     co_return answer;
 }
 

@@ -19,15 +19,21 @@
 // screen while the operation runs.
 struct FakeFilePicker : FilePicker {
     std::deque<std::optional<QString>> answers;
+    // What openFiles answers, one list per call; an empty list when none is left.
+    std::deque<QStringList> manyAnswers;
     int openCalls = 0;
+    int openManyCalls = 0;
     int saveCalls = 0;
     QList<FileTypeGroup> lastTypes;
     QString lastTitle;
     QString lastSuggestedName;
+    // Set: every open call throws it, as a platform picker that cannot be shown.
+    std::optional<QString> failure;
     std::shared_ptr<RouteCompletion> hold;
 
     QCoro::Task<std::optional<QString>> openFile(QWidget* context, QString title,
                                                  QList<FileTypeGroup> types) override;
+    QCoro::Task<QStringList> openFiles(QWidget* context, QString title, QList<FileTypeGroup> types) override;
     QCoro::Task<std::optional<QString>> saveFile(QWidget* context, QString title, QString suggestedName,
                                                  QList<FileTypeGroup> types) override;
 };

@@ -155,6 +155,49 @@ TEST(SampleValuesTest, skipsEmptyCellsAndShortRowsAndStopsAtMax) {
     EXPECT_TRUE(ColumnGuesser::sampleValues(table, 0, 7).isEmpty());
 }
 
+TEST(SampleValuesTest, columnsAtOnceMatchColumnByColumn) {
+    SheetTable table;
+    SheetRow sparse;
+    sparse.set(0, textCell("g"));
+    sparse.set(2, wholeCell(7));
+    table.rows = {texts({"Name", "Qty", "Rate"}),
+                  SheetRow{textCell("a"), textCell("  "), realCell(1.5)},
+                  {},
+                  sparse,
+                  SheetRow{textCell("b"), wholeCell(4)},
+                  SheetRow{textCell("c"), wholeCell(5), realCell(2.5), textCell("past the header")}};
+    for (const int max : {1, 2, 30}) {
+        SCOPED_TRACE(max);
+        const QList<QList<CellValue>> all = ColumnGuesser::sampleColumns(table, 0, 3, max);
+        ASSERT_EQ(all.size(), 3);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(all[column], ColumnGuesser::sampleValues(table, 0, column, max)) << column;
+    }
+}
+
+// A guess looks at the columns a sheet can keep, and a text too long for a column name names none.
+TEST(GuessColumnsTest, columnsPastTheLimitAndLongTextsNameNoField) {
+    SheetRow header = texts({"Item Name", "Batch"});
+    header.set(3, CellValue(QStringLiteral("Expiry ") + QString(100, u'.')));
+    header.set(520, textCell("Qty"));
+    SheetRow data{textCell("Dolo"), textCell("B1"), CellValue{}, dateCell(2027, 12, 1)};
+    data.set(520, wholeCell(10));
+    SheetTable table;
+    table.rows = {header, data};
+    const ColumnMap expected{{ImportField::name, 0}, {ImportField::batchNo, 1}};
+    EXPECT_EQ(ColumnGuesser::guessColumns(table, 0), expected);
+
+    // Only a long text and columns past the limit name fields in the second row, so it is not taken
+    // for the header; the first row with data is, as it holds fewer than two dates or numbers.
+    SheetRow late{
+        CellValue(QStringLiteral("Stock on ") + QString(100, u'-') + QStringLiteral(" Qty Batch Expiry"))};
+    late.set(510, textCell("Item Name"));
+    late.set(511, textCell("Qty"));
+    table.rows = {data, late};
+    EXPECT_EQ(ColumnGuesser::guessHeaderRow(table), 0);
+    EXPECT_TRUE(ColumnGuesser::guessColumns(table, 1).empty());
+}
+
 TEST(ImportFieldTest, labelsAndRequiredFieldsFollowDeclaredOrder) {
     QStringList labels;
     QList<ImportField> required;

@@ -331,29 +331,3 @@ TEST(ImportValuesTest, SharedPatternsServeSeveralThreadsAtOnce) {
     for (bool ok : results)
         EXPECT_TRUE(ok);
 }
-
-TEST(SheetTableTest, CopiesShareTheirCells) {
-    const SheetTable table{QStringLiteral("Stock"), {{textCell("Dolo"), wholeCell(10)}, {}}};
-    const SheetTable copy = table;
-    EXPECT_TRUE(copy.rows.isSharedWith(table.rows));
-    EXPECT_EQ(copy, table);
-}
-
-TEST(SheetTableTest, RowHasData) {
-    const struct {
-        SheetRow row;
-        bool hasData;
-    } cases[] = {
-        {{}, false},
-        {{std::monostate{}, textCell(" \u00a0\t")}, false},
-        {{std::monostate{}, wholeCell(0)}, true},
-        {{false}, true},
-        {{realCell(0.0)}, true},
-        {{dateCell(2027, 1, 1)}, true},
-        {{textCell(""), textCell("x")}, true},
-    };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(SheetTable::rowHasData(cases[i].row), cases[i].hasData);
-    }
-}

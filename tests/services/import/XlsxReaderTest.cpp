@@ -45,10 +45,6 @@ CellValue text(const char* utf8) {
 
 const CellValue none{};
 
-QByteArray sheetXml(const QByteArray& sheetData) {
-    return "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>";
-}
-
 } // namespace
 
 TEST(XlsxReaderTest, ReadsTypedCellsOfAnXlsxWriterWorkbook) {

@@ -25,6 +25,10 @@ QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries) {
     return bytes;
 }
 
+QByteArray sheetXml(const QByteArray& sheetData) {
+    return "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>";
+}
+
 QByteArray workbookWithSheet(const QByteArray& sheetXml, const QByteArray& sharedStrings,
                              const QByteArray& styles) {
     QList<std::pair<QString, QByteArray>> entries{

@@ -10,6 +10,9 @@
 // directory entry. For packages whose XML a test wants to show in full.
 [[nodiscard]] QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries);
 
+// A worksheet part holding `sheetData` (rows) inside its sheetData element.
+[[nodiscard]] QByteArray sheetXml(const QByteArray& sheetData);
+
 // The parts every minimal workbook needs, with `sheetXml` as xl/worksheets/sheet1.xml and the
 // optional shared strings and styles parts.
 [[nodiscard]] QByteArray workbookWithSheet(const QByteArray& sheetXml, const QByteArray& sharedStrings = {},

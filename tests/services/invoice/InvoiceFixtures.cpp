@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <gtest/gtest.h>
+
 namespace invoicefixtures {
 
 Json json(const QString& name) {
@@ -65,6 +67,21 @@ QString run(const QString& program, const QStringList& arguments) {
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfText(const QString& path) {
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
+        .replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
+void expectInOrder(const QString& haystack, const QStringList& needles) {
+    qsizetype at = 0;
+    for (const QString& needle : needles) {
+        const qsizetype found = haystack.indexOf(needle, at);
+        EXPECT_GE(found, 0) << "missing in order: " << needle.toStdString() << "\n" << haystack.toStdString();
+        if (found >= 0)
+            at = found + needle.size();
+    }
 }
 
 } // namespace invoicefixtures

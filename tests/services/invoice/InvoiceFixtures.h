@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // Sample bills for the invoice PDF tests, the gallery and the benchmark, read from
-// tests/services/invoice/bills with Bill::fromJson.
+// tests/services/invoice/bills with Bill::fromJson; and the checks of the PDF tests.
 namespace invoicefixtures {
 
 [[nodiscard]] Json json(const QString& name);
@@ -20,5 +20,12 @@ namespace invoicefixtures {
 
 // Runs a command-line tool and returns its standard output; empty when it failed.
 [[nodiscard]] QString run(const QString& program, const QStringList& arguments);
+
+// The page texts of a PDF file as pdftotext lays them out (pages split by form feeds); no-break
+// spaces read as blanks.
+[[nodiscard]] QString pdfText(const QString& path);
+
+// Expects each needle in `haystack` after the one before it.
+void expectInOrder(const QString& haystack, const QStringList& needles);
 
 } // namespace invoicefixtures

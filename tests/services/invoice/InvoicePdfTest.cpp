@@ -32,10 +32,7 @@ protected:
     }
 
     // The page texts in reading order; no-break spaces read as blanks.
-    static QString text(const QString& path) {
-        return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
-            .replace(QChar(0x00A0), QLatin1Char(' '));
-    }
+    static QString text(const QString& path) { return pdfText(path); }
 
     // Per page, the pixels in the middle of the page (away from the red cancellation sentence)
     // that are clearly red.
@@ -61,18 +58,6 @@ protected:
     }
 
     static QString info(const QString& path) { return run(QStringLiteral("pdfinfo"), {path}); }
-
-    // Each needle appears after the one before it.
-    static void expectInOrder(const QString& haystack, const QStringList& needles) {
-        qsizetype at = 0;
-        for (const QString& needle : needles) {
-            const qsizetype found = haystack.indexOf(needle, at);
-            EXPECT_GE(found, 0) << "missing in order: " << needle.toStdString() << "\n"
-                                << haystack.toStdString();
-            if (found >= 0)
-                at = found + needle.size();
-        }
-    }
 
     QTemporaryDir m_dir;
 };

@@ -1,12 +1,18 @@
 #include "services/invoice/InvoiceFonts.h"
 #include "services/pdf/PdfColumn.h"
 #include "services/pdf/PdfDocument.h"
+#include "services/pdf/PdfPageFooter.h"
 #include "services/pdf/PdfRow.h"
 #include "services/pdf/PdfTable.h"
 #include "services/pdf/PdfText.h"
 #include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +144,52 @@ TEST(PdfLayoutTest, TextIsMeasuredOnceAndWrapsAtWords) {
     paragraph.layout(measure, 5); // narrower than any word: words are cut, never lost
     EXPECT_GT(paragraph.lineCount(), 5);
     EXPECT_EQ(measure.shapedCount(), shaped);
+}
+
+// The words of a PDF with the top of each, from pdftotext's bounding boxes.
+QList<std::pair<QString, double>> wordTops(const QByteArray& pdf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("words.pdf"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<std::pair<QString, double>> words;
+    for (const QRegularExpressionMatch& m : word.globalMatch(html))
+        words.append({m.captured(2), m.captured(1).toDouble()});
+    return words;
+}
+
+TEST(PdfLayoutTest, CentredCellsSitInTheMiddleOfTheirRowAndTheFooterCountsPages) {
+    for (const bool centred : {false, true}) {
+        SCOPED_TRACE(centred);
+        auto t = std::make_unique<PdfTable>(QList<PdfTableColumn>{{1, PdfAlign::Left}, {1, PdfAlign::Right}},
+                                            QMarginsF(3, 3, 3, 3), PdfTableRules{});
+        if (centred)
+            t->centreCellsVertically();
+        std::vector<PdfBlockPtr> row;
+        row.push_back(text(QStringLiteral("top\nmiddle\nbottom")));
+        row.push_back(text(QStringLiteral("single")));
+        t->addRow(std::move(row));
+        PdfPageTemplate page;
+        page.margins = QMarginsF(28, 28, 28, 28);
+        page.footer = PdfPageFooter(QStringLiteral("Left words"), style);
+        const auto layout = PdfLayout::layout(fonts(), page, std::move(t));
+        QMap<QString, double> top;
+        for (const auto& [w, y] : wordTops(layout->toPdf({})))
+            top[w] = y;
+        EXPECT_NEAR(top.value(QStringLiteral("single")),
+                    centred ? top.value(QStringLiteral("middle")) : top.value(QStringLiteral("top")), 0.5);
+        EXPECT_NEAR(top.value(QStringLiteral("Left")), top.value(QStringLiteral("Page")), 0.5);
+        EXPECT_TRUE(top.contains(QStringLiteral("of")));
+    }
+    EXPECT_EQ(PdfPageFooter::pageOf(2, 15), QStringLiteral("Page 2 of 15"));
 }
 
 } // namespace

@@ -75,5 +75,9 @@ void addSyncRoutes(RouteTable& routes);
 void addBillRoutes(RouteTable& routes);
 // GET /bills (the list with its figures), GET /bills/{id} and POST /bills/{id}/cancel.
 void addBillQueryRoutes(RouteTable& routes);
+// The invoice reader: POST /invoices/scan, GET /invoices/scan/{id}, its retry and close, GET /invoices/scans.
+void addInvoiceScanRoutes(RouteTable& routes);
+// GET /reports/profit, worked out from the bills and the batches' purchase rates.
+void addReportRoutes(RouteTable& routes);
 
 } // namespace trial

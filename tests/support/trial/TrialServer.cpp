@@ -165,6 +165,8 @@ TrialServer::TrialServer(ServerOptions options)
     addSyncRoutes(table);
     addBillRoutes(table);
     addBillQueryRoutes(table);
+    addInvoiceScanRoutes(table);
+    addReportRoutes(table);
     for (const Route& route : table.routes()) {
         auto pattern = std::make_shared<std::regex>(route.pattern);
         impl->http.onMatch(route.method, route.pattern,

@@ -372,3 +372,57 @@ TEST_F(TrialServerTest, CatalogueSearchesByWordsAndByBarcode) {
 }
 
 } // namespace
+
+namespace {
+
+Json soldItem(const char* batchId, qint64 units, qint64 taxable, qint64 total) {
+    return Json{{"product_id", "p1"},       {"batch_id", batchId},  {"name", "Dolo 650"},
+                {"unit", "Tablets"},        {"pack_size", 15},      {"qty_units", units},
+                {"taxable_paise", taxable}, {"total_paise", total}, {"batch_no", batchId}};
+}
+
+} // namespace
+
+TEST_F(TrialServerTest, ProfitAddsUpTheRangesBillsAtTheBatchesPurchaseRates) {
+    pushProductAndBatch();
+    Json noRate = kBatch;
+    noRate["purchase_rate_paise"] = 0;
+    ASSERT_EQ(push(Json::array({mutation("m-b2", "batches", "b2", nullptr, noRate)})).status, 200);
+    const std::string email = "meera@shop.in";
+    const auto bill = [](const char* id, const char* date, const char* status, Json items) {
+        return Json{{"id", id}, {"bill_date", date}, {"status", status}, {"items", std::move(items)}};
+    };
+    ASSERT_TRUE(m_server->putBill(
+        email, bill("a", "2026-12-10T05:00:00.000Z", "final",
+                    Json::array({soldItem("b1", 10, 2000, 2240), soldItem("b2", 4, 800, 896)}))));
+    ASSERT_TRUE(m_server->putBill(email, bill("cancelled", "2026-12-10T06:00:00.000Z", "cancelled",
+                                              Json::array({soldItem("b1", 99, 9900, 11088)}))));
+    ASSERT_TRUE(m_server->putBill(email, bill("later", "2026-12-20T06:00:00.000Z", "final",
+                                              Json::array({soldItem("b1", 7, 700, 784)}))));
+
+    const ApiResponse r = wait(api().getResult(QStringLiteral("/reports/profit"), m_token,
+                                               {{"from", "2026-12-01"}, {"to", "2026-12-14"}}));
+    ASSERT_EQ(r.status, 200);
+    // 10 units of a strip of 15 at 2400 cost (2 × 10 × 2400 + 15) ÷ 30 = 1600; b2 has no rate.
+    EXPECT_EQ(r.body->at("totals").dump(),
+              R"({"qty_units":14,"revenue_paise":2800,"sales_paise":3136,"costed_revenue_paise":2000,)"
+              R"("cost_paise":1600,"profit_paise":400,"margin_bp":2000,"unknown_cost_qty_units":4,)"
+              R"("unknown_cost_revenue_paise":800,"bills":1})");
+    EXPECT_EQ(r.body->at("by_day").size(), 1u);
+    EXPECT_EQ(r.body->at("by_day")[0]["date"], "2026-12-10");
+    EXPECT_EQ(r.body->at("unknown_cost").dump(),
+              R"([{"product_id":"p1","batch_id":"b2","name":"Dolo 650","batch_no":"b2","qty_units":4,)"
+              R"("revenue_paise":800}])");
+
+    EXPECT_EQ(
+        wait(api().getResult(QStringLiteral("/reports/profit"), m_token, {{"from", "2026-12-01"}})).status,
+        422);
+    EXPECT_EQ(wait(api().getResult(QStringLiteral("/reports/profit"), m_token,
+                                   {{"from", "2026-12-14"}, {"to", "2026-12-01"}}))
+                  .status,
+              422);
+    EXPECT_EQ(wait(api().getResult(QStringLiteral("/reports/profit"), QString(),
+                                   {{"from", "2026-12-01"}, {"to", "2026-12-14"}}))
+                  .status,
+              401);
+}

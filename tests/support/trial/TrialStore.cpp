@@ -50,6 +50,20 @@ Stock stockFromJson(const Json& json) {
     return stock;
 }
 
+Json scansToJson(const std::map<qint64, Json>& scans) {
+    Json list = Json::array();
+    for (const auto& [id, scan] : scans)
+        list.push_back(scan);
+    return list;
+}
+
+std::map<qint64, Json> scansFromJson(const Json& list) {
+    std::map<qint64, Json> scans;
+    for (const Json& scan : list)
+        scans[scan.at("id").get<qint64>()] = scan;
+    return scans;
+}
+
 } // namespace
 
 std::string normalEmail(const std::string& email) {
@@ -196,7 +210,9 @@ Json Store::toJson() const {
                             {"shop", a.shop},
                             {"stock", stockToJson(a.stock)},
                             {"bills", a.bills},
-                            {"next_bill_number", a.nextBillNumber}});
+                            {"next_bill_number", a.nextBillNumber},
+                            {"invoice_scans", scansToJson(a.invoiceScans)},
+                            {"next_scan_id", a.nextScanId}});
     }
     Json sessionList = Json::object();
     for (const auto& [hash, id] : sessions)
@@ -234,6 +250,9 @@ Store Store::fromJson(const Json& json) {
             if (a.contains("bills"))
                 account.bills = a.at("bills").get<std::map<std::string, Json>>();
             account.nextBillNumber = a.value("next_bill_number", qint64(1));
+            if (a.contains("invoice_scans"))
+                account.invoiceScans = scansFromJson(a.at("invoice_scans"));
+            account.nextScanId = a.value("next_scan_id", qint64(1));
             store.accounts.push_back(std::move(account));
         }
         for (const auto& [hash, id] : json.at("sessions").items())

@@ -51,6 +51,8 @@ struct Account {
     Stock stock;
     std::map<std::string, Json> bills; // bill id -> the bill as the server answers it
     qint64 nextBillNumber = 1;
+    std::map<qint64, Json> invoiceScans; // open scans of supplier bills by id (TrialInvoiceScanRoutes)
+    qint64 nextScanId = 1;
 
     [[nodiscard]] bool passwordIs(const std::string& password) const;
     void setPassword(const std::string& password);

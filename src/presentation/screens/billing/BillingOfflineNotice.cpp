@@ -13,16 +13,21 @@
 
 namespace {
 
-// The 60 × 60 orange-tinted tile with the 28 px icon.
-QWidget* iconTile(Glyph glyph) {
+// The orange icon, on a 60 × 60 orange-tinted tile when asked.
+QWidget* noticeIcon(Glyph glyph, int size, bool tiled) {
+    auto* icon = new QLabel;
+    icon->setAlignment(Qt::AlignCenter);
+    if (!tiled) {
+        icon->setObjectName(QStringLiteral("noticeIcon"));
+        icon->setPixmap(AppIcons::pixmap(glyph, AppTheme::warning, size, icon->devicePixelRatioF()));
+        return icon;
+    }
     auto* tile = new CardSurface;
     tile->setObjectName(QStringLiteral("noticeIcon"));
     tile->setColors(AppTheme::warningTint, Qt::transparent);
     tile->setRadius(18);
     tile->setFixedSize(60, 60);
-    auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(glyph, AppTheme::warning, 28, tile->devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(AppIcons::pixmap(glyph, AppTheme::warning, size, tile->devicePixelRatioF()));
     auto* layout = new QVBoxLayout(tile);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(icon);
@@ -31,10 +36,25 @@ QWidget* iconTile(Glyph glyph) {
 
 } // namespace
 
+OfflineNoticeLook OfflineNoticeLook::billing() {
+    OfflineNoticeLook look;
+    look.offlineTitle = QStringLiteral("Billing needs internet");
+    look.offlineText =
+        QStringLiteral("Bills are numbered and checked on the server, so they can only be made online. "
+                       "Inventory keeps working offline.");
+    look.objectName = QStringLiteral("billingOfflineNotice");
+    return look;
+}
+
 BillingOfflineNotice::BillingOfflineNotice(std::function<void()> onRetry, bool offline,
                                            std::optional<QString> message, QWidget* parent)
+    : BillingOfflineNotice(OfflineNoticeLook::billing(), std::move(onRetry), offline, std::move(message),
+                           parent) {}
+
+BillingOfflineNotice::BillingOfflineNotice(const OfflineNoticeLook& look, std::function<void()> onRetry,
+                                           bool offline, std::optional<QString> message, QWidget* parent)
     : QScrollArea(parent) {
-    setObjectName(QStringLiteral("billingOfflineNotice"));
+    setObjectName(look.objectName);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -44,20 +64,29 @@ BillingOfflineNotice::BillingOfflineNotice(std::function<void()> onRetry, bool o
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(28, 28, 28, 28);
 
-    auto* box = new CardSurface;
+    QWidget* box = nullptr;
+    if (look.boxed) {
+        auto* card = new CardSurface;
+        card->setRadius(22);
+        card->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        box = card;
+    } else {
+        box = new QWidget;
+    }
     m_box = box;
     box->setObjectName(QStringLiteral("noticeBox"));
-    box->setRadius(22);
     box->setMaximumWidth(420);
-    box->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     auto* inner = new QVBoxLayout(box);
-    inner->setContentsMargins(24, 28, 24, 24);
+    if (look.boxed)
+        inner->setContentsMargins(24, 28, 24, 24);
+    else
+        inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
-    inner->addWidget(iconTile(offline ? Glyph::CloudOff : Glyph::SyncProblem), 0, Qt::AlignHCenter);
+    inner->addWidget(noticeIcon(offline ? Glyph::CloudOff : Glyph::SyncProblem, look.iconSize, look.iconTile),
+                     0, Qt::AlignHCenter);
     inner->addSpacing(18);
 
-    m_title = new PlainLabel(offline ? QStringLiteral("Billing needs internet")
-                                     : QStringLiteral("Couldn't reach Quillora"),
+    m_title = new PlainLabel(offline ? look.offlineTitle : QStringLiteral("Couldn't reach Quillora"),
                              AppTheme::display(AppTheme::ink, 19));
     m_title->setObjectName(QStringLiteral("noticeTitle"));
     m_title->setAlignment(Qt::AlignHCenter);
@@ -65,12 +94,10 @@ BillingOfflineNotice::BillingOfflineNotice(std::function<void()> onRetry, bool o
     inner->addWidget(m_title);
     inner->addSpacing(8);
 
-    const QString text =
-        offline
-            ? QStringLiteral("Bills are numbered and checked on the server, so they can only be made online. "
-                             "Inventory keeps working offline.")
-            : (message && !message->trimmed().isEmpty() ? *message
-                                                        : QStringLiteral("Please try again in a moment."));
+    const QString text = offline ? look.offlineText
+                                 : (message && !message->trimmed().isEmpty()
+                                        ? *message
+                                        : QStringLiteral("Please try again in a moment."));
     m_text = new PlainLabel(text, AppTheme::body(AppTheme::muted, 14));
     m_text->setObjectName(QStringLiteral("noticeText"));
     m_text->setAlignment(Qt::AlignHCenter);

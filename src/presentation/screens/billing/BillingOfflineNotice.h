@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QScrollArea>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -8,14 +9,30 @@
 class PlainLabel;
 class PrimaryButton;
 
+// What tells one server-backed part of the program's notice from another's: the wording when no answer
+// came, and the shape (an icon on a tinted tile in a white box, or a bare icon).
+struct OfflineNoticeLook {
+    QString offlineTitle;
+    QString offlineText;
+    int iconSize = 28;
+    bool iconTile = true; // the icon on a 60 x 60 tinted tile
+    bool boxed = true;    // the content in a white bordered box
+    QString objectName;
+
+    // "Billing needs internet".
+    [[nodiscard]] static OfflineNoticeLook billing();
+};
+
 // The full-page notice in place of a billing screen's content when the server read it needs failed:
 // "Billing needs internet" when no answer came (`offline`), else "Couldn't reach Quillora" with the
-// answer's sentence; "Try again" runs `onRetry`.
+// answer's sentence; "Try again" runs `onRetry`. Other parts of the program give their own look.
 class BillingOfflineNotice : public QScrollArea {
     Q_OBJECT
 public:
     BillingOfflineNotice(std::function<void()> onRetry, bool offline,
                          std::optional<QString> message = std::nullopt, QWidget* parent = nullptr);
+    BillingOfflineNotice(const OfflineNoticeLook& look, std::function<void()> onRetry, bool offline,
+                         std::optional<QString> message, QWidget* parent = nullptr);
 
     [[nodiscard]] PlainLabel* title() const { return m_title; }
     [[nodiscard]] PlainLabel* text() const { return m_text; }

@@ -30,18 +30,6 @@ QCoro::Task<bool> askInDialog(QWidget* context, QString fileName) {
 
 } // namespace
 
-namespace {
-
-// The seam the host registered for this action; a host without it gets the action's failure path
-// instead of a crash.
-template <class Seam> Seam& registered(const std::shared_ptr<Seam>& seam, const char* service) {
-    if (!seam)
-        throw std::runtime_error(std::string(service) + " is not available on this computer");
-    return *seam;
-}
-
-} // namespace
-
 InvoiceActions::InvoiceActions(PlatformSeams seams, QString shareFolder, ReplaceQuestion askReplace)
     : m_seams(std::move(seams))
     , m_shareFolder(shareFolder.isEmpty() ? PrivateFiles::exportFolder() + QStringLiteral("/invoices")
@@ -53,7 +41,7 @@ QCoro::Task<> InvoiceActions::printPdf(QWidget* context, Bill bill, InvoiceLayou
     const InvoicePrintJob built = co_await InvoicePdf::buildForPrint(bill, fonts, layout);
     PrintJob job{InvoicePdf::fileName(bill, layout), built.pageFormat, built.pages};
     // Tasks are named before they are awaited: GCC destroys temporaries of a co_await expression twice.
-    QCoro::Task<> printing = registered(m_seams.printer, "Printing").print(context, std::move(job));
+    QCoro::Task<> printing = registeredSeam(m_seams.printer, "Printing").print(context, std::move(job));
     co_await std::move(printing);
 }
 
@@ -65,7 +53,7 @@ QCoro::Task<std::optional<QString>> InvoiceActions::savePdf(QWidget* context, Bi
     const QString title = QStringLiteral("Save PDF");
     const QList<FileTypeGroup> types{FileTypeGroup::pdf()};
     QCoro::Task<std::optional<QString>> picking =
-        registered(m_seams.files, "Saving files").saveFile(context, title, name, types);
+        registeredSeam(m_seams.files, "Saving files").saveFile(context, title, name, types);
     std::optional<QString> path = co_await std::move(picking);
     if (!path)
         co_return std::nullopt;
@@ -95,7 +83,7 @@ QCoro::Task<> InvoiceActions::sharePdf(QWidget* context, Bill bill, InvoiceLayou
     request.text = InvoiceShare::summary(bill);
     request.mimeType = QStringLiteral("application/pdf");
     request.subject = QStringLiteral("Invoice ") + bill.invoiceNo;
-    QCoro::Task<> sharing = registered(m_seams.share, "Sharing").share(std::move(request));
+    QCoro::Task<> sharing = registeredSeam(m_seams.share, "Sharing").share(std::move(request));
     co_await std::move(sharing);
 }
 
@@ -104,7 +92,7 @@ QCoro::Task<bool> InvoiceActions::openWhatsApp(Bill bill) {
     if (!link)
         co_return false;
     try {
-        QCoro::Task<bool> opening = registered(m_seams.links, "Opening links").openLink(*link);
+        QCoro::Task<bool> opening = registeredSeam(m_seams.links, "Opening links").openLink(*link);
         co_return co_await std::move(opening);
     } catch (const std::exception&) {
         co_return false;

@@ -5,8 +5,8 @@
 #include "presentation/screens/billing/BillsListModel.h"
 #include "presentation/screens/billing/BillsRange.h"
 #include "presentation/screens/billing/BillsScreen.h"
-#include "presentation/screens/billing/PillChoice.h"
 #include "presentation/widgets/DateRangeDialog.h"
+#include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/StatCard.h"
 #include "support/WindowClicks.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/screens/billing/PillChoice.h"
+#include "presentation/widgets/PillChoice.h"
 
 #include "presentation/widgets/TapTarget.h"
 #include "theme/AppIcons.h"
@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kRadius = 20;
-constexpr int kMinHeight = 40;
 constexpr int kPadX = 14;
 constexpr int kPadY = 9;
 constexpr int kIcon = 16;
@@ -37,12 +35,28 @@ public:
 
     QSize sizeHint() const override {
         const QFontMetrics fm(labelFont());
-        int width = kPadX * 2 + fm.horizontalAdvance(m_owner->m_label);
-        if (m_owner->m_icon)
-            width += kIcon + kIconGap;
-        return {width, std::max(kMinHeight, fm.height() + kPadY * 2)};
+        const int width = labelLeft() + fm.horizontalAdvance(m_owner->m_label) + kPadX;
+        return {width, std::max(m_owner->m_metrics.minHeight, fm.height() + kPadY * 2)};
     }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override {
+        if (!m_owner->m_metrics.wrapLabel)
+            return sizeHint();
+        // Narrow enough for the longest word; the label wraps between words.
+        const QFontMetrics fm(labelFont());
+        int longest = 0;
+        for (const QString& word : m_owner->m_label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longest = std::max(longest, fm.horizontalAdvance(word));
+        return {labelLeft() + longest + kPadX, sizeHint().height()};
+    }
+    bool hasHeightForWidth() const override { return m_owner->m_metrics.wrapLabel; }
+    int heightForWidth(int width) const override {
+        if (!m_owner->m_metrics.wrapLabel)
+            return sizeHint().height();
+        const QFontMetrics fm(labelFont());
+        const QRect text = fm.boundingRect(QRect(0, 0, std::max(1, width - labelLeft() - kPadX), 10000),
+                                           Qt::TextWordWrap, m_owner->m_label);
+        return std::max(m_owner->m_metrics.minHeight, text.height() + kPadY * 2);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -52,40 +66,52 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(mix(AppTheme::line, AppTheme::navy, t), 1));
         p.setBrush(mix(Qt::white, AppTheme::navy, t));
-        p.drawRoundedRect(r, kRadius, kRadius);
+        const int radius = m_owner->m_metrics.radius;
+        p.drawRoundedRect(r, radius, radius);
         const QColor text = mix(AppTheme::ink, Qt::white, t);
-        int x = kPadX;
         if (m_owner->m_icon) {
             const QColor iconColor = mix(AppTheme::muted, Qt::white, t);
-            p.drawPixmap(x, (height() - kIcon) / 2,
+            p.drawPixmap(kPadX, (height() - kIcon) / 2,
                          AppIcons::pixmap(*m_owner->m_icon, iconColor, kIcon, devicePixelRatioF()));
-            x += kIcon + kIconGap;
         }
+        const int x = labelLeft();
         p.setFont(labelFont());
         p.setPen(text);
-        p.drawText(QRect(x, 0, width() - x - kPadX + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   m_owner->m_label);
+        const int flags =
+            Qt::AlignVCenter | Qt::AlignLeft | (m_owner->m_metrics.wrapLabel ? Qt::TextWordWrap : 0);
+        p.drawText(QRect(x, 0, width() - x - kPadX + 1, height()), flags, m_owner->m_label);
     }
 
 private:
+    int labelLeft() const { return kPadX + (m_owner->m_icon ? kIcon + kIconGap : 0); }
+
     PillChoice* m_owner;
 };
 
 PillChoice::PillChoice(const QString& label, bool selected, std::function<void()> onTap,
-                       std::optional<Glyph> icon, QWidget* parent)
+                       std::optional<Glyph> icon, PillMetrics metrics, QWidget* parent)
     : QWidget(parent)
     , m_label(label)
     , m_icon(icon)
+    , m_metrics(metrics)
     , m_selected(selected)
     , m_selection(selected ? 1.0 : 0.0)
     , m_face(new Face(this))
     , m_target(new TapTarget(label, std::move(onTap), m_face, false, selected, Qt::AlignCenter))
     , m_animation(new QVariantAnimation(this)) {
     m_target->setObjectName(QStringLiteral("pillTarget"));
-    m_target->setHighlightRadius(kRadius);
+    m_target->setHighlightRadius(m_metrics.radius);
+    if (m_metrics.wrapLabel) {
+        // Narrower than its one line and taller by the wrapped lines: the button may shrink and grow.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        m_face->setSizePolicy(policy);
+        m_target->setSizePolicy(policy);
+    }
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_target);
+    // A wrapping pill is as tall as its lines, however much height its row offers.
+    layout->addWidget(m_target, 0, m_metrics.wrapLabel ? Qt::AlignVCenter : Qt::Alignment());
     m_animation->setDuration(150);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_selection = value.toReal();

@@ -10,6 +10,16 @@
 class QVariantAnimation;
 class TapTarget;
 
+// The shape of a pill: billing's compact pills by default; the accounts screens' pills are rounder,
+// taller and let a long label wrap.
+struct PillMetrics {
+    int radius = 20;
+    int minHeight = 40;
+    // When space is short the label wraps onto more lines and the pill grows taller, rather than
+    // keeping its one line.
+    bool wrapLabel = false;
+};
+
 // One choice among a few (date ranges, the payment modes): a rounded pill with an optional 16 px
 // icon and a 13 px bold label. Selected: navy fill, white label and icon; not selected: white fill
 // with a light border. The look changes over 150 ms. The whole pill is one accessible button (a
@@ -18,7 +28,7 @@ class PillChoice : public QWidget {
     Q_OBJECT
 public:
     PillChoice(const QString& label, bool selected, std::function<void()> onTap,
-               std::optional<Glyph> icon = std::nullopt, QWidget* parent = nullptr);
+               std::optional<Glyph> icon = std::nullopt, PillMetrics metrics = {}, QWidget* parent = nullptr);
 
     void setSelected(bool selected);
     [[nodiscard]] bool isSelected() const { return m_selected; }
@@ -35,6 +45,7 @@ private:
 
     QString m_label;
     std::optional<Glyph> m_icon;
+    PillMetrics m_metrics;
     bool m_selected;
     qreal m_selection;
     Face* m_face;

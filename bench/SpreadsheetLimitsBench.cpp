@@ -1,0 +1,408 @@
+#include "services/import/ColumnGuesser.h"
+#include "services/import/SpreadsheetReadWorker.h"
+#include "services/import/XlsxPackage.h"
+
+#include "StockWorkbook.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+// The promise of the import's reader: any file up to the 25 MB cap is read or refused within 1 GiB
+// of peak memory and 30 seconds, and the guesses the wizard makes on what was read take under
+// 100 ms. Each file is made in a child process, which then reads it as the wizard does
+// (readSpreadsheetFile, then guessHeaderRow and guessColumns on every sheet); the child's peak
+// resident memory while reading is reset after the file is made, so it shows the reader alone
+// (plus the file's bytes). Children run under a 6 GiB address-space cap and a 180-second alarm, so
+// a reader that runs away stops there instead of taking the machine with it.
+//
+// Counters: read_s and guess_s (wall seconds), cpu_s (the child's processor seconds for both),
+// peak_MiB (the child's peak while reading and guessing), base_MiB (its size before reading, the
+// file included), cells (those kept that are not none, over all sheets). The label is the answer:
+// the number of sheets read, or the sentence the file was refused with.
+namespace {
+
+constexpr qint64 kMiB = 1 << 20;
+constexpr qint64 kFileCap = 26'214'400;
+
+using PartWriter = std::function<void(QIODevice&)>;
+
+// Writes `piece` `times` times in blocks of about a mebibyte, so no part lies whole in memory.
+void repeat(QIODevice& out, const QByteArray& piece, qint64 times) {
+    const qint64 perBlock = std::max<qint64>(1, kMiB / piece.size());
+    const QByteArray block = piece.repeated(perBlock);
+    for (; times >= perBlock; times -= perBlock)
+        out.write(block);
+    out.write(piece.repeated(times));
+}
+
+// A workbook of `sheets` sheets whose worksheet parts `writeSheet` writes: one part that every sheet
+// names, or a part of its own for each sheet.
+QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    QByteArray workbook = R"(<workbook xmlns:r="r"><sheets>)";
+    QByteArray rels = "<Relationships>";
+    for (int s = 1; s <= sheets; ++s) {
+        workbook += QStringLiteral(R"(<sheet name="Sheet %1" sheetId="%1" r:id="rId%1"/>)").arg(s).toUtf8();
+        rels +=
+            QStringLiteral(R"(<Relationship Id="rId%1" Type="x/worksheet" Target="worksheets/sheet%2.xml"/>)")
+                .arg(s)
+                .arg(onePart ? 1 : s)
+                .toUtf8();
+    }
+    addZipEntry(zip, QStringLiteral("xl/workbook.xml"), workbook + "</sheets></workbook>");
+    addZipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
+    for (int s = 1; s <= (onePart ? 1 : sheets); ++s) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)));
+        writeSheet(file);
+        file.close();
+    }
+    zip.close();
+    return bytes;
+}
+
+void oneCellInColumnSF(QIODevice& out) {
+    out.write("<worksheet><sheetData>");
+    for (int r = 1; r <= 100'000; ++r)
+        out.write(QStringLiteral(R"(<row r="%1"><c r="SF%1"><v>1</v></c></row>)").arg(r).toLatin1());
+    out.write("</sheetData></worksheet>");
+}
+
+QByteArray csvStockList() {
+    QRandomGenerator random(36);
+    QByteArray csv = "Item name,Manufacturer,Batch,Expiry,Qty,Unit,MRP,Rate\n";
+    for (int r = 0; csv.size() < 25'000'000; ++r) {
+        csv += QStringLiteral("Medicine %1 %2 mg,Maker %3,B%4,%5/%6,%7,Strips,%8,%9\n")
+                   .arg(random.bounded(20'000))
+                   .arg(50 * random.bounded(1, 13))
+                   .arg(random.bounded(40))
+                   .arg(random.bounded(1u << 30), 8, 36, QLatin1Char('0'))
+                   .arg(random.bounded(1, 13))
+                   .arg(random.bounded(2026, 2031))
+                   .arg(random.bounded(1, 500))
+                   .arg(random.bounded(100, 99'999) / 100.0, 0, 'f', 2)
+                   .arg(random.bounded(50, 80'000) / 100.0, 0, 'f', 2)
+                   .toLatin1();
+    }
+    return csv;
+}
+
+// A CSV of at most 25 MiB: the header, then long texts of many words under every column.
+QByteArray csvOfLongTexts() {
+    QByteArray header;
+    for (int c = 0; c < 500; ++c)
+        header += (c ? "," : "") + QByteArray(c % 2 ? "Item Name" : "Qty");
+    const QByteArray text = QByteArray("qty item name batch no ").repeated(70);
+    QByteArray row = text;
+    for (int c = 1; c < 500; ++c)
+        row += ',' + text;
+    QByteArray csv = header + '\n';
+    while (csv.size() + row.size() + 1 <= kFileCap)
+        csv += row + '\n';
+    return csv;
+}
+
+QByteArray twoSheetsOfCellsPastSF() {
+    return workbookOf(2, false, [](QIODevice& out) {
+        out.write(R"(<worksheet><sheetData><row r="1">)");
+        repeat(out, "<c><v>1</v></c>", 255 * kMiB / 15);
+        out.write("</row></sheetData></worksheet>");
+    });
+}
+
+QByteArray qtyHeader() {
+    return QByteArray("Qty,").repeated(499) + "Qty\n";
+}
+
+QByteArray blankRows(int rows) {
+    return (QByteArray(" ,").repeated(499) + " \n").repeated(rows);
+}
+
+struct LimitCase {
+    const char* name;
+    const char* fileName;
+    std::function<QByteArray()> make;
+    // Instead of reading: inflate the worksheets and walk their XML events, the floor of any read.
+    bool scanOnly = false;
+};
+
+const LimitCase kCases[] = {
+    // The files of the issue that asked for these bounds.
+    {"xlsx_100k_rows_one_cell_in_column_SF", "sf.xlsx",
+     [] {
+         return workbookOf(1, true, oneCellInColumnSF);
+     }},
+    {"xlsx_that_part_named_by_20_sheets", "twenty.xlsx",
+     [] {
+         return workbookOf(20, true, oneCellInColumnSF);
+     }},
+    {"xlsx_10M_unclosed_nested_elements", "deep.xlsx",
+     [] {
+         return workbookOf(1, true, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             repeat(out, "<a>", 10'000'000);
+         });
+     }},
+    {"csv_25MiB_of_line_breaks", "breaks.csv",
+     [] {
+         return QByteArray(kFileCap, '\n');
+     }},
+    {"csv_one_row_of_13M_cells", "wide.csv",
+     [] {
+         return QByteArray("a,").repeated(kFileCap / 2);
+     }},
+    {"xlsx_one_250MiB_text_run", "run.xlsx",
+     [] {
+         return workbookOf(1, true, [](QIODevice& out) {
+             out.write(R"(<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>)");
+             repeat(out, "x", 250 * kMiB);
+             out.write("</t></is></c></row></sheetData></worksheet>");
+         });
+     }},
+    // Further files near the caps.
+    {"csv_25MiB_in_rows_of_500_cells", "rows500.csv",
+     [] {
+         const QByteArray row = QByteArray("a,").repeated(499) + "a\n";
+         return row.repeated(kFileCap / row.size());
+     }},
+    {"xlsx_250MiB_of_inline_strings", "inline.xlsx",
+     [] {
+         return workbookOf(1, true, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             const QByteArray cell =
+                 R"(<c t="inlineStr"><is><t>)" + QByteArray(30'000, 'x') + "</t></is></c>";
+             for (int r = 1; r <= 8'500; ++r)
+                 out.write(QStringLiteral(R"(<row r="%1">)").arg(r).toLatin1() + cell + "</row>");
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_5M_cells_of_short_inline_strings", "short.xlsx",
+     [] {
+         return workbookOf(1, true, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             QByteArray row;
+             for (int c = 0; c < 50; ++c)
+                 row += QStringLiteral(R"(<c t="inlineStr"><is><t>%1</t></is></c>)").arg(c).toLatin1();
+             for (int r = 1; r <= 100'000; ++r)
+                 out.write(QStringLiteral(R"(<row r="%1">)").arg(r).toLatin1() + row + "</row>");
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_25_sheets_of_100k_rows_one_text_in_SF", "sparse.xlsx",
+     [] {
+         return workbookOf(25, false, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             for (int r = 1; r <= 100'000; ++r)
+                 out.write(
+                     QStringLiteral(R"(<row r="%1"><c r="SF%1" t="inlineStr"><is><t>%1</t></is></c></row>)")
+                         .arg(r)
+                         .toLatin1());
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_1000_sheets_one_cell_in_row_100000", "tall.xlsx",
+     [] {
+         return workbookOf(1000, false, [](QIODevice& out) {
+             out.write(
+                 R"(<worksheet><sheetData><row r="100000"><c><v>1</v></c></row></sheetData></worksheet>)");
+         });
+     }},
+    {"xlsx_2_sheets_of_255MiB_cells_past_column_SF", "inflate.xlsx", twoSheetsOfCellsPastSF},
+    {"xlsx_2_sheets_of_255MiB_cells_past_column_SF_scan_only", "inflate.xlsx", twoSheetsOfCellsPastSF, true},
+    {"xlsx_one_3M_character_date_format_in_500k_cell_formats", "styles.xlsx",
+     [] {
+         QByteArray bytes;
+         QBuffer buffer(&bytes);
+         QuaZip zip(&buffer);
+         zip.open(QuaZip::mdCreate);
+         addZipEntry(zip, QStringLiteral("xl/workbook.xml"),
+                     R"(<workbook><sheets><sheet name="S"/></sheets></workbook>)");
+         addZipEntry(zip, QStringLiteral("xl/worksheets/sheet1.xml"),
+                     R"(<worksheet><sheetData><row><c s="1"><v>45292</v></c></row></sheetData></worksheet>)");
+         addZipEntry(zip, QStringLiteral("xl/styles.xml"),
+                     R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode=")" +
+                         QByteArray(3'000'000, '0') + R"(dd"/></numFmts><cellXfs>)" +
+                         QByteArray(R"(<xf numFmtId="164"/>)").repeated(500'000) + "</cellXfs></styleSheet>");
+         zip.close();
+         return bytes;
+     }},
+    {"csv_500_columns_of_long_texts", "texts.csv", csvOfLongTexts},
+    // The guesses' longest walks: 500 named columns without a value below them, and a header found
+    // only below rows without data, in as many cells as a file keeps.
+    {"csv_500_qty_columns_over_4.95M_blank_cells", "blanks.csv",
+     [] {
+         return qtyHeader() + blankRows(9'900);
+     }},
+    {"csv_4.95M_blank_cells_over_500_qty_columns", "blanks.csv",
+     [] {
+         return blankRows(9'900) + qtyHeader();
+     }},
+    // Ordinary stock lists at the size cap, for comparison.
+    {"xlsx_stock_list_24MB", "stock.xlsx",
+     [] {
+         return stockWorkbook(350'000);
+     }},
+    {"csv_stock_list_25MB", "stock.csv", csvStockList},
+};
+
+struct Outcome {
+    double cpuSeconds = 0;
+    double readSeconds = 0;
+    double guessSeconds = 0;
+    double peakMiB = 0;
+    double baseMiB = 0;
+    double cells = 0;
+    char answer[240] = {};
+};
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+qint64 scanWorksheets(const QByteArray& bytes) {
+    XlsxLimits limits;
+    XlsxPackage package(bytes, limits);
+    qint64 events = 0;
+    for (int s = 1; package.hasFile(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)); ++s) {
+        XlsxPart part(package, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s), limits.worksheetBytes);
+        while (part.next() != QXmlStreamReader::EndDocument)
+            ++events;
+    }
+    return events;
+}
+
+double statusMiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+Outcome measure(const LimitCase& c) {
+    Outcome outcome;
+    QByteArray bytes = c.make();
+    malloc_trim(0);
+    // Resets the peak resident size to the present one.
+    if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    outcome.baseMiB = statusMiB("VmRSS:");
+
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    SpreadsheetReadAnswer answer;
+    if (c.scanOnly)
+        answer.error = QString::number(scanWorksheets(bytes)) + QStringLiteral(" XML events");
+    else
+        answer = readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName)});
+    outcome.readSeconds = double(timer.nsecsElapsed()) / 1e9;
+
+    timer.restart();
+    for (const SheetTable& sheet : answer.sheets) {
+        const int header = ColumnGuesser::guessHeaderRow(sheet);
+        benchmark::DoNotOptimize(ColumnGuesser::guessColumns(sheet, header));
+    }
+    outcome.guessSeconds = double(timer.nsecsElapsed()) / 1e9;
+    outcome.cpuSeconds = cpuSeconds() - cpuBefore;
+    outcome.peakMiB = statusMiB("VmHWM:");
+
+    qint64 cells = 0;
+    for (const SheetTable& sheet : answer.sheets) {
+        for (const SheetRow& row : sheet.rows)
+            cells += std::count_if(row.begin(), row.end(), [](const CellValue& cell) {
+                return !std::holds_alternative<std::monostate>(cell);
+            });
+    }
+    outcome.cells = double(cells);
+    const QByteArray text = answer.error.isEmpty()
+                                ? QStringLiteral("read %1 sheets").arg(answer.sheets.size()).toUtf8()
+                                : answer.error.toUtf8();
+    qstrncpy(outcome.answer, text.constData(), sizeof outcome.answer);
+    return outcome;
+}
+
+// Runs `measure` in a child; false when the child did not report (killed, or out of memory
+// outside the reader's own handling).
+bool measureInChild(const LimitCase& c, Outcome& outcome, QByteArray& failure) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const rlimit space{6 * 1024 * kMiB, 6 * 1024 * kMiB};
+        setrlimit(RLIMIT_AS, &space);
+        alarm(180);
+        const Outcome measured = measure(c);
+        const ssize_t written = write(pipeEnds[1], &measured, sizeof measured);
+        _exit(written == ssize_t(sizeof measured) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    const ssize_t got = read(pipeEnds[0], &outcome, sizeof outcome);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got == ssize_t(sizeof outcome))
+        return true;
+    failure = WIFSIGNALED(status) ? "child killed by signal " + QByteArray::number(WTERMSIG(status))
+                                  : "child exited with " + QByteArray::number(WEXITSTATUS(status));
+    return false;
+}
+
+void BM_ReadWithinBounds(benchmark::State& state, const LimitCase* c) {
+    Outcome outcome;
+    QByteArray failure;
+    for (auto _ : state) {
+        if (!measureInChild(*c, outcome, failure)) {
+            state.SkipWithError(failure.constData());
+            break;
+        }
+        state.SetIterationTime(outcome.readSeconds + outcome.guessSeconds);
+    }
+    if (!failure.isEmpty())
+        return;
+    state.counters["cpu_s"] = outcome.cpuSeconds;
+    state.counters["read_s"] = outcome.readSeconds;
+    state.counters["guess_s"] = outcome.guessSeconds;
+    state.counters["peak_MiB"] = outcome.peakMiB;
+    state.counters["base_MiB"] = outcome.baseMiB;
+    state.counters["cells"] = outcome.cells;
+    state.SetLabel(outcome.answer);
+}
+
+const int kRegistered = [] {
+    for (const LimitCase& c : kCases) {
+        benchmark::RegisterBenchmark(c.name, BM_ReadWithinBounds, &c)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}();
+
+} // namespace

@@ -1,0 +1,24 @@
+#include "presentation/screens/import/ImportScreens.h"
+
+#include "presentation/AppServices.h"
+#include "presentation/platform/PlatformSeams.h"
+#include "presentation/platform/PluginRegistry.h"
+#include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/import/InvoiceScanScreen.h"
+#include "presentation/screens/import/SupplierBillsScreen.h"
+
+void registerImportScreens(ScreenRegistry& screens, std::shared_ptr<FilePicker> files,
+                           TimerFactory makeTimer) {
+    const auto picker = [files](const AppServices& s) -> std::shared_ptr<FilePicker> {
+        if (files)
+            return files;
+        return s.plugins ? s.plugins->seams().files : nullptr;
+    };
+    screens.set(ScreenId::InvoiceScan, [picker, makeTimer](AppServices& s, const QVariant& request) {
+        return new InvoiceScanScreen(*s.invoiceScans, *s.auth, *s.sync, *s.stock, *s.clock, picker(s),
+                                     request.value<InvoiceScanRequest>(), makeTimer);
+    });
+    screens.set(ScreenId::SupplierBills, [picker, makeTimer](AppServices& s, const QVariant&) {
+        return new SupplierBillsScreen(*s.invoiceScans, *s.auth, *s.screens, picker(s), makeTimer);
+    });
+}

@@ -1,0 +1,217 @@
+#include "services/import/ImportFileException.h"
+#include "services/import/SpreadsheetReader.h"
+#include "services/import/XlsxReader.h"
+
+#include "CellPrinters.h"
+#include "ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+// Files that stay under the size cap and every inflate cap but would take gigabytes or minutes if
+// the reader kept every slot they name: each is read keeping only what it holds, or refused.
+namespace {
+
+const QString kDamaged = QStringLiteral("This Excel file could not be read. It may be damaged.");
+const QString kTooLarge = QStringLiteral("This file is too large to import. Split it into smaller files.");
+
+// The tables read, or the sentence the file is refused with.
+struct Answer {
+    QList<SheetTable> sheets;
+    QString refusal;
+};
+
+Answer readOf(const QByteArray& bytes, const SheetLimits& kept = {}, const XlsxLimits& xlsx = {}) {
+    try {
+        if (bytes.startsWith("PK"))
+            return {XlsxReader::read(bytes, xlsx, kept), {}};
+        return {SpreadsheetReader::read(bytes, QStringLiteral("stock.csv"), kept), {}};
+    } catch (const ImportFileException& e) {
+        return {{}, e.message()};
+    }
+}
+
+// A workbook whose sheets each have a part of their own, or all name the first one.
+QByteArray workbookOf(const QList<QByteArray>& parts, int sheets, bool onePart) {
+    QByteArray workbook = R"(<workbook xmlns:r="r"><sheets>)";
+    QByteArray rels = "<Relationships>";
+    for (int s = 1; s <= sheets; ++s) {
+        const QByteArray n = QByteArray::number(s);
+        workbook += R"(<sheet name="Sheet )" + n + R"(" r:id="rId)" + n + R"("/>)";
+        rels += R"(<Relationship Id="rId)" + n + R"(" Type="x/worksheet" Target="worksheets/sheet)" +
+                QByteArray::number(onePart ? 1 : s) + R"(.xml"/>)";
+    }
+    QList<std::pair<QString, QByteArray>> entries{{"xl/workbook.xml", workbook + "</sheets></workbook>"},
+                                                  {"xl/_rels/workbook.xml.rels", rels + "</Relationships>"}};
+    for (qsizetype p = 0; p < parts.size(); ++p)
+        entries.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(p + 1), parts.at(p)});
+    return zipOf(entries);
+}
+
+qsizetype storedCells(const QList<SheetRow>& rows) {
+    qsizetype cells = 0;
+    for (const SheetRow& row : rows)
+        cells += row.storedCount();
+    return cells;
+}
+
+} // namespace
+
+TEST(SpreadsheetLimitsTest, OneCellInTheLastColumnKeepsOneCell) {
+    QByteArray rows;
+    for (int r = 1; r <= 1'000; ++r)
+        rows += QStringLiteral(R"(<row r="%1"><c r="SF%1"><v>%1</v></c></row>)").arg(r).toLatin1();
+    const Answer read = readOf(workbookWithSheet(sheetXml(rows)));
+    ASSERT_EQ(read.refusal, QString());
+    const QList<SheetRow>& kept = read.sheets.at(0).rows;
+    ASSERT_EQ(kept.size(), 1'000);
+    EXPECT_EQ(storedCells(kept), 1'000);
+    for (int r : {0, 499, 999}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(kept[r].size(), 500);
+        EXPECT_EQ(kept[r].at(499), wholeCell(r + 1));
+        EXPECT_EQ(kept[r].at(0), CellValue{});
+    }
+}
+
+TEST(SpreadsheetLimitsTest, SheetsNamingOnePartShareItsRows) {
+    const QByteArray part = sheetXml(R"(<row r="3"><c r="SF3"><v>1</v></c></row>)");
+    const Answer read = readOf(workbookOf({part}, 20, true));
+    ASSERT_EQ(read.sheets.size(), 20);
+    EXPECT_EQ(read.sheets[19].name, "Sheet 20");
+    for (const SheetTable& sheet : read.sheets) {
+        EXPECT_EQ(sheet.rows.size(), 3);
+        EXPECT_TRUE(sheet.rows.isSharedWith(read.sheets[0].rows));
+    }
+    // Twenty parts of their own are twenty sheets' worth of rows, and all count.
+    SheetLimits kept;
+    kept.cells = 20 * 4 - 1;
+    EXPECT_EQ(readOf(workbookOf(QList<QByteArray>(20, part), 20, false), kept).refusal, kTooLarge);
+    kept.cells = 20 * 4;
+    EXPECT_EQ(readOf(workbookOf(QList<QByteArray>(20, part), 20, false), kept).refusal, QString());
+}
+
+TEST(SpreadsheetLimitsTest, NestingDeeperThanTheCapIsDamaged) {
+    const auto nested = [](int levels) {
+        return QByteArray("<x>").repeated(levels) + QByteArray("</x>").repeated(levels);
+    };
+    const QByteArray cell = R"(<sheetData><row><c><v>1</v></c></row></sheetData>)";
+    // The worksheet element is the first level; 63 more make the 64 allowed.
+    EXPECT_EQ(readOf(workbookWithSheet("<worksheet>" + nested(63) + cell + "</worksheet>")).refusal,
+              QString());
+    EXPECT_EQ(readOf(workbookWithSheet("<worksheet>" + nested(64) + cell + "</worksheet>")).refusal,
+              kDamaged);
+    // Millions of elements never closed stop at the cap, in every part.
+    const QByteArray open = QByteArray("<a>").repeated(10'000);
+    EXPECT_EQ(readOf(workbookWithSheet("<worksheet><sheetData>" + open)).refusal, kDamaged);
+    EXPECT_EQ(readOf(workbookWithSheet(sheetXml({}), "<sst>" + open)).refusal, kDamaged);
+    EXPECT_EQ(readOf(workbookWithSheet(sheetXml({}), {}, "<styleSheet>" + open)).refusal, kDamaged);
+}
+
+TEST(SpreadsheetLimitsTest, APieceOfXmlLongerThanTheCapIsDamaged) {
+    // A piece is noticed once it outgrows the cap by more than the last chunk fed (64 KiB).
+    XlsxLimits xlsx;
+    xlsx.pieceCharacters = 100'000;
+    const QByteArray run(200'000, 'x');
+    const struct {
+        const char* what;
+        QByteArray sheet;
+        QString answer;
+    } cases[] = {
+        {"a cell's text", sheetXml(R"(<row><c t="inlineStr"><is><t>)" + run + "</t></is></c></row>"),
+         kDamaged},
+        {"text between elements", sheetXml(run), kDamaged},
+        {"an attribute", sheetXml(R"(<row spans=")" + run + R"("/>)"), kDamaged},
+        {"a comment", sheetXml("<!--" + run + "-->"), kDamaged},
+        {"a text below the cap",
+         sheetXml(R"(<row><c t="inlineStr"><is><t>)" + run.left(50'000) + "</t></is></c></row>"),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readOf(workbookWithSheet(c.sheet), {}, xlsx).refusal, c.answer);
+    }
+}
+
+TEST(SpreadsheetLimitsTest, CsvKeepsTheRowsAndColumnsASheetHolds) {
+    const Answer breaks = readOf(QByteArray(100'100, '\n'));
+    ASSERT_EQ(breaks.sheets.size(), 1);
+    const QList<SheetRow>& empty = breaks.sheets[0].rows;
+    EXPECT_EQ(empty.size(), 100'000);
+    EXPECT_EQ(empty.constLast(), SheetRow{textCell("")});
+
+    // Fields right of column SF are passed over, quoted ones with line breaks included.
+    const Answer wide = readOf(QByteArray("a,").repeated(600) + "\"x\ny\",b\nnext");
+    ASSERT_EQ(wide.sheets.size(), 1);
+    const QList<SheetRow>& rows = wide.sheets[0].rows;
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].size(), 500);
+    EXPECT_EQ(rows[0].storedCount(), 500);
+    EXPECT_EQ(rows[0].at(499), textCell("a"));
+    EXPECT_EQ(rows[1], SheetRow{textCell("next")});
+
+    const Answer oneRow = readOf(QByteArray("a,").repeated(10'000));
+    ASSERT_EQ(oneRow.sheets.size(), 1);
+    EXPECT_EQ(oneRow.sheets[0].rows.size(), 1);
+    EXPECT_EQ(oneRow.sheets[0].rows[0].storedCount(), 500);
+}
+
+TEST(SpreadsheetLimitsTest, CellsAndRowsPastTheBudgetAreRefused) {
+    SheetLimits kept;
+    kept.cells = 10;
+    const QByteArray twoByThree = R"(<row><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row>)";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString answer;
+    } cases[] = {
+        // Two rows of three cells: 6 cells and 2 rows.
+        {"a sheet within", workbookWithSheet(sheetXml(twoByThree.repeated(2))), {}},
+        {"a sheet past it", workbookWithSheet(sheetXml(twoByThree.repeated(3))), kTooLarge},
+        {"two sheets together",
+         workbookOf({sheetXml(twoByThree), sheetXml(twoByThree + twoByThree)}, 2, false), kTooLarge},
+        // The empty rows before a late one take their slots.
+        {"a cell in row 20", workbookWithSheet(sheetXml(R"(<row r="20"><c><v>1</v></c></row>)")), kTooLarge},
+        {"delimited text within", "a,b,c\na,b,c\n", {}},
+        {"delimited text past it", "a,b,c\na,b,c\na,b,c\n", kTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readOf(c.bytes, kept).refusal, c.answer);
+    }
+}
+
+TEST(SpreadsheetLimitsTest, TextPastTheBudgetIsRefused) {
+    SheetLimits kept;
+    kept.characters = 20;
+    const auto inlineCells = [](int cells) {
+        QByteArray row = "<row>";
+        for (int c = 0; c < cells; ++c)
+            row += R"(<c t="inlineStr"><is><t>12345678</t></is></c>)";
+        return sheetXml(row + "</row>");
+    };
+    QByteArray sameString;
+    for (int c = 0; c < 8; ++c)
+        sameString += R"(<c t="s"><v>0</v></c>)";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString answer;
+    } cases[] = {
+        {"two inline texts", workbookWithSheet(inlineCells(2)), {}},
+        {"three inline texts", workbookWithSheet(inlineCells(3)), kTooLarge},
+        // A shared string is counted once, however many cells name it.
+        {"one shared string in eight cells",
+         workbookWithSheet(sheetXml("<row>" + sameString + "</row>"),
+                           "<sst><si><t>fifteen letters</t></si></sst>"),
+         {}},
+        {"two long shared strings",
+         workbookWithSheet(sheetXml({}),
+                           "<sst><si><t>twelve chars</t></si><si><t>twelve chars</t></si></sst>"),
+         kTooLarge},
+        {"delimited text", "12345678,12345678\n12345678\n", kTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readOf(c.bytes, kept).refusal, c.answer);
+    }
+}
