@@ -117,7 +117,9 @@ bool pressReaches(QWidget* widget) {
 QStringList unreachableControls(QWidget* root) {
     QStringList missed;
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || !button->isEnabled())
+        // A button made deaf to the mouse (a badge shown as a status line) is not a control.
+        if (!button->isVisible() || !button->isEnabled() ||
+            button->testAttribute(Qt::WA_TransparentForMouseEvents))
             continue;
         if (!pressReaches(button))
             missed << nameOf(button);

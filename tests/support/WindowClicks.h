@@ -37,7 +37,8 @@ int wheelOverField(QWidget* field, QAbstractScrollArea* area);
 [[nodiscard]] bool pressReaches(QWidget* widget);
 
 // Every visible, enabled button (switches and rows included) under `root` that a press through the
-// window does not reach, named by object name, text or class; empty when all are reachable.
+// window does not reach (buttons set transparent for the mouse are left out), named by object name, text or
+// class; empty when all are reachable.
 [[nodiscard]] QStringList unreachableControls(QWidget* root);
 
 } // namespace testsupport
