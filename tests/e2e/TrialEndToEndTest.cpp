@@ -6,18 +6,14 @@
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/BillingRepository.h"
 #include "data/repositories/MedicineRepository.h"
-#include "data/repositories/OutboxNotifier.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
 #include "services/ReportsApi.h"
 #include "state/BillCart.h"
 #include "support/AwaitTask.h"
-#include "support/InMemoryTokenStore.h"
-#include "support/TempDatabase.h"
+#include "support/TrialInstallation.h"
 #include "sync/SyncEngine.h"
 
-#include <QCoreApplication>
-#include <QSettings>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -32,41 +28,7 @@ namespace {
 const QString kEmail = QStringLiteral("meera@shop.in");
 const QString kPassword = QStringLiteral("secret-pass-1");
 
-// One installation of the program: preferences, session, database, stock store and sync engine.
-class Installation {
-public:
-    Installation(const TrialServer& server, const QString& name)
-        : m_prefs(m_db.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)
-        , m_auth(name, m_prefs, std::make_unique<InMemoryTokenStore>(),
-                 ApiClientOptions{server.baseUrl(), 0.5})
-        , m_repo(m_db.helper(), SystemClock::instance()) {
-        awaitTask(m_auth.init());
-        SyncEngineOptions options;
-        options.api = {server.baseUrl(), 0.5};
-        m_sync = std::make_unique<SyncEngine>(
-            [name]() -> QCoro::Task<QString> { co_return name; }, [this] { return m_auth.token(); },
-            [this] { return m_auth.email(); }, [this] { return m_auth.userId(); }, m_db.helper(), options,
-            SystemClock::instance());
-        QObject::connect(&m_db.helper().outboxNotifier(), &OutboxNotifier::queued, m_sync.get(),
-                         &SyncEngine::onLocalChange);
-        m_sync->setOnSessionRejected(m_auth.sessionRejectedHook());
-    }
-
-    ~Installation() {
-        m_sync.reset();
-        QCoreApplication::processEvents(); // deferred deletes and queued outbox notices
-    }
-
-    void sync() { awaitTask(m_sync->syncNow()); }
-
-    std::vector<Medicine> stock() { return awaitTask(m_repo.getAll()); }
-
-    testsupport::TempDatabase m_db{QStringLiteral("tovrin.db")};
-    QSettings m_prefs;
-    AuthService m_auth;
-    MedicineRepository m_repo;
-    std::unique_ptr<SyncEngine> m_sync;
-};
+using Installation = testsupport::TrialInstallation;
 
 Medicine dolo() {
     Medicine m;

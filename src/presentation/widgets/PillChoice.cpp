@@ -64,8 +64,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(mix(AppTheme::line, AppTheme::navy, t), 1));
-        p.setBrush(mix(Qt::white, AppTheme::navy, t));
+        // Navy stands out on the light page; on the dark (navy) page the selected pill is green.
+        const QColor selected = AppTheme::isDark(this) ? AppTheme::brand : AppTheme::navy;
+        p.setPen(QPen(mix(AppTheme::line, selected, t), 1));
+        p.setBrush(mix(Qt::white, selected, t));
         const int radius = m_owner->m_metrics.radius;
         p.drawRoundedRect(r, radius, radius);
         const QColor text = mix(AppTheme::ink, Qt::white, t);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../medicine/FormWindow.h"
-#include "../profile/PlatformFakes.h"
+#include "support/PlatformFakes.h"
 
 #include "core/Clock.h"
 #include "core/Json.h"

@@ -1,4 +1,4 @@
-#include "PlatformFakes.h"
+#include "support/PlatformFakes.h"
 
 #include "../medicine/FormWindow.h"
 #include "presentation/platform/DesktopFilePicker.h"

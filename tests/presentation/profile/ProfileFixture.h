@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlatformFakes.h"
+#include "support/PlatformFakes.h"
 
 #include "data/db/DatabaseHelper.h"
 #include "presentation/AppServices.h"

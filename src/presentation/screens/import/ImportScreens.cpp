@@ -4,6 +4,7 @@
 #include "presentation/platform/PlatformSeams.h"
 #include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/import/ImportWizardScreen.h"
 #include "presentation/screens/import/InvoiceScanScreen.h"
 #include "presentation/screens/import/SupplierBillsScreen.h"
 
@@ -14,6 +15,9 @@ void registerImportScreens(ScreenRegistry& screens, std::shared_ptr<FilePicker> 
             return files;
         return s.plugins ? s.plugins->seams().files : nullptr;
     };
+    screens.set(ScreenId::ImportWizard, [picker](AppServices& s, const QVariant&) {
+        return new ImportWizardScreen(spreadsheetPicker(picker(s)), *s.stock, *s.clock);
+    });
     screens.set(ScreenId::InvoiceScan, [picker, makeTimer](AppServices& s, const QVariant& request) {
         return new InvoiceScanScreen(*s.invoiceScans, *s.auth, *s.sync, *s.stock, *s.clock, picker(s),
                                      request.value<InvoiceScanRequest>(), makeTimer);

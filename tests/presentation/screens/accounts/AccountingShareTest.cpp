@@ -1,11 +1,11 @@
 #include "presentation/screens/accounts/AccountingShare.h"
 
-#include "../../profile/PlatformFakes.h"
 #include "AccountsFixtures.h"
 #include "presentation/platform/DesktopDocumentPrinter.h"
 #include "services/accounts/AccountingPdf.h"
 #include "services/pdf/PdfDocument.h"
 #include "support/AwaitTask.h"
+#include "support/PlatformFakes.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "NewBillFixture.h"
 
-#include "../../profile/PlatformFakes.h"
 #include "core/Spawn.h"
 #include "data/db/SqliteConnection.h"
 #include "presentation/screens/billing/ActionTiles.h"
@@ -11,6 +10,7 @@
 #include "services/AccountingApi.h"
 #include "services/invoice/InvoiceFixtures.h"
 #include "support/LogCapture.h"
+#include "support/PlatformFakes.h"
 #include "support/WindowClicks.h"
 #include "theme/AppTheme.h"
 

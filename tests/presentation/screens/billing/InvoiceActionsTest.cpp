@@ -1,10 +1,10 @@
 #include "presentation/screens/billing/InvoiceActions.h"
 
-#include "../../profile/PlatformFakes.h"
 #include "presentation/platform/DesktopDocumentPrinter.h"
 #include "services/invoice/InvoiceFonts.h"
 #include "services/invoice/InvoicePdf.h"
 #include "services/pdf/PdfDocument.h"
+#include "support/PlatformFakes.h"
 #include "support/QtPrinters.h"
 
 #include <QCoro/QCoroTask>

@@ -1,4 +1,4 @@
-#include "PlatformFakes.h"
+#include "support/PlatformFakes.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,38 @@
+#include "presentation/screens/import/ColumnChoices.h"
+
+#include "presentation/screens/import/SheetReads.h"
+#include "services/import/ColumnGuesser.h"
+#include "services/import/ImportValues.h"
+
+ColumnChoices::ColumnChoices(const SheetTable& sheet, int headerRow) {
+    const int columns = SheetReads::columnCount(sheet);
+    // The first value of every column in one walk that ends once each column has one.
+    const QList<QList<CellValue>> firsts = ColumnGuesser::sampleColumns(sheet, headerRow, columns, 1);
+    m_samples.reserve(columns);
+    for (int i = 0; i < columns; ++i) {
+        const QString header = headerRow >= 0 ? SheetReads::cellText(sheet, headerRow, i) : QString();
+        m_samples.append(firsts.at(i).isEmpty() ? std::nullopt
+                                                : std::optional<CellValue>(firsts.at(i).first()));
+        const std::optional<CellValue>& sampleValue = m_samples.constLast();
+        if (header.isEmpty() && !sampleValue)
+            continue;
+        if (!header.isEmpty())
+            m_items.append({i, letters(i) + QStringLiteral(" · ") + header});
+        else
+            m_items.append({i, QStringLiteral("Column ") + letters(i) + QStringLiteral(" · e.g. ") +
+                                   ImportValues::text(*sampleValue)});
+    }
+}
+
+std::optional<CellValue> ColumnChoices::sample(int column) const {
+    if (column < 0 || column >= m_samples.size())
+        return std::nullopt;
+    return m_samples.at(column);
+}
+
+QString ColumnChoices::letters(int column) {
+    QString out;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        out.prepend(QChar(u'A' + (n - 1) % 26));
+    return out;
+}

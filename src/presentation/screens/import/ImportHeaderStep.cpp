@@ -1,0 +1,90 @@
+#include "presentation/screens/import/ImportHeaderStep.h"
+
+#include "presentation/screens/import/ImportWizardScreen.h"
+#include "presentation/screens/import/SheetReads.h"
+#include "presentation/widgets/DropDown.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "theme/AppTheme.h"
+
+#include <QVBoxLayout>
+
+ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
+    : WizardPage(parent)
+    , m_wizard(wizard)
+    , m_message(new PlainLabel({}, AppTheme::body(AppTheme::onPage(AppTheme::muted, nullptr), 14, 500))) {
+    setObjectName(QStringLiteral("headerStep"));
+    const QList<SheetTable>& sheets = wizard.sheets();
+    if (sheets.size() > 1) {
+        auto* boxColumn = new QVBoxLayout;
+        auto* box = wizardBox(boxColumn, 0);
+        PlainLabel* caption = wizardLabel(QStringLiteral("Sheet"));
+        boxColumn->addWidget(caption);
+        m_sheetChoice = new DropDown;
+        m_sheetChoice->setObjectName(QStringLiteral("sheetChoice"));
+        m_sheetChoice->setAccessibleName(QStringLiteral("Sheet"));
+        caption->setBuddy(m_sheetChoice);
+        for (int i = 0; i < sheets.size(); ++i) {
+            const int rows = i < wizard.sheetDataRows().size() ? wizard.sheetDataRows().at(i) : 0;
+            m_sheetChoice->addItem(QStringLiteral("%1 (%2 rows)").arg(sheets.at(i).name).arg(rows));
+        }
+        m_sheetChoice->setCurrentIndex(wizard.sheetIndex());
+        openListOnArrowKeys(m_sheetChoice);
+        connect(m_sheetChoice, &QComboBox::activated, this, [this](int index) {
+            if (index != m_wizard.sheetIndex())
+                m_wizard.selectSheet(index);
+        });
+        boxColumn->addWidget(m_sheetChoice);
+        column()->addWidget(box);
+        column()->addSpacing(4);
+    }
+
+    auto* headingColumn = new QVBoxLayout;
+    auto* heading = wizardBox(headingColumn, 4);
+    auto* title = new PlainLabel(QStringLiteral("Which row has the column names?"),
+                                 AppTheme::display(AppTheme::onPage(AppTheme::ink, nullptr), 19));
+    title->setWordWrap(true);
+    headingColumn->addWidget(title);
+    m_message->setObjectName(QStringLiteral("headerMessage"));
+    m_message->setWordWrap(true);
+    headingColumn->addWidget(m_message);
+    column()->addWidget(heading);
+
+    auto* tileColumn = new QVBoxLayout;
+    auto* tiles = wizardBox(tileColumn, 8);
+    auto* none = new WizardChoiceTile(false, QStringLiteral("–"), QStringLiteral("No header row"),
+                                      QStringLiteral("The first row is already medicine data"),
+                                      [this] { m_wizard.setHeaderRow(-1); });
+    none->setObjectName(QStringLiteral("noHeaderTile"));
+    tileColumn->addWidget(none);
+    m_tiles << none;
+    m_tileRows << -1;
+    const SheetTable& sheet = wizard.sheet();
+    const int offered = std::min(kRowsOffered, SheetReads::rowCount(sheet));
+    for (int r = 0; r < offered; ++r) {
+        const QStringList texts = SheetReads::rowTexts(sheet, r);
+        if (texts.isEmpty())
+            continue;
+        auto* tile = new WizardChoiceTile(false, QString::number(r + 1), texts.join(QStringLiteral("  ·  ")),
+                                          QString(), [this, r] { m_wizard.setHeaderRow(r); });
+        tile->setObjectName(QStringLiteral("rowTile_") + QString::number(r));
+        tileColumn->addWidget(tile);
+        m_tiles << tile;
+        m_tileRows << r;
+    }
+    column()->addWidget(tiles);
+    column()->addStretch(1);
+    refresh();
+}
+
+void ImportHeaderStep::refresh() {
+    const int header = m_wizard.headerRow();
+    m_message->setText(
+        header < 0
+            ? QStringLiteral(
+                  "We couldn't find column names. Tap the row that has them, or keep \"No header row\".")
+            : QStringLiteral("It looks like row %1. Tap another row if that's not right.").arg(header + 1));
+    for (int i = 0; i < m_tiles.size(); ++i)
+        m_tiles.at(i)->setSelected(m_tileRows.at(i) == header);
+    if (m_sheetChoice)
+        m_sheetChoice->setCurrentIndex(m_wizard.sheetIndex());
+}

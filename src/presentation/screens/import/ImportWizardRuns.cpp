@@ -1,0 +1,143 @@
+// The wizard's operations that wait: reading a picked file, planning the rows and saving them.
+#include "presentation/screens/import/ImportWizardScreen.h"
+
+#include "presentation/screens/import/SheetReads.h"
+#include "services/import/ImportFileException.h"
+#include "services/import/SpreadsheetReadWorker.h"
+#include "services/import/StockImportPlanWorker.h"
+#include "state/MedicineProvider.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <exception>
+
+QCoro::Task<> ImportWizardScreen::pickFile() {
+    if (m_busy)
+        co_return;
+    m_busy = true;
+    m_error.reset();
+    refresh();
+    const QPointer<ImportWizardScreen> self(this);
+
+    bool cancelled = false;
+    std::optional<QString> error;
+    QString name;
+    QList<SheetTable> sheets;
+    try {
+        QCoro::Task<std::optional<PickedSpreadsheet>> picking = m_pickFile(this);
+        std::optional<PickedSpreadsheet> picked = co_await std::move(picking);
+        if (!self)
+            co_return;
+        if (!picked) {
+            cancelled = true;
+        } else {
+            name = picked->name;
+            SpreadsheetReadRequest request{std::move(picked->bytes), picked->name};
+            QCoro::Task<SpreadsheetReadAnswer> reading = readSpreadsheetInBackground(std::move(request));
+            SpreadsheetReadAnswer answer = co_await std::move(reading);
+            if (!answer.error.isEmpty())
+                error = answer.error;
+            else
+                sheets = std::move(answer.sheets);
+        }
+    } catch (const ImportFileException& refusal) {
+        error = refusal.message();
+    } catch (const std::exception& failure) {
+        qWarning().noquote() << "[Import] could not open the file:" << failure.what();
+        error = QStringLiteral("This file could not be opened.");
+    } catch (...) {
+        qWarning().noquote() << "[Import] could not open the file: unknown error";
+        error = QStringLiteral("This file could not be opened.");
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (cancelled) {
+        refresh();
+        co_return;
+    }
+    QList<SheetTable> kept;
+    QList<int> dataRows;
+    if (!error) {
+        for (SheetTable& sheet : sheets) {
+            const int rows = SheetReads::dataRowCount(sheet);
+            if (rows > 0) {
+                kept << std::move(sheet);
+                dataRows << rows;
+            }
+        }
+    }
+    if (error || kept.isEmpty()) {
+        m_error = error.value_or(QStringLiteral("This file has no rows to import."));
+        refresh();
+        co_return;
+    }
+    m_fileName = name;
+    m_sheets = std::move(kept);
+    m_sheetDataRows = std::move(dataRows);
+    ++m_fileGeneration;
+    m_step = Step::header;
+    selectSheet(0);
+}
+
+QCoro::Task<> ImportWizardScreen::check() {
+    const int run = ++m_runId;
+    m_busy = true;
+    refresh();
+    const QPointer<ImportWizardScreen> self(this);
+    // The stock as it is now, in product order: a change made while the run works is not seen by it.
+    StockImportPlanRequest request{settings(), sheet(), m_stock.medicines(), &m_clock};
+    StockImportPlanFunction plan = m_planFunction;
+    QCoro::Task<StockImportPlanAnswer> planning =
+        planStockImportInBackground(std::move(request), std::move(plan));
+    StockImportPlanAnswer answer = co_await std::move(planning);
+    if (!self || m_runId != run)
+        co_return;
+    m_busy = false;
+    if (!answer.plan) {
+        qWarning().noquote() << "[Import] check failed:" << answer.failure;
+        toast(QStringLiteral("Could not check the rows. Please try again."));
+        refresh();
+        co_return;
+    }
+    m_plan = std::move(answer.plan);
+    ++m_planGeneration;
+    m_step = Step::check;
+    refresh();
+}
+
+QCoro::Task<> ImportWizardScreen::importRows() {
+    if (!m_plan || m_plan->stockRows.empty() || m_busy || m_step != Step::check)
+        co_return;
+    m_step = Step::saving;
+    m_savedRows = 0;
+    m_totalRows = int(m_plan->stockRows.size());
+    refresh();
+    const QPointer<ImportWizardScreen> self(this);
+    std::vector<StockImportRow> rows = m_plan->stockRows;
+    MedicineRepository::Progress progress = [self](int done, int total) {
+        if (self)
+            self->setProgress(done, total);
+    };
+    std::optional<StockImportResult> result;
+    try {
+        QCoro::Task<StockImportResult> saving = m_stock.importStock(std::move(rows), std::move(progress));
+        result = co_await std::move(saving);
+    } catch (const std::exception& failure) {
+        qWarning().noquote() << "[Import] save failed:" << failure.what();
+    } catch (...) {
+        qWarning().noquote() << "[Import] save failed: unknown error";
+    }
+    if (!self)
+        co_return;
+    if (!result) {
+        m_step = Step::check;
+        toast(QStringLiteral("Import failed and nothing was saved. Please try again."));
+        refresh();
+        co_return;
+    }
+    m_result = result;
+    m_step = Step::done;
+    refresh();
+}

@@ -1,0 +1,60 @@
+#include "presentation/screens/import/PickSpreadsheet.h"
+
+#include "presentation/platform/FilePicker.h"
+#include "services/PickedFile.h"
+#include "services/import/ImportFileException.h"
+
+#include <stdexcept>
+
+namespace {
+
+ImportFileException tooLarge() {
+    return ImportFileException(
+        QStringLiteral("The file is too large (over 25 MB). Split it into smaller files."));
+}
+
+} // namespace
+
+FileTypeGroup spreadsheetTypes() {
+    return FileTypeGroup{
+        QStringLiteral("Excel or CSV"),
+        {QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+         QStringLiteral("text/csv"), QStringLiteral("text/comma-separated-values"),
+         QStringLiteral("application/csv"), QStringLiteral("text/plain"),
+         QStringLiteral("application/vnd.ms-excel"), QStringLiteral("application/octet-stream")},
+        {QStringLiteral("org.openxmlformats.spreadsheetml.sheet"),
+         QStringLiteral("public.comma-separated-values-text"), QStringLiteral("public.plain-text"),
+         QStringLiteral("com.microsoft.excel.xls")},
+        {QStringLiteral("xlsx"), QStringLiteral("csv"), QStringLiteral("xls")},
+    };
+}
+
+QCoro::Task<std::optional<PickedSpreadsheet>> pickSpreadsheet(std::shared_ptr<FilePicker> files,
+                                                              QWidget* context) {
+    if (!files)
+        throw std::runtime_error("no file dialog on this computer");
+    QList<FileTypeGroup> types{spreadsheetTypes()};
+    QString title = QStringLiteral("Choose a stock file");
+    QCoro::Task<std::optional<QString>> picking =
+        files->openFile(context, std::move(title), std::move(types));
+    const std::optional<QString> path = co_await std::move(picking);
+    if (!path)
+        co_return std::nullopt;
+    const PickedFile file = PickedFile::atPath(*path);
+    if (file.size > kMaxSpreadsheetBytes)
+        throw tooLarge();
+    // Read no more than the limit, in case the file grew since it was measured.
+    QCoro::Task<std::optional<QByteArray>> reading = file.read(kMaxSpreadsheetBytes);
+    std::optional<QByteArray> bytes = co_await std::move(reading);
+    if (!bytes)
+        throw std::runtime_error("the file could not be read");
+    if (bytes->size() > kMaxSpreadsheetBytes)
+        throw tooLarge();
+    co_return PickedSpreadsheet{std::move(*bytes), file.name};
+}
+
+PickFile spreadsheetPicker(std::shared_ptr<FilePicker> files) {
+    return [files](QWidget* context) {
+        return pickSpreadsheet(files, context);
+    };
+}

@@ -1,0 +1,31 @@
+#include "presentation/widgets/DropDown.h"
+
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+
+#include <QAbstractItemView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+DropDown::DropDown(QWidget* parent)
+    : QComboBox(parent) {
+    setFont(AppTheme::bodyFont(14, 600));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(6);
+    view()->setTextElideMode(Qt::ElideRight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DropDown::paintEvent(QPaintEvent*) {
+    // The theme's style sheet hides the platform arrow; this draws the kit's rounded one in its place.
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QRect text = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, text.width());
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    const int size = 20;
+    const QRect r(width() - size - 10, (height() - size) / 2, size, size);
+    p.drawPixmap(r, AppIcons::pixmap(Glyph::ExpandMore, AppTheme::muted, size, devicePixelRatioF()));
+}
