@@ -321,7 +321,7 @@ void AppStartup::createServices() {
     m_services.screens = m_screens.get();
     m_screens->set(ScreenId::Profile, [](AppServices& s, const QVariant&) {
         return new ProfileScreen(*s.settings, *s.auth, *s.stock, *s.screens, *s.clock, *s.server, *s.avatars,
-                                 s.plugins->seams());
+                                 s.plugins->seams(), s.notifications);
     });
     m_screens->set(ScreenId::AddEditMedicine, [](AppServices& s, const QVariant& inputs) {
         return new AddEditMedicineScreen(*s.stock, *s.clock, *s.screens, *s.catalog,
@@ -348,6 +348,10 @@ void AppStartup::createServices() {
     // Sync follows the session from the first frame on (start()), starting with the state loaded then.
     m_wasLoggedIn = false;
     connect(auth, &AuthService::changed, this, &AppStartup::followLogin);
+    connect(auth, &AuthService::signedIn, this, &AppStartup::holdStockUntilFirstSync);
+    // Queued: a run that ends may start the next one at once, and that start is seen by then.
+    connect(m_sync.get(), &SyncEngine::changed, this, &AppStartup::releaseStockAfterFirstSync,
+            Qt::QueuedConnection);
 
     m_lifecycle = std::make_unique<AppLifecycle>(qGuiApp);
     connect(m_lifecycle.get(), &AppLifecycle::resumed, this, &AppStartup::onResumed);
@@ -419,9 +423,28 @@ void AppStartup::followLogin() {
         return;
     }
     m_sync->stop();
+    if (m_awaitingFirstSync) {
+        m_awaitingFirstSync = false;
+        m_stock->holdLoading(false);
+    }
     // Signed out (by the user or by a rejected token): close every page and dialog over the first one.
     if (m_window)
         m_window->navigator()->popUntilFirst();
+}
+
+void AppStartup::holdStockUntilFirstSync() {
+    // The account's stock is still on its way from the server: until the first sync after the sign-in
+    // has ended, the screens show the stock view loading, never the empty local stock as the shop's.
+    m_awaitingFirstSync = true;
+    m_stock->holdLoading(true);
+}
+
+void AppStartup::releaseStockAfterFirstSync() {
+    if (!m_awaitingFirstSync || m_sync->isRunning())
+        return;
+    m_awaitingFirstSync = false;
+    // A reload the sync started runs on; the stock view reports loading until it ends.
+    m_stock->holdLoading(false);
 }
 
 void AppStartup::refreshAccountIfSignedIn() {

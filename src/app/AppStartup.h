@@ -135,6 +135,8 @@ private:
     QCoro::Task<> startBackgroundServices();
     QCoro::Task<> refreshAlerts();
     void followLogin();
+    void holdStockUntilFirstSync();
+    void releaseStockAfterFirstSync();
     QCoro::Task<> handOverToOtherCopy();
     void bringForward();
     void fail(const QString& cause);
@@ -148,6 +150,8 @@ private:
     QString m_dbPath;
     std::optional<QString> m_failure;
     bool m_wasLoggedIn = false;
+    // From a sign-in until the end of the first sync after it (the stock view reports loading).
+    bool m_awaitingFirstSync = false;
     bool m_otherCopy = false;
     std::optional<bool> m_dark;
 

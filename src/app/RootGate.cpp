@@ -4,6 +4,7 @@
 #include "presentation/screens/MainShell.h"
 #include "presentation/screens/OnboardingScreen.h"
 #include "presentation/screens/auth/LoginScreen.h"
+#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AuthService.h"
 #include "services/SettingsService.h"
@@ -33,9 +34,16 @@ void RootGate::refresh() {
     const Screen wanted = screenFor(m_services.settings->onboarded(), m_services.auth->isLoggedIn());
     if (m_page && wanted == m_current)
         return;
+    const bool signedInHere = m_page && m_current == Screen::Login && wanted == Screen::Shell;
     m_current = wanted;
     m_page = build(wanted);
     m_navigator.setRoot(m_page);
+    // Said once, as the sign-in lands: the log alone would leave the user asked for the password at
+    // every start without knowing why.
+    if (signedInHere && !m_services.auth->sessionKept()) {
+        if (MessageBars* bars = m_navigator.messages())
+            bars->show(kSessionNotKept, MessageBars::Action{QStringLiteral("OK"), {}});
+    }
     Q_EMIT screenChanged(wanted);
 }
 

@@ -21,6 +21,12 @@ public:
     enum class Screen { Onboarding, Login, Shell };
     using ShellFactory = std::function<QWidget*(AppServices&)>;
 
+    // Shown (until dismissed) when a sign-in lands on a computer whose credential store refused the
+    // token.
+    static inline const QString kSessionNotKept =
+        QStringLiteral("You are signed in. This computer has no password store, so Quillora cannot keep "
+                       "you signed in: it will ask for your password again the next time it starts.");
+
     // `services.settings` and `services.auth` must be set. Without a factory the gate makes the app's
     // main shell (makeShell).
     RootGate(Navigator& navigator, AppServices& services, ShellFactory shell = {}, QObject* parent = nullptr);

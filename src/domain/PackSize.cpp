@@ -100,8 +100,11 @@ QString PackSize::breakdown(qint64 qty, const QString& unit, int packSize) {
 }
 
 QString PackSize::stock(qint64 qty, const QString& unit, int packSize) {
-    const QString parts = breakdown(qty, unit, packSize);
     const QString base = QString::number(qty) + QLatin1Char(' ') + unit;
+    // Under one pack the breakdown is the same count again ("5 Tablets (5 tablets)").
+    if (qty < packSize)
+        return base;
+    const QString parts = breakdown(qty, unit, packSize);
     return parts.isEmpty() ? base : base + QStringLiteral(" (") + parts + QLatin1Char(')');
 }
 

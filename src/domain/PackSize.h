@@ -33,7 +33,8 @@ public:
     // "2 strips + 5 tablets"; empty when packs do not apply or qty is negative.
     [[nodiscard]] static QString breakdown(qint64 qty, const QString& unit, int packSize);
 
-    // "25 Tablets (2 strips + 5 tablets)", or "3 Bottles" where there is no breakdown.
+    // "25 Tablets (2 strips + 5 tablets)", or "3 Bottles" where there is no breakdown, and "5 Tablets"
+    // under one pack, where the breakdown would add nothing.
     [[nodiscard]] static QString stock(qint64 qty, const QString& unit, int packSize);
 
     // "ML per bottle": the caption of the pack-size field.

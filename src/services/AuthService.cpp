@@ -134,15 +134,18 @@ QCoro::Task<std::optional<QString>> AuthService::loadToken() {
     }
     if (!read.token || read.token->isEmpty())
         co_return std::nullopt;
+    m_sessionKept = true;
     co_return read.token;
 }
 
 QCoro::Task<void> AuthService::saveToken(QString token) {
+    m_sessionKept = false;
     const auto error = co_await m_tokenStore->write(std::move(token));
     if (error) {
         qDebug().noquote() << QStringLiteral("[Auth] could not save the token: %1").arg(*error);
         co_return;
     }
+    m_sessionKept = true;
     m_prefs.setValue(kTokenSecure, true);
     m_prefs.remove(kLegacyToken);
     m_prefs.sync();
@@ -192,6 +195,7 @@ QCoro::Task<std::optional<QString>> AuthService::handleAuthResult(ApiResponse re
         m_signInAgainEmail.reset();
         co_await saveToken(*token);
         persistProfile();
+        Q_EMIT signedIn();
         Q_EMIT changed();
         co_return std::nullopt;
     }
@@ -331,6 +335,7 @@ SessionRejectedHook AuthService::sessionRejectedHook() {
 
 QCoro::Task<void> AuthService::signOutLocally() {
     m_token.reset();
+    m_sessionKept = false;
     m_userId.reset();
     m_email.reset();
     m_name.reset();

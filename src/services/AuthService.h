@@ -46,6 +46,10 @@ public:
     [[nodiscard]] const QString& deviceId() const { return m_deviceId; }
     [[nodiscard]] bool sessionExpired() const { return m_sessionExpired; }
     [[nodiscard]] const std::optional<QString>& signInAgainEmail() const { return m_signInAgainEmail; }
+    // Whether the session is kept for the next start: its token went into the credential store (or
+    // came from it). False after a sign-in on a computer whose store refused the token; the session
+    // then lasts until the program ends, and the token is kept nowhere else.
+    [[nodiscard]] bool sessionKept() const { return m_sessionKept; }
 
     [[nodiscard]] QCoro::Task<std::optional<QString>> login(QString email, QString password);
     [[nodiscard]] QCoro::Task<std::optional<QString>> registerUser(Registration registration);
@@ -80,6 +84,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A sign-in or registration has just succeeded (not a session restored by init()); emitted
+    // before the `changed` that follows it.
+    void signedIn();
 
 private:
     QCoro::Task<std::optional<QString>> loadToken();
@@ -102,5 +109,6 @@ private:
     std::optional<QString> m_name;
     std::optional<QString> m_avatarUrl;
     bool m_sessionExpired = false;
+    bool m_sessionKept = false;
     std::optional<QString> m_signInAgainEmail;
 };

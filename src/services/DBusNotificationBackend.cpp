@@ -57,6 +57,12 @@ void DBusNotificationBackend::initialise(const AppInfo& app) {
     m_initialised = true;
 }
 
+std::optional<QString> DBusNotificationBackend::unavailableReason() const {
+    if (!m_initialised || m_serviceAvailable)
+        return std::nullopt;
+    return QStringLiteral("This computer has no notification service running.");
+}
+
 void DBusNotificationBackend::cancel(int id) {
     if (!m_initialised)
         throw NotificationError("notifications are not initialised");

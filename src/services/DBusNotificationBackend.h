@@ -22,6 +22,7 @@ public:
 
     void initialise(const AppInfo& app) override;
     bool requestPermissions() override { return true; }
+    [[nodiscard]] std::optional<QString> unavailableReason() const override;
     void cancel(int id) override;
     void schedule(int id, const QString& title, const QString& body, const QDateTime& when) override;
 

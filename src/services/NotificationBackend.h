@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 // Thrown by a NotificationBackend when it cannot do what it was asked.
@@ -28,6 +29,9 @@ public:
     virtual void initialise(const AppInfo& app) = 0;
     // Asks for permission where the platform needs it; true when notifications may be shown.
     virtual bool requestPermissions() = 0;
+    // After initialise(): why notifications will not be shown on this computer (a sentence for the
+    // user), or none when they can be.
+    [[nodiscard]] virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
     // Removes the scheduled (or shown) notification with this id; an unknown id is no error.
     // Fails before initialise().
     virtual void cancel(int id) = 0;

@@ -66,14 +66,26 @@ std::optional<QString> NotificationService::init() {
     try {
         m_backend.initialise({kAppName, kAppUserModelId, kActivatorGuid});
     } catch (...) {
+        setUnavailable(QStringLiteral("Notifications could not be set up on this computer."));
         return errorText(std::current_exception());
     }
     m_initialised = true;
+    setUnavailable(m_backend.unavailableReason());
     return std::nullopt;
 }
 
 bool NotificationService::requestPermissions() {
-    return m_backend.requestPermissions();
+    const bool allowed = m_backend.requestPermissions();
+    if (!allowed)
+        setUnavailable(QStringLiteral("Notifications are not allowed for Quillora on this computer."));
+    return allowed;
+}
+
+void NotificationService::setUnavailable(std::optional<QString> reason) {
+    if (reason == m_unavailable)
+        return;
+    m_unavailable = std::move(reason);
+    Q_EMIT availabilityChanged();
 }
 
 QCoro::Task<> NotificationService::refreshAll(int reminderHour, int reminderMinute, bool expiryOn,

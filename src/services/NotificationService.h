@@ -68,6 +68,10 @@ public:
     [[nodiscard]] std::optional<QString> init();
     [[nodiscard]] bool initialised() const { return m_initialised; }
     bool requestPermissions();
+    // Why notifications cannot be shown on this computer (a sentence for the user): the facility could
+    // not be set up, has no service to show them, or was refused permission. None until init() and
+    // while they can be shown. availabilityChanged() follows a change.
+    [[nodiscard]] const std::optional<QString>& unavailableReason() const { return m_unavailable; }
 
     // Replaces every scheduled notification. Never throws: a failure of the whole refresh is logged
     // as "Alert scheduling skipped: <error>", one of a single notification as "schedule notification
@@ -111,6 +115,8 @@ public:
 Q_SIGNALS:
     // After each refresh pass, successful or not.
     void refreshed();
+    // unavailableReason() has changed.
+    void availabilityChanged();
 
 private:
     QCoro::Task<> refreshOnce(NotificationSettings settings);
@@ -120,8 +126,11 @@ private:
     NotificationBackend& m_backend;
     DatabaseHelper& m_db;
     const Clock& m_clock;
+    void setUnavailable(std::optional<QString> reason);
+
     bool m_initialised = false;
     bool m_refreshing = false;
+    std::optional<QString> m_unavailable;
     std::optional<NotificationSettings> m_again;
     SettingsService* m_settings = nullptr;
     std::unique_ptr<Timer> m_debounce;

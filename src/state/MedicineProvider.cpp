@@ -94,6 +94,16 @@ QCoro::Task<> MedicineProvider::load() {
     }
     --m_runningLoads;
     m_anyLoadEnded = true;
+    if (m_runningLoads == 0 && m_hold == Hold::untilLoadsEnd)
+        m_hold = Hold::none;
+    Q_EMIT changed();
+}
+
+void MedicineProvider::holdLoading(bool hold) {
+    if (hold)
+        m_hold = Hold::held;
+    else if (m_hold == Hold::held)
+        m_hold = m_runningLoads > 0 ? Hold::untilLoadsEnd : Hold::none;
     Q_EMIT changed();
 }
 

@@ -62,8 +62,17 @@ public:
     [[nodiscard]] const QList<ProductStock>& products() const { return m_data.products; }
     // Product key (product id, or the batch id of a batch without one) → total units of its batches.
     [[nodiscard]] const QHash<QString, qint64>& qtyByProduct() const { return m_data.qtyByProduct; }
-    // True from construction until the first load ends, and while any load runs.
-    [[nodiscard]] bool loading() const { return m_runningLoads > 0 || !m_anyLoadEnded; }
+    // True from construction until the first load ends, while any load runs, and while the stock of a
+    // newly signed-in account is on its way (holdLoading).
+    [[nodiscard]] bool loading() const { return m_runningLoads > 0 || awaitingStock(); }
+    // True until the first load has ended and while the stock of a newly signed-in account is on its
+    // way: what is loaded is not yet the shop's stock. Unlike loading(), a reload of stock already
+    // loaded does not count.
+    [[nodiscard]] bool awaitingStock() const { return !m_anyLoadEnded || m_hold != Hold::none; }
+    // The first sync after a sign-in is bringing the account's stock: from holdLoading(true) the view
+    // reports loading, and after holdLoading(false) it does so until the loads running then have
+    // ended (the sync starts its reload before it reports its end). Notifies.
+    void holdLoading(bool hold);
     [[nodiscard]] const QString& query() const { return m_query; }
     [[nodiscard]] MedicineFilter filter() const { return m_filter; }
     [[nodiscard]] int warningDays() const { return m_warningDays; }
@@ -172,8 +181,11 @@ private:
     quint64 m_loadNumber = 0;
     mutable std::optional<LastSearch> m_lastSearch;
 
+    enum class Hold { none, held, untilLoadsEnd };
+
     int m_runningLoads = 0;
     bool m_anyLoadEnded = false;
+    Hold m_hold = Hold::none;
     QString m_query;
     MedicineFilter m_filter = MedicineFilter::all;
     int m_warningDays = kDefaultWarningDays;

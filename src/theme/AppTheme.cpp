@@ -1,13 +1,15 @@
 #include "theme/AppTheme.h"
 
 #include "theme/ClickCursor.h"
+#include "theme/KitStyle.h"
 #include "theme/SystemTheme.h"
+#include "theme/WheelGuard.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QSet>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 #include <initializer_list>
@@ -104,8 +106,13 @@ bool AppTheme::loadFonts() {
 void AppTheme::apply(const ThemeData& theme) {
     loadStartFonts();
     ClickCursor::install();
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    WheelGuard::install();
+    // Once: with the style sheet set, QApplication::style() answers the sheet's style, not this one.
+    static QPointer<KitStyle> kitStyle;
+    if (!kitStyle) {
+        kitStyle = new KitStyle;
+        QApplication::setStyle(kitStyle);
+    }
     QApplication::setPalette(theme.palette());
     QApplication::setFont(bodyFont(14, 500));
     qApp->setStyleSheet(theme.styleSheet());

@@ -174,5 +174,8 @@ QString ThemeData::styleSheet() const {
     s << QStringLiteral("QCalendarWidget QAbstractItemView { background: %1; color: %2; "
                         "selection-background-color: %3; selection-color: white; outline: none; }")
              .arg(surf, text, brand);
+    // The calendar greys the days of the months around the shown one, and days that cannot be chosen,
+    // in its view's disabled text colour: without this rule that is the same as its text colour.
+    s << QStringLiteral("QCalendarWidget QAbstractItemView:disabled { color: %1; }").arg(disabledText);
     return s.join(QLatin1Char('\n'));
 }

@@ -13,6 +13,7 @@
 #include "presentation/screens/auth/LoginScreen.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/LabeledField.h"
+#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "services/AuthService.h"
@@ -186,6 +187,16 @@ protected:
 
     QString dataFolder() const { return dir.filePath(QStringLiteral("support")); }
 
+    // Types the address and the password into the login page on top and presses Enter.
+    void signInOnTheLoginPage() const {
+        QWidget* login = nav()->topPage();
+        login->findChild<LabeledField*>(QStringLiteral("loginEmail"))
+            ->setText(QStringLiteral("asha@shop.in"));
+        auto* password = login->findChild<LabeledField*>(QStringLiteral("loginPassword"));
+        password->setText(QStringLiteral("secret"));
+        QTest::keyClick(password->lineEdit(), Qt::Key_Return);
+    }
+
     Navigator* nav() const { return startup->window()->navigator(); }
     AuthService& auth() const { return *startup->services().auth; }
     SyncEngine& sync() const { return *startup->services().sync; }
@@ -340,20 +351,53 @@ TEST_F(AppStartupTest, FinishingOnboardingShowsLoginAndANewStartSkipsIt) {
 TEST_F(AppStartupTest, SigningInFromTheLoginPageStartsSyncAndShowsTheShell) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     server.on("POST", "/auth/login", FakeReply::json(200, {{"token", "tok-2"}, {"user", kUser}}));
+    // The account's stock takes a while to come.
+    server.on(
+        "GET", "/sync/pull",
+        FakeReply::json(200, {{"changes", Json::object()}, {"next", 0}, {"has_more", false}}).after(400ms));
     launch();
     ASSERT_EQ(screen(), RootGate::Screen::Login);
-    QWidget* login = nav()->topPage();
-    login->findChild<LabeledField*>(QStringLiteral("loginEmail"))->setText(QStringLiteral("asha@shop.in"));
-    auto* password = login->findChild<LabeledField*>(QStringLiteral("loginPassword"));
-    password->setText(QStringLiteral("secret"));
-    QTest::keyClick(password->lineEdit(), Qt::Key_Return);
+    const MedicineProvider& stock = *startup->services().stock;
+    ASSERT_TRUE(waitUntil([&] { return !stock.loading(); }));
+    signInOnTheLoginPage();
     ASSERT_TRUE(waitUntil([&] { return screen() == RootGate::Screen::Shell; }));
     EXPECT_EQ(nav()->depth(), 1);
     EXPECT_TRUE(sync().isStarted());
-    ASSERT_TRUE(waitUntil([&] { return syncRequests() > 0; }));
+    // Until the first sync has brought the account's stock, the empty local stock is not the shop's.
+    EXPECT_TRUE(stock.awaitingStock());
+    EXPECT_TRUE(stock.loading());
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("GET", "/sync/pull").empty(); }));
+    EXPECT_TRUE(stock.awaitingStock());
+    ASSERT_TRUE(waitUntil([&] { return !sync().isRunning() && !stock.awaitingStock(); }));
+    EXPECT_FALSE(stock.loading());
     EXPECT_EQ(tokens->token, QStringLiteral("tok-2"));
+    // The store kept the session: nothing to say about it.
+    EXPECT_EQ(nav()->messages()->currentText(), QString());
     // The login page's own wait ends after the gate replaced it; it must find the page gone quietly.
     QTest::qWait(LoginScreen::kMinBusyMs + 100);
+}
+
+TEST_F(AppStartupTest, ASignInOnAComputerWithoutAPasswordStoreSaysSoOnceAndKeepsTheTokenNowhere) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    tokens->failWrite = true;
+    server.on("POST", "/auth/login", FakeReply::json(200, {{"token", "tok-4"}, {"user", kUser}}));
+    launch();
+    signInOnTheLoginPage();
+    ASSERT_TRUE(waitUntil([&] { return screen() == RootGate::Screen::Shell; }));
+    EXPECT_TRUE(auth().isLoggedIn());
+    EXPECT_EQ(nav()->messages()->currentText(), RootGate::kSessionNotKept);
+    QTest::qWait(LoginScreen::kMinBusyMs + 100);
+    EXPECT_EQ(nav()->messages()->currentText(), RootGate::kSessionNotKept) << "stays until dismissed";
+    EXPECT_EQ(tokens->token, std::nullopt);
+    QFile prefs(prefsPath());
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(prefs.readAll().contains("tok-4"));
+
+    // Said once: the profile refreshes that follow say nothing more.
+    nav()->messages()->clear();
+    testsupport::awaitTask(auth().refreshMe());
+    QApplication::processEvents();
+    EXPECT_EQ(nav()->messages()->currentText(), QString());
 }
 
 TEST_F(AppStartupTest, ASuccessfulSignUpLandsOnTheShellWithNoSignInPageLeft) {

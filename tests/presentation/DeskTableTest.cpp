@@ -127,6 +127,30 @@ TEST(DeskTableTest, OnlyTheGapAfterARightAlignedColumnBeforeALeftOneIsWide) {
     EXPECT_EQ(spans[2].width, (1000 - 104) * 7 / 11 - (1000 - 104) * 4 / 11);
 }
 
+// The inventory's columns at the widths of a 1000 and a 1280 pixel window: "BATCHES" (flex 1) keeps its
+// whole word while the width allows, and the other columns share the rest by flex to the right edge.
+TEST(DeskTableTest, AColumnIsNeverNarrowerThanTheLongestWordOfItsHeadingWhileThereIsRoom) {
+    const QList<DeskColumn> columns = {{QStringLiteral("Medicine"), 5},
+                                       {QStringLiteral("Category"), 2},
+                                       {QStringLiteral("Stock"), 2},
+                                       {QStringLiteral("Batches"), 1},
+                                       {QStringLiteral("MRP"), 2, Qt::AlignRight},
+                                       {QStringLiteral("Nearest expiry"), 2},
+                                       {QStringLiteral("Status"), 2}};
+    for (const int width : {620, 800, 1400}) {
+        SCOPED_TRACE(width);
+        const QList<DeskTable::Span> spans = DeskTable::columnSpans(columns, width);
+        ASSERT_EQ(spans.size(), columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            EXPECT_GE(spans[i].width, DeskTable::headingWordWidth(columns[i])) << i;
+        EXPECT_EQ(spans.last().x + spans.last().width, width);
+        EXPECT_GT(spans[0].width, spans[1].width) << "the rest still goes by flex";
+    }
+    // Too narrow for every word: flex alone, as before.
+    const QList<DeskTable::Span> tight = DeskTable::columnSpans(columns, 200);
+    EXPECT_EQ(tight.last().x + tight.last().width, 200);
+}
+
 TEST(DeskTableTest, HeadingsAreUpperCasedAndAClickAnywhereOnARowReportsItsModelRow) {
     BillRows rows(6);
     QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);

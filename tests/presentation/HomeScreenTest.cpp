@@ -65,6 +65,38 @@ TEST_F(HomeScreenTest, EmptyStock) {
     EXPECT_EQ(home->findChild<QWidget*>(QStringLiteral("attentionTable")), nullptr);
 }
 
+// After a sign-in the first sync is still bringing the shop's stock: the dashboard says it is loading,
+// never "₹0" and "All good", in both layouts, until the stock has arrived.
+TEST_F(HomeScreenTest, WhileTheStockIsOnItsWayTheFiguresAndTheListShowLoading) {
+    m_stock->holdLoading(true);
+    for (const int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        HomeScreen* home = showHome(width);
+        EXPECT_TRUE(home->model().loading);
+        EXPECT_EQ(stat(home, "stockValueCard")->value(), QStringLiteral("–"));
+        EXPECT_EQ(stat(home, "medicinesCard")->value(), QStringLiteral("–"));
+        EXPECT_EQ(home->findChild<AlertCard*>(QStringLiteral("lowStockCard"))->accessibleName(),
+                  QStringLiteral("Low on stock: loading"));
+        EXPECT_NE(home->findChild<QWidget*>(QStringLiteral("loadingStockCard")), nullptr);
+        EXPECT_EQ(home->findChild<QWidget*>(QStringLiteral("allGoodCard")), nullptr);
+        EXPECT_EQ(home->findChild<QWidget*>(QStringLiteral("attentionTable")), nullptr);
+    }
+
+    // The sync brings the stock and ends: the figures follow the reload it started.
+    seedDozen();
+    QCoro::Task<> reload = m_stock->load();
+    m_stock->holdLoading(false);
+    EXPECT_TRUE(m_stock->awaitingStock()) << "the reload the sync started runs on";
+    testsupport::awaitTask(std::move(reload));
+    settle();
+    auto* home = m_nav->findChild<HomeScreen*>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_FALSE(home->model().loading);
+    EXPECT_EQ(stat(home, "medicinesCard")->value(), QStringLiteral("12"));
+    EXPECT_EQ(home->findChild<QWidget*>(QStringLiteral("loadingStockCard")), nullptr);
+    EXPECT_EQ(tileTitles(home).size(), 7);
+}
+
 TEST_F(HomeScreenTest, FiguresAndRankingOnThePhone) {
     seedDozen();
     HomeScreen* home = showHome(600);

@@ -1,10 +1,12 @@
 #include "domain/MedicineStatus.h"
 #include "presentation/widgets/AlertCard.h"
 #include "presentation/widgets/CardSurface.h"
+#include "presentation/widgets/ElidedButton.h"
 #include "presentation/widgets/InitialsOf.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MedicineStatusPill.h"
 #include "presentation/widgets/MedicineTile.h"
+#include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SectionHeader.h"
 #include "presentation/widgets/StatCard.h"
@@ -15,7 +17,14 @@
 
 #include "support/WindowClicks.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -212,4 +221,100 @@ TEST(KitTest, LabeledFieldShowsItsValidatorSentence) {
     name.setText(QStringLiteral("Dolo"));
     EXPECT_TRUE(name.validate());
     EXPECT_EQ(name.errorText(), QString());
+}
+
+// A tall page in a scroll area with a drop-down, a number field and a date field in the middle of the
+// visible part, as on the form screens.
+TEST(KitTest, TheWheelChangesAFieldOnlyWhileItHasFocusAndScrollsThePageOtherwise) {
+    AppTheme::apply(AppTheme::light());
+    QScrollArea area;
+    area.resize(400, 300);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* focusHolder = new QLineEdit;
+    column->addWidget(focusHolder);
+    column->addSpacing(200);
+    auto* choice = new QComboBox;
+    choice->addItems({QStringLiteral("Tablets"), QStringLiteral("Strips"), QStringLiteral("Bottles")});
+    auto* number = new QSpinBox;
+    number->setRange(0, 100);
+    number->setValue(12);
+    auto* date = new QDateEdit(QDate(2026, 3, 5));
+    for (QWidget* field :
+         {static_cast<QWidget*>(choice), static_cast<QWidget*>(number), static_cast<QWidget*>(date)})
+        column->addWidget(field);
+    column->addSpacing(1200);
+    area.setWidget(page);
+    area.setWidgetResizable(true);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QApplication::setActiveWindow(&area);
+    QScrollBar* bar = area.verticalScrollBar();
+
+    const auto values = [&] {
+        return QStringList{choice->currentText(), QString::number(number->value()), date->text()};
+    };
+    const QStringList before = values();
+    for (QWidget* field :
+         {static_cast<QWidget*>(choice), static_cast<QWidget*>(number), static_cast<QWidget*>(date)}) {
+        SCOPED_TRACE(field->metaObject()->className());
+        EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
+        focusHolder->setFocus();
+        bar->setValue(100);
+        testsupport::wheelThroughWindow(field, -1);
+        EXPECT_EQ(values(), before);
+        EXPECT_GT(bar->value(), 100);
+        EXPECT_FALSE(field->hasFocus());
+    }
+
+    // Focused, the field takes the turn: the value changes and the page stays.
+    bar->setValue(100);
+    for (QWidget* field :
+         {static_cast<QWidget*>(choice), static_cast<QWidget*>(number), static_cast<QWidget*>(date)}) {
+        SCOPED_TRACE(field->metaObject()->className());
+        field->setFocus();
+        testsupport::wheelThroughWindow(field, -1);
+        EXPECT_EQ(bar->value(), 100);
+    }
+    EXPECT_EQ(choice->currentText(), QStringLiteral("Strips"));
+    EXPECT_EQ(number->value(), 11);
+    EXPECT_NE(date->date(), QDate(2026, 3, 5));
+}
+
+// Text is cut with "…" only where the room truly ends; the whole text stays the tooltip while cut and
+// the accessible name always, also after the text changes.
+TEST(KitTest, ElidedTextKeepsTheWholeTextInTheTooltipAndTheAccessibleName) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* label = new PlainLabel(QStringLiteral("Choose customer account"));
+    label->setElided(true);
+    auto* button = new ElidedButton;
+    button->setText(QStringLiteral("Choose customer account (needed for the balance)"));
+    column->addWidget(label);
+    column->addWidget(button);
+    window.resize(700, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(button->shownText(), button->text());
+    EXPECT_EQ(button->toolTip(), QString());
+    EXPECT_EQ(label->toolTip(), QString());
+
+    window.resize(160, 120);
+    QApplication::processEvents();
+    EXPECT_TRUE(button->shownText().endsWith(QStringLiteral("…"))) << button->shownText().toStdString();
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Choose customer account (needed for the balance)"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Choose customer account (needed for the balance)"));
+    label->setText(QStringLiteral("Choose customer account for the credit bill"));
+    label->repaint();
+    EXPECT_EQ(label->toolTip(), QStringLiteral("Choose customer account for the credit bill"));
+    EXPECT_EQ(label->accessibleName().isEmpty() ? label->text() : label->accessibleName(),
+              QStringLiteral("Choose customer account for the credit bill"));
+
+    // Wide again: nothing cut, no tooltip.
+    window.resize(900, 120);
+    QApplication::processEvents();
+    label->repaint();
+    EXPECT_EQ(button->shownText(), button->text());
+    EXPECT_EQ(button->toolTip(), QString());
+    EXPECT_EQ(label->toolTip(), QString());
 }

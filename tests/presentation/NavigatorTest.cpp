@@ -7,8 +7,12 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -266,4 +270,93 @@ TEST_F(NavigatorTest, TabStaysInsideTheTopDialog) {
         ASSERT_NE(focus, nullptr);
         EXPECT_TRUE(focus == a || focus == b);
     }
+}
+
+namespace {
+
+// A page whose list the test can make longer, as a picker whose results arrive.
+QWidget* growingPage(QVBoxLayout** rows) {
+    auto* page = new QWidget;
+    *rows = new QVBoxLayout(page);
+    for (int i = 0; i < 3; ++i) {
+        auto* row = new QWidget;
+        row->setMinimumHeight(60);
+        (*rows)->addWidget(row);
+    }
+    return page;
+}
+
+} // namespace
+
+// A sheet or dialog follows its page's size but never reaches past the window, at any size; a page
+// taller than the room scrolls inside its box.
+TEST_F(NavigatorTest, ASheetOrDialogNeverReachesPastTheWindow) {
+    for (const RouteKind kind : {RouteKind::Sheet, RouteKind::Dialog}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        nav->popUntilFirst();
+        resize(800, 600);
+        QVBoxLayout* rows = nullptr;
+        QWidget* page = growingPage(&rows);
+        static_cast<void>(nav->push({page, kind, 560}));
+        QApplication::processEvents();
+        RouteLayer* layer = layerOf(page);
+        ASSERT_NE(layer, nullptr);
+        const int before = layer->box()->height();
+        EXPECT_GE(before, 180);
+        // The results arrive: the box grows with them, up to the room there is.
+        for (int i = 0; i < 20; ++i) {
+            auto* row = new QWidget;
+            row->setMinimumHeight(60);
+            rows->addWidget(row);
+        }
+        QTest::qWait(20);
+        QApplication::processEvents();
+        EXPECT_GT(layer->box()->height(), before);
+        EXPECT_LE(layer->box()->geometry().bottom(), layer->rect().bottom());
+        EXPECT_GE(layer->box()->geometry().top(), 0);
+        auto* scroll = layer->box()->findChild<QScrollArea*>(QStringLiteral("routeScroll"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rest scrolls";
+        // A smaller window: still inside.
+        resize(800, 400);
+        EXPECT_LE(layer->box()->geometry().bottom(), layer->rect().bottom());
+        EXPECT_GE(layer->box()->geometry().top(), 0);
+    }
+}
+
+// Scrolling a sub-page does not copy the dark shade from the box's cut corners into the page (the dark
+// triangles once seen along the left edge of a scrolled bill): what the screen shows beside the bottom
+// corner after a scroll is the page, as drawn afresh.
+TEST_F(NavigatorTest, ScrollingInsideARoundedBoxLeavesNoShadeFromItsCorners) {
+    resize(1000, 700);
+    root->setAutoFillBackground(true);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setMinimumHeight(3000);
+    QPalette white = content->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    content->setPalette(white);
+    scroll->setWidget(content); // an opaque page, which Qt scrolls by copying pixels
+    layout->addWidget(scroll);
+    static_cast<void>(nav->push({page, RouteKind::SubPage, 800}));
+    QApplication::processEvents();
+    RouteLayer* layer = layerOf(page);
+    ASSERT_NE(layer, nullptr);
+    QTest::qWait(50);
+    for (int step = 0; step < 3; ++step) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + 40);
+        QApplication::processEvents();
+    }
+    QTest::qWait(50);
+    // Where the bottom-left corner was before the scrolls, two steps up: page, not shade.
+    const QRect box = layer->box()->geometry();
+    const QPoint probe = layer->mapTo(window.get(), QPoint(box.left() + 2, box.bottom() - 2 - 80));
+    const QImage shown = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(probe), QColor(Qt::white)) << shown.pixelColor(probe).name().toStdString();
 }

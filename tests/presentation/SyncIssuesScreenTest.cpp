@@ -141,7 +141,7 @@ protected:
     }
 };
 
-TEST_F(SyncIssuesScreenTest, BadgeAsksForThePageAndTheShellOpensItWithItsIssues) {
+TEST_F(SyncIssuesScreenTest, EveryBadgeOpensThePageWithItsIssues) {
     makeTwoIssues();
     ASSERT_EQ(m_sync->issues().size(), 2u);
     auto* lone = new SyncBadge(*m_sync, true);
@@ -149,7 +149,23 @@ TEST_F(SyncIssuesScreenTest, BadgeAsksForThePageAndTheShellOpensItWithItsIssues)
     EXPECT_EQ(lone->text(), QStringLiteral("2 need attention"));
     EXPECT_EQ(lone->target()->accessibleName(), QStringLiteral("Sync: 2 need attention"));
     EXPECT_EQ(lone->colour(), AppTheme::danger);
-    // The badge only asks; by itself it opens nothing.
+    // A badge nobody wired opens the sync page by itself, on whatever screen it sits.
+    testsupport::clickThroughWindow(lone->target());
+    settle();
+    ASSERT_EQ(m_nav->depth(), 2);
+    EXPECT_EQ(m_nav->topKind(), RouteKind::Page);
+    ASSERT_NE(qobject_cast<SyncIssuesScreen*>(m_nav->topPage()), nullptr);
+    // The page's own badge is its status line: a tap there opens nothing more.
+    auto* own = m_nav->topPage()->findChild<SyncBadge*>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->target()->isEnabled()) << "drawn as everywhere";
+    testsupport::clickThroughWindow(own);
+    settle();
+    EXPECT_EQ(m_nav->depth(), 2);
+    m_nav->pop();
+    settle();
+    ASSERT_EQ(m_nav->depth(), 1);
+    // A caller that answers the tap its own way gets the signal instead.
     QSignalSpy asked(lone, &SyncBadge::openRequested);
     testsupport::clickThroughWindow(lone->target());
     settle();

@@ -7,6 +7,7 @@
 #include "support/Waiting.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
@@ -84,10 +85,14 @@ TEST_F(AuthServiceTest, LoginKeepsTheTokenSecureAndTheProfileInThePreferences) {
                                       {"user", {{"id", 42}, {"email", "asha@shop.in"}, {"name", "Asha"}}}}));
     auto auth = makeAuth();
     QSignalSpy changed(auth.get(), &AuthService::changed);
+    QSignalSpy signedIn(auth.get(), &AuthService::signedIn);
+    EXPECT_FALSE(auth->sessionKept());
 
     EXPECT_EQ(testsupport::awaitTask(auth->login("asha@shop.in", "pw")), std::nullopt);
 
     EXPECT_TRUE(auth->isLoggedIn());
+    EXPECT_TRUE(auth->sessionKept());
+    EXPECT_EQ(signedIn.count(), 1);
     EXPECT_EQ(auth->token(), text("tok-1"));
     EXPECT_EQ(auth->userId(), text("42"));
     EXPECT_EQ(auth->email(), text("asha@shop.in"));
@@ -104,6 +109,7 @@ TEST_F(AuthServiceTest, LoginKeepsTheTokenSecureAndTheProfileInThePreferences) {
     // A later start restores the session silently.
     auto restarted = makeAuth();
     EXPECT_EQ(restarted->token(), text("tok-1"));
+    EXPECT_TRUE(restarted->sessionKept());
     EXPECT_EQ(restarted->userId(), text("42"));
     EXPECT_EQ(restarted->avatarUrl(), std::nullopt);
 }
@@ -334,6 +340,32 @@ TEST_F(AuthServiceTest, TokenFromOlderVersionsLeavesThePreferencesEvenWhenTheSec
 
     auto nextRun = makeAuth();
     EXPECT_FALSE(nextRun->isLoggedIn());
+}
+
+// A computer without a credential store: the sign-in works for this run, says it is not kept, and the
+// token goes nowhere else.
+TEST_F(AuthServiceTest, ASignInTheStoreRefusesLastsThisRunOnly) {
+    m_store->failWrite = true;
+    LogCapture logs;
+    auto auth = signedIn();
+    EXPECT_TRUE(auth->isLoggedIn());
+    EXPECT_FALSE(auth->sessionKept());
+    EXPECT_EQ(m_store->token, std::nullopt);
+    EXPECT_FALSE(m_prefs->contains("auth_token_secure"));
+    EXPECT_FALSE(m_prefs->contains("auth_token"));
+    m_prefs->sync();
+    QFile prefsFile(m_dir.filePath("prefs.ini"));
+    ASSERT_TRUE(prefsFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(prefsFile.readAll().contains("tok-1"));
+
+    auto nextRun = makeAuth();
+    EXPECT_FALSE(nextRun->isLoggedIn());
+    EXPECT_FALSE(nextRun->sessionKept());
+
+    // Signing out leaves nothing said about a session.
+    m_server.on("POST", "/auth/logout", FakeReply::empty(204));
+    testsupport::awaitTask(auth->logout());
+    EXPECT_FALSE(auth->sessionKept());
 }
 
 TEST_F(AuthServiceTest, SecureStoreIsReadOnlyWhenMarkedAndItsFailuresSignOut) {

@@ -11,8 +11,10 @@ QCoro::Task<> waitFor(std::shared_ptr<RouteCompletion> hold) {
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> FakeFilePicker::openFile(QWidget*, QString, QList<FileTypeGroup> types) {
+QCoro::Task<std::optional<QString>> FakeFilePicker::openFile(QWidget*, QString title,
+                                                             QList<FileTypeGroup> types) {
     ++openCalls;
+    lastTitle = title;
     lastTypes = types;
     QCoro::Task<> waiting = waitFor(hold);
     co_await std::move(waiting);
@@ -39,9 +41,11 @@ QCoro::Task<QStringList> FakeFilePicker::openFiles(QWidget*, QString, QList<File
     co_return answer;
 }
 
-QCoro::Task<std::optional<QString>> FakeFilePicker::saveFile(QWidget*, QString, QString,
+QCoro::Task<std::optional<QString>> FakeFilePicker::saveFile(QWidget*, QString title, QString suggestedName,
                                                              QList<FileTypeGroup> types) {
     ++saveCalls;
+    lastTitle = title;
+    lastSuggestedName = suggestedName;
     lastTypes = types;
     QCoro::Task<> waiting = waitFor(hold);
     co_await std::move(waiting);

@@ -25,6 +25,8 @@ struct FakeFilePicker : FilePicker {
     int openManyCalls = 0;
     int saveCalls = 0;
     QList<FileTypeGroup> lastTypes;
+    QString lastTitle;
+    QString lastSuggestedName;
     // Set: every open call throws it, as a platform picker that cannot be shown.
     std::optional<QString> failure;
     std::shared_ptr<RouteCompletion> hold;

@@ -5,9 +5,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace testsupport {
 
@@ -73,6 +75,29 @@ void clickThroughWindow(QWidget* widget, Qt::MouseButton button, QPoint pos) {
     QApplication::processEvents();
 }
 
+void wheelThroughWindow(QWidget* widget, int notches, QPoint pos) {
+    QWindow* window = widget->window()->windowHandle();
+    Q_ASSERT_X(window, "wheelThroughWindow", "the widget's window is not shown");
+    const QPoint at = inWindow(widget, pos == QPoint(-1, -1) ? widget->rect().center() : pos);
+    // QTest has no wheel: the event goes in where the platform puts it, so it arrives as a real
+    // (spontaneous) one, which Qt passes on to the parents of a receiver that ignores it.
+    QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(),
+                                             QPoint(0, 120 * notches));
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QApplication::processEvents();
+}
+
+int wheelOverField(QWidget* field, QAbstractScrollArea* area) {
+    // Towards the middle of the view, clear of bars laid over the page's edges.
+    if (auto* scroll = qobject_cast<QScrollArea*>(area))
+        scroll->ensureWidgetVisible(field, 0, qMax(0, (area->viewport()->height() - field->height()) / 2));
+    QApplication::processEvents();
+    QScrollBar* bar = area->verticalScrollBar();
+    const int before = bar->value();
+    wheelThroughWindow(field, before < bar->maximum() ? -1 : 1);
+    return bar->value() - before;
+}
+
 bool pressReaches(QWidget* widget) {
     scrollIntoView(widget);
     QWindow* window = widget->window()->windowHandle();
@@ -92,7 +117,9 @@ bool pressReaches(QWidget* widget) {
 QStringList unreachableControls(QWidget* root) {
     QStringList missed;
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || !button->isEnabled())
+        // A button made deaf to the mouse (a badge shown as a status line) is not a control.
+        if (!button->isVisible() || !button->isEnabled() ||
+            button->testAttribute(Qt::WA_TransparentForMouseEvents))
             continue;
         if (!pressReaches(button))
             missed << nameOf(button);

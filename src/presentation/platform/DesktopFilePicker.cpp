@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -38,14 +39,35 @@ QCoro::Task<std::optional<QString>> runSingleDialog(QFileDialog* dialog) {
 
 } // namespace
 
+DesktopFilePicker::DesktopFilePicker(QString documentsFolder)
+    : m_documents(documentsFolder.isEmpty()
+                      ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                      : std::move(documentsFolder)) {}
+
+QString DesktopFilePicker::startFolder() const {
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    // A dialog told to start in a folder that is not there starts in the program's working folder.
+    if (!m_documents.isEmpty() && QFileInfo(m_documents).isDir())
+        return m_documents;
+    return QDir::homePath();
+}
+
+void DesktopFilePicker::remember(const std::optional<QString>& chosen) {
+    if (chosen)
+        m_lastFolder = QFileInfo(*chosen).absolutePath();
+}
+
 QCoro::Task<std::optional<QString>> DesktopFilePicker::openFile(QWidget* context, QString title,
                                                                 QList<FileTypeGroup> types) {
     auto* dialog = new QFileDialog(context ? context->window() : nullptr, title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(nameFilters(types));
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    co_return co_await runSingleDialog(dialog);
+    dialog->setDirectory(startFolder());
+    const std::optional<QString> chosen = co_await runSingleDialog(dialog);
+    remember(chosen);
+    co_return chosen;
 }
 
 QCoro::Task<QStringList> DesktopFilePicker::openFiles(QWidget* context, QString title,
@@ -54,8 +76,11 @@ QCoro::Task<QStringList> DesktopFilePicker::openFiles(QWidget* context, QString 
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilters(nameFilters(types));
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    co_return co_await runDialog(dialog);
+    dialog->setDirectory(startFolder());
+    const QStringList chosen = co_await runDialog(dialog);
+    if (!chosen.isEmpty())
+        remember(chosen.first());
+    co_return chosen;
 }
 
 QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(QWidget* context, QString title,
@@ -67,7 +92,9 @@ QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(QWidget* context
     dialog->setNameFilters(nameFilters(types));
     if (!types.isEmpty() && !types.first().extensions.isEmpty())
         dialog->setDefaultSuffix(types.first().extensions.first());
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->setDirectory(startFolder());
     dialog->selectFile(suggestedName);
-    co_return co_await runSingleDialog(dialog);
+    const std::optional<QString> chosen = co_await runSingleDialog(dialog);
+    remember(chosen);
+    co_return chosen;
 }

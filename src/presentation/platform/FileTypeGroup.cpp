@@ -1,5 +1,12 @@
 #include "presentation/platform/FileTypeGroup.h"
 
+FileTypeGroup FileTypeGroup::pdf() {
+    return {QStringLiteral("PDF files"),
+            {QStringLiteral("application/pdf")},
+            {QStringLiteral("com.adobe.pdf")},
+            {QStringLiteral("pdf")}};
+}
+
 QString FileTypeGroup::nameFilter() const {
     QStringList patterns;
     for (const QString& extension : extensions)

@@ -13,4 +13,7 @@ struct FileTypeGroup {
 
     // "Label (*.ext1 *.ext2)", the name filter of a Qt file dialog.
     [[nodiscard]] QString nameFilter() const;
+
+    // "PDF files (*.pdf)".
+    [[nodiscard]] static FileTypeGroup pdf();
 };

@@ -47,6 +47,12 @@ HomeModel HomeScreen::computeModel() const {
     HomeModel m;
     const QString symbol = m_settings.currencySymbol();
     const MedicineProvider& stock = m_stock;
+    const QDateTime now = m_clock.now();
+    m.greeting = m_desktop ? HomeFigures::desktopGreeting(now) : HomeFigures::greeting(now.time());
+    // An empty stock while it loads is no figure to show: "₹0" and "All good" would be untrue.
+    m.loading = stock.awaitingStock();
+    if (m.loading)
+        return m;
     const QList<Medicine> rows = stock.visibleAllForAlerts();
     m.stockValue = Fmt::moneyWhole(stock.totalStockValue(), symbol);
     m.units = HomeFigures::unitsText(rows);
@@ -55,8 +61,6 @@ HomeModel HomeScreen::computeModel() const {
     m.lowStockCount = stock.lowStockCount();
     m.expiringCount = stock.expiringCount();
     m.problems = HomeFigures::problemRows(stock.products(), stock.warningDays(), m_clock.today());
-    const QDateTime now = m_clock.now();
-    m.greeting = m_desktop ? HomeFigures::desktopGreeting(now) : HomeFigures::greeting(now.time());
     return m;
 }
 
@@ -76,9 +80,6 @@ HomeActions HomeScreen::makeActions() {
     };
     a.openProfile = [this] {
         openScreen(ScreenId::Profile, {}, AdaptiveLayout::kDefaultMaxWidth);
-    };
-    a.openSync = [this] {
-        Q_EMIT syncPageRequested();
     };
     a.open = [this](ScreenId id) {
         openScreen(id, {},

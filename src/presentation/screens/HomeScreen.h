@@ -39,10 +39,6 @@ public:
     // A pull of at least this many pixels at the top of the phone page reloads.
     static constexpr int kPullDistance = 80;
 
-Q_SIGNALS:
-    // The sync badge was tapped; the shell opens the sync page.
-    void syncPageRequested();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

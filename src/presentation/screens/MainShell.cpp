@@ -4,7 +4,6 @@
 #include "presentation/screens/AccountSwitchDialogs.h"
 #include "presentation/screens/HomeScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
-#include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/screens/shell/BottomBar.h"
 #include "presentation/screens/shell/NavRail.h"
 #include "presentation/widgets/AdaptiveLayout.h"
@@ -124,17 +123,9 @@ MainShell::MainShell(AuthService& auth, MedicineProvider& stock, SettingsService
 
 MainShell::~MainShell() = default;
 
-void MainShell::openSyncPage() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav)
-        return;
-    spawn(nav, nav->push({new SyncIssuesScreen(m_sync), RouteKind::Page, 0}));
-}
-
 QWidget* MainShell::buildTab(Tab tab) {
     if (tab == Tab::Home) {
         m_home = new HomeScreen(m_stock, m_settings, m_sync, m_screens, m_clock);
-        connect(m_home, &HomeScreen::syncPageRequested, this, &MainShell::openSyncPage);
         return m_home;
     }
     const QVariant argument = tab == Tab::Bills ? QVariant(m_selected == Tab::Bills) : QVariant();

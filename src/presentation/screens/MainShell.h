@@ -47,8 +47,6 @@ public:
     [[nodiscard]] NavRail* rail() const { return m_rail; }
     [[nodiscard]] BottomBar* bottomBar() const { return m_bottomBar; }
     [[nodiscard]] HomeScreen* home() const { return m_home; }
-    // Pushes the sync page as a full page: the answer to a tap on a sync badge.
-    void openSyncPage();
 
     // Tabs dropped while not selected.
     [[nodiscard]] static bool isBuiltOnlyWhileSelected(Tab tab) {

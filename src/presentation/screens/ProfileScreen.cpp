@@ -24,6 +24,7 @@
 #include "presentation/widgets/TimePicker.h"
 #include "services/AuthService.h"
 #include "services/AvatarFetcher.h"
+#include "services/NotificationService.h"
 #include "services/SettingsService.h"
 #include "theme/AppTheme.h"
 
@@ -60,10 +61,12 @@ QString daysText(int days) {
 
 ProfileScreen::ProfileScreen(SettingsService& settings, AuthService& auth, MedicineProvider& stock,
                              ScreenRegistry& screens, const Clock& clock, const ApiClient& server,
-                             const AvatarFetcher& avatars, PlatformSeams seams, QWidget* parent)
+                             const AvatarFetcher& avatars, PlatformSeams seams,
+                             const NotificationService* notifications, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
     , m_auth(auth)
+    , m_notifications(notifications)
     , m_screens(screens)
     , m_avatarFetcher(avatars)
     , m_seams(std::move(seams))
@@ -95,6 +98,8 @@ ProfileScreen::ProfileScreen(SettingsService& settings, AuthService& auth, Medic
     refresh();
     connect(&m_settings, &SettingsService::changed, this, &ProfileScreen::refresh);
     connect(&m_auth, &AuthService::changed, this, &ProfileScreen::refresh);
+    if (notifications)
+        connect(notifications, &NotificationService::availabilityChanged, this, &ProfileScreen::refresh);
 }
 
 ProfileScreen::~ProfileScreen() = default;
@@ -278,8 +283,16 @@ void ProfileScreen::refresh() {
             ->setValue(kThemeLabels.value(static_cast<int>(settings->themeMode())));
         m_rows.value(QStringLiteral("warningDays"))->setValue(daysText(settings->warningDays()));
         m_rows.value(QStringLiteral("reminderTime"))->setValue(timeOfDay(settings->reminderTime()));
-        m_rows.value(QStringLiteral("notifExpiry"))->setSwitchOn(settings->notifExpiry());
-        m_rows.value(QStringLiteral("notifLowStock"))->setSwitchOn(settings->notifLowStock());
+        // A switch shown on while this computer cannot show notifications would promise what never comes.
+        const QString unavailable =
+            m_notifications ? m_notifications->unavailableReason().value_or(QString()) : QString();
+        for (const auto& [id, on] : {std::pair{QStringLiteral("notifExpiry"), settings->notifExpiry()},
+                                     std::pair{QStringLiteral("notifLowStock"), settings->notifLowStock()}}) {
+            SettingsRow* row = m_rows.value(id);
+            row->setUnavailable(unavailable);
+            if (unavailable.isEmpty())
+                row->setSwitchOn(on);
+        }
     }
 }
 

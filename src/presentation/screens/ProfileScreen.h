@@ -20,6 +20,7 @@ class AuthService;
 class AvatarFetcher;
 class Clock;
 class MedicineProvider;
+class NotificationService;
 class ProfileHeader;
 class QScrollArea;
 class SecondaryButton;
@@ -50,10 +51,12 @@ public:
     static inline const QList<int> kWarningDayChoices = {7, 15, 30, 60, 90};
 
     // `seams` are the app's platform services (PluginRegistry::seams()): file dialogs, picture
-    // picker, link opener and share sheet, all set.
+    // picker, link opener and share sheet, all set. With `notifications`, the notification switches
+    // show off and disabled, with the reason, while notifications are unavailable on this computer.
     ProfileScreen(SettingsService& settings, AuthService& auth, MedicineProvider& stock,
                   ScreenRegistry& screens, const Clock& clock, const ApiClient& server,
-                  const AvatarFetcher& avatars, PlatformSeams seams, QWidget* parent = nullptr);
+                  const AvatarFetcher& avatars, PlatformSeams seams,
+                  const NotificationService* notifications = nullptr, QWidget* parent = nullptr);
     ~ProfileScreen() override;
 
     [[nodiscard]] bool avatarBusy() const { return m_avatarBusy; }
@@ -90,6 +93,7 @@ private:
 
     SettingsService& m_settings;
     AuthService& m_auth;
+    QPointer<const NotificationService> m_notifications;
     ScreenRegistry& m_screens;
     const AvatarFetcher& m_avatarFetcher;
     PlatformSeams m_seams;

@@ -4,9 +4,11 @@
 #include "presentation/screens/sync/SyncIssueCard.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/SyncBadge.h"
 #include "presentation/widgets/SyncTexts.h"
+#include "presentation/widgets/TapTarget.h"
 #include "sync/SyncEngine.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -18,6 +20,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+
+void SyncIssuesScreen::open(QWidget* from, SyncEngine& engine) {
+    Navigator* nav = Navigator::of(from);
+    if (!nav)
+        return;
+    spawn(nav, nav->push({new SyncIssuesScreen(engine), RouteKind::Page, 0}));
+}
 
 SyncIssuesScreen::SyncIssuesScreen(SyncEngine& engine, QWidget* parent)
     : QWidget(parent)
@@ -52,7 +61,13 @@ SyncIssuesScreen::SyncIssuesScreen(SyncEngine& engine, QWidget* parent)
 
     auto* status = new QHBoxLayout;
     status->setSpacing(12);
-    status->addWidget(new SyncBadge(m_engine, false));
+    // The page's own badge is its status line, not a way here again: drawn as everywhere, deaf to the
+    // mouse and left out of the Tab order.
+    auto* badge = new SyncBadge(m_engine, false);
+    badge->target()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    badge->target()->setFocusPolicy(Qt::NoFocus);
+    badge->target()->setCursor(Qt::ArrowCursor);
+    status->addWidget(badge);
     m_time->setObjectName(QStringLiteral("syncTime"));
     m_time->setStyle(AppTheme::body(AppTheme::onPage(AppTheme::muted, nullptr), 13, 600));
     status->addWidget(m_time, 1);

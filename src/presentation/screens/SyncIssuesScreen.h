@@ -21,6 +21,9 @@ class SyncIssuesScreen : public QWidget {
 public:
     explicit SyncIssuesScreen(SyncEngine& engine, QWidget* parent = nullptr);
 
+    // Pushes the sync page as a full page on the navigator of `from` (the answer to a sync badge).
+    static void open(QWidget* from, SyncEngine& engine);
+
     [[nodiscard]] QList<SyncIssueCard*> cards() const { return m_cards; }
 
 private:

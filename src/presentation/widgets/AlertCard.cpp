@@ -53,6 +53,11 @@ QColor AlertCard::textColorFor(const QColor& color) {
     return color;
 }
 
+void AlertCard::setLoading() {
+    m_count->setText(QStringLiteral("–"));
+    setAccessibleName(m_label + QStringLiteral(": loading"));
+}
+
 void AlertCard::setCount(int count) {
     m_count->setText(QString::number(count));
     setAccessibleName(m_label + QStringLiteral(": ") + QString::number(count));

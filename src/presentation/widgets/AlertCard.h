@@ -17,6 +17,8 @@ public:
     [[nodiscard]] static QColor textColorFor(const QColor& color);
 
     void setCount(int count);
+    // "–" in place of the count while the figures load; read as "<label>: loading".
+    void setLoading();
 
 private:
     QString m_label;

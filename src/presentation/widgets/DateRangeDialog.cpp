@@ -23,7 +23,9 @@ DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWi
     : QWidget(parent)
     , m_calendar(new QCalendarWidget)
     , m_summary(new PlainLabel({}, AppTheme::body(AppTheme::ink, 15, 700)))
-    , m_save(new QPushButton(QStringLiteral("Save"))) {
+    , m_save(new QPushButton(QStringLiteral("Save")))
+    , m_first(first)
+    , m_last(last) {
     setObjectName(QStringLiteral("dateRangeDialog"));
     m_from = qBound(first, initial.from.isValid() ? initial.from : last, last);
     m_to = qBound(m_from, initial.to.isValid() ? initial.to : m_from, last);
@@ -40,6 +42,7 @@ DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWi
     m_calendar->setMinimumSize(320, 280);
     m_calendar->setSelectedDate(m_to);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DateRangeDialog::choose);
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, &DateRangeDialog::refresh);
     layout->addWidget(m_calendar, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -72,7 +75,7 @@ DateRange DateRangeDialog::range() const {
 }
 
 void DateRangeDialog::choose(QDate day) {
-    if (!day.isValid())
+    if (!isChoosable(day))
         return;
     if (m_to.isValid() || day < m_from) {
         // A new span begins.
@@ -84,8 +87,21 @@ void DateRangeDialog::choose(QDate day) {
     refresh();
 }
 
+bool DateRangeDialog::isChoosable(QDate day) const {
+    return day.isValid() && day >= m_first && day <= m_last;
+}
+
 void DateRangeDialog::refresh() {
     m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
+    // The calendar refuses days out of range but draws them like the others (weekends in red): grey
+    // them on the weeks shown, so the days after today on the bills do not look choosable.
+    QTextCharFormat unavailable;
+    unavailable.setForeground(m_calendar->palette().color(QPalette::Disabled, QPalette::Text));
+    const QDate page(m_calendar->yearShown(), m_calendar->monthShown(), 1);
+    for (QDate d = page.addDays(-7); d <= page.addMonths(1).addDays(14); d = d.addDays(1)) {
+        if (!isChoosable(d))
+            m_calendar->setDateTextFormat(d, unavailable);
+    }
     QTextCharFormat shaded;
     shaded.setBackground(AppTheme::successTint);
     const QDate end = m_to.isValid() ? m_to : m_from;

@@ -22,7 +22,7 @@ Q_DECLARE_METATYPE(DateRange)
 
 // The program's one date-range picker (bills, reports, accounts): a calendar on which the first click
 // sets the start and the second the end (a click before the start starts again), the chosen span
-// shaded, and "Cancel" and "Save". Days outside first..last cannot be chosen.
+// shaded, and "Cancel" and "Save". Days outside first..last cannot be chosen and are greyed.
 class DateRangeDialog : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +36,8 @@ public:
     [[nodiscard]] QCalendarWidget* calendar() const { return m_calendar; }
     // A click on a day, as the calendar reports it.
     void choose(QDate day);
+    // Whether the day lies in first..last.
+    [[nodiscard]] bool isChoosable(QDate day) const;
 
 private:
     void refresh();
@@ -43,6 +45,8 @@ private:
     QCalendarWidget* m_calendar;
     PlainLabel* m_summary;
     QPushButton* m_save;
+    QDate m_first;
+    QDate m_last;
     QDate m_from;
     QDate m_to;
 };

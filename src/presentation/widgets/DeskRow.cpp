@@ -11,7 +11,7 @@ DeskRow::DeskRow(const QList<DeskColumn>& columns, QWidget* parent)
     : QWidget(parent)
     , m_columns(columns) {
     TextStyle style = AppTheme::body(AppTheme::muted, 12, 700);
-    style.font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    style.font = DeskTable::headingFont();
     QStringList spoken;
     for (const DeskColumn& column : m_columns) {
         auto* label = new PlainLabel(column.label.toUpper(), style, this);

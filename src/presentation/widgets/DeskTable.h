@@ -94,8 +94,14 @@ public:
     [[nodiscard]] DeskRowsView* rowsView() const { return m_view; }
     [[nodiscard]] DeskRow* headingRow() const { return m_heading; }
 
-    // Where each column's area lies within a row's content width (the row minus its padding).
+    // Where each column's area lies within a row's content width (the row minus its padding). Columns
+    // share the width by flex, except that a column is never narrower than the longest word of its
+    // heading while the width allows (a heading wraps between words but cannot break one: "BATCHES").
     [[nodiscard]] static QList<Span> columnSpans(const QList<DeskColumn>& columns, int contentWidth);
+    // The font of the upper-case column headings.
+    [[nodiscard]] static QFont headingFont();
+    // The width of the longest word of the column's upper-case heading in headingFont().
+    [[nodiscard]] static int headingWordWidth(const DeskColumn& column);
     // The gap after column i: 40 when it is right-aligned and the next is not, else 16.
     [[nodiscard]] static int gapAfter(const QList<DeskColumn>& columns, int i);
 

@@ -51,6 +51,10 @@ LabeledField::LabeledField(const QString& label, const QString& hint, Qt::InputM
     layout->addStretch(1); // keep label and field at the top when a grid row is taller
     setFocusProxy(field);
     updateLabelColour();
+    connect(this, &LabeledField::textChanged, this, [this] {
+        if (!m_error->text().isEmpty())
+            validate();
+    });
 }
 
 QString LabeledField::text() const {

@@ -9,7 +9,8 @@ class PlainLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-// A caption (12 px, bold, muted) above a text field, and an error line under it after validate().
+// A caption (12 px, bold, muted) above a text field, and an error line under it after validate(). An
+// error once shown follows the text as it is edited, so it never stays under a value that is now right.
 // One line edits through lineEdit(); maxLines above 1 gives a notes box (textEdit()).
 //     auto* name = new LabeledField(tr("Medicine name"), tr("e.g. Dolo 650"));
 //     name->setValidator([](const QString& t) -> std::optional<QString> {

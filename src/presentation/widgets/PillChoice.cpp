@@ -102,6 +102,7 @@ PillChoice::PillChoice(const QString& label, bool selected, std::function<void()
     , m_target(new TapTarget(label, std::move(onTap), m_face, false, selected, Qt::AlignCenter))
     , m_animation(new QVariantAnimation(this)) {
     m_target->setObjectName(QStringLiteral("pillTarget"));
+    m_target->setHighlightRadius(m_metrics.radius);
     if (m_metrics.wrapLabel) {
         // Narrower than its one line and taller by the wrapped lines: the button may shrink and grow.
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

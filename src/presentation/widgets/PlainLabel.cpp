@@ -49,6 +49,9 @@ void PlainLabel::paintEvent(QPaintEvent* event) {
     const QRect r = contentsRect();
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
     p.drawText(r, static_cast<int>(alignment() | Qt::TextSingleLine), shown);
+    // The text may have changed since the last resize (setText is no virtual): the tooltip follows
+    // what is drawn.
+    updateTooltip();
 }
 
 void PlainLabel::resizeEvent(QResizeEvent* event) {
@@ -59,5 +62,7 @@ void PlainLabel::resizeEvent(QResizeEvent* event) {
 
 void PlainLabel::updateTooltip() {
     const bool cut = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
-    setToolTip(cut ? text().toHtmlEscaped() : QString());
+    const QString tip = cut ? text().toHtmlEscaped() : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
 }

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,7 +55,36 @@ RouteLayer::RouteLayer(const Route& route, Navigator* navigator)
         m_box->setBackgroundRole(m_kind == RouteKind::SubPage ? QPalette::Window : QPalette::Base);
         auto* layout = new QVBoxLayout(m_box);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_page);
+        // The box takes the size relayout() gives it, never its content's minimum: that would push a
+        // sheet or dialog past the edge of the window.
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        if (m_kind == RouteKind::SubPage) {
+            layout->addWidget(m_page);
+        } else {
+            // A dialog or sheet taller than the window scrolls inside its box.
+            auto* scroll = new QScrollArea;
+            scroll->setObjectName(QStringLiteral("routeScroll"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setFocusPolicy(Qt::NoFocus);
+            scroll->setWidget(m_page);
+            layout->addWidget(scroll);
+        }
+        // A page that grows or shrinks (results arriving, an error line) is placed again.
+        m_page->installEventFilter(this);
+        // The box is cut to its rounded shape, and what lies outside that shape in its corners is the
+        // barrier's dark shade. Qt scrolls and moves opaque content by copying its pixels, and such a
+        // copy takes the shade from the corners along (dark triangles at the edge of a scrolled
+        // dialog). An empty widget over each corner makes Qt draw the content afresh instead wherever
+        // a scroll would copy the corners; it draws nothing and lets the mouse through.
+        for (int i = 0; i < 4; ++i) {
+            auto* guard = new QWidget(m_box);
+            guard->setObjectName(QStringLiteral("cornerGuard"));
+            guard->setAttribute(Qt::WA_TransparentForMouseEvents);
+            guard->setFocusPolicy(Qt::NoFocus);
+            m_cornerGuards << guard;
+        }
     }
     AdaptiveLayout::markLayoutBox(m_box);
     m_page->show();
@@ -73,20 +104,32 @@ QRect RouteLayer::boxGeometry() const {
     }
     case RouteKind::Dialog: {
         const int bw = qMax(0, qMin(m_maxWidth, w - 2 * margin));
-        QLayout* l = m_box->layout();
-        const int wanted = l->hasHeightForWidth() ? l->heightForWidth(bw) : l->sizeHint().height();
-        const int bh = qMax(0, qMin(wanted, h - 2 * margin));
+        const int bh = qMax(0, qMin(wantedHeight(bw), h - 2 * margin));
         return QRect((w - bw) / 2, (h - bh) / 2, bw, bh);
     }
     case RouteKind::Sheet: {
         const int bw = qMin(qMin(m_maxWidth, kSheetMaxWidth), w);
-        QLayout* l = m_box->layout();
-        const int wanted = l->hasHeightForWidth() ? l->heightForWidth(bw) : l->sizeHint().height();
-        const int bh = qMin(wanted, h * m_maxHeightPercent / 100);
+        const int bh = qMin(wantedHeight(bw), h * m_maxHeightPercent / 100);
         return QRect((w - bw) / 2, h - bh, bw, bh);
     }
     }
     return rect();
+}
+
+int RouteLayer::wantedHeight(int width) const {
+    return m_page->hasHeightForWidth() ? m_page->heightForWidth(width) : m_page->sizeHint().height();
+}
+
+bool RouteLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_page && event->type() == QEvent::LayoutRequest && !m_relayoutQueued) {
+        // Once the page's own layout has settled, at the next turn.
+        m_relayoutQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_relayoutQueued = false;
+            relayout();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RouteLayer::relayout() {
@@ -97,6 +140,13 @@ void RouteLayer::relayout() {
     // Children are clipped to the rounded box; the layer paints a smooth edge under the cut.
     const QPainterPath shape = boxShape(QRectF(0, 0, g.width(), g.height()), m_kind);
     m_box->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    const int r = m_kind == RouteKind::Sheet ? kSheetRadius : kDialogRadius;
+    const QList<QPoint> corners{
+        {0, 0}, {g.width() - r, 0}, {0, g.height() - r}, {g.width() - r, g.height() - r}};
+    for (int i = 0; i < m_cornerGuards.size(); ++i) {
+        m_cornerGuards[i]->setGeometry(QRect(corners[i], QSize(r, r)));
+        m_cornerGuards[i]->raise();
+    }
     update();
 }
 

@@ -8,7 +8,8 @@ class Navigator;
 
 // One route on the navigator's stack, as large as the navigator: a full page, or a barrier with the
 // route's box (dialog, sub-page or sheet) on it. Keeps Tab inside itself and closes itself on Escape when
-// it is a dialog on top.
+// it is a dialog on top. A box never reaches past the window: it follows its page's size up to the room
+// there is, and a dialog or sheet page taller than that scrolls inside it.
 class RouteLayer : public QWidget {
     Q_OBJECT
 public:
@@ -30,12 +31,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The height the page asks for at this width.
+    [[nodiscard]] int wantedHeight(int width) const;
+
     Navigator* m_navigator;
     QWidget* m_page;
     QWidget* m_box;
     RouteKind m_kind;
     int m_maxWidth;
     int m_maxHeightPercent;
+    bool m_relayoutQueued = false;
+    QList<QWidget*> m_cornerGuards;
 };

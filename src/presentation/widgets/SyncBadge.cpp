@@ -1,5 +1,6 @@
 #include "presentation/widgets/SyncBadge.h"
 
+#include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/SyncTexts.h"
 #include "presentation/widgets/TapTarget.h"
@@ -9,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPainter>
 
 namespace {
@@ -47,14 +49,23 @@ SyncBadge::SyncBadge(SyncEngine& engine, bool onDark, QWidget* parent)
     row->addWidget(m_text);
     m_pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_target = new TapTarget(
-        QString(), [this] { Q_EMIT openRequested(); }, m_pill, false);
+        QString(), [this] { onTap(); }, m_pill, false);
     m_target->setObjectName(QStringLiteral("syncBadgeTarget"));
+    m_target->setHighlightRadius(100);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_target);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&m_engine, &SyncEngine::changed, this, &SyncBadge::refresh);
     refresh();
+}
+
+void SyncBadge::onTap() {
+    if (isSignalConnected(QMetaMethod::fromSignal(&SyncBadge::openRequested))) {
+        Q_EMIT openRequested();
+        return;
+    }
+    SyncIssuesScreen::open(this, m_engine);
 }
 
 QString SyncBadge::text() const {

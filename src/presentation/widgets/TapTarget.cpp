@@ -56,6 +56,11 @@ QSize TapTarget::minimumSizeHint() const {
     return inner.expandedTo(QSize(kMinSize, kMinSize));
 }
 
+void TapTarget::setHighlightRadius(qreal radius) {
+    m_highlightRadius = radius;
+    update();
+}
+
 void TapTarget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -65,6 +70,12 @@ void TapTarget::paintEvent(QPaintEvent*) {
         fill.setAlphaF(isDown() ? 0.10f : 0.05f);
         p.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 1.5) : Qt::NoPen);
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        if (m_highlightRadius >= 0 && m_child) {
+            const QRectF shape = QRectF(m_child->geometry()).adjusted(0.75, 0.75, -0.75, -0.75);
+            const qreal radius = qMin(m_highlightRadius, shape.height() / 2);
+            p.drawRoundedRect(shape, radius, radius);
+        } else {
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        }
     }
 }

@@ -21,6 +21,9 @@ public:
     [[nodiscard]] QWidget* child() const { return m_child; }
     void setOnTap(std::function<void()> onTap);
     void setSelected(bool selected);
+    // The hover shade and the focus ring follow the child's own rounded shape (its box with this corner
+    // radius; half its height for a pill) instead of the whole target's rounded square.
+    void setHighlightRadius(qreal radius);
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -31,4 +34,5 @@ protected:
 private:
     QWidget* m_child;
     std::function<void()> m_onTap;
+    qreal m_highlightRadius = -1;
 };

@@ -2,7 +2,10 @@
 
 #include "presentation/widgets/TilePaint.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 TileDelegate::TileDelegate(int gutter, int gap, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -27,4 +30,18 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
 QSize TileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return {200, rowHeight()};
+}
+
+bool TileDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) {
+    if (!event || event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const TileLook look = index.data(LookRole).value<TileLook>();
+    if (TilePaint::titleIsCut(tileRect(option.rect), look)) {
+        QToolTip::showText(event->globalPos(), look.title.toHtmlEscaped(), view);
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return false;
 }

@@ -4,7 +4,7 @@
 
 // Paints each row of a list view as a MedicineTile from the row's TileLook (TileDelegate::LookRole),
 // `gutter` px in from the left and right, with `gap` px under each tile. Rows have one height, so the
-// view can use uniform item sizes.
+// view can use uniform item sizes. A tile whose title is cut shows the whole title as its tooltip.
 class TileDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -20,6 +20,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The whole title as the tooltip of a tile that shows it cut.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     int m_gutter;

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 #include <QtMath>
 
 QString TileLook::spoken() const {
@@ -30,6 +31,26 @@ void line(QPainter& p, const QFont& font, const QColor& color, const QRect& r, c
                fm.elidedText(text, Qt::ElideRight, r.width()));
 }
 
+// The text on up to two lines, the first `first` wide and the second `second`: broken between words (or
+// inside a word longer than a line), the second line cut with "…" only when even two lines are too short.
+QStringList twoLines(const QString& text, const QFont& font, int first, int second) {
+    const QFontMetrics fm(font);
+    if (fm.horizontalAdvance(text) <= first)
+        return {text};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(first);
+    layout.endLayout();
+    const int split = line.textLength();
+    if (split <= 0 || split >= text.size())
+        return {fm.elidedText(text, Qt::ElideRight, first)};
+    return {text.left(split).trimmed(), fm.elidedText(text.mid(split).trimmed(), Qt::ElideRight, second)};
+}
+
 } // namespace
 
 void avatar(QPainter& p, const QRectF& r, const QString& text, const QColor& color,
@@ -43,6 +64,72 @@ void avatar(QPainter& p, const QRectF& r, const QString& text, const QColor& col
     p.setFont(AppTheme::display(color, r.width() * 0.34).font);
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
     p.restore();
+}
+
+namespace {
+
+// Where a tile's texts go: the value column on the right (invalid when there is none) and the texts'
+// column between the avatar and it. A title too long to fit beside the value column takes the tile's
+// whole width for its first line, and the column moves down under that line.
+struct TextArea {
+    QRect valueColumn;
+    int left = 0;
+    int top = 0;
+    int firstLineWidth = 0;
+    int width = 0;
+    int height = 0;
+};
+
+QFont titleFontOfTile() {
+    return AppTheme::display(AppTheme::ink, 15, {.weight = 700}).font;
+}
+
+TextArea textArea(const QRect& card, const TileLook& look) {
+    const QRect inner = card.adjusted(14, 14, -16, -14);
+    TextArea area;
+    area.left = inner.left() + 44 + 12;
+    area.top = inner.top();
+    area.height = inner.height();
+    area.firstLineWidth = qMax(0, inner.right() - area.left);
+    area.width = area.firstLineWidth;
+    if (!look.value.isEmpty() || !look.caption.isEmpty()) {
+        const QFont valueFont = AppTheme::display(AppTheme::ink, 15).font;
+        const QFont captionFont = AppTheme::bodyFont(11, 600);
+        // A little slack: eliding compares fractional advances with whole pixels.
+        const int width = qMax(QFontMetrics(valueFont).horizontalAdvance(look.value),
+                               QFontMetrics(captionFont).horizontalAdvance(look.caption)) +
+                          2;
+        area.valueColumn = QRect(inner.right() - width + 1, inner.top(), width, inner.height());
+        area.width = qMax(0, area.valueColumn.left() - 12 - area.left);
+        const QFontMetrics title(titleFontOfTile());
+        if (title.horizontalAdvance(look.title) <= area.width)
+            area.firstLineWidth = area.width;
+        else
+            area.valueColumn.setTop(inner.top() + title.height() + 3);
+    }
+    return area;
+}
+
+} // namespace
+
+QStringList titleLines(const QRect& card, const TileLook& look) {
+    const TextArea area = textArea(card, look);
+    const QFont titleFont = titleFontOfTile();
+    const QFontMetrics titleMetrics(titleFont);
+    const int titleHeight = titleMetrics.height();
+    // A title too long for its line takes a second one where the tile has the height for it (no pill
+    // row under it), so a name is cut only where the room truly ends.
+    const bool pillRow = !look.pill.isNull() || !look.meta.isEmpty();
+    const int subtitleHeight =
+        look.subtitle.isEmpty() ? 0 : QFontMetrics(AppTheme::bodyFont(12.5, 600)).height() + 3;
+    const bool roomForTwo = !pillRow && 2 * titleHeight + 3 + subtitleHeight <= area.height;
+    if (roomForTwo)
+        return twoLines(look.title, titleFont, area.firstLineWidth, area.width);
+    return {titleMetrics.elidedText(look.title, Qt::ElideRight, area.firstLineWidth)};
+}
+
+bool titleIsCut(const QRect& card, const TileLook& look) {
+    return titleLines(card, look).join(QLatin1Char(' ')).simplified() != look.title.simplified();
 }
 
 void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered) {
@@ -64,37 +151,38 @@ void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered) {
            look.avatarText.isEmpty() ? initialsOf(look.title) : look.avatarText, look.avatarColor,
            look.avatarBackground);
 
-    const QFont valueFont = AppTheme::display(AppTheme::ink, 15).font;
-    const QFont captionFont = AppTheme::bodyFont(11, 600);
-    int right = inner.right();
-    if (!look.value.isEmpty() || !look.caption.isEmpty()) {
-        // A little slack: eliding compares fractional advances with whole pixels.
-        const int width = qMax(QFontMetrics(valueFont).horizontalAdvance(look.value),
-                               QFontMetrics(captionFont).horizontalAdvance(look.caption)) +
-                          2;
-        const QRect column(inner.right() - width + 1, inner.top(), width, inner.height());
+    const TextArea area = textArea(card, look);
+    if (area.valueColumn.isValid()) {
+        const QFont valueFont = AppTheme::display(AppTheme::ink, 15).font;
+        const QFont captionFont = AppTheme::bodyFont(11, 600);
+        const QRect& column = area.valueColumn;
         int y = column.top();
         if (!look.value.isEmpty()) {
             const int h = QFontMetrics(valueFont).height();
-            line(p, valueFont, AppTheme::ink, QRect(column.left(), y, width, h), look.value, Qt::AlignRight);
+            line(p, valueFont, AppTheme::ink, QRect(column.left(), y, column.width(), h), look.value,
+                 Qt::AlignRight);
             y += h + 2;
         }
         if (!look.caption.isEmpty())
             line(p, captionFont, AppTheme::muted,
-                 QRect(column.left(), y, width, QFontMetrics(captionFont).height()), look.caption,
+                 QRect(column.left(), y, column.width(), QFontMetrics(captionFont).height()), look.caption,
                  Qt::AlignRight);
-        right = column.left() - 12;
     }
 
-    const int left = inner.left() + 44 + 12;
-    const int width = qMax(0, right - left);
-    const QFont titleFont = AppTheme::display(AppTheme::ink, 15, {.weight = 700}).font;
+    const int left = area.left;
+    const int width = area.width;
+    const QFont titleFont = titleFontOfTile();
     const QFont subtitleFont = AppTheme::bodyFont(12.5, 600);
     const QFont metaFont = AppTheme::bodyFont(12, 600);
-    int y = inner.top();
+    int y = area.top;
     const int titleHeight = QFontMetrics(titleFont).height();
-    line(p, titleFont, AppTheme::ink, QRect(left, y, width, titleHeight), look.title);
-    y += titleHeight + 3;
+    int lineWidth = area.firstLineWidth;
+    for (const QString& text : titleLines(card, look)) {
+        line(p, titleFont, AppTheme::ink, QRect(left, y, lineWidth, titleHeight), text);
+        y += titleHeight;
+        lineWidth = width;
+    }
+    y += 3;
     if (!look.subtitle.isEmpty()) {
         const int h = QFontMetrics(subtitleFont).height();
         line(p, subtitleFont, AppTheme::muted, QRect(left, y, width, h), look.subtitle);

@@ -4,6 +4,7 @@
 #include <QMetaType>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -45,6 +46,11 @@ namespace TilePaint {
 inline constexpr int kTileHeight = 94;
 
 void avatar(QPainter& p, const QRectF& r, const QString& text, const QColor& color, const QColor& background);
+// The title's lines in a tile drawn in `card`: one, or two where the tile has the height for them; the
+// last cut with "…" only where even they are too short.
+[[nodiscard]] QStringList titleLines(const QRect& card, const TileLook& look);
+// Whether the tile in `card` shows less than its whole title.
+[[nodiscard]] bool titleIsCut(const QRect& card, const TileLook& look);
 // The whole tile in `card`: border, avatar, texts, pill; with the hover shade when `hovered`.
 void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered);
 

@@ -7,9 +7,12 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/StatusPill.h"
 #include "presentation/widgets/TileDelegate.h"
+#include "presentation/widgets/TilePaint.h"
 
 #include <QAbstractItemModelTester>
+#include <QHelpEvent>
 #include <QListView>
+#include <QToolTip>
 
 namespace {
 
@@ -113,6 +116,51 @@ TEST_F(AlertsScreenTest, TilesOpenBatchOrProductAndBackShowsOnlyWhenPushed) {
     settle();
     tapFirst("section_lowStock");
     EXPECT_NE(qobject_cast<ProductDetailScreen*>(m_nav()->topPage()), nullptr);
+}
+
+// Names once cut after about nine characters while half of each card stood empty: at 1000 and 1280 px a
+// long name shows whole, taking the card's width and a second line where needed; one too long even for two is
+// cut with "…" and the tile's tooltip and spoken text hold it whole.
+TEST_F(AlertsScreenTest, ACardShowsTheWholeNameWhereItHasTheRoom) {
+    const QString name = QStringLiteral("Azithromycin Dispersible 250");
+    const QString endless = QString(name + QLatin1Char(' ')).repeated(6).trimmed();
+    store({batch("a", "p1", name, 3, kToday.addDays(12)), batch("b", "p2", endless, 3, kToday.addDays(-2))});
+    for (const int width : {1000, 1280}) {
+        SCOPED_TRACE(width);
+        showAlerts(width, false);
+        for (const char* id : {"section_expiring", "section_expired", "section_lowStock"}) {
+            SCOPED_TRACE(id);
+            auto* list = section(id)->findChild<QListView*>(QStringLiteral("sectionList"));
+            ASSERT_NE(list, nullptr);
+            auto* delegate = qobject_cast<TileDelegate*>(list->itemDelegate());
+            ASSERT_NE(delegate, nullptr);
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                const TileLook look = index.data(TileDelegate::LookRole).value<TileLook>();
+                const QRect card = delegate->tileRect(list->visualRect(index));
+                const QStringList lines = TilePaint::titleLines(card, look);
+                EXPECT_LE(lines.size(), 2);
+                EXPECT_TRUE(index.data(Qt::AccessibleTextRole).toString().startsWith(look.title));
+                QHelpEvent help(QEvent::ToolTip, list->visualRect(index).center(),
+                                list->viewport()->mapToGlobal(list->visualRect(index).center()));
+                QToolTip::hideText();
+                QStyleOptionViewItem option;
+                option.rect = list->visualRect(index);
+                const bool tipped = delegate->helpEvent(&help, list, option, index);
+                if (look.title == name) {
+                    EXPECT_EQ(lines.join(QLatin1Char(' ')), name)
+                        << lines.join(QLatin1Char('|')).toStdString();
+                    EXPECT_FALSE(tipped);
+                } else {
+                    ASSERT_EQ(look.title, endless);
+                    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+                    EXPECT_TRUE(tipped);
+                    EXPECT_EQ(QToolTip::text(), endless);
+                }
+            }
+        }
+    }
+    QToolTip::hideText();
 }
 
 TEST(AlertsDaysLabel, CountsCalendarDays) {

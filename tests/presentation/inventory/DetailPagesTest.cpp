@@ -230,4 +230,42 @@ TEST_F(DetailPagesTest, DeleteClosesThePageAndUndoBringsTheBatchBack) {
     EXPECT_EQ(label("notFoundText"), QStringLiteral("Medicine not found"));
 }
 
+// From the product page to its only batch, Delete, then UNDO: the product page under it shows the
+// medicine again, whether the delete was still waiting to be sent (the batch comes back in place) or had
+// reached the server (it comes back as a new product).
+TEST_F(DetailPagesTest, AfterUndoTheProductPageShowsTheMedicineAgain) {
+    for (const bool sent : {false, true}) {
+        SCOPED_TRACE(sent ? "sent" : "waiting");
+        m_nav()->popUntilFirst();
+        const QString id = sent ? QStringLiteral("s") : QStringLiteral("w");
+        store(
+            {batch(id, id + QStringLiteral("p"), QStringLiteral("Dolo 650 ") + id, 25, kToday.addYears(1))});
+        open<ProductDetailScreen>(new ProductDetailScreen(*m_stock, *m_screens, productOf(id.toLatin1())));
+        MedicineDetailScreen* page = openBatchPage(id);
+        const QPointer<MedicineDetailScreen> guard(page);
+        spawn(page, page->deleteBatch());
+        settle();
+        formtest::clickThroughWindow(find<QPushButton>(QStringLiteral("confirmButton")));
+        ASSERT_TRUE(waitFor([&guard] { return guard.isNull(); }));
+        settle();
+        EXPECT_EQ(label("removedText"), QStringLiteral("This medicine was removed."));
+        if (sent) {
+            // The sync sent the deletes and the server took them.
+            testsupport::awaitTask(
+                m_db.helper().run([](SqliteConnection& conn) { conn.execute("DELETE FROM outbox"); }));
+        }
+        formtest::clickThroughWindow(m_nav()->messages()->bar()->actionButton());
+        ASSERT_TRUE(waitFor([this] { return !m_stock->loading() && m_stock->products().size() >= 1; }));
+        settle();
+        EXPECT_EQ(find<PlainLabel>(QStringLiteral("removedText")), nullptr);
+        EXPECT_EQ(label("stockTotal"), QStringLiteral("25 Tablets"));
+        EXPECT_TRUE(find<QPushButton>(QStringLiteral("addBatchButton"))->isVisible());
+        testsupport::awaitTask(m_db.helper().run([](SqliteConnection& conn) {
+            conn.execute("UPDATE batches SET is_deleted = 1");
+            conn.execute("UPDATE products SET is_deleted = 1");
+        }));
+        reload();
+    }
+}
+
 } // namespace

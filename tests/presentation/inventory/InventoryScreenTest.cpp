@@ -1,5 +1,6 @@
 #include "InventoryFixture.h"
 
+#include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/screens/inventory/FilterChips.h"
 #include "presentation/screens/inventory/InventoryScreen.h"
 #include "presentation/screens/inventory/ProductDetailScreen.h"
@@ -7,6 +8,8 @@
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/SyncBadge.h"
+#include "presentation/widgets/TapTarget.h"
 #include "presentation/widgets/TileDelegate.h"
 
 #include <QAbstractItemModelTester>
@@ -239,3 +242,18 @@ TEST_F(InventoryScreenTest, RowsPaintPerLayoutAndATapOpensTheProduct) {
 }
 
 } // namespace
+
+// The sync badge in the inventory's header opens the sync page, as the dashboard's does, at both widths.
+TEST_F(InventoryScreenTest, TheSyncBadgeOpensTheSyncPage) {
+    for (const int width : {1200, 600}) {
+        SCOPED_TRACE(width);
+        m_tester.reset();
+        showInventory(width);
+        auto* badge = m_win->window->findChild<SyncBadge*>();
+        ASSERT_NE(badge, nullptr);
+        testsupport::clickThroughWindow(badge->target());
+        settle();
+        ASSERT_EQ(m_nav()->depth(), 2);
+        EXPECT_NE(qobject_cast<SyncIssuesScreen*>(m_nav()->topPage()), nullptr);
+    }
+}

@@ -6,12 +6,15 @@
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 #include "support/Waiting.h"
+#include "support/WindowClicks.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -401,4 +404,36 @@ TEST_F(MedicineFormFixture, ScanInvoiceReplacesTheForm) {
     m_win->nav->maybePop();
     QApplication::processEvents();
     EXPECT_EQ(m_win->nav->depth(), 1);
+}
+
+// Scrolling the edit form over Unit, a number field or the expiry leaves them as they were (Unit once went
+// from Tablets to Strips this way and converted the stock); a focused drop-down takes the turn.
+TEST_F(MedicineFormFixture, TheWheelScrollsTheFormOverItsFieldsAndChangesOnlyAFocusedOne) {
+    store({batch(QStringLiteral("b1"), QStringLiteral("B1"), 25)});
+    m_win = std::make_unique<formtest::FormWindow>(1000, 560);
+    open({.medicine = loaded(QStringLiteral("b1"))});
+    auto* area = m_form->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QComboBox* unit = choice("choice_unit");
+    const auto* expiry = m_form->findChild<DateField*>(QStringLiteral("date_expiry"));
+    const QString expiryBefore = expiry->value();
+    field("field_name")->lineEdit()->setFocus();
+    const QList<QWidget*> passedOver{unit, field("field_packs")->lineEdit(),
+                                     field("field_selling")->lineEdit(), expiry->box()};
+    for (QWidget* w : passedOver) {
+        SCOPED_TRACE(w->parentWidget()->objectName().toStdString());
+        EXPECT_NE(testsupport::wheelOverField(w, area), 0);
+    }
+    EXPECT_EQ(unit->currentText(), QStringLiteral("Tablets"));
+    EXPECT_EQ(expiry->value(), expiryBefore);
+    EXPECT_EQ(text("field_packs"), QStringLiteral("2"));
+    EXPECT_EQ(barText(), QString()) << "nothing was converted";
+
+    unit->setFocus();
+    area->ensureWidgetVisible(unit);
+    QApplication::processEvents();
+    const int at = area->verticalScrollBar()->value();
+    testsupport::wheelThroughWindow(unit, -1);
+    EXPECT_NE(unit->currentText(), QStringLiteral("Tablets"));
+    EXPECT_EQ(area->verticalScrollBar()->value(), at);
 }

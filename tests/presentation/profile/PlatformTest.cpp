@@ -1,11 +1,18 @@
 #include "support/PlatformFakes.h"
 
+#include "../medicine/FormWindow.h"
+#include "presentation/platform/DesktopFilePicker.h"
 #include "presentation/platform/DesktopShareSheet.h"
 #include "presentation/platform/FileTypeGroup.h"
+#include "presentation/platform/SavedToText.h"
+#include "presentation/widgets/MessageBars.h"
 #include "support/AwaitTask.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,7 +30,56 @@ void write(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// The file dialog the picker has open.
+QFileDialog* openDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+TEST(DesktopFilePickerTest, StartsInTheDocumentsFolderThenWhereTheUserLastChose) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    const QString bills = home.filePath(QStringLiteral("Bills"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_TRUE(QDir().mkpath(bills));
+    DesktopFilePicker picker(documents);
+    EXPECT_EQ(picker.startFolder(), documents);
+
+    // The dialog opens in the documents folder with the name filled in and PDF files listed.
+    QCoro::Task<std::optional<QString>> saving = picker.saveFile(
+        nullptr, QStringLiteral("Save PDF"), QStringLiteral("Invoice-1.pdf"), {FileTypeGroup::pdf()});
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), documents);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("PDF files (*.pdf)")});
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{documents + QStringLiteral("/Invoice-1.pdf")});
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("pdf"));
+    dialog->selectFile(bills + QStringLiteral("/March.pdf"));
+    static_cast<QDialog*>(dialog)->accept(); // QFileDialog makes accept() protected
+    EXPECT_EQ(testsupport::awaitTask(std::move(saving)), bills + QStringLiteral("/March.pdf"));
+
+    // The next dialog, saving or opening, starts where the user chose last; a cancel changes nothing.
+    EXPECT_EQ(picker.startFolder(), bills);
+    QCoro::Task<std::optional<QString>> opening =
+        picker.openFile(nullptr, QStringLiteral("Restore JSON backup"), {});
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), bills);
+    dialog->reject();
+    EXPECT_EQ(testsupport::awaitTask(std::move(opening)), std::nullopt);
+    EXPECT_EQ(picker.startFolder(), bills);
+
+    // A folder that has gone, or no documents folder at all: the home folder, never the working one.
+    ASSERT_TRUE(QDir(bills).removeRecursively());
+    EXPECT_EQ(picker.startFolder(), documents);
+    EXPECT_EQ(DesktopFilePicker(home.filePath(QStringLiteral("None"))).startFolder(), QDir::homePath());
+}
 
 TEST(FileTypeGroupTest, NameFilter) {
     EXPECT_EQ(
@@ -54,6 +110,32 @@ TEST(DesktopShareSheetTest, SavesACopyWhereTheUserChoosesAndSkipsACancelledDialo
     // Cancelled: nothing written, no failure.
     testsupport::awaitTask(sheet.share({{source}, "Medicine stock (CSV)", "text/csv", {}}));
     EXPECT_EQ(picker->saveCalls, 2);
+}
+
+// Sharing a bill's PDF on the desktop saves a copy: the dialog offers PDF files and the window says
+// where the copy went.
+TEST(DesktopShareSheetTest, APdfIsOfferedAsPdfFilesAndTheSavedCopyIsTold) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath("Invoice-24-25-0042.pdf");
+    write(source, "%PDF-1.4");
+    const QString target = dir.filePath("copy.pdf");
+    formtest::FormWindow window(800, 600);
+    auto picker = std::make_shared<FakeFilePicker>();
+    picker->answers = {target};
+    DesktopShareSheet sheet(nullptr, picker);
+    testsupport::awaitTask(sheet.share({{source},
+                                        QStringLiteral("*Sai Medicals*\nInvoice 24-25/0042"),
+                                        QStringLiteral("application/pdf"),
+                                        QStringLiteral("Invoice 24-25/0042")}));
+    EXPECT_EQ(readAll(target), QByteArray("%PDF-1.4"));
+    EXPECT_EQ(picker->lastTitle, QStringLiteral("Save a copy of Invoice 24-25/0042"));
+    EXPECT_EQ(picker->lastSuggestedName, QStringLiteral("Invoice-24-25-0042.pdf"));
+    ASSERT_EQ(picker->lastTypes.size(), 1);
+    EXPECT_EQ(picker->lastTypes.first().nameFilter(), QStringLiteral("PDF files (*.pdf)"));
+    EXPECT_EQ(window.nav->messages()->currentText(), savedToText(target));
+    EXPECT_EQ(savedToText(target),
+              QStringLiteral("Saved to copy.pdf in ") + QDir::toNativeSeparators(dir.path()));
 }
 
 TEST(DesktopShareSheetTest, ACopyThatCannotBeWrittenFails) {

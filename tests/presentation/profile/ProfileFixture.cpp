@@ -86,7 +86,7 @@ PlatformSeams ProfileFixture::seams() const {
 
 ProfileScreen* ProfileFixture::makeScreen() const {
     return new ProfileScreen(*m_settings, *m_auth, *m_stock, *m_registry, SystemClock::instance(), *m_client,
-                             *m_avatars, seams());
+                             *m_avatars, seams(), m_notifications);
 }
 
 ProfileScreen* ProfileFixture::showScreen(int width, int height) {

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+class NotificationService;
 class ProfileScreen;
 
 // A window with a navigator, the app's services over a fake server, a temporary preferences file and
@@ -74,6 +75,8 @@ protected:
     std::unique_ptr<MedicineProvider> m_stock;
     AppServices m_services;
     std::unique_ptr<ScreenRegistry> m_registry;
+    // Handed to the screens made from now on.
+    const NotificationService* m_notifications = nullptr;
     ApiClientOptions m_api;
     std::unique_ptr<ApiClient> m_client;
     std::unique_ptr<AvatarFetcher> m_avatars;

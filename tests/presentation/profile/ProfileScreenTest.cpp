@@ -10,6 +10,8 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/TapTarget.h"
+#include "services/NotificationBackend.h"
+#include "services/NotificationService.h"
 #include "services/SettingsService.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
@@ -178,6 +180,47 @@ TEST_F(ProfileScreenTest, NotificationSwitchesFollowAndChangeTheSettings) {
     EXPECT_FALSE(low->isChecked());
     ASSERT_TRUE(m_settings->setNotifExpiry(true));
     EXPECT_TRUE(expiry->isChecked());
+}
+
+namespace {
+
+// A notification facility that can be told to have no service.
+struct SwitchableBackend final : NotificationBackend {
+    void initialise(const AppInfo&) override {}
+    bool requestPermissions() override { return true; }
+    std::optional<QString> unavailableReason() const override { return reason; }
+    void cancel(int) override {}
+    void schedule(int, const QString&, const QString&, const QDateTime&) override {}
+    std::optional<QString> reason;
+};
+
+} // namespace
+
+// On a computer that cannot show notifications the switches show off and cannot be used, with the
+// reason, whatever the settings say; the settings themselves stay as they were.
+TEST_F(ProfileScreenTest, NotificationSwitchesShowOffWithTheReasonWhileNotificationsAreUnavailable) {
+    SwitchableBackend backend;
+    backend.reason = QStringLiteral("This computer has no notification service running.");
+    NotificationService notes(backend, m_db.helper(), SystemClock::instance());
+    m_notifications = &notes;
+    ProfileScreen* screen = showScreen(800);
+    // Before the facility is set up nothing is known: the switches follow the settings.
+    EXPECT_TRUE(screen->row("notifExpiry")->toggle()->isChecked());
+    EXPECT_TRUE(screen->row("notifExpiry")->isEnabled());
+
+    ASSERT_EQ(notes.init(), std::nullopt);
+    for (const char* id : {"notifExpiry", "notifLowStock"}) {
+        SCOPED_TRACE(id);
+        SettingsRow* row = screen->row(id);
+        EXPECT_FALSE(row->toggle()->isChecked());
+        EXPECT_FALSE(row->isEnabled());
+        EXPECT_EQ(row->unavailableReason(), *backend.reason);
+        EXPECT_TRUE(row->findChild<QWidget*>(QStringLiteral("rowNote"))->isVisible());
+    }
+    clickRow("notifLowStock");
+    EXPECT_TRUE(m_settings->notifExpiry());
+    EXPECT_TRUE(m_settings->notifLowStock());
+    EXPECT_FALSE(screen->row("notifLowStock")->toggle()->isChecked());
 }
 
 TEST_F(ProfileScreenTest, RowsOpenTheirScreensThroughTheRegistry) {

@@ -71,6 +71,23 @@ TEST_F(LoginScreenTest, ValidatesOnSubmitOnlyAndSendsNothingWhenRejected) {
     EXPECT_EQ(requestCount("POST", "/auth/login"), 0u);
 }
 
+TEST_F(LoginScreenTest, AnErrorFollowsTheTextOnceShown) {
+    open();
+    click(submit());
+    ASSERT_EQ(email()->errorText(), QStringLiteral("Enter your email"));
+    email()->lineEdit()->setFocus();
+    QTest::keyClicks(email()->lineEdit(), QStringLiteral("asha@shop"));
+    EXPECT_EQ(email()->errorText(), QStringLiteral("Enter a valid email"));
+    QTest::keyClicks(email()->lineEdit(), QStringLiteral(".in"));
+    EXPECT_EQ(email()->errorText(), QString());
+    // On to the password: nothing stale is left under the address.
+    testsupport::clickThroughWindow(password()->lineEdit());
+    EXPECT_EQ(email()->errorText(), QString());
+    EXPECT_EQ(password()->errorText(), QStringLiteral("Required"));
+    QTest::keyClicks(password()->lineEdit(), QStringLiteral("pw"));
+    EXPECT_EQ(password()->errorText(), QString());
+}
+
 TEST_F(LoginScreenTest, SendsTrimmedEmailAndExactPasswordAndShowsTheFailureAfterTheRing) {
     server.on("POST", "/auth/login", FakeReply::json(401, {{"message", "Invalid email or password"}}));
     testsupport::ManualTimers timers;

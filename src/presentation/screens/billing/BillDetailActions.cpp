@@ -4,6 +4,7 @@
 #include "core/Spawn.h"
 #include "data/repositories/BillingRepository.h"
 #include "presentation/AppServices.h"
+#include "presentation/platform/SavedToText.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/billing/AccountScreenRequests.h"
 #include "presentation/screens/billing/InvoiceActions.h"
@@ -99,7 +100,7 @@ QCoro::Task<> BillDetailScreen::save() {
             QCoro::Task<std::optional<QString>> saving = actions->savePdf(this, bill, *layout);
             const std::optional<QString> path = co_await std::move(saving);
             if (path && self)
-                toast(QStringLiteral("Saved to ") + *path);
+                toast(savedToText(*path));
         },
         QStringLiteral("Could not save the invoice."));
     co_await std::move(running);

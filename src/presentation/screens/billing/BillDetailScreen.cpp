@@ -159,7 +159,8 @@ void BillDetailScreen::rebuild() {
         outer->addStretch(0);
         outer->addWidget(columnBox, 1);
         outer->addStretch(0);
-        if (m_justCreated) {
+        // The banner tells of the save just made; once the bill is cancelled it is no longer true.
+        if (m_justCreated && !bill.isCancelled()) {
             column->addWidget(BillDetailContent::savedBanner([this] { newBill(); }));
             column->addSpacing(12);
         }

@@ -121,6 +121,7 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     connect(m_search, &QLineEdit::textEdited, this, &BillsScreen::onSearchEdited);
 
     auto* chipsBox = new QWidget;
+    m_chipsRow = chipsBox;
     auto* chipsRow = new QHBoxLayout(chipsBox);
     chipsRow->setContentsMargins(0, 0, 0, 0);
     chipsRow->setSpacing(8);
@@ -256,10 +257,15 @@ void BillsScreen::applyLayout() {
     m_pageLayout->setContentsMargins(desktop ? QMargins(32, 28, 32, 32) : QMargins(18, 16, 18, 0));
     m_phoneHeader->setVisible(!desktop);
     m_deskHeader->setVisible(desktop);
-    m_filters->setDirection(desktop ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_filters->setSpacing(desktop ? 16 : 12);
-    m_search->setMinimumWidth(desktop ? 420 : 0);
-    m_search->setMaximumWidth(desktop ? 420 : QWIDGETSIZE_MAX);
+    // The chips sit beside the search only while all of them fit there; else they go under it, so
+    // none is cut off at the edge.
+    const QMargins margins = m_pageLayout->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    const bool sideBySide = desktop && room >= kDeskSearchWidth + 16 + m_chipsRow->sizeHint().width();
+    m_filters->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_filters->setSpacing(sideBySide ? 16 : 12);
+    m_search->setMinimumWidth(desktop ? kDeskSearchWidth : 0);
+    m_search->setMaximumWidth(desktop ? kDeskSearchWidth : QWIDGETSIZE_MAX);
     m_heading->setVisible(desktop);
     // The desktop rows sit on the table's white surface; the phone tiles are cards on the page.
     m_view->setStyleSheet(desktop ? QStringLiteral("QListView { background: white; border: none; }")
@@ -393,6 +399,8 @@ void BillsScreen::refreshChips() {
         m_chips.replace(m_chips.indexOf(pill), replacement);
         m_datePill = replacement;
         pill->deleteLater();
+        // A longer range label may no longer fit beside the search.
+        applyLayout();
     }
     m_deskHeader->setSubtitle(rangeLabel());
 }

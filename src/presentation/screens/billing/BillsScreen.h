@@ -37,6 +37,8 @@ class BillsScreen : public QWidget {
 public:
     static constexpr int kSearchDelayMs = 350;
     static constexpr int kLoadMoreDistance = 400;
+    // The search field's width on a desktop window.
+    static constexpr int kDeskSearchWidth = 420;
 
     BillsScreen(AppServices& services, bool active, QWidget* parent = nullptr);
     ~BillsScreen() override;
@@ -93,6 +95,7 @@ private:
     QWidget* m_phoneHeader;
     DeskPageHeader* m_deskHeader;
     QBoxLayout* m_filters;
+    QWidget* m_chipsRow;
     QLineEdit* m_search;
     QAction* m_clearAction;
     QList<PillChoice*> m_chips;

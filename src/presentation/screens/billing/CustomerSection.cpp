@@ -7,6 +7,7 @@
 #include "presentation/screens/billing/UpperCaseInput.h"
 #include "presentation/screens/medicine/ChoiceField.h"
 #include "presentation/widgets/CardSurface.h"
+#include "presentation/widgets/ElidedButton.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/PlainLabel.h"
@@ -154,13 +155,13 @@ void CustomerSection::buildPartyRow(QWidget* row) {
     m_chooseRow = new QWidget;
     auto* choose = new QHBoxLayout(m_chooseRow);
     choose->setContentsMargins(0, 0, 0, 0);
-    m_choose = new QPushButton;
+    m_choose = new ElidedButton;
     m_choose->setObjectName(QStringLiteral("chooseParty"));
     m_choose->setFlat(true);
     m_choose->setCursor(Qt::PointingHandCursor);
     m_choose->setIcon(AppIcons::icon(Glyph::Badge, AppTheme::brand, 18));
     m_choose->setFont(AppTheme::bodyFont(13.5, 700));
-    // The long "needed" texts must not widen the checkout column.
+    // The long "needed" texts must not widen the checkout column: cut with "…" where it ends.
     m_choose->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(m_choose, &QPushButton::clicked, this, [this] { m_onChooseParty(); });
     choose->addWidget(m_choose, 1);

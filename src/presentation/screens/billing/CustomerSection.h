@@ -6,6 +6,7 @@
 
 class BillCart;
 class ChoiceField;
+class ElidedButton;
 class IconButton;
 class LabeledField;
 class PlainLabel;
@@ -54,7 +55,7 @@ private:
     PlainLabel* m_header;
     QLabel* m_arrow;
     QWidget* m_chooseRow;
-    QPushButton* m_choose;
+    ElidedButton* m_choose;
     QWidget* m_linkedRow;
     PlainLabel* m_partyName;
     QWidget* m_details;

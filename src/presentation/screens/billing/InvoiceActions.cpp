@@ -51,8 +51,9 @@ QCoro::Task<std::optional<QString>> InvoiceActions::savePdf(QWidget* context, Bi
     const QString name = InvoicePdf::fileName(bill, layout);
     const QByteArray bytes = co_await InvoicePdf::build(bill, fonts, layout);
     const QString title = QStringLiteral("Save PDF");
+    const QList<FileTypeGroup> types{FileTypeGroup::pdf()};
     QCoro::Task<std::optional<QString>> picking =
-        registeredSeam(m_seams.files, "Saving files").saveFile(context, title, name, {});
+        registeredSeam(m_seams.files, "Saving files").saveFile(context, title, name, types);
     std::optional<QString> path = co_await std::move(picking);
     if (!path)
         co_return std::nullopt;

@@ -8,23 +8,33 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-AllGoodCard::AllGoodCard(QWidget* parent)
-    : CardSurface({}, parent) {
-    setObjectName(QStringLiteral("allGoodCard"));
-    setAccessibleName(QStringLiteral("All good. Nothing low or expiring right now."));
+AttentionNoticeCard::AttentionNoticeCard(Glyph glyph, const QColor& colour, const QString& title,
+                                         const QString& line, QWidget* parent)
+    : CardSurface({}, parent)
+    , m_texts(new QVBoxLayout) {
+    setAccessibleName(title + QStringLiteral(". ") + line);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 16, 18, 16);
     row->setSpacing(14);
     auto* icon = new QLabel;
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(AppIcons::pixmap(Glyph::CheckCircle, AppTheme::success, 24, devicePixelRatioF()));
-    icon->setStyleSheet(QStringLiteral("background: rgba(18, 164, 124, 31); border-radius: 12px;"));
+    icon->setPixmap(AppIcons::pixmap(glyph, colour, 24, devicePixelRatioF()));
+    icon->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 31); border-radius: 12px;")
+                            .arg(colour.red())
+                            .arg(colour.green())
+                            .arg(colour.blue()));
     row->addWidget(icon);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(new PlainLabel(QStringLiteral("All good"), AppTheme::display(AppTheme::ink, 16)));
-    texts->addWidget(new PlainLabel(QStringLiteral("Nothing low or expiring right now."),
-                                    AppTheme::body(AppTheme::muted, 13, 500)));
-    row->addLayout(texts, 1);
+    m_texts->setSpacing(2);
+    m_texts->addWidget(new PlainLabel(title, AppTheme::display(AppTheme::ink, 16)));
+    auto* under = new PlainLabel(line, AppTheme::body(AppTheme::muted, 13, 500));
+    under->setWordWrap(true);
+    m_texts->addWidget(under);
+    row->addLayout(m_texts, 1);
+}
+
+AllGoodCard::AllGoodCard(QWidget* parent)
+    : AttentionNoticeCard(Glyph::CheckCircle, AppTheme::success, QStringLiteral("All good"),
+                          QStringLiteral("Nothing low or expiring right now."), parent) {
+    setObjectName(QStringLiteral("allGoodCard"));
 }

@@ -25,6 +25,15 @@ DashboardSummary::DashboardSummary(bool desktop, const HomeModel& model, const H
     auto* expiring = new AlertCard(Glyph::Schedule, model.expiringCount, QStringLiteral("Expiring soon"),
                                    AppTheme::danger, AppTheme::dangerTint, actions.openAlerts);
     expiring->setObjectName(QStringLiteral("expiringCard"));
+    if (model.loading) {
+        const QString loading = QStringLiteral("Loading…");
+        value->setValue(QStringLiteral("–"));
+        value->setSub(loading);
+        medicines->setValue(QStringLiteral("–"));
+        medicines->setSub(loading);
+        low->setLoading();
+        expiring->setLoading();
+    }
     const QList<QWidget*> cards = {value, medicines, low, expiring};
     const int columns = desktop ? 4 : 2;
     for (int i = 0; i < cards.size(); ++i)

@@ -3,6 +3,7 @@
 #include "presentation/screens/home/AllGoodCard.h"
 #include "presentation/screens/home/AttentionRowsModel.h"
 #include "presentation/screens/home/DashboardSummary.h"
+#include "presentation/screens/home/LoadingStockCard.h"
 #include "presentation/screens/home/QuickActions.h"
 #include "presentation/screens/home/SearchBox.h"
 #include "presentation/widgets/DeskPageHeader.h"
@@ -27,11 +28,8 @@ DesktopHome::DesktopHome(const HomeModel& model, const HomeActions& actions, Syn
     search->setMinimumWidth(280);
     search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     headerActions << search;
-    if (sync) {
-        auto* badge = new SyncBadge(*sync, false);
-        connect(badge, &SyncBadge::openRequested, this, actions.openSync);
-        headerActions << badge;
-    }
+    if (sync)
+        headerActions << new SyncBadge(*sync, false);
     auto* newBill = new PrimaryButton(QStringLiteral("New bill"), actions.newBill, Glyph::ReceiptLong);
     newBill->setObjectName(QStringLiteral("newBillButton"));
     headerActions << newBill;
@@ -51,7 +49,9 @@ DesktopHome::DesktopHome(const HomeModel& model, const HomeActions& actions, Syn
                                         actions.openAlerts, this);
     attention->setObjectName(QStringLiteral("attentionHeader"));
     left->addWidget(attention);
-    if (total == 0) {
+    if (model.loading) {
+        left->addWidget(new LoadingStockCard);
+    } else if (total == 0) {
         left->addWidget(new AllGoodCard);
     } else {
         auto* rows = new AttentionRowsModel(model.problems.mid(0, shown), this);

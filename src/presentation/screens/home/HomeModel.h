@@ -18,6 +18,9 @@ struct HomeModel {
     int expiringCount = 0;
     QList<ProblemRow> problems;
     QString greeting;
+    // The stock view has not loaded the shop's stock yet: the figures and the attention list show that
+    // they are loading, and none of the figures above is filled.
+    bool loading = false;
 };
 
 // What the dashboard's controls do; HomeScreen fills it in.
@@ -27,8 +30,6 @@ struct HomeActions {
     std::function<void()> openAlerts;
     std::function<void()> openReports;
     std::function<void()> openProfile;
-    // The sync badge was tapped.
-    std::function<void()> openSync;
     // At 1200 for a new bill, else 960.
     std::function<void(ScreenId)> open;
     // At 1200.

@@ -3,6 +3,7 @@
 #include "presentation/screens/home/AllGoodCard.h"
 #include "presentation/screens/home/BusinessSection.h"
 #include "presentation/screens/home/DashboardSummary.h"
+#include "presentation/screens/home/LoadingStockCard.h"
 #include "presentation/screens/home/SearchBox.h"
 #include "presentation/widgets/InitialsOf.h"
 #include "presentation/widgets/MedicineStatusPill.h"
@@ -60,11 +61,8 @@ PhoneHome::PhoneHome(const HomeModel& model, const HomeActions& actions, SyncEng
     names->addWidget(greeting);
     names->addWidget(new PlainLabel(QStringLiteral("Quillora"), AppTheme::display(Qt::white, 24)));
     top->addLayout(names, 1);
-    if (sync) {
-        auto* badge = new SyncBadge(*sync, true);
-        connect(badge, &SyncBadge::openRequested, this, actions.openSync);
-        top->addWidget(badge, 0, Qt::AlignVCenter);
-    }
+    if (sync)
+        top->addWidget(new SyncBadge(*sync, true), 0, Qt::AlignVCenter);
     top->addWidget(avatarButton(actions.openProfile), 0, Qt::AlignVCenter);
     header->addLayout(top);
     auto* actionsRow = new QHBoxLayout;
@@ -88,7 +86,9 @@ PhoneHome::PhoneHome(const HomeModel& model, const HomeActions& actions, SyncEng
     body->addSpacing(10);
     body->addWidget(new SectionHeader(QStringLiteral("Needs attention"), QStringLiteral("See all"),
                                       actions.openAlerts, this));
-    if (model.problems.isEmpty()) {
+    if (model.loading) {
+        body->addWidget(new LoadingStockCard);
+    } else if (model.problems.isEmpty()) {
         body->addWidget(new AllGoodCard);
     } else {
         for (const ProblemRow& row : model.problems) {

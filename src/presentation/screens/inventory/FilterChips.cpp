@@ -48,6 +48,8 @@ FilterChips::FilterChips(QWidget* parent)
         c.button->setObjectName(objectNameOf(c.filter));
         c.button->setCheckable(true);
         c.button->setCursor(Qt::PointingHandCursor);
+        // As the kit's buttons: a click does not leave the chip focused; Tab shows the ring.
+        c.button->setFocusPolicy(Qt::TabFocus);
         c.button->setFixedHeight(36);
         c.button->setFont(AppTheme::bodyFont(13, 700));
         connect(c.button, &QPushButton::clicked, this, [this, filter = c.filter] { Q_EMIT chosen(filter); });
@@ -75,13 +77,17 @@ void FilterChips::setState(MedicineFilter selected, Counts counts) {
         c.button->setText(c.label + QStringLiteral(" · ") + count);
         c.button->setAccessibleName(c.label + QStringLiteral(", ") + count);
         c.button->setChecked(on);
+        // The focus ring follows the chip's round ends.
+        const QString ring = QStringLiteral("QPushButton:focus { border: 2px solid %1; padding: 0 13px; }")
+                                 .arg((on ? AppTheme::accent : AppTheme::brand).name());
         c.button->setStyleSheet(
-            on ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; "
-                                "border-radius: 18px; padding: 0 14px; }")
-                     .arg(c.color.name())
-               : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; "
-                                "border-radius: 18px; padding: 0 14px; }")
-                     .arg(AppTheme::ink.name(), AppTheme::line.name()));
+            (on ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; "
+                                 "border-radius: 18px; padding: 0 14px; }")
+                      .arg(c.color.name())
+                : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; "
+                                 "border-radius: 18px; padding: 0 14px; }")
+                      .arg(AppTheme::ink.name(), AppTheme::line.name())) +
+            ring);
     }
 }
 

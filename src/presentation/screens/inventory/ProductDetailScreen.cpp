@@ -3,6 +3,7 @@
 #include "core/Fmt.h"
 #include "core/Spawn.h"
 #include "domain/PackSize.h"
+#include "domain/ProductKey.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/medicine/MedicineFormInputs.h"
 #include "presentation/widgets/AdaptiveLayout.h"
@@ -106,9 +107,27 @@ ProductDetailScreen::ProductDetailScreen(MedicineProvider& stock, const ScreenRe
     rebuildNow();
 }
 
+std::optional<ProductStock> ProductDetailScreen::currentProduct() {
+    std::optional<ProductStock> product = m_stock.productById(m_productId);
+    if (!product && !m_identity.isEmpty()) {
+        // Undoing a delete that had already reached the server brings the medicine back as a new
+        // product: follow it by what tells products apart.
+        for (const ProductStock& p : m_stock.products()) {
+            if (!p.batches().empty() && productKey(p.batches().front()) == m_identity) {
+                product = p;
+                m_productId = p.productId();
+                break;
+            }
+        }
+    }
+    if (product && !product->batches().empty())
+        m_identity = productKey(product->batches().front());
+    return product;
+}
+
 void ProductDetailScreen::rebuildNow() {
     m_rebuild->cancel();
-    const std::optional<ProductStock> product = m_stock.productById(m_productId);
+    const std::optional<ProductStock> product = currentProduct();
     const int scrolled = m_scroll->verticalScrollBar()->value();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("productContent"));
@@ -200,7 +219,7 @@ void ProductDetailScreen::openBatch(const QString& batchId) {
 }
 
 void ProductDetailScreen::addBatch() {
-    const std::optional<ProductStock> product = m_stock.productById(m_productId);
+    const std::optional<ProductStock> product = currentProduct();
     if (!product)
         return;
     spawn(this,

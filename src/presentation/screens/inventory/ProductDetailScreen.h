@@ -1,7 +1,11 @@
 #pragma once
 
+#include "domain/ProductStock.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class RebuildScheduler;
 class AppBar;
@@ -13,7 +17,8 @@ class ScreenRegistry;
 // The page of one product: its stock over all batches, its low-stock threshold and its batches,
 // earliest expiry first, each opening its batch page; a floating "Add batch" opens the form for a
 // further batch. It looks the product up in the stock view on every notification, and shows "This
-// medicine was removed." once the product has gone. Money uses the rupee sign.
+// medicine was removed." while the product is gone; an undone delete shows it again, also when the
+// product came back under a new id. Money uses the rupee sign.
 class ProductDetailScreen : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +31,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The product shown: looked up by id, else (after an undone delete) by its name, unit and brand.
+    [[nodiscard]] std::optional<ProductStock> currentProduct();
     void placeAddButton();
     void openBatch(const QString& batchId);
     void addBatch();
@@ -33,6 +40,8 @@ private:
     MedicineProvider& m_stock;
     const ScreenRegistry& m_screens;
     QString m_productId;
+    // The name, unit and brand key of the product last shown, to find it again under a new id.
+    QString m_identity;
     RebuildScheduler* m_rebuild = nullptr;
     AppBar* m_bar;
     QScrollArea* m_scroll;

@@ -72,9 +72,7 @@ void ProductTableHeading::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::line);
     const QList<DeskColumn>& cols = ProductTable::columns();
     const QList<DeskTable::Span> spans = DeskTable::columnSpans(cols, width() - 2 * DeskRow::kPadX);
-    QFont font = AppTheme::bodyFont(12, 700);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    p.setFont(font);
+    p.setFont(DeskTable::headingFont());
     p.setPen(AppTheme::muted);
     for (qsizetype i = 0; i < cols.size(); ++i) {
         const QRect area(DeskRow::kPadX + spans[i].x, 0, spans[i].width, height() - 1);

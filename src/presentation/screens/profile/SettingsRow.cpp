@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -35,7 +36,8 @@ QLabel* iconTile(Glyph glyph) {
 
 SettingsRow::SettingsRow(Glyph glyph, const QString& title, QWidget* parent)
     : QAbstractButton(parent)
-    , m_title(new PlainLabel(title, AppTheme::body(AppTheme::ink, 15, 600))) {
+    , m_title(new PlainLabel(title, AppTheme::body(AppTheme::ink, 15, 600)))
+    , m_note(new PlainLabel({}, AppTheme::body(AppTheme::muted, 12.5, 500))) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -47,7 +49,14 @@ SettingsRow::SettingsRow(Glyph glyph, const QString& title, QWidget* parent)
     layout->addWidget(iconTile(glyph));
     m_title->setElided(true);
     m_title->setMinimumWidth(60);
-    layout->addWidget(m_title, 3);
+    m_note->setObjectName(QStringLiteral("rowNote"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_title);
+    texts->addWidget(m_note);
+    layout->addLayout(texts, 3);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_switch)
             m_switch->click();
@@ -108,6 +117,24 @@ void SettingsRow::setValue(const QString& value) {
 void SettingsRow::setSwitchOn(bool on) {
     if (m_switch && m_switch->isChecked() != on)
         m_switch->setChecked(on);
+}
+
+void SettingsRow::setUnavailable(const QString& reason) {
+    const bool unavailable = !reason.isEmpty();
+    m_note->setText(reason);
+    m_note->setVisible(unavailable);
+    setAccessibleDescription(reason);
+    setEnabled(!unavailable);
+    setCursor(unavailable ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (m_switch) {
+        m_switch->setCursor(unavailable ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        if (unavailable)
+            m_switch->setChecked(false);
+    }
+}
+
+QString SettingsRow::unavailableReason() const {
+    return m_note->text();
 }
 
 QSize SettingsRow::sizeHint() const {

@@ -29,6 +29,10 @@ public:
     [[nodiscard]] ToggleSwitch* toggle() const { return m_switch; }
     // Shows `on` without running the action.
     void setSwitchOn(bool on);
+    // A line that cannot be used on this computer: disabled, its switch shown off, and `reason` in a
+    // muted line under the title. An empty reason makes it usable again (the caller sets the switch).
+    void setUnavailable(const QString& reason);
+    [[nodiscard]] QString unavailableReason() const;
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -42,6 +46,7 @@ private:
     SettingsRow(Glyph glyph, const QString& title, QWidget* parent);
 
     PlainLabel* m_title;
+    PlainLabel* m_note;
     PlainLabel* m_value = nullptr;
     ToggleSwitch* m_switch = nullptr;
     std::function<void()> m_onTap;

@@ -19,6 +19,8 @@ QSize ToggleSwitch::sizeHint() const {
 void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // Off and faded while it cannot be used.
+    p.setOpacity(isEnabled() ? 1.0 : 0.45);
     const QRectF track = QRectF(rect()).adjusted(1, 2, -1, -2);
     const qreal radius = track.height() / 2;
     p.setPen(hasFocus() ? QPen(AppTheme::accent, 2) : Qt::NoPen);

@@ -16,9 +16,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <set>
@@ -242,6 +245,26 @@ TEST_F(BillDetailScreenTest, OpenedByIdLoadsAndBusyDisablesTheActionsButNotNewBi
     ASSERT_TRUE(waitUntil([this] { return !m_detail->isBusy(); }));
 }
 
+// Save PDF: the dialog is asked for a PDF under the invoice's name, and what was written is told by its
+// name and folder.
+TEST_F(BillDetailScreenTest, SavePdfOffersPdfFilesAndSaysWhereTheFileWent) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString chosen = folder.filePath(QStringLiteral("Meena bill.pdf"));
+    m_files->answers = {chosen};
+    showJson(creditBill());
+    spawn(m_detail, m_detail->save());
+    pickA4();
+    ASSERT_TRUE(waitUntil([this] { return barText().startsWith(QStringLiteral("Saved to")); }));
+    EXPECT_EQ(barText(),
+              QStringLiteral("Saved to Meena bill.pdf in ") + QDir::toNativeSeparators(folder.path()));
+    EXPECT_TRUE(QFileInfo::exists(chosen));
+    EXPECT_EQ(m_files->lastTitle, QStringLiteral("Save PDF"));
+    EXPECT_EQ(m_files->lastSuggestedName, QStringLiteral("Invoice-24-25-0011.pdf"));
+    ASSERT_EQ(m_files->lastTypes.size(), 1);
+    EXPECT_EQ(m_files->lastTypes.first().nameFilter(), QStringLiteral("PDF files (*.pdf)"));
+}
+
 TEST_F(BillDetailScreenTest, AFailedPdfTaskIsLoggedAndTold) {
     showJson(creditBill());
     m_share->fail = true;
@@ -270,7 +293,9 @@ TEST_F(BillDetailScreenTest, CancellingWritesTheServersStockAndTellsSo) {
             200, {{"bill", cancelled},
                   {"batches", Json::array({{{"batch_id", batchId.toStdString()}, {"qty_units", 77}}})}}));
     m_server.on("GET", "/bills/bill-1", FakeReply::json(200, {{"bill", cancelled}}));
-    showJson(json);
+    // Cancelled right after it was made: the "Bill saved" banner goes with the cancel.
+    showJson(json, true);
+    EXPECT_NE(m_detail->findChild<QWidget*>(QStringLiteral("savedBanner")), nullptr);
     spawn(m_detail, m_detail->cancel());
     ASSERT_TRUE(waitUntil([this] { return topPage()->objectName() == QStringLiteral("cancelDialog"); }));
     EXPECT_TRUE(textsOn(topPage()).contains(QStringLiteral(
@@ -285,6 +310,8 @@ TEST_F(BillDetailScreenTest, CancellingWritesTheServersStockAndTellsSo) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].json(), (Json{{"device_id", "dev-1"}}));
     EXPECT_TRUE(m_detail->bill()->isCancelled());
+    EXPECT_EQ(m_detail->findChild<QWidget*>(QStringLiteral("savedBanner")), nullptr);
+    EXPECT_FALSE(hasLabel(QStringLiteral("Bill saved. Stock updated on all devices.")));
     EXPECT_EQ(menuKeys(), QStringList{QStringLiteral("save")});
     const qint64 server = testsupport::awaitTask(m_db.helper().run([batchId](SqliteConnection& conn) {
         return std::get<qint64>(conn.scalar("SELECT server_qty_units FROM batches WHERE id = ?", batchId));

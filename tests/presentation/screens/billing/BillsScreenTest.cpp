@@ -1,9 +1,11 @@
 #include "NewBillFixture.h"
 
+#include "core/Spawn.h"
 #include "presentation/screens/billing/BillsDelegates.h"
 #include "presentation/screens/billing/BillsListModel.h"
 #include "presentation/screens/billing/BillsRange.h"
 #include "presentation/screens/billing/BillsScreen.h"
+#include "presentation/widgets/DateRangeDialog.h"
 #include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/StatCard.h"
 #include "support/WindowClicks.h"
@@ -11,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -393,3 +396,47 @@ TEST_F(BillsScreenTest, LoadsWhenTheTabBecomesActive) {
 }
 
 } // namespace
+
+// Every range chip shows whole ("Pending" was cut at the edge): beside the search where they all fit,
+// under it where not.
+TEST_F(BillsScreenTest, EveryRangeChipShowsWhole) {
+    answerPages("r", 1);
+    for (const int width : {920, 1200}) {
+        SCOPED_TRACE(width);
+        openBills(width);
+        ASSERT_TRUE(settle());
+        QApplication::processEvents();
+        const QList<PillChoice*> chips = m_bills->findChildren<PillChoice*>();
+        ASSERT_EQ(chips.size(), 6);
+        for (const PillChoice* c : chips)
+            EXPECT_EQ(c->visibleRegion().boundingRect(), c->rect()) << c->label().toStdString();
+    }
+}
+
+// The range picker of the bills cannot end after today: the days after it are greyed as well as refused.
+TEST_F(BillsScreenTest, TheRangePickerGreysTheDaysAfterToday) {
+    answerPages("r", 1);
+    openBills();
+    ASSERT_TRUE(settle());
+    spawn(m_bills, m_bills->pickDates());
+    ASSERT_TRUE(waitUntil([this] { return qobject_cast<DateRangeDialog*>(topPage()) != nullptr; }));
+    auto* dialog = qobject_cast<DateRangeDialog*>(topPage());
+    QCalendarWidget* calendar = dialog->calendar();
+    const QDate today(2026, 3, 10);
+    EXPECT_EQ(calendar->maximumDate(), today);
+    const QColor grey = calendar->palette().color(QPalette::Disabled, QPalette::Text);
+    for (const QDate day : {today.addDays(1), today.addDays(5), QDate(2026, 3, 31), QDate(2026, 4, 2)}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        EXPECT_FALSE(dialog->isChoosable(day));
+        EXPECT_EQ(calendar->dateTextFormat(day).foreground().color(), grey);
+    }
+    for (const QDate day : {today, today.addDays(-3)}) {
+        EXPECT_TRUE(dialog->isChoosable(day));
+        EXPECT_NE(calendar->dateTextFormat(day).foreground().color(), grey);
+    }
+    // A click on a greyed day, as the calendar would report it, changes nothing.
+    const DateRange before = dialog->range();
+    dialog->choose(today.addDays(2));
+    EXPECT_EQ(dialog->range(), before);
+    testsupport::clickThroughWindow(dialog->findChild<QWidget*>(QStringLiteral("rangeCancel")));
+}

@@ -18,6 +18,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using testsupport::clickThroughWindow;
@@ -186,3 +188,38 @@ TEST_F(CustomerSectionTest, ThePickerLinksAnAccountAndRemovingItKeepsTheDetails)
 }
 
 } // namespace
+
+// Scrolling the checkout over "Place of supply" or the amount received leaves them as they were (the
+// customer's state once went from 29 - Karnataka to 01 - Jammu and Kashmir, and the tax from IGST to
+// CGST + SGST, this way); a focused drop-down takes the turn.
+TEST_F(CustomerSectionTest, TheWheelScrollsTheCheckoutOverItsFieldsAndChangesOnlyAFocusedOne) {
+    addStock("Benadryl", "J&J", 4, QDate(2027, 6, 30), 120.0, "Bottles", 1);
+    open(std::nullopt, 1200, 520);
+    addBySearch("benadryl");
+    toggle();
+    QApplication::setActiveWindow(m_window.get());
+    QLineEdit* gstin = line("customerGstin");
+    gstin->setFocus();
+    QTest::keyClicks(gstin, validGstin("29AAPFU0939F1Z"));
+    ASSERT_EQ(taxLine(), QStringLiteral("Inter-state sale to 29 - Karnataka: IGST"));
+    auto* area = m_screen->findChild<QScrollArea*>(m_screen->isWide() ? "rightScroll" : "leftScroll");
+    ASSERT_NE(area, nullptr);
+    QComboBox* place = section()->stateField()->box();
+    QLineEdit* received = m_screen->findChild<QLineEdit*>("amountReceived");
+    const QString placeBefore = place->currentText();
+    for (QWidget* field : {static_cast<QWidget*>(place), static_cast<QWidget*>(received)}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_NE(testsupport::wheelOverField(field, area), 0);
+    }
+    EXPECT_EQ(place->currentText(), placeBefore);
+    EXPECT_EQ(taxLine(), QStringLiteral("Inter-state sale to 29 - Karnataka: IGST"));
+    EXPECT_EQ(received->text(), QString());
+
+    place->setFocus();
+    area->ensureWidgetVisible(place);
+    QApplication::processEvents();
+    const int at = area->verticalScrollBar()->value();
+    testsupport::wheelThroughWindow(place, -1);
+    EXPECT_NE(place->currentText(), placeBefore);
+    EXPECT_EQ(area->verticalScrollBar()->value(), at);
+}

@@ -103,6 +103,12 @@ TEST_F(InvoiceActionsTest, SavePathsAndTheReplaceQuestion) {
     EXPECT_EQ(QCoro::waitFor(a.savePdf(nullptr, sampleBill(), InvoiceLayout::a4)),
               plain + QStringLiteral(".pdf"));
     EXPECT_TRUE(readAll(plain + QStringLiteral(".pdf")).startsWith("%PDF"));
+    // The dialog is told what it saves: a PDF under the invoice's name.
+    EXPECT_EQ(m_files->lastTitle, QStringLiteral("Save PDF"));
+    EXPECT_EQ(m_files->lastSuggestedName, QStringLiteral("Invoice-24-25-0042.pdf"));
+    ASSERT_EQ(m_files->lastTypes.size(), 1);
+    EXPECT_EQ(m_files->lastTypes.first().nameFilter(), QStringLiteral("PDF files (*.pdf)"));
+    EXPECT_EQ(m_files->lastTypes.first().mimeTypes, QStringList{QStringLiteral("application/pdf")});
     EXPECT_EQ(QCoro::waitFor(a.savePdf(nullptr, sampleBill(), InvoiceLayout::a4)), upper);
     EXPECT_TRUE(QFileInfo::exists(upper));
     // Cancelled dialog: nothing written, no question.

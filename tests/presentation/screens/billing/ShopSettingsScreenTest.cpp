@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using testsupport::clickThroughWindow;
@@ -204,3 +206,36 @@ TEST_F(ShopSettingsScreenTest, ALoadFailureShowsTheNoticeAndTryAgainLoads) {
 }
 
 } // namespace
+
+// Passing over the drop-downs, a number field or the date field, the wheel scrolls the form and changes
+// nothing ("GST rate for medicines without one" once went from 12% to 0% this way); a focused drop-down
+// takes the turn.
+TEST_F(ShopSettingsScreenTest, TheWheelScrollsTheFormOverItsFieldsAndChangesOnlyAFocusedOne) {
+    openSettings(m_shop);
+    resize(760, 480);
+    QApplication::setActiveWindow(m_window.get());
+    auto* area = m_settings->findChild<QScrollArea*>(QStringLiteral("shopForm"));
+    ASSERT_NE(area, nullptr);
+    QComboBox* rate = box("defaultRate");
+    QComboBox* state = box("shopState");
+    const QString rateBefore = rate->currentText();
+    const QString stateBefore = state->currentText();
+    line("shopName")->setFocus();
+    for (QWidget* field :
+         {static_cast<QWidget*>(rate), static_cast<QWidget*>(state), static_cast<QWidget*>(line("fssai")),
+          m_settings->findChild<QWidget*>("regDate")}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_NE(testsupport::wheelOverField(field, area), 0);
+    }
+    EXPECT_EQ(rate->currentText(), rateBefore);
+    EXPECT_EQ(state->currentText(), stateBefore);
+    EXPECT_EQ(line("fssai")->text(), QString());
+
+    rate->setFocus();
+    area->ensureWidgetVisible(rate);
+    QApplication::processEvents();
+    const int at = area->verticalScrollBar()->value();
+    testsupport::wheelThroughWindow(rate, rate->currentIndex() > 0 ? 1 : -1);
+    EXPECT_NE(rate->currentText(), rateBefore);
+    EXPECT_EQ(area->verticalScrollBar()->value(), at);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The app's style: Fusion, except that buttons never get Fusion's square focus frame. The kit shows
+// keyboard focus on a button its own way (a rounded ring that follows the button's shape), and the
+// square frame would otherwise be drawn inside rounded chips and pills once a click has focused them.
+class KitStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    KitStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+};
