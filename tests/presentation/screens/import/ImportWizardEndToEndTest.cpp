@@ -120,7 +120,9 @@ TEST(ImportWizardEndToEndTest, AWorkbookImportedThroughTheWizardReachesTheOtherI
         const int rows = int(wizard->plan()->stockRows.size());
         ASSERT_EQ(rows, 5);
 
-        pressPrimary(win);
+        // The save's progress reaches the window through posted events: the click alone, with no
+        // settling, so the watch on the bar is in place before the first of them is delivered.
+        formtest::clickThroughWindow(win.find<QWidget>(QStringLiteral("primaryButton")));
         ASSERT_EQ(wizard->step(), Step::saving);
         QString lastCount;
         auto* bar = win.find<QProgressBar>(QStringLiteral("saveProgress"));
