@@ -2,6 +2,7 @@
 
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
+#include "presentation/screens/accounts/AccountScreens.h"
 #include "presentation/screens/import/ImportScreens.h"
 #include "presentation/screens/import/InvoiceScanScreen.h"
 #include "presentation/screens/import/SupplierBillsModel.h"
@@ -114,6 +115,7 @@ void ImportFixture::SetUp() {
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
     registerImportScreens(*m_screens, m_picker, m_timers.factory());
+    registerAccountScreens(*m_screens);
     showWindow(1280);
 }
 
@@ -126,6 +128,7 @@ void ImportFixture::TearDown() {
     m_sync.reset();
     m_screens.reset();
     m_scans.reset();
+    m_accounts.reset();
     m_stock.reset();
     m_auth.reset();
     settle();
@@ -137,6 +140,8 @@ void ImportFixture::useServer(const QString& baseUrl) {
                              auth->sessionRejectedHook()};
     m_scans = std::make_unique<InvoiceScanService>(ApiClientOptions{baseUrl, 0.25}, session);
     m_services.invoiceScans = m_scans.get();
+    m_accounts = std::make_unique<AccountingApi>(ApiClientOptions{baseUrl, 0.25}, session, m_clock);
+    m_services.accounting = m_accounts.get();
 }
 
 void ImportFixture::showWindow(int width, int height) {

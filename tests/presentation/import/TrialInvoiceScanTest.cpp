@@ -3,11 +3,12 @@
 // cannot read is removed.
 #include "ImportFixture.h"
 
+#include "presentation/screens/import/InvoiceReviewView.h"
 #include "presentation/screens/import/InvoiceScanScreen.h"
-#include "presentation/screens/import/ReadLinesModel.h"
-#include "presentation/screens/import/ReadLinesView.h"
+#include "presentation/screens/import/ReviewLinesModel.h"
 #include "presentation/screens/import/SupplierBillsModel.h"
 #include "presentation/screens/import/SupplierBillsScreen.h"
+#include "presentation/widgets/PlainLabel.h"
 #include "support/AwaitTask.h"
 #include "support/TestPictures.h"
 #include "support/trial/TrialServer.h"
