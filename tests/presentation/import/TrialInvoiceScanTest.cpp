@@ -12,8 +12,10 @@
 #include "support/AwaitTask.h"
 #include "support/TestPictures.h"
 #include "support/trial/TrialServer.h"
+#include "sync/SyncEngine.h"
 
 #include <QListView>
+#include <QPushButton>
 
 using formtest::clickThroughWindow;
 
@@ -98,7 +100,92 @@ TEST_F(TrialInvoiceScanTest, TwoBillsAreReadAndOneOpensForReview) {
     EXPECT_TRUE(scan->invoiceNo().startsWith(QStringLiteral("SBP/")));
 
     m_win->nav->maybePop();
+    settle();
+    for (QPushButton* b : m_win->nav->topPage()->findChildren<QPushButton*>()) {
+        if (b->text() == QStringLiteral("Discard"))
+            clickThroughWindow(b);
+    }
     ASSERT_TRUE(waitFor([&] { return topPage() == queue; }));
     EXPECT_EQ(queue->model().rowCount(), 2) << "opening and leaving closes nothing";
+    server.stop();
+}
+
+TEST_F(TrialInvoiceScanTest, ARecordedBillAddsItsStockOnceAndTheSyncBringsItHere) {
+    trial::ServerOptions options;
+    options.seed = true;
+    options.clock = &m_clock;
+    trial::TrialServer server(options);
+    signInTo(server);
+    const std::optional<QString> loginError =
+        testsupport::awaitTask(m_auth->login(QString::fromStdString(trial::TrialServer::seedEmail()),
+                                             QString::fromStdString(trial::TrialServer::seedPassword())));
+    ASSERT_FALSE(loginError.has_value()) << loginError->toStdString();
+    SyncEngineOptions syncOptions;
+    syncOptions.api = {server.baseUrl(), 0.5};
+    syncOptions.makeTimer = m_syncTimers.factory();
+    AuthService* auth = m_auth.get();
+    m_sync =
+        std::make_unique<SyncEngine>([]() -> QCoro::Task<QString> { co_return QStringLiteral("dev-1"); },
+                                     [auth] { return auth->token(); }, [auth] { return auth->email(); },
+                                     [auth] { return auth->userId(); }, m_db.helper(), syncOptions, m_clock);
+    m_services.sync = m_sync.get();
+    testsupport::awaitTask(m_sync->syncNow());
+    testsupport::awaitTask(m_stock->load());
+
+    // A party of the seeded shop as the supplier, and a bill of one new medicine.
+    AccountingApi accounts(ApiClientOptions{server.baseUrl(), 0.5},
+                           ApiSession{[auth] { return auth->token().value_or(QString()); }, {}}, m_clock);
+    const auto suppliers = testsupport::awaitTask(accounts.parties(std::nullopt, PartyType::Supplier));
+    ASSERT_TRUE(suppliers.value.has_value());
+    ASSERT_FALSE(suppliers.value->items.isEmpty());
+    const Party supplier = suppliers.value->items.first();
+
+    const Json bill{{"supplier_name", supplier.name.toStdString()},
+                    {"invoice_no", "TR/" + std::to_string(77)},
+                    {"invoice_date", "2026-03-09"},
+                    {"items", Json::array({Json{{"product_name", "Trialzin 250"},
+                                                {"manufacturer", "Orbit Labs"},
+                                                {"batch_no", "TZ" + std::to_string(250)},
+                                                {"expiry_date", "2028-06"},
+                                                {"quantity", 6},
+                                                {"mrp", 48.0},
+                                                {"purchase_rate", 30.0}}})}};
+    InvoiceScanRequest request;
+    request.manual = false;
+    request.scan = InvoiceScan::fromJson(scanJson(5001, "done", {{"result", bill}}));
+    InvoiceScanScreen* screen = openScan(request);
+    ASSERT_TRUE(waitFor([&] { return !screen->isFindingSupplier() && !screen->isCheckingDuplicates(); }));
+    screen->setSupplierPicker(
+        [supplier](QWidget*, std::optional<QString>,
+                   std::optional<QString>) -> QCoro::Task<std::optional<Party>> { co_return supplier; });
+    testsupport::awaitTask(screen->chooseSupplier());
+
+    // The first answer is lost after the server acted; the second tap is recognised.
+    server.setFault("POST", "/purchases", {trial::Fault::Drop});
+    testsupport::awaitTask(screen->recordPurchase());
+    EXPECT_EQ(barText(),
+              QStringLiteral("Couldn't reach the server, so the purchase is not confirmed. Tap Record "
+                             "purchase again - it won't be added twice."));
+    server.clearFaults();
+    QPointer<InvoiceScanScreen> guard(screen);
+    testsupport::awaitTask(screen->recordPurchase());
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(barText(), QStringLiteral("This purchase was already recorded."));
+
+    int batches = 0;
+    for (const auto& [id, row] : server.snapshot()["accounts"][0]["stock"]["tables"]["batches"].items()) {
+        if (row["row"].value("batch_no", Json()) == Json("TZ250"))
+            ++batches;
+    }
+    EXPECT_EQ(batches, 1) << "the stock is added once";
+    int here = 0;
+    for (const Medicine& m : m_stock->medicines()) {
+        if (m.batchNo == QStringLiteral("TZ250")) {
+            ++here;
+            EXPECT_EQ(m.name, QStringLiteral("Trialzin 250"));
+            EXPECT_EQ(m.quantity, 6);
+        }
+    }
+    EXPECT_EQ(here, 1) << "the sync after the purchase pulled the batch";
     server.stop();
 }

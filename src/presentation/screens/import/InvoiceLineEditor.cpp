@@ -140,7 +140,7 @@ InvoiceLineEditor::InvoiceLineEditor(InvoiceDraftLine line, QDate today, QWidget
     title->setObjectName(QStringLiteral("editorTitle"));
     header->addWidget(title, 1);
     auto* closeButton =
-        new IconButton(Glyph::Close, QStringLiteral("Close"), [this] { close(std::nullopt); });
+        new IconButton(Glyph::Close, QStringLiteral("Close"), [this] { finish(std::nullopt); });
     closeButton->setObjectName(QStringLiteral("closeEditor"));
     header->addWidget(closeButton);
     outer->addLayout(header);
@@ -272,7 +272,7 @@ InvoiceLineEditor::InvoiceLineEditor(InvoiceDraftLine line, QDate today, QWidget
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     auto* cancel = new SecondaryButton(
-        QStringLiteral("Cancel"), [this] { close(std::nullopt); }, std::nullopt, true);
+        QStringLiteral("Cancel"), [this] { finish(std::nullopt); }, std::nullopt, true);
     cancel->setObjectName(QStringLiteral("cancelEditor"));
     buttons->addWidget(cancel, 1);
     m_save = new PrimaryButton(
@@ -429,7 +429,7 @@ bool InvoiceLineEditor::save() {
     refresh();
     if (!valid || m_problem)
         return false;
-    close(line);
+    finish(line);
     return true;
 }
 
@@ -470,7 +470,7 @@ QCoro::Task<> InvoiceLineEditor::pickMfgDate() {
     setMfg(*picked);
 }
 
-void InvoiceLineEditor::close(const std::optional<InvoiceDraftLine>& line) {
+void InvoiceLineEditor::finish(const std::optional<InvoiceDraftLine>& line) {
     if (Navigator* nav = Navigator::of(this))
         nav->popRoute(this, line ? QVariant::fromValue(*line) : QVariant());
 }

@@ -75,7 +75,7 @@ public:
 
 private:
     void refresh();
-    void close(const std::optional<InvoiceDraftLine>& line);
+    void finish(const std::optional<InvoiceDraftLine>& line);
 
     const InvoiceDraftLine m_line;
     const QDate m_today;

@@ -18,9 +18,11 @@
 #include "services/AuthService.h"
 #include "state/MedicineProvider.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QUuid>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -259,12 +261,18 @@ QCoro::Task<> InvoiceScanScreen::edit(QString lineId) {
         co_await InvoiceLineEditor::open(this, std::move(current), m_clock.today());
     if (!self || !edited || !m_draft || bill != m_billNumber || m_stage != Stage::review)
         co_return;
+    applyEdit(*edited);
+}
+
+void InvoiceScanScreen::applyEdit(const InvoiceDraftLine& edited) {
+    if (!m_draft)
+        return;
     QList<InvoiceDraftLine> lines = m_draft->lines;
     for (int row = 0; row < lines.size(); ++row) {
-        if (lines.at(row).id == lineId) {
-            lines[row] = matchedToStock(*edited, false);
+        if (lines.at(row).id == edited.id) {
+            lines[row] = matchedToStock(edited, false);
             setLines(std::move(lines), {LineChange::replaced, row});
-            co_return;
+            return;
         }
     }
 }
@@ -298,10 +306,10 @@ void InvoiceScanScreen::remove(const QString& lineId) {
                                                  self->m_stage != Stage::review)
                                                  return;
                                              self->m_undoText.reset();
-                                             QList<InvoiceDraftLine> lines = self->m_draft->lines;
-                                             const int at = std::min(row, int(lines.size()));
-                                             lines.insert(at, removed);
-                                             self->setLines(std::move(lines), {LineChange::inserted, at});
+                                             QList<InvoiceDraftLine> restored = self->m_draft->lines;
+                                             const int at = std::min(row, int(restored.size()));
+                                             restored.insert(at, removed);
+                                             self->setLines(std::move(restored), {LineChange::inserted, at});
                                          }});
 }
 

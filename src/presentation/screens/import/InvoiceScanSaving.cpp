@@ -17,6 +17,7 @@
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QUuid>
 

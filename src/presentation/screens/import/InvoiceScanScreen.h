@@ -131,6 +131,8 @@ public:
     QCoro::Task<> pickInvoiceDate();
     QCoro::Task<> addItem();
     QCoro::Task<> edit(QString lineId);
+    // Replaces the line of the same id with `edited` (matched to the stock when it has no product).
+    void applyEdit(const InvoiceDraftLine& edited);
     void remove(const QString& lineId);
     QCoro::Task<> startOverAfterConfirm();
     QCoro::Task<> leaveAfterConfirm();

@@ -2,6 +2,9 @@
 
 #include "presentation/screens/import/InvoiceLineTexts.h"
 
+#include <algorithm>
+#include <utility>
+
 void ReviewLinesModel::reset(QList<InvoiceDraftLine> lines) {
     beginResetModel();
     m_lines = std::move(lines);
