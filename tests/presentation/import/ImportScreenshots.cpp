@@ -204,10 +204,11 @@ TEST_F(ImportScreenshots, InvoiceReview) {
         settle();
 
         // Recording, held by a sync that does not end.
-        QObject release;
+        auto release = std::make_unique<QPushButton>();
+        QPushButton* holding = release.get();
         withSupplier->setOutboxSync(
             {[]() -> QCoro::Task<qint64> { co_return 1; },
-             [&release]() -> QCoro::Task<> { co_await qCoro(&release, &QObject::objectNameChanged); },
+             [holding]() -> QCoro::Task<> { co_await qCoro(holding, &QAbstractButton::clicked); },
              [] {
                  return true;
              }});
@@ -231,7 +232,7 @@ TEST_F(ImportScreenshots, InvoiceReview) {
         settle();
         grab(QStringLiteral("recording"), width);
         closeTop();
-        release.setObjectName(QStringLiteral("done"));
+        release->click();
         settle();
 
         InvoiceScanRequest manual;

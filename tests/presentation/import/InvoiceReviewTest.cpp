@@ -14,6 +14,7 @@
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/SecondaryButton.h"
 #include "support/LogCapture.h"
 
 #include <QLineEdit>
@@ -115,6 +116,20 @@ protected:
     }
 
     static QString saveLabel(InvoiceScanScreen* screen) { return screen->reviewBar()->saveButton()->text(); }
+
+    // An outbox holding one change, which a sync run pushes at once; counts the runs and, at each,
+    // the purchases sent before it.
+    void quickOutbox(InvoiceScanScreen* screen) {
+        screen->setOutboxSync({[]() -> QCoro::Task<qint64> { co_return 1; },
+                               [this]() -> QCoro::Task<> {
+                                   m_purchasesBeforeSync.push_back(requestCount("POST", "/purchases"));
+                                   co_return;
+                               },
+                               [] {
+                                   return false;
+                               }});
+    }
+    std::vector<size_t> m_purchasesBeforeSync;
 
     // Runs `task` while the test answers the dialogs it opens; waits for the task's end.
     template <class Answering> void during(QCoro::Task<> task, Answering answering) {
@@ -404,6 +419,7 @@ TEST_F(InvoiceReviewTest, ATypedBillFromEmptyToRecordedSendsOneStableRequest) {
     testsupport::awaitTask(screen->chooseSupplier());
     screen->reviewView()->invoiceNoField()->setText(QStringLiteral(" CA-77 "));
     EXPECT_EQ(saveLabel(screen), QStringLiteral("Record purchase (2)"));
+    quickOutbox(screen);
 
     // The first answer is lost; the second records the bill.
     auto calls = std::make_shared<std::atomic<int>>(0);
@@ -456,12 +472,13 @@ TEST_F(InvoiceReviewTest, ATypedBillFromEmptyToRecordedSendsOneStableRequest) {
 
     QPointer<InvoiceScanScreen> guard(screen);
     testsupport::awaitTask(screen->recordPurchase());
-    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
     EXPECT_EQ(barText(), QStringLiteral("Purchase CA-77 recorded: 2 items added to stock"));
     const std::vector<RecordedRequest> sent = m_server.requestsTo("POST", "/purchases");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent.at(0).body, expected.dump());
     EXPECT_EQ(sent.at(1).body, sent.at(0).body) << "the same id and product ids on the second attempt";
+    EXPECT_EQ(m_purchasesBeforeSync, (std::vector<size_t>{0, 1})) << "the outbox went first each time";
     settle();
     EXPECT_EQ(requestCount("POST", "/invoices/scan/0/close"), 0u);
     for (const RecordedRequest& r : m_server.requests())
@@ -498,26 +515,37 @@ TEST_F(InvoiceReviewTest, ServerAnswersToARecordingEndAsTheirSentences) {
         InvoiceScanScreen* screen =
             review(reading(Json::array({item("Zincovit", "Apex", "ZN4", 110, 80)})), 64);
         ASSERT_TRUE(screen->supplier().has_value());
+        quickOutbox(screen);
         m_server.on("POST", "/purchases", c.reply);
         QPointer<InvoiceScanScreen> guard(screen);
         if (c.message.isEmpty()) {
             during(screen->recordPurchase(), [&] {
                 ASSERT_TRUE(waitFor([&] { return topTitle() == QStringLiteral("Already entered"); }));
-                EXPECT_TRUE(m_win->nav->topPage()->findChild<PlainLabel*>()->text().contains(
-                    QStringLiteral("Invoice SB/1042 from Shree Balaji Pharma is already recorded")));
+                QStringList texts;
+                for (const PlainLabel* label : m_win->nav->topPage()->findChildren<PlainLabel*>())
+                    texts << label->text();
+                EXPECT_TRUE(
+                    texts.contains(QStringLiteral("Invoice SB/1042 from Shree Balaji Pharma is already "
+                                                  "recorded, so its stock was not added again.")))
+                    << texts.join(QLatin1Char('|')).toStdString();
                 answer(QStringLiteral("OK"));
             });
         } else {
             testsupport::awaitTask(screen->recordPurchase());
             EXPECT_EQ(barText(), c.message);
         }
-        EXPECT_EQ(guard.isNull(), c.closes);
         if (c.closes)
-            EXPECT_TRUE(waitFor([&] { return requestCount("POST", "/invoices/scan/64/close") == 1; }));
+            EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
         else
+            EXPECT_FALSE(guard.isNull());
+        if (c.closes) {
+            EXPECT_TRUE(waitFor([&] { return requestCount("POST", "/invoices/scan/64/close") == 1; }));
+        } else {
             EXPECT_EQ(screen->stage(), Stage::review);
-        if (std::string(c.name) == "signed out")
+        }
+        if (std::string(c.name) == "signed out") {
             EXPECT_TRUE(waitFor([&] { return !m_auth->isLoggedIn(); })) << "the 401 reached the session hook";
+        }
         m_win->nav->popUntilFirst();
         settle();
         m_server.clearRequests();
@@ -529,11 +557,12 @@ TEST_F(InvoiceReviewTest, AHangingSyncHoldsThePurchaseAtMostFifteenSeconds) {
     bool syncing = true;
     int runs = 0;
     // A sync run that ends only when the test lets it.
-    QObject release;
+    auto release = std::make_unique<QPushButton>();
+    QPushButton* holding = release.get();
     screen->setOutboxSync({[]() -> QCoro::Task<qint64> { co_return 2; },
-                           [&runs, &release]() -> QCoro::Task<> {
+                           [&runs, holding]() -> QCoro::Task<> {
                                ++runs;
-                               co_await qCoro(&release, &QObject::objectNameChanged);
+                               co_await qCoro(holding, &QAbstractButton::clicked);
                            },
                            [&syncing] {
                                return syncing;
@@ -556,21 +585,23 @@ TEST_F(InvoiceReviewTest, AHangingSyncHoldsThePurchaseAtMostFifteenSeconds) {
     EXPECT_EQ(saveLabel(screen), QStringLiteral("Recording…"));
     EXPECT_FALSE(screen->mayPop());
     testsupport::ManualTimer& poll = newestTimer();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         poll.fire();
-    settle();
+        settle();
+    }
     EXPECT_EQ(requestCount("POST", "/purchases"), 0u) << "still waiting for the sync";
     // The deadline is the timer made before the poll.
     testsupport::ManualTimer& deadline = m_timers.at(m_timers.count() - 2);
     EXPECT_EQ(deadline.interval(), std::chrono::milliseconds(15000));
     EXPECT_EQ(poll.interval(), std::chrono::milliseconds(250));
     deadline.fire();
+    settle();
     poll.fire();
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(requestCount("POST", "/purchases"), 1u);
     EXPECT_EQ(barText(), QStringLiteral("Server is down."));
     EXPECT_EQ(screen->stage(), Stage::review);
     syncing = false;
-    release.setObjectName(QStringLiteral("done"));
+    release->click();
     settle();
 }
