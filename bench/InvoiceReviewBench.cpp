@@ -1,3 +1,4 @@
+#include "StockBenchRows.h"
 #include "WidgetBenchMain.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/Schema.h"
@@ -30,18 +31,7 @@ namespace {
 constexpr int kBatches = 50'000;
 constexpr int kLines = 300;
 
-void awaitTask(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        co_await task;
-        done = true;
-        loop.quit();
-    };
-    auto running = wrapper();
-    if (!done)
-        loop.exec();
-}
+using StockBenchRows::await;
 
 struct Review {
     QTemporaryDir dir;
@@ -60,30 +50,12 @@ struct Review {
         {
             SqliteConnection conn(path);
             Schema::prepare(conn);
-            std::vector<StockImportRow> rows;
-            rows.reserve(kBatches);
-            for (int i = 0; i < kBatches; ++i) {
-                const int product = i / 4;
-                Medicine m{.id = QStringLiteral("b%1").arg(i),
-                           .name = QStringLiteral("Medicine %1").arg(product),
-                           .brand = QStringLiteral("Maker %1").arg(product % 40),
-                           .category = QStringLiteral("Fever"),
-                           .batchNo = QStringLiteral("B%1").arg(i),
-                           .quantity = (i * 7) % 40,
-                           .unit = QStringLiteral("Tablets"),
-                           .packSize = 10,
-                           .purchasePrice = 12.5,
-                           .sellingPrice = 20,
-                           .expiryDate = QDateTime(QDate(2026, 6, 1).addDays((i * 37) % 900), QTime(0, 0)),
-                           .createdAt = clock.now(),
-                           .updatedAt = clock.now()};
-                rows.push_back(StockImportRow{.medicine = m, .productKey = QString::number(product)});
-            }
+            const std::vector<StockImportRow> rows = StockBenchRows::shopRows(kBatches, clock.now());
             (void)MedicineRepository::importStock(conn, rows, {}, clock);
         }
         db = std::make_unique<DatabaseHelper>(path);
         stock = std::make_unique<MedicineProvider>(*db, clock);
-        awaitTask(stock->load());
+        await(stock->load());
         prefs = std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
         const ApiClientOptions nowhere{QStringLiteral("http://127.0.0.1:9/api/v1")};
         auth = std::make_unique<AuthService>(QStringLiteral("bench"), *prefs,
@@ -160,7 +132,7 @@ BENCHMARK(BM_EditOneLineOf300)->Unit(benchmark::kMillisecond);
 void BM_DuplicateCheck300LinesOver50000Batches(benchmark::State& state) {
     Review& r = review();
     for (auto _ : state)
-        awaitTask(r.screen->checkDuplicates());
+        await(r.screen->checkDuplicates());
     state.counters["batches"] = double(r.stock->medicines().size());
     state.counters["duplicates"] = double(r.screen->duplicates().size());
 }

@@ -12,6 +12,7 @@
 #include "theme/AppTheme.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 
@@ -247,4 +248,18 @@ Json ImportFixture::readingJson(const std::vector<std::string>& names) {
                 {"invoice_no", "SB/1042"},
                 {"invoice_date", "2026-03-09"},
                 {"items", std::move(items)}};
+}
+
+void ImportFixture::answer(const QString& label) {
+    settle();
+    QWidget* top = m_win->nav->topPage();
+    ASSERT_NE(top, nullptr);
+    for (QPushButton* b : top->findChildren<QPushButton*>()) {
+        if (b->text() == label && b->isVisible()) {
+            formtest::clickThroughWindow(b);
+            settle();
+            return;
+        }
+    }
+    FAIL() << "no button " << label.toStdString();
 }

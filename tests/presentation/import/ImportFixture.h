@@ -91,6 +91,8 @@ protected:
     QString writeFile(const QString& name, const QByteArray& bytes);
 
     static void settle() { formtest::settle(); }
+    // Presses the visible button labelled `label` on the top route (a dialog, a sheet) through the window.
+    void answer(const QString& label);
     static bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
     [[nodiscard]] QString barText() const;
     [[nodiscard]] size_t requestCount(std::string_view method, std::string_view path) const;

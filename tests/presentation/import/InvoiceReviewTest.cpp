@@ -95,21 +95,6 @@ protected:
         settle();
     }
 
-    // The top route's button labelled `label`, pressed through the window.
-    void answer(const QString& label) {
-        settle();
-        QWidget* top = m_win->nav->topPage();
-        ASSERT_NE(top, nullptr);
-        for (QPushButton* b : top->findChildren<QPushButton*>()) {
-            if (b->text() == label && b->isVisible()) {
-                clickThroughWindow(b);
-                settle();
-                return;
-            }
-        }
-        FAIL() << "no button " << label.toStdString();
-    }
-
     [[nodiscard]] QString topTitle() const {
         auto* card = qobject_cast<DialogCard*>(m_win->nav->topPage());
         return card ? card->accessibleName() : QString();

@@ -100,11 +100,7 @@ TEST_F(TrialInvoiceScanTest, TwoBillsAreReadAndOneOpensForReview) {
     EXPECT_TRUE(scan->invoiceNo().startsWith(QStringLiteral("SBP/")));
 
     m_win->nav->maybePop();
-    settle();
-    for (QPushButton* b : m_win->nav->topPage()->findChildren<QPushButton*>()) {
-        if (b->text() == QStringLiteral("Discard"))
-            clickThroughWindow(b);
-    }
+    answer(QStringLiteral("Discard"));
     ASSERT_TRUE(waitFor([&] { return topPage() == queue; }));
     EXPECT_EQ(queue->model().rowCount(), 2) << "opening and leaving closes nothing";
     server.stop();
