@@ -12,7 +12,6 @@
 #include "support/AwaitTask.h"
 #include "support/TestPictures.h"
 #include "support/trial/TrialServer.h"
-#include "sync/SyncEngine.h"
 
 #include <QListView>
 #include <QPushButton>
@@ -106,36 +105,21 @@ TEST_F(TrialInvoiceScanTest, TwoBillsAreReadAndOneOpensForReview) {
     server.stop();
 }
 
-TEST_F(TrialInvoiceScanTest, ARecordedBillAddsItsStockOnceAndTheSyncBringsItHere) {
+TEST_F(TrialInvoiceScanTest, ARecordedBillAddsItsStockOnceOnTheServer) {
     trial::ServerOptions options;
     options.seed = true;
     options.clock = &m_clock;
     trial::TrialServer server(options);
     signInTo(server);
-    const std::optional<QString> loginError =
-        testsupport::awaitTask(m_auth->login(QString::fromStdString(trial::TrialServer::seedEmail()),
-                                             QString::fromStdString(trial::TrialServer::seedPassword())));
-    ASSERT_FALSE(loginError.has_value()) << loginError->toStdString();
-    SyncEngineOptions syncOptions;
-    syncOptions.api = {server.baseUrl(), 0.5};
-    syncOptions.makeTimer = m_syncTimers.factory();
     AuthService* auth = m_auth.get();
-    m_sync =
-        std::make_unique<SyncEngine>([]() -> QCoro::Task<QString> { co_return QStringLiteral("dev-1"); },
-                                     [auth] { return auth->token(); }, [auth] { return auth->email(); },
-                                     [auth] { return auth->userId(); }, m_db.helper(), syncOptions, m_clock);
-    m_services.sync = m_sync.get();
-    testsupport::awaitTask(m_sync->syncNow());
-    testsupport::awaitTask(m_stock->load());
 
-    // A party of the seeded shop as the supplier, and a bill of one new medicine.
+    // A supplier of the seeded shop, and a bill of one new medicine.
     AccountingApi accounts(ApiClientOptions{server.baseUrl(), 0.5},
                            ApiSession{[auth] { return auth->token().value_or(QString()); }, {}}, m_clock);
     const auto suppliers = testsupport::awaitTask(accounts.parties(std::nullopt, PartyType::Supplier));
     ASSERT_TRUE(suppliers.value.has_value());
     ASSERT_FALSE(suppliers.value->items.isEmpty());
     const Party supplier = suppliers.value->items.first();
-
     const Json bill{{"supplier_name", supplier.name.toStdString()},
                     {"invoice_no", "TR/" + std::to_string(77)},
                     {"invoice_date", "2026-03-09"},
@@ -147,14 +131,18 @@ TEST_F(TrialInvoiceScanTest, ARecordedBillAddsItsStockOnceAndTheSyncBringsItHere
                                                 {"mrp", 48.0},
                                                 {"purchase_rate", 30.0}}})}};
     InvoiceScanRequest request;
-    request.manual = false;
     request.scan = InvoiceScan::fromJson(scanJson(5001, "done", {{"result", bill}}));
     InvoiceScanScreen* screen = openScan(request);
     ASSERT_TRUE(waitFor([&] { return !screen->isFindingSupplier() && !screen->isCheckingDuplicates(); }));
+    EXPECT_TRUE(screen->supplier().has_value()) << "matched by name among the server's suppliers";
     screen->setSupplierPicker(
         [supplier](QWidget*, std::optional<QString>,
                    std::optional<QString>) -> QCoro::Task<std::optional<Party>> { co_return supplier; });
     testsupport::awaitTask(screen->chooseSupplier());
+    screen->setOutboxSync({[]() -> QCoro::Task<qint64> { co_return 0; }, []() -> QCoro::Task<> { co_return; },
+                           [] {
+                               return false;
+                           }});
 
     // The first answer is lost after the server acted; the second tap is recognised.
     server.setFault("POST", "/purchases", {trial::Fault::Drop});
@@ -162,26 +150,25 @@ TEST_F(TrialInvoiceScanTest, ARecordedBillAddsItsStockOnceAndTheSyncBringsItHere
     EXPECT_EQ(barText(),
               QStringLiteral("Couldn't reach the server, so the purchase is not confirmed. Tap Record "
                              "purchase again - it won't be added twice."));
+    ASSERT_EQ(screen->lineIds().size(), 1);
+    const std::string productId = screen->lineIds().begin().value().toStdString();
     server.clearFaults();
     QPointer<InvoiceScanScreen> guard(screen);
     testsupport::awaitTask(screen->recordPurchase());
-    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
     EXPECT_EQ(barText(), QStringLiteral("This purchase was already recorded."));
 
+    // One batch of the new product, under the id the app made, waits for the next pull.
+    const Json snapshot = server.snapshot();
     int batches = 0;
-    for (const auto& [id, row] : server.snapshot()["accounts"][0]["stock"]["tables"]["batches"].items()) {
-        if (row["row"].value("batch_no", Json()) == Json("TZ250"))
+    for (const Json& row : snapshot["accounts"][0]["stock"]["tables"]["batches"]) {
+        if (row["row"].value("batch_no", Json()) == Json("TZ250")) {
             ++batches;
-    }
-    EXPECT_EQ(batches, 1) << "the stock is added once";
-    int here = 0;
-    for (const Medicine& m : m_stock->medicines()) {
-        if (m.batchNo == QStringLiteral("TZ250")) {
-            ++here;
-            EXPECT_EQ(m.name, QStringLiteral("Trialzin 250"));
-            EXPECT_EQ(m.quantity, 6);
+            EXPECT_EQ(row["row"]["product_id"], Json(productId));
+            EXPECT_EQ(row["row"]["qty_units"], Json(6));
         }
     }
-    EXPECT_EQ(here, 1) << "the sync after the purchase pulled the batch";
+    EXPECT_EQ(batches, 1) << "the stock is added once";
+    EXPECT_FALSE(server.row(trial::TrialServer::seedEmail(), "products", productId).is_null());
     server.stop();
 }

@@ -242,10 +242,8 @@ InvoiceLineEditor::InvoiceLineEditor(InvoiceDraftLine line, QDate today, QWidget
     m_countedInUnit->setObjectName(QStringLiteral("countedInUnit"));
     m_countedInUnit->setMinimumHeight(46);
     m_countedInUnit->setContentsMargins(12, 0, 12, 0);
-    m_countedInUnit->setAutoFillBackground(true);
-    QPalette grey = m_countedInUnit->palette();
-    grey.setColor(QPalette::Window, AppTheme::soft);
-    m_countedInUnit->setPalette(grey);
+    m_countedInUnit->setStyleSheet(
+        QStringLiteral("#countedInUnit { background: %1; border-radius: 12px; }").arg(AppTheme::soft.name()));
     m_countedIn = captioned(QStringLiteral("Counted in"), m_countedInUnit);
     m_countedIn->setObjectName(QStringLiteral("countedIn"));
     column->addLayout(rowOf({{m_unitChoice, 1}, {m_countedIn, 1}, {m_perPack, 1}}));

@@ -17,7 +17,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -148,8 +147,8 @@ QWidget* InvoiceReviewView::buildPurchaseCard() {
     column->addWidget(
         new PlainLabel(QStringLiteral("Purchase entry"), AppTheme::body(AppTheme::ink, 16, 700)));
 
-    m_supplierState = new QStackedWidget;
     auto* without = new QWidget;
+    m_withoutSupplier = without;
     auto* withoutColumn = new QVBoxLayout(without);
     withoutColumn->setContentsMargins(0, 0, 0, 0);
     withoutColumn->setSpacing(6);
@@ -166,9 +165,10 @@ QWidget* InvoiceReviewView::buildPurchaseCard() {
             m_actions.chooseSupplier();
     });
     withoutColumn->addWidget(m_choose, 0, Qt::AlignLeft);
-    m_supplierState->addWidget(without);
+    column->addWidget(without);
 
     auto* with = new QWidget;
+    m_withSupplier = with;
     auto* withColumn = new QVBoxLayout(with);
     withColumn->setContentsMargins(0, 0, 0, 0);
     withColumn->setSpacing(8);
@@ -216,8 +216,7 @@ QWidget* InvoiceReviewView::buildPurchaseCard() {
         QStringLiteral("Stock is added once, on the server, and reaches every device by sync. The bill "
                        "goes into the supplier's account with its input GST."));
     withColumn->addWidget(note);
-    m_supplierState->addWidget(with);
-    column->addWidget(m_supplierState);
+    column->addWidget(with);
     return m_purchase;
 }
 
@@ -251,7 +250,8 @@ void InvoiceReviewView::display(const Display& shown) {
                         : QStringLiteral("Check each item against the bill. Tap an item to fix it."));
 
     m_purchase->setVisible(shown.showPurchaseCard || shown.supplier.has_value());
-    m_supplierState->setCurrentIndex(shown.supplier ? 1 : 0);
+    m_withoutSupplier->setVisible(!shown.supplier);
+    m_withSupplier->setVisible(shown.supplier.has_value());
     if (shown.supplier)
         m_supplierName->setText(QStringLiteral("Supplier: ") + shown.supplier->name);
     if (m_invoiceNo->text() != shown.invoiceNo)

@@ -16,7 +16,6 @@ class PlainLabel;
 class QListView;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class ReviewLinesModel;
 class ScanNotice;
 class SecondaryButton;
@@ -88,7 +87,8 @@ private:
     PlainLabel* m_counts;
     PlainLabel* m_hint;
     CardSurface* m_purchase;
-    QStackedWidget* m_supplierState;
+    QWidget* m_withoutSupplier;
+    QWidget* m_withSupplier;
     QPushButton* m_choose;
     PlainLabel* m_supplierName;
     QPushButton* m_change;
