@@ -94,6 +94,8 @@ PartyPicker::PartyPicker(AccountingApi& api, AuthService& auth, PartyPickRequest
     layout->addWidget(addNewRow(noun(), [this] { spawn(this, addNew()); }));
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::line.name()));
     divider->setObjectName(QStringLiteral("pickerDivider"));
     layout->addWidget(divider);
 

@@ -118,7 +118,8 @@ PaymentScreen::PaymentScreen(Party party, bool incoming, QList<OpenDocument> ope
 
     m_amount = new LabeledField(QStringLiteral("Amount (₹)"), QString(), Qt::ImhFormattedNumbersOnly);
     m_amount->lineEdit()->setObjectName(QStringLiteral("paymentAmount"));
-    m_amount->lineEdit()->setFont(AppTheme::bodyFont(22, 800));
+    // Large figures; the theme's field rule sets the font size, so this says it in the same way.
+    m_amount->lineEdit()->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800;"));
     rupeeInput(m_amount->lineEdit());
     m_amount->setValidator([this](const QString&) { return m_error; });
     column->addWidget(m_amount);
@@ -127,7 +128,7 @@ PaymentScreen::PaymentScreen(Party party, bool incoming, QList<OpenDocument> ope
     auto* modes = new QHBoxLayout;
     modes->setSpacing(8);
     for (const MoneyMode mode : MoneyMode::values()) {
-        auto* pill = new AccountsPill(mode.label(), false, [this, mode] { setMode(mode); });
+        auto* pill = new AccountsPill(mode.label(), mode == m_mode, [this, mode] { setMode(mode); });
         pill->setObjectName(QStringLiteral("mode ") + mode.name());
         m_modePills.append(pill);
         modes->addWidget(pill, 1);

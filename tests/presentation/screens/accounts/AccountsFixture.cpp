@@ -32,6 +32,8 @@ Json AccountsFixture::partyPage(const Json& rows) {
 void AccountsFixture::click(const QString& name) {
     QWidget* target = topPage()->findChild<QWidget*>(name);
     ASSERT_NE(target, nullptr) << name.toStdString();
+    // Layouts that the last keystroke asked for settle first, as they do before a user's click.
+    QApplication::processEvents();
     testsupport::clickThroughWindow(target);
     QApplication::processEvents();
 }

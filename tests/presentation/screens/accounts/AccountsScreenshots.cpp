@@ -5,6 +5,7 @@
 #include "presentation/screens/accounts/NoteDetailScreen.h"
 #include "presentation/screens/accounts/PartyFormScreen.h"
 #include "presentation/screens/accounts/PartyPicker.h"
+#include "presentation/screens/accounts/PartyRows.h"
 #include "presentation/screens/accounts/PaymentScreen.h"
 #include "presentation/widgets/BottomSheet.h"
 

@@ -4,10 +4,10 @@
 
 #include "presentation/screens/accounts/PartyFormScreen.h"
 #include "presentation/screens/accounts/PartyPicker.h"
+#include "presentation/screens/accounts/PartyRows.h"
 #include "presentation/screens/accounts/PaymentScreen.h"
 #include "presentation/screens/billing/BillDetailScreen.h"
 #include "presentation/screens/billing/NewBillScreen.h"
-#include "presentation/screens/billing/PaySwitch.h"
 #include "presentation/widgets/StatusPill.h"
 #include "state/BillCart.h"
 #include "support/AwaitTask.h"
@@ -84,7 +84,10 @@ TEST_F(AccountsTrialTest, ACustomerAddedAtTheCounterBuysOnCreditAndPaysTheBill) 
     stockOnTheServer();
     open();
     addBySearch(QStringLiteral("dolo"));
-    clickThroughWindow(m_screen->paySwitch()->segment(PaymentMode::Credit));
+    QApplication::processEvents();
+    // On a wide window the payment section has a pill per mode.
+    click(QStringLiteral("pill-credit"));
+    ASSERT_EQ(m_screen->cart().fields().paymentMode, PaymentMode::Credit);
 
     click(QStringLiteral("chooseParty"));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<PartyPicker*>(topPage()) != nullptr; }));
@@ -104,6 +107,7 @@ TEST_F(AccountsTrialTest, ACustomerAddedAtTheCounterBuysOnCreditAndPaysTheBill) 
     ASSERT_TRUE(waitUntil([&] { return m_screen->cart().party().has_value(); }));
     EXPECT_EQ(topPage(), m_screen) << "the form and the picker closed";
     EXPECT_EQ(m_screen->cart().party()->name, QStringLiteral("Ravi Traders"));
+    EXPECT_EQ(m_screen->cart().fields().paymentMode, PaymentMode::Credit);
     const QString partyId = m_screen->cart().party()->id;
 
     QApplication::processEvents();

@@ -199,6 +199,7 @@ TEST_F(PaymentScreenTest, TheAmountIsCheckedBeforeAnythingIsSent) {
     setAmount(QStringLiteral("0.01"));
     save();
     EXPECT_EQ(sent(2)["amount_paise"], 1);
+    ASSERT_TRUE(waitUntil([&] { return m_closing->done; }));
 }
 
 TEST_F(PaymentScreenTest, TheBodyNamesTheBillOrThePurchaseAndLeavesBlanksOut) {

@@ -72,13 +72,15 @@ protected:
     // Waits for `done` while the event loop runs; false after three seconds.
     static bool waitUntil(const std::function<bool()>& done);
 
+    // First, so that it is gone last: closing the database runs the event loop, where the answer of a
+    // request that a test left open may still arrive and be read with this clock.
+    FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
     testsupport::TempDatabase m_db{QStringLiteral("db/quillora.db")};
     testsupport::FakeServer m_server;
     std::unique_ptr<QSettings> m_prefs;
     std::shared_ptr<InMemoryTokenStore::State> m_tokens = std::make_shared<InMemoryTokenStore::State>();
     std::unique_ptr<SettingsService> m_settings;
     std::unique_ptr<AuthService> m_auth;
-    FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
     std::unique_ptr<MedicineProvider> m_stock;
     std::vector<Medicine> m_seed;
     AppServices m_services;
