@@ -94,7 +94,7 @@ struct Review {
         screen->resize(720, 900);
         screen->show();
         QApplication::processEvents();
-        screen->showScan(*InvoiceScan::fromJson(scan));
+        screen->showScan(InvoiceScan::fromJson(scan));
         settle();
     }
 
