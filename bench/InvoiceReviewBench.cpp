@@ -105,9 +105,11 @@ struct Review {
     }
 };
 
+// Made on first use and left for the process's end: its widgets must not outlive the application,
+// which is gone before static objects are destroyed.
 Review& review() {
-    static Review instance;
-    return instance;
+    static Review* instance = new Review;
+    return *instance;
 }
 
 void BM_EditOneLineOf300(benchmark::State& state) {
