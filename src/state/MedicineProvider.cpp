@@ -427,12 +427,10 @@ QCoro::Task<StockImportResult> MedicineProvider::importStock(std::vector<StockIm
 }
 
 QCoro::Task<AddResult> MedicineProvider::addFromInvoice(QList<Medicine> medicines) {
-    // Each insert is its own transaction: after a failure part-way the earlier ones are stored, and
-    // the reload shows them before the error goes on.
+    // One transaction: a failure part-way stores none of them.
     std::exception_ptr error;
     try {
-        for (Medicine& m : medicines)
-            co_await m_repository.insert(std::move(m));
+        co_await m_repository.insertAll(std::move(medicines));
     } catch (...) {
         error = std::current_exception();
     }

@@ -125,8 +125,8 @@ public:
     QCoro::Task<> adjustQuantity(QString batchId, int delta, StockReason reason);
     QCoro::Task<StockImportResult> importStock(std::vector<StockImportRow> rows,
                                                MedicineRepository::Progress onProgress = {});
-    // Inserts each medicine in order, no duplicate check, one reload at the end (also after a
-    // failure part-way, which is then rethrown).
+    // Inserts the medicines in order in one transaction, no duplicate check, then reloads (also
+    // after a failure, which stored nothing and is then rethrown).
     QCoro::Task<AddResult> addFromInvoice(QList<Medicine> medicines);
     // Writes off each batch in order and answers the total units; reloads also after a failure
     // part-way, which is then rethrown.

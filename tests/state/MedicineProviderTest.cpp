@@ -378,7 +378,8 @@ TEST_F(MedicineProviderTest, MultiStepChangesShowWhatWasStoredBeforeAFailure) {
                                                 batch("bad", "Beta", "B1", 2, day(2025, 1, 1)),
                                                 batch("ok2", "Gamma", "C1", 2, day(2025, 1, 1))})),
                  std::exception);
-    EXPECT_EQ(ids(m_stock->medicines()), QStringList{"ok1"});
+    // An invoice is added in one transaction: a failure on any line stores none of them.
+    EXPECT_EQ(ids(m_stock->medicines()), QStringList{});
 
     store({batch("old", "Old", "O1", 3, day(2024, 1, 1)), batch("old2", "Older", "O2", 4, day(2024, 1, 2))});
     sql("DROP TRIGGER fail_bad");

@@ -186,14 +186,24 @@ bool MedicineRepository::existsNameBatch(SqliteConnection& conn, const QString& 
     return found;
 }
 
-void MedicineRepository::insert(SqliteConnection& conn, const Medicine& medicine, const Clock& clock) {
+std::vector<bool>
+MedicineRepository::existsNameBatches(SqliteConnection& conn,
+                                      const std::vector<std::pair<QString, QString>>& pairs) {
+    std::vector<bool> found;
+    found.reserve(pairs.size());
+    for (const auto& [name, batchNo] : pairs)
+        found.push_back(existsNameBatch(conn, name, batchNo));
+    return found;
+}
+
+void MedicineRepository::insertIn(SqliteTransaction& tx, const Medicine& medicine, const Clock& clock) {
+    SqliteConnection& conn = tx.connection();
     const qint64 stamp = epochMs(medicine.createdAt);
     const Json product = StockRows::productColumns(medicine);
     const QString nameNorm = normName(medicine.name);
     const QString unit = medicine.unit;
     const QString brandKey = matchKey(medicine.brand);
 
-    SqliteTransaction tx(conn);
     QString productId;
     {
         SqliteStatement& find = conn.cached("SELECT id, manufacturer FROM products WHERE is_deleted = 0 "
@@ -218,6 +228,19 @@ void MedicineRepository::insert(SqliteConnection& conn, const Medicine& medicine
     if (medicine.quantity != 0)
         StockRows::writeMovement(tx, medicine.id, productId, medicine.quantity, QStringLiteral("opening"),
                                  epochMs(clock.now()), clock);
+}
+
+void MedicineRepository::insert(SqliteConnection& conn, const Medicine& medicine, const Clock& clock) {
+    SqliteTransaction tx(conn);
+    insertIn(tx, medicine, clock);
+    tx.commit();
+}
+
+void MedicineRepository::insertAll(SqliteConnection& conn, const QList<Medicine>& medicines,
+                                   const Clock& clock) {
+    SqliteTransaction tx(conn);
+    for (const Medicine& medicine : medicines)
+        insertIn(tx, medicine, clock);
     tx.commit();
 }
 
@@ -414,8 +437,19 @@ QCoro::Task<bool> MedicineRepository::existsNameBatch(QString name, QString batc
         [&](SqliteConnection& conn) { return MedicineRepository::existsNameBatch(conn, name, batchNo); });
 }
 
+QCoro::Task<std::vector<bool>>
+MedicineRepository::existsNameBatches(std::vector<std::pair<QString, QString>> pairs) const {
+    co_return co_await m_db.run(
+        [&](SqliteConnection& conn) { return MedicineRepository::existsNameBatches(conn, pairs); });
+}
+
 QCoro::Task<> MedicineRepository::insert(Medicine medicine) {
     co_await m_db.run([&](SqliteConnection& conn) { MedicineRepository::insert(conn, medicine, m_clock); });
+}
+
+QCoro::Task<> MedicineRepository::insertAll(QList<Medicine> medicines) {
+    co_await m_db.run(
+        [&](SqliteConnection& conn) { MedicineRepository::insertAll(conn, medicines, m_clock); });
 }
 
 QCoro::Task<> MedicineRepository::update(Medicine medicine, int den, int num) {

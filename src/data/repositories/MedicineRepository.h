@@ -14,10 +14,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class DatabaseHelper;
 class SqliteConnection;
+class SqliteTransaction;
 
 // The local stock store: batches joined with their products for reading, and every local stock
 // change. Each change is one transaction over the product, batch, movement and outbox rows, so a
@@ -46,10 +48,14 @@ public:
     // Whether a live batch of a live product has the same name key and batch number (trimmed,
     // case ignored); unit and manufacturer play no part.
     QCoro::Task<bool> existsNameBatch(QString name, QString batchNo) const;
+    // existsNameBatch for each (name, batch number) pair, all in one job; same positions as `pairs`.
+    QCoro::Task<std::vector<bool>> existsNameBatches(std::vector<std::pair<QString, QString>> pairs) const;
     // Stores a new batch (medicine.id), joining the live product with the same name key, unit
     // (exact) and manufacturer (case and outer blanks ignored) or creating one; a quantity other
     // than 0 becomes an "opening" movement. medicine.productId is not consulted.
     QCoro::Task<> insert(Medicine medicine);
+    // Stores each medicine as insert does, in order, all in one transaction: a failure stores none.
+    QCoro::Task<> insertAll(QList<Medicine> medicines);
     // Writes the changed product and batch columns of an existing batch, a movement for a changed
     // quantity, and, when num/den is not 1/1, rescales the other live batches of the product
     // (q × num / den, toward zero). A missing batch writes nothing. den must not be 0.
@@ -79,7 +85,10 @@ public:
     [[nodiscard]] static std::optional<Medicine> getById(SqliteConnection& conn, const QString& batchId);
     [[nodiscard]] static bool existsNameBatch(SqliteConnection& conn, const QString& name,
                                               const QString& batchNo);
+    [[nodiscard]] static std::vector<bool>
+    existsNameBatches(SqliteConnection& conn, const std::vector<std::pair<QString, QString>>& pairs);
     static void insert(SqliteConnection& conn, const Medicine& medicine, const Clock& clock);
+    static void insertAll(SqliteConnection& conn, const QList<Medicine>& medicines, const Clock& clock);
     static void update(SqliteConnection& conn, const Medicine& medicine, int den, int num,
                        const Clock& clock);
     static void softDelete(SqliteConnection& conn, const QString& batchId, const Clock& clock);
@@ -106,6 +115,9 @@ public:
     [[nodiscard]] static QString reasonWord(StockReason reason, qint64 delta);
 
 private:
+    // insert's writes inside a transaction the caller commits.
+    static void insertIn(SqliteTransaction& tx, const Medicine& medicine, const Clock& clock);
+
     DatabaseHelper& m_db;
     const Clock& m_clock;
 };

@@ -2,6 +2,7 @@
 
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
+#include "presentation/screens/accounts/AccountScreens.h"
 #include "presentation/screens/import/ImportScreens.h"
 #include "presentation/screens/import/InvoiceScanScreen.h"
 #include "presentation/screens/import/SupplierBillsModel.h"
@@ -12,6 +13,7 @@
 #include "theme/AppTheme.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 
@@ -115,6 +117,7 @@ void ImportFixture::SetUp() {
     m_screens = std::make_unique<ScreenRegistry>(m_services);
     m_services.screens = m_screens.get();
     registerImportScreens(*m_screens, m_picker, m_timers.factory());
+    registerAccountScreens(*m_screens);
     showWindow(1280);
 }
 
@@ -127,6 +130,7 @@ void ImportFixture::TearDown() {
     m_sync.reset();
     m_screens.reset();
     m_scans.reset();
+    m_accounts.reset();
     m_stock.reset();
     m_auth.reset();
     settle();
@@ -138,6 +142,8 @@ void ImportFixture::useServer(const QString& baseUrl) {
                              auth->sessionRejectedHook()};
     m_scans = std::make_unique<InvoiceScanService>(ApiClientOptions{baseUrl, 0.25}, session);
     m_services.invoiceScans = m_scans.get();
+    m_accounts = std::make_unique<AccountingApi>(ApiClientOptions{baseUrl, 0.25}, session, m_clock);
+    m_services.accounting = m_accounts.get();
 }
 
 void ImportFixture::showWindow(int width, int height) {
@@ -243,4 +249,18 @@ Json ImportFixture::readingJson(const std::vector<std::string>& names) {
                 {"invoice_no", "SB/1042"},
                 {"invoice_date", "2026-03-09"},
                 {"items", std::move(items)}};
+}
+
+void ImportFixture::answer(const QString& label) {
+    settle();
+    QWidget* top = m_win->nav->topPage();
+    ASSERT_NE(top, nullptr);
+    for (QPushButton* b : top->findChildren<QPushButton*>()) {
+        if (b->text() == label && b->isVisible()) {
+            formtest::clickThroughWindow(b);
+            settle();
+            return;
+        }
+    }
+    FAIL() << "no button " << label.toStdString();
 }

@@ -9,6 +9,7 @@
 #include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/import/InvoiceScanRequest.h"
+#include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "services/InvoiceScanService.h"
 #include "state/MedicineProvider.h"
@@ -66,7 +67,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Points the invoice reader at another address (the trial server).
+    // Points the invoice reader and the accounts at another address (the trial server).
     void useServer(const QString& baseUrl);
     // A window of this size (replacing the previous one).
     void showWindow(int width, int height = 900);
@@ -90,6 +91,8 @@ protected:
     QString writeFile(const QString& name, const QByteArray& bytes);
 
     static void settle() { formtest::settle(); }
+    // Presses the visible button labelled `label` on the top route (a dialog, a sheet) through the window.
+    void answer(const QString& label);
     static bool waitFor(const std::function<bool()>& done);
     [[nodiscard]] QString barText() const;
     [[nodiscard]] size_t requestCount(std::string_view method, std::string_view path) const;
@@ -108,6 +111,7 @@ protected:
     std::optional<QString> m_syncUser;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<InvoiceScanService> m_scans;
+    std::unique_ptr<AccountingApi> m_accounts;
     std::shared_ptr<FakeFilePicker> m_picker = std::make_shared<FakeFilePicker>();
     testsupport::ManualTimers m_timers;
     AppServices m_services;

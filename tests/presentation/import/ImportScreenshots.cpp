@@ -3,11 +3,16 @@
 // Without the variable they go to the test's temporary folder.
 #include "ImportFixture.h"
 
+#include "core/Spawn.h"
+
+#include "presentation/screens/import/InvoiceLineEditor.h"
 #include "presentation/screens/import/InvoiceScanScreen.h"
 #include "presentation/screens/import/SupplierBillsScreen.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 
+#include <QCoroSignal>
 #include <QDir>
+#include <QPushButton>
 
 class ImportScreenshots : public ImportFixture {
 protected:
@@ -122,6 +127,123 @@ TEST_F(ImportScreenshots, ScanScreenAndQueue) {
         push<SupplierBillsScreen>(m_screens->create(ScreenId::SupplierBills));
         QTest::qWait(300);
         grab(QStringLiteral("queue-empty"), width);
+        closeTop();
+    }
+}
+
+namespace {
+
+Json shotItem(const std::string& name, const std::string& maker, const std::string& batch, int quantity,
+              double mrp, double rate, const std::string& expiry = "2028-01") {
+    return Json{{"product_name", name},
+                {"manufacturer", maker},
+                {"pack", "1x10"},
+                {"batch_no", batch},
+                {"expiry_date", expiry},
+                {"quantity", quantity},
+                {"mrp", mrp},
+                {"purchase_rate", rate},
+                {"gst_percent", 12},
+                {"hsn", "3004"},
+                {"free_quantity", quantity > 5 ? 1 : 0}};
+}
+
+Json shotParty(const std::string& id, const std::string& name, const std::string& gstin) {
+    return Json{{"id", id},         {"type", "supplier"}, {"name", name},       {"phone", nullptr},
+                {"gstin", gstin},   {"state_code", "27"}, {"address", nullptr}, {"opening_balance_paise", 0},
+                {"notes", nullptr}, {"balance_paise", 0}};
+}
+
+Json shotPage(Json rows) {
+    return Json{{"data", std::move(rows)},
+                {"meta", {{"current_page", 1}, {"last_page", 1}}},
+                {"summary", {{"total_paise", 0}, {"count", 1}}}};
+}
+
+} // namespace
+
+TEST_F(ImportScreenshots, InvoiceReview) {
+    const Json bill{{"supplier_name", "Shree Balaji Pharma Distributors"},
+                    {"supplier_gstin", "27AAACS1234B1Z5"},
+                    {"invoice_no", "SBP/1042"},
+                    {"invoice_date", "2026-03-09"},
+                    {"notes", "Rates of the last two items are smudged on the bill."},
+                    {"items", Json::array({shotItem("Dolo 650", "Micro Labs", "A1", 10, 32.5, 21),
+                                           shotItem("Azithral 500", "Alembic", "AZ2291", 4, 120, 88.4),
+                                           shotItem("Azithral 500", "Alembic", "AZ2292", 2, 120, 88.4),
+                                           shotItem("Pan 40", "Alkem", "", 0, 155, 0),
+                                           shotItem("Limcee 500", "Abbott", "LC774", 20, 25, 17.5)})}};
+    const auto waitIdle = [&](InvoiceScanScreen* screen) {
+        ASSERT_TRUE(waitFor([&] { return !screen->isFindingSupplier() && !screen->isCheckingDuplicates(); }));
+    };
+    for (const int width : {600, 1280}) {
+        showWindow(width, 900);
+        m_server.on("GET", "/parties", FakeReply::json(200, shotPage(Json::array())));
+        InvoiceScanScreen* read = scanScreen(scanJson(70, "done", {{"result", bill}}));
+        waitIdle(read);
+        grab(QStringLiteral("review-read"), width);
+        closeTop();
+
+        m_server.on(
+            "GET", "/parties",
+            FakeReply::json(200, shotPage(Json::array({shotParty("p-1", "Shree Balaji Pharma Distributors",
+                                                                 "27AAACS1234B1Z5")}))));
+        InvoiceScanScreen* withSupplier = scanScreen(scanJson(71, "done", {{"result", bill}}));
+        waitIdle(withSupplier);
+        grab(QStringLiteral("review-supplier"), width);
+
+        // The editor over a matched line, linked and then as a new medicine.
+        spawn(withSupplier, withSupplier->edit(QStringLiteral("l0")));
+        settle();
+        grab(QStringLiteral("editor-linked"), width);
+        auto* editor = qobject_cast<InvoiceLineEditor*>(m_win->nav->topPage());
+        ASSERT_NE(editor, nullptr);
+        editor->flipLinked();
+        grab(QStringLiteral("editor-new"), width);
+        m_win->nav->pop();
+        settle();
+
+        // Recording, held by a sync that does not end.
+        auto release = std::make_unique<QPushButton>();
+        QPushButton* holding = release.get();
+        withSupplier->setOutboxSync(
+            {[]() -> QCoro::Task<qint64> { co_return 1; },
+             [holding]() -> QCoro::Task<> { co_await qCoro(holding, &QAbstractButton::clicked); },
+             [] {
+                 return true;
+             }});
+        withSupplier->applyEdit([&] {
+            InvoiceDraftLine fixed = withSupplier->draft()->lines.at(3);
+            InvoiceDraftLine::Changes changes;
+            changes.batchNo = QStringLiteral("PN0932");
+            changes.quantity = 6;
+            changes.rate = 110;
+            return fixed.copyWith(fixed.unit, changes);
+        }());
+        QPointer<InvoiceScanScreen> guard(withSupplier);
+        spawn(withSupplier, withSupplier->recordPurchase());
+        settle();
+        for (QPushButton* b : m_win->nav->topPage()->findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("Add anyway")) {
+                b->click();
+                break;
+            }
+        }
+        settle();
+        grab(QStringLiteral("recording"), width);
+        closeTop();
+        release->click();
+        settle();
+
+        InvoiceScanRequest manual;
+        manual.manual = true;
+        InvoiceScanScreen* typed =
+            push<InvoiceScanScreen>(m_screens->create(ScreenId::InvoiceScan, QVariant::fromValue(manual)));
+        waitIdle(typed);
+        grab(QStringLiteral("typed-empty"), width);
+        spawn(typed, typed->addItem());
+        settle();
+        grab(QStringLiteral("editor-blank"), width);
         closeTop();
     }
 }

@@ -1,9 +1,9 @@
 #include "ImportFixture.h"
 
 #include "presentation/screens/import/InvoicePickView.h"
+#include "presentation/screens/import/InvoiceReviewView.h"
 #include "presentation/screens/import/InvoiceScanScreen.h"
-#include "presentation/screens/import/ReadLinesModel.h"
-#include "presentation/screens/import/ReadLinesView.h"
+#include "presentation/screens/import/ReviewLinesModel.h"
 #include "presentation/screens/import/ScanNotice.h"
 #include "presentation/screens/import/ScanWaitingView.h"
 #include "presentation/widgets/KitButton.h"
@@ -167,7 +167,7 @@ TEST_F(InvoiceScanScreenTest, TryingAgainGivesWayToTheReadingTitlesAndThenToRevi
     EXPECT_EQ(screen->invoiceNo(), QStringLiteral("SB/1042"));
     EXPECT_EQ(screen->invoiceDate(), QDate(2026, 3, 9));
     EXPECT_EQ(screen->reviewView()->model().rowCount(), 2);
-    EXPECT_EQ(screen->reviewView()->heading(), QStringLiteral("Shree Balaji Pharma"));
+    EXPECT_EQ(screen->reviewView()->heading()->text(), QStringLiteral("Shree Balaji Pharma"));
     EXPECT_TRUE(screen->draft()->lines[0].product.has_value()) << "Dolo 650 is in stock";
 }
 
@@ -381,7 +381,10 @@ TEST_F(InvoiceScanScreenTest, AManualBillOpensInReviewDatedTodayWithoutARequest)
     EXPECT_EQ(screen->invoiceDate(), QDate(2026, 3, 10));
     EXPECT_FALSE(screen->requestId().isEmpty());
     EXPECT_TRUE(screen->mayPop());
-    EXPECT_TRUE(m_server.requests().empty());
+    // Only the supplier look-up, which tells whether accounts answer.
+    ASSERT_TRUE(waitFor([&] { return !screen->isFindingSupplier(); }));
+    for (const RecordedRequest& r : m_server.requests())
+        EXPECT_EQ(r.path, "/parties");
 }
 
 TEST_F(InvoiceScanScreenTest, APickerThatCannotOpenSaysSo) {

@@ -307,6 +307,7 @@ TEST_F(SupplierBillsScreenTest, AReadyBillOpensForReviewAndTheListReloadsAfterwa
     EXPECT_EQ(&scan->service(), m_scans.get()) << "the queue's service";
     const size_t loads = requestCount("GET", "/invoices/scans");
     m_win->nav->maybePop();
+    answer(QStringLiteral("Discard"));
     ASSERT_TRUE(waitFor([&] { return requestCount("GET", "/invoices/scans") > loads; }));
 
     // A bill closed meanwhile opens nothing.

@@ -3,16 +3,18 @@
 // cannot read is removed.
 #include "ImportFixture.h"
 
+#include "presentation/screens/import/InvoiceReviewView.h"
 #include "presentation/screens/import/InvoiceScanScreen.h"
-#include "presentation/screens/import/ReadLinesModel.h"
-#include "presentation/screens/import/ReadLinesView.h"
+#include "presentation/screens/import/ReviewLinesModel.h"
 #include "presentation/screens/import/SupplierBillsModel.h"
 #include "presentation/screens/import/SupplierBillsScreen.h"
+#include "presentation/widgets/PlainLabel.h"
 #include "support/AwaitTask.h"
 #include "support/TestPictures.h"
 #include "support/trial/TrialServer.h"
 
 #include <QListView>
+#include <QPushButton>
 
 using formtest::clickThroughWindow;
 
@@ -97,7 +99,76 @@ TEST_F(TrialInvoiceScanTest, TwoBillsAreReadAndOneOpensForReview) {
     EXPECT_TRUE(scan->invoiceNo().startsWith(QStringLiteral("SBP/")));
 
     m_win->nav->maybePop();
+    answer(QStringLiteral("Discard"));
     ASSERT_TRUE(waitFor([&] { return topPage() == queue; }));
     EXPECT_EQ(queue->model().rowCount(), 2) << "opening and leaving closes nothing";
+    server.stop();
+}
+
+TEST_F(TrialInvoiceScanTest, ARecordedBillAddsItsStockOnceOnTheServer) {
+    trial::ServerOptions options;
+    options.seed = true;
+    options.clock = &m_clock;
+    trial::TrialServer server(options);
+    signInTo(server);
+    AuthService* auth = m_auth.get();
+
+    // A supplier of the seeded shop, and a bill of one new medicine.
+    AccountingApi accounts(ApiClientOptions{server.baseUrl(), 0.5},
+                           ApiSession{[auth] { return auth->token().value_or(QString()); }, {}}, m_clock);
+    const auto suppliers = testsupport::awaitTask(accounts.parties(std::nullopt, PartyType::Supplier));
+    ASSERT_TRUE(suppliers.value.has_value());
+    ASSERT_FALSE(suppliers.value->items.isEmpty());
+    const Party supplier = suppliers.value->items.first();
+    const Json bill{{"supplier_name", supplier.name.toStdString()},
+                    {"invoice_no", "TR/" + std::to_string(77)},
+                    {"invoice_date", "2026-03-09"},
+                    {"items", Json::array({Json{{"product_name", "Trialzin 250"},
+                                                {"manufacturer", "Orbit Labs"},
+                                                {"batch_no", "TZ" + std::to_string(250)},
+                                                {"expiry_date", "2028-06"},
+                                                {"quantity", 6},
+                                                {"mrp", 48.0},
+                                                {"purchase_rate", 30.0}}})}};
+    InvoiceScanRequest request;
+    request.scan = InvoiceScan::fromJson(scanJson(5001, "done", {{"result", bill}}));
+    InvoiceScanScreen* screen = openScan(request);
+    ASSERT_TRUE(waitFor([&] { return !screen->isFindingSupplier() && !screen->isCheckingDuplicates(); }));
+    EXPECT_TRUE(screen->supplier().has_value()) << "matched by name among the server's suppliers";
+    screen->setSupplierPicker(
+        [supplier](QWidget*, std::optional<QString>,
+                   std::optional<QString>) -> QCoro::Task<std::optional<Party>> { co_return supplier; });
+    testsupport::awaitTask(screen->chooseSupplier());
+    screen->setOutboxSync({[]() -> QCoro::Task<qint64> { co_return 0; }, []() -> QCoro::Task<> { co_return; },
+                           [] {
+                               return false;
+                           }});
+
+    // The first answer is lost after the server acted; the second tap is recognised.
+    server.setFault("POST", "/purchases", {trial::Fault::Drop});
+    testsupport::awaitTask(screen->recordPurchase());
+    EXPECT_EQ(barText(),
+              QStringLiteral("Couldn't reach the server, so the purchase is not confirmed. Tap Record "
+                             "purchase again - it won't be added twice."));
+    ASSERT_EQ(screen->lineIds().size(), 1);
+    const std::string productId = screen->lineIds().begin().value().toStdString();
+    server.clearFaults();
+    QPointer<InvoiceScanScreen> guard(screen);
+    testsupport::awaitTask(screen->recordPurchase());
+    EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
+    EXPECT_EQ(barText(), QStringLiteral("This purchase was already recorded."));
+
+    // One batch of the new product, under the id the app made, waits for the next pull.
+    const Json snapshot = server.snapshot();
+    int batches = 0;
+    for (const Json& row : snapshot["accounts"][0]["stock"]["tables"]["batches"]) {
+        if (row["row"].value("batch_no", Json()) == Json("TZ250")) {
+            ++batches;
+            EXPECT_EQ(row["row"]["product_id"], Json(productId));
+            EXPECT_EQ(row["row"]["qty_units"], Json(6));
+        }
+    }
+    EXPECT_EQ(batches, 1) << "the stock is added once";
+    EXPECT_FALSE(server.row(trial::TrialServer::seedEmail(), "products", productId).is_null());
     server.stop();
 }

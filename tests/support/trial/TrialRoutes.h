@@ -81,5 +81,7 @@ void addPartyRoutes(RouteTable& routes);
 void addInvoiceScanRoutes(RouteTable& routes);
 // GET /reports/profit, worked out from the bills and the batches' purchase rates.
 void addReportRoutes(RouteTable& routes);
+// POST /purchases: a supplier bill recorded, its stock added for the next pull.
+void addPurchaseRoutes(RouteTable& routes);
 
 } // namespace trial

@@ -168,6 +168,7 @@ TrialServer::TrialServer(ServerOptions options)
     addPartyRoutes(table);
     addInvoiceScanRoutes(table);
     addReportRoutes(table);
+    addPurchaseRoutes(table);
     for (const Route& route : table.routes()) {
         auto pattern = std::make_shared<std::regex>(route.pattern);
         impl->http.onMatch(route.method, route.pattern,

@@ -214,6 +214,7 @@ Json Store::toJson() const {
                             {"parties", a.parties},
                             {"payments", a.payments},
                             {"notes", a.notes},
+                            {"purchases", a.purchases},
                             {"invoice_scans", scansToJson(a.invoiceScans)},
                             {"next_scan_id", a.nextScanId}});
     }
@@ -257,6 +258,7 @@ Store Store::fromJson(const Json& json) {
             account.parties = a.value("parties", Json::object()).get<std::map<std::string, Json>>();
             account.payments = a.value("payments", Json::object()).get<std::map<std::string, Json>>();
             account.notes = a.value("notes", Json::object()).get<std::map<std::string, Json>>();
+            account.purchases = a.value("purchases", Json::object()).get<std::map<std::string, Json>>();
             if (a.contains("invoice_scans"))
                 account.invoiceScans = scansFromJson(a.at("invoice_scans"));
             account.nextScanId = a.value("next_scan_id", qint64(1));

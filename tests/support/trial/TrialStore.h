@@ -56,7 +56,8 @@ struct Account {
     std::map<std::string, Json> payments; // payment id -> the payment as the server answers it
     // Note id -> a credit note (sale return) or debit note (return to a supplier) as answered.
     std::map<std::string, Json> notes;
-    std::map<qint64, Json> invoiceScans; // open scans of supplier bills by id (TrialInvoiceScanRoutes)
+    std::map<std::string, Json> purchases; // purchase id -> the purchase as answered (TrialPurchaseRoutes)
+    std::map<qint64, Json> invoiceScans;   // open scans of supplier bills by id (TrialInvoiceScanRoutes)
     qint64 nextScanId = 1;
 
     [[nodiscard]] bool passwordIs(const std::string& password) const;

@@ -4,6 +4,7 @@
 #include "presentation/platform/PlatformSeams.h"
 #include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/accounts/PartyPicker.h"
 #include "presentation/screens/import/ImportWizardScreen.h"
 #include "presentation/screens/import/InvoiceScanScreen.h"
 #include "presentation/screens/import/SupplierBillsScreen.h"
@@ -19,8 +20,17 @@ void registerImportScreens(ScreenRegistry& screens, std::shared_ptr<FilePicker> 
         return new ImportWizardScreen(spreadsheetPicker(picker(s)), *s.stock, *s.clock);
     });
     screens.set(ScreenId::InvoiceScan, [picker, makeTimer](AppServices& s, const QVariant& request) {
-        return new InvoiceScanScreen(*s.invoiceScans, *s.auth, *s.sync, *s.stock, *s.clock, picker(s),
-                                     request.value<InvoiceScanRequest>(), makeTimer);
+        auto* screen =
+            new InvoiceScanScreen(*s.invoiceScans, *s.auth, *s.sync, *s.stock, *s.accounting, *s.clock,
+                                  picker(s), request.value<InvoiceScanRequest>(), makeTimer);
+        AppServices* services = &s;
+        screen->setSupplierPicker(
+            [services](QWidget* context, std::optional<QString> gstin,
+                       std::optional<QString> name) -> QCoro::Task<std::optional<Party>> {
+                return pickParty(context, *services, services->accounting, std::move(gstin), std::move(name),
+                                 true);
+            });
+        return screen;
     });
     screens.set(ScreenId::SupplierBills, [picker, makeTimer](AppServices& s, const QVariant&) {
         return new SupplierBillsScreen(*s.invoiceScans, *s.auth, *s.screens, picker(s), makeTimer);

@@ -5,7 +5,9 @@
 #include "domain/InvoiceDraftMapper.h"
 #include "presentation/screens/import/InvoicePickView.h"
 #include "presentation/screens/import/InvoicePicking.h"
-#include "presentation/screens/import/ReadLinesView.h"
+#include "presentation/screens/import/InvoiceReviewView.h"
+#include "presentation/screens/import/ReviewBar.h"
+#include "presentation/screens/import/ReviewLinesModel.h"
 #include "presentation/screens/import/ScanWaitingView.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/PrimaryButton.h"
@@ -40,7 +42,7 @@ QString newPurchaseRequestId() {
 } // namespace
 
 InvoiceScanScreen::InvoiceScanScreen(InvoiceScanService& service, AuthService& auth, SyncEngine& sync,
-                                     MedicineProvider& stock, const Clock& clock,
+                                     MedicineProvider& stock, AccountingApi& accounts, const Clock& clock,
                                      std::shared_ptr<FilePicker> files, InvoiceScanRequest request,
                                      TimerFactory makeTimer, QWidget* parent)
     : QWidget(parent)
@@ -48,7 +50,9 @@ InvoiceScanScreen::InvoiceScanScreen(InvoiceScanService& service, AuthService& a
     , m_auth(auth)
     , m_sync(sync)
     , m_stock(stock)
+    , m_accounts(accounts)
     , m_clock(clock)
+    , m_makeTimer(makeTimer)
     , m_files(std::move(files))
     , m_manual(request.manual)
     , m_givenScan(std::move(request.scan))
@@ -64,6 +68,11 @@ InvoiceScanScreen::InvoiceScanScreen(InvoiceScanService& service, AuthService& a
             spawn(this, pollOnce(m_poll->run));
     });
     connect(&m_sync, &SyncEngine::changed, this, &InvoiceScanScreen::rebuild);
+    // The new-medicine count and the cards' matches follow the stock.
+    connect(&m_stock, &MedicineProvider::changed, this, [this] {
+        if (m_draft && !m_stock.loading())
+            refreshReview();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +99,31 @@ InvoiceScanScreen::InvoiceScanScreen(InvoiceScanService& service, AuthService& a
     m_scanOther = scanTextButton(QStringLiteral("Scan a different invoice"), QStringLiteral("scanOther"));
     connect(m_scanOther, &QPushButton::clicked, this, &InvoiceScanScreen::startOver);
     m_readingView->addAction(m_scanOther);
-    m_reviewView = new ReadLinesView;
+    InvoiceReviewView::Actions actions;
+    actions.chooseSupplier = [this] {
+        spawn(this, chooseSupplier());
+    };
+    actions.clearSupplier = [this] {
+        clearSupplier();
+    };
+    actions.pickInvoiceDate = [this] {
+        spawn(this, pickInvoiceDate());
+    };
+    actions.addItem = [this] {
+        spawn(this, addItem());
+    };
+    actions.edit = [this](int row) {
+        if (m_draft && row >= 0 && row < m_draft->lines.size())
+            spawn(this, edit(m_draft->lines.at(row).id));
+    };
+    actions.remove = [this](int row) {
+        if (m_draft && row >= 0 && row < m_draft->lines.size())
+            remove(m_draft->lines.at(row).id);
+    };
+    actions.invoiceNoEdited = [this](const QString& text) {
+        m_invoiceNo = text;
+    };
+    m_reviewView = new InvoiceReviewView(std::move(actions));
 
     m_body = new QStackedWidget;
     m_body->setObjectName(QStringLiteral("scanBody"));
@@ -105,6 +138,9 @@ InvoiceScanScreen::InvoiceScanScreen(InvoiceScanService& service, AuthService& a
     centre->addWidget(m_body, 1000);
     centre->addStretch(1);
     layout->addLayout(centre, 1);
+    m_reviewBar =
+        new ReviewBar([this] { spawn(this, startOverAfterConfirm()); }, [this] { spawn(this, save()); });
+    layout->addWidget(m_reviewBar);
     rebuild();
 }
 
@@ -120,8 +156,15 @@ QString InvoiceScanScreen::title() const {
 }
 
 bool InvoiceScanScreen::mayPop() {
-    // Until something was changed under review, leaving loses nothing: an open scan stays in the queue.
-    return m_stage != Stage::saving;
+    // Before review, leaving loses nothing: an open scan stays in the queue.
+    if (m_stage == Stage::saving)
+        return false;
+    if (m_stage != Stage::review)
+        return true;
+    if (m_manual && (!m_draft || m_draft->lines.isEmpty()))
+        return true;
+    spawn(this, leaveAfterConfirm());
+    return false;
 }
 
 void InvoiceScanScreen::showEvent(QShowEvent* event) {
@@ -156,6 +199,10 @@ void InvoiceScanScreen::rebuild() {
         m_body->setCurrentWidget(m_reviewView);
         break;
     }
+    const bool reviewing = m_stage == Stage::review || m_stage == Stage::saving;
+    m_reviewBar->setVisible(reviewing);
+    if (reviewing)
+        refreshReview();
     const bool syncing = m_sync.status() == SyncStatus::syncing;
     m_pickView->display({m_offline || m_sync.status() == SyncStatus::offline, syncing, m_error, m_canRetry});
     refreshReading();
@@ -256,14 +303,22 @@ void InvoiceScanScreen::showScan(const InvoiceScan& scan) {
 }
 
 void InvoiceScanScreen::enterReview(InvoiceDraft draft) {
+    forgetBill();
     m_invoiceNo = draft.invoiceNo;
     m_invoiceDate = draft.invoiceDate;
     m_requestId = newPurchaseRequestId();
     m_lineIds.clear();
-    m_reviewView->setDraft(draft);
+    m_supplier.reset();
+    m_accountsOnline = false;
+    m_duplicates.clear();
+    m_reviewView->model().setDuplicates({});
+    m_reviewView->model().setNow(m_clock.now());
+    m_reviewView->model().reset(draft.lines);
     m_draft = std::move(draft);
     m_stage = Stage::review;
     rebuild();
+    spawn(this, checkDuplicates());
+    spawn(this, findSupplier());
 }
 
 bool InvoiceScanScreen::follows(qint64 id) const {
@@ -360,9 +415,13 @@ void InvoiceScanScreen::startManual() {
     m_error.reset();
     enterReview(std::move(empty));
     m_invoiceDate = m_clock.today();
+    refreshReview();
 }
 
 void InvoiceScanScreen::startOver() {
+    forgetBill();
+    m_supplier.reset();
+    m_duplicates.clear();
     m_stage = Stage::pick;
     m_scanId.reset();
     m_poll.reset();
@@ -384,5 +443,6 @@ void InvoiceScanScreen::reconnect() {
 }
 
 void InvoiceScanScreen::toast(const QString& text) {
+    m_undoText.reset();
     showTransientMessage(this, text);
 }

@@ -1,22 +1,28 @@
 #pragma once
 
 #include "core/Timer.h"
+#include "data/models/Party.h"
 #include "domain/InvoiceDraft.h"
 #include "presentation/screens/import/InvoiceScanRequest.h"
 #include "presentation/widgets/PopGuard.h"
 #include "services/PickedFile.h"
+#include "state/OutboxFlush.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class AccountingApi;
 class AppBar;
 class AuthService;
+class InvoiceReviewView;
 class Clock;
 class FilePicker;
 class InvoicePickView;
@@ -24,7 +30,7 @@ class InvoiceScanService;
 class MedicineProvider;
 class QPushButton;
 class QStackedWidget;
-class ReadLinesView;
+class ReviewBar;
 class ScanWaitingView;
 class SyncEngine;
 
@@ -38,6 +44,12 @@ class SyncEngine;
 // the pause between polls) checks afterwards that the screen still follows the same scan in the same
 // stage, so an answer that arrives late is dropped and only one poll loop runs. Leaving the screen
 // sends nothing: an open scan stays in the supplier bills queue.
+//
+// Under review the chemist corrects, adds and removes lines, picks the supplier, and then adds the
+// lines to the local stock or, with a supplier, records the bill as a purchase on the server. The
+// draft is a value replaced on every change of lines; `draftNumber` counts those replacements (and new
+// bills, and starting over), so an answer that was asked for an older draft (the supplier look-up, a
+// duplicate check) can tell. A removal's UNDO belongs to the bill it was made on.
 class InvoiceScanScreen : public QWidget, public PopGuard {
     Q_OBJECT
 public:
@@ -50,13 +62,21 @@ public:
     static constexpr int kSilentOfflinePolls = 3;
     static constexpr int kBodyWidth = 720;
 
+    // Chooses the bill's supplier: a party from the server's list, or none when dismissed.
+    using SupplierPicker = std::function<QCoro::Task<std::optional<Party>>(
+        QWidget* context, std::optional<QString> gstin, std::optional<QString> name)>;
+
     InvoiceScanScreen(InvoiceScanService& service, AuthService& auth, SyncEngine& sync,
-                      MedicineProvider& stock, const Clock& clock, std::shared_ptr<FilePicker> files,
-                      InvoiceScanRequest request, TimerFactory makeTimer = makeQtTimer,
-                      QWidget* parent = nullptr);
+                      MedicineProvider& stock, AccountingApi& accounts, const Clock& clock,
+                      std::shared_ptr<FilePicker> files, InvoiceScanRequest request,
+                      TimerFactory makeTimer = makeQtTimer, QWidget* parent = nullptr);
     ~InvoiceScanScreen() override;
 
     [[nodiscard]] bool mayPop() override;
+
+    void setSupplierPicker(SupplierPicker picker) { m_pickSupplier = std::move(picker); }
+    // Replaces the sync engine in the wait for queued changes before a purchase is recorded.
+    void setOutboxSync(OutboxFlush::Sync sync) { m_outboxSync = std::move(sync); }
 
     [[nodiscard]] bool isManual() const { return m_manual; }
     [[nodiscard]] Stage stage() const { return m_stage; }
@@ -78,7 +98,16 @@ public:
     [[nodiscard]] InvoicePickView* pickView() const { return m_pickView; }
     [[nodiscard]] ScanWaitingView* uploadingView() const { return m_uploadingView; }
     [[nodiscard]] ScanWaitingView* readingView() const { return m_readingView; }
-    [[nodiscard]] ReadLinesView* reviewView() const { return m_reviewView; }
+    [[nodiscard]] InvoiceReviewView* reviewView() const { return m_reviewView; }
+    [[nodiscard]] ReviewBar* reviewBar() const { return m_reviewBar; }
+    [[nodiscard]] const std::optional<Party>& supplier() const { return m_supplier; }
+    [[nodiscard]] bool accountsOnline() const { return m_accountsOnline; }
+    [[nodiscard]] const QSet<QString>& duplicates() const { return m_duplicates; }
+    [[nodiscard]] quint64 draftNumber() const { return m_draftNumber; }
+    [[nodiscard]] const QHash<QString, QString>& lineIds() const { return m_lineIds; }
+    // A duplicate check or supplier look-up is on its way.
+    [[nodiscard]] bool isCheckingDuplicates() const { return m_duplicateChecks > 0; }
+    [[nodiscard]] bool isFindingSupplier() const { return m_supplierLookUps > 0; }
 
     // The steps behind the controls; public for tests.
     QCoro::Task<> pick();
@@ -94,6 +123,27 @@ public:
     // Hides the message bar showing and shows `text`.
     void toast(const QString& text);
 
+    // The review (see the class comment); public for tests.
+    QCoro::Task<> findSupplier();
+    QCoro::Task<> checkDuplicates();
+    QCoro::Task<> chooseSupplier();
+    void clearSupplier();
+    QCoro::Task<> pickInvoiceDate();
+    QCoro::Task<> addItem();
+    QCoro::Task<> edit(QString lineId);
+    // Replaces the line of the same id with `edited` (matched to the stock when it has no product).
+    void applyEdit(const InvoiceDraftLine& edited);
+    void remove(const QString& lineId);
+    QCoro::Task<> startOverAfterConfirm();
+    QCoro::Task<> leaveAfterConfirm();
+    // The review bar's main action: adds to stock, or records the purchase with a supplier.
+    QCoro::Task<> save();
+    QCoro::Task<> addToStock();
+    QCoro::Task<> recordPurchase();
+    QCoro::Task<bool> confirmDuplicates(int count);
+    QCoro::Task<bool> confirmDiscard();
+    void closeScan();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -101,6 +151,20 @@ private:
     void rebuild();
     void refreshReading();
     void enterReview(InvoiceDraft draft);
+    // How a change of lines touched the list: one row replaced, inserted or removed, or all of it.
+    struct LineChange {
+        enum Kind { all, replaced, inserted, removed } kind = all;
+        int row = -1;
+    };
+    void setLines(QList<InvoiceDraftLine> lines, LineChange change);
+    void refreshReview();
+    // The bill under review changes (a new one, starting over): its UNDO goes with it.
+    void forgetBill();
+    // "Fix the …" for lines with problems, or none.
+    [[nodiscard]] std::optional<QString> linesProblem() const;
+    [[nodiscard]] int duplicateCount() const;
+    [[nodiscard]] InvoiceDraftLine matchedToStock(InvoiceDraftLine line, bool takePackSize) const;
+    void leave(const QString& message);
     void reconnect();
     void poll(qint64 id);
     QCoro::Task<> pollOnce(int run);
@@ -110,7 +174,11 @@ private:
     AuthService& m_auth;
     SyncEngine& m_sync;
     MedicineProvider& m_stock;
+    AccountingApi& m_accounts;
     const Clock& m_clock;
+    TimerFactory m_makeTimer;
+    SupplierPicker m_pickSupplier;
+    std::optional<OutboxFlush::Sync> m_outboxSync;
     std::shared_ptr<FilePicker> m_files;
     const bool m_manual;
     std::optional<InvoiceScan> m_givenScan;
@@ -130,6 +198,16 @@ private:
     bool m_canRetry = false;
     std::optional<QString> m_pollMessage;
     std::optional<InvoiceDraft> m_draft;
+    quint64 m_draftNumber = 0;
+    // Raised with every bill put under review and every start over; an UNDO carries the one it was made on.
+    quint64 m_billNumber = 0;
+    std::optional<QString> m_undoText;
+    std::optional<Party> m_supplier;
+    bool m_accountsOnline = false;
+    QSet<QString> m_duplicates;
+    int m_duplicateRun = 0;
+    int m_duplicateChecks = 0;
+    int m_supplierLookUps = 0;
 
     // The running poll loop: its scan, start and offline failures in a row. A new loop (a new `run`)
     // replaces it; the one timer makes the pause between two polls.
@@ -151,5 +229,6 @@ private:
     QPushButton* m_cancel;
     QWidget* m_checkAgain;
     QPushButton* m_scanOther;
-    ReadLinesView* m_reviewView;
+    InvoiceReviewView* m_reviewView;
+    ReviewBar* m_reviewBar;
 };
