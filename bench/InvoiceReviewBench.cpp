@@ -70,9 +70,9 @@ struct Review {
         // Every line names a product in stock; half of them a batch that is already there.
         Json items = Json::array();
         for (int i = 0; i < kLines; ++i) {
-            const int product = i * 37 % (kBatches / 4);
+            const int product = i * 37 % (kBatches / 5);
             const std::string batch =
-                i % 2 == 0 ? "B" + std::to_string(product * 4) : "N" + std::to_string(i);
+                i % 2 == 0 ? "B" + std::to_string(product * 5) : "N" + std::to_string(i);
             items.push_back(Json{{"product_name", "Medicine " + std::to_string(product)},
                                  {"manufacturer", "Maker " + std::to_string(product % 40)},
                                  {"pack", "1x10"},
