@@ -207,8 +207,12 @@ QCoro::Task<> AddEditMedicineScreen::deleteMedicine() {
     const Medicine stored = *m_inputs.medicine;
     const QPointer<AddEditMedicineScreen> self(this);
     QString question = QStringLiteral("Remove ") + stored.name + QStringLiteral(" from your stock?");
-    const bool yes = co_await confirmDialog(this, QStringLiteral("Delete medicine?"), std::move(question),
-                                            QStringLiteral("Delete"), QStringLiteral("Cancel"), true);
+    QString title = QStringLiteral("Delete medicine?");
+    QString confirm = QStringLiteral("Delete");
+    QString cancel = QStringLiteral("Cancel");
+    QCoro::Task<bool> asking = confirmDialog(this, std::move(title), std::move(question), std::move(confirm),
+                                             std::move(cancel), true);
+    const bool yes = co_await std::move(asking);
     if (!self || !yes)
         co_return;
     const QPointer<MessageBars> bars(MessageBars::of(this));

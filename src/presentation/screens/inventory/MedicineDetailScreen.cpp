@@ -300,8 +300,12 @@ QCoro::Task<> MedicineDetailScreen::deleteBatch() {
     const QString name = found->name;
     const QPointer<MedicineDetailScreen> self(this);
     QString question = QStringLiteral("Remove ") + name + QStringLiteral(" from your stock?");
-    const bool yes = co_await confirmDialog(this, QStringLiteral("Delete medicine?"), std::move(question),
-                                            QStringLiteral("Delete"), QStringLiteral("Cancel"), true);
+    QString title = QStringLiteral("Delete medicine?");
+    QString confirm = QStringLiteral("Delete");
+    QString cancel = QStringLiteral("Cancel");
+    QCoro::Task<bool> asking = confirmDialog(this, std::move(title), std::move(question), std::move(confirm),
+                                             std::move(cancel), true);
+    const bool yes = co_await std::move(asking);
     if (!self || !yes)
         co_return;
     m_deleting = true;
