@@ -113,6 +113,20 @@ TEST(ApiClientTest, NoAnswerGivesStatusZero) {
     EXPECT_EQ(answered.error, QString());
 }
 
+TEST(ApiClientTest, AnAnswerCutOffAfterItsHeadIsNoAnswer) {
+    // Whether the close is seen before or after the missing body is due is up to timing: many
+    // tries, and each must be a lost answer (the server acted, the caller cannot know the outcome).
+    FakeServer server;
+    server.on("POST", "/purchases", FakeReply::json(201, {{"purchase", {{"id", "p-1"}}}}).dropped());
+    ApiClient api(optionsFor(server));
+    for (int i = 0; i < 25; ++i) {
+        const ApiResponse cut = testsupport::awaitTask(
+            api.postResult(QStringLiteral("/purchases"), Json::object(), QStringLiteral("tok")));
+        ASSERT_EQ(cut.status, 0) << "try " << i;
+        EXPECT_EQ(cut.body, std::nullopt);
+    }
+}
+
 TEST(ApiClientTest, ACallOutlivesItsClient) {
     FakeServer server;
     server.on("GET", "/bills", FakeReply::json(200, {{"bills", Json::array()}}).after(100ms));

@@ -31,6 +31,19 @@ bool isTransportError(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && static_cast<int>(error) < 200;
 }
 
+// Qt can finish a reply whose connection closed part-way through its body as if it were whole
+// (when it sees the close before the missing bytes are due). A body shorter than its declared
+// length is a lost answer, never a successful one. A compressed body is decoded by Qt, so its
+// length is not comparable.
+bool isCutShort(const QNetworkReply& reply, const QByteArray& bytes) {
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return false;
+    bool ok = false;
+    const qint64 declared = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && bytes.size() < declared;
+}
+
 QString quotedParameter(QString text) {
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
@@ -148,9 +161,11 @@ public:
             answer.error = QStringLiteral("the answer is too large");
         } else if (isTransportError(raw->error()) || !code.isValid()) {
             answer.error = raw->errorString();
+        } else if (QByteArray bytes = raw->readAll(); isCutShort(*raw, bytes)) {
+            answer.error = QStringLiteral("the connection closed before the whole answer arrived");
         } else {
             answer.status = code.toInt();
-            answer.bytes = raw->readAll();
+            answer.bytes = std::move(bytes);
             answer.contentType = raw->rawHeader("Content-Type");
         }
         co_return answer;

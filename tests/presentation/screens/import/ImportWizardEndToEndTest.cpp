@@ -120,11 +120,10 @@ TEST(ImportWizardEndToEndTest, AWorkbookImportedThroughTheWizardReachesTheOtherI
         const int rows = int(wizard->plan()->stockRows.size());
         ASSERT_EQ(rows, 5);
 
-        // The save's progress reaches the window through posted events: the click alone, with no
-        // settling, so the watch on the bar is in place before the first of them is delivered.
         formtest::clickThroughWindow(win.find<QWidget>(QStringLiteral("primaryButton")));
         ASSERT_EQ(wizard->step(), Step::saving);
-        QString lastCount;
+        // Some of it may already have arrived while the click was handled: start from what shows.
+        QString lastCount = win.find<PlainLabel>(QStringLiteral("saveCount"))->text();
         auto* bar = win.find<QProgressBar>(QStringLiteral("saveProgress"));
         QObject::connect(bar, &QProgressBar::valueChanged, bar, [&win, &lastCount] {
             lastCount = win.find<PlainLabel>(QStringLiteral("saveCount"))->text();
