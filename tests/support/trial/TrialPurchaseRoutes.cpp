@@ -26,9 +26,18 @@ qint64 integerOf(const Json& json, const char* key) {
     return it != json.end() && it->is_number_integer() ? it->get<qint64>() : 0;
 }
 
-// The price of one product pack from a price per bill pack of `perPack` stock units.
-qint64 perProductPack(qint64 paise, qint64 packSize, qint64 perPack) {
-    return perPack > 0 ? std::llround(double(paise) * double(packSize) / double(perPack)) : paise;
+// The stock units a product's price covers: its pack for medicines counted in pieces (tablets,
+// capsules, millilitres), one unit otherwise (a bottle, a tube).
+qint64 pricePackOf(const Json& product) {
+    const std::string unit = product.value("unit", "");
+    const qint64 packSize = integerOf(product, "pack_size");
+    const bool pieces = unit == "Tablets" || unit == "Capsules" || unit == "ML";
+    return pieces && packSize >= 2 ? packSize : 1;
+}
+
+// The price of one product price pack from a price per bill pack of `perPack` stock units.
+qint64 perProductPack(qint64 paise, qint64 pricePack, qint64 perPack) {
+    return perPack > 0 ? std::llround(double(paise) * double(pricePack) / double(perPack)) : paise;
 }
 
 Json productFromLine(const std::string& id, const Json& product, const std::string& hsn, const Json& gstRate,
@@ -94,7 +103,7 @@ FakeReply createPurchase(Call& call) {
                 "products",
                 productFromLine(productId, *given, textField(line, "hsn").value_or(""), gstRate, now));
         }
-        const qint64 packSize = std::max<qint64>(1, integerOf(product->row, "pack_size"));
+        const qint64 pricePack = pricePackOf(product->row);
         const qint64 perPack = std::max<qint64>(1, integerOf(line, "units_per_pack"));
         const qint64 qty = integerOf(line, "qty");
         const qint64 free = integerOf(line, "free_qty");
@@ -103,18 +112,18 @@ FakeReply createPurchase(Call& call) {
         const qint64 discount = integerOf(line, "discount_bp");
         const qint64 net = rate * (10000 - discount) / 10000;
         const std::string batchId = purchaseRowId();
-        account.stock.put("batches",
-                          Json{{"id", batchId},
-                               {"product_id", productId},
-                               {"batch_no", line.contains("batch_no") ? line["batch_no"] : Json(nullptr)},
-                               {"expiry_date", line.value("expiry_date", Json(nullptr))},
-                               {"mfg_date", line.contains("mfg_date") ? line["mfg_date"] : Json(nullptr)},
-                               {"mrp_paise", perProductPack(integerOf(line, "mrp_paise"), packSize, perPack)},
-                               {"purchase_rate_paise", perProductPack(net, packSize, perPack)},
-                               {"qty_units", units},
-                               {"edit_version", 1},
-                               {"updated_at", now},
-                               {"deleted_at", nullptr}});
+        account.stock.put(
+            "batches", Json{{"id", batchId},
+                            {"product_id", productId},
+                            {"batch_no", line.contains("batch_no") ? line["batch_no"] : Json(nullptr)},
+                            {"expiry_date", line.value("expiry_date", Json(nullptr))},
+                            {"mfg_date", line.contains("mfg_date") ? line["mfg_date"] : Json(nullptr)},
+                            {"mrp_paise", perProductPack(integerOf(line, "mrp_paise"), pricePack, perPack)},
+                            {"purchase_rate_paise", perProductPack(net, pricePack, perPack)},
+                            {"qty_units", units},
+                            {"edit_version", 1},
+                            {"updated_at", now},
+                            {"deleted_at", nullptr}});
         account.stock.put("stock_movements", Json{{"id", purchaseRowId()},
                                                   {"batch_id", batchId},
                                                   {"product_id", productId},

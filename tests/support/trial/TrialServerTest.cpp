@@ -550,3 +550,34 @@ TEST_F(TrialServerTest, ProfitAddsUpTheRangesBillsAtTheBatchesPurchaseRates) {
                   .status,
               401);
 }
+
+TEST_F(TrialServerTest, APurchasedBatchIsPricedPerPackOfItsProduct) {
+    // A bill prices a pack of `units_per_pack` stock units; a batch keeps the price of its product's
+    // price pack: a strip of 15 for tablets bought in tens, one bottle for a syrup of 200 ml.
+    const ApiClient client = api();
+    ASSERT_EQ(
+        wait(client.postResult(q("/parties"), partyBody("s-1", "Apex Pharma", "supplier"), m_token)).status,
+        201);
+    const auto line = [](const std::string& productId, const Json& product, qint64 perPack) {
+        return Json{{"product_id", productId},   {"product", product}, {"batch_no", "B-" + productId},
+                    {"expiry_date", "2028-06"},  {"qty", 2},           {"free_qty", 0},
+                    {"units_per_pack", perPack}, {"mrp_paise", 9000},  {"rate_paise", 6000},
+                    {"discount_bp", 0},          {"gst_rate_bp", 1200}};
+    };
+    const Json body{
+        {"id", "pur-1"},
+        {"party_id", "s-1"},
+        {"supplier_invoice_no", "AP/1"},
+        {"invoice_date", "2026-12-10"},
+        {"lines",
+         Json::array({line("tabs", {{"name", "Dolo 650"}, {"unit", "Tablets"}, {"pack_size", 15}}, 10),
+                      line("syrup", {{"name", "Benadryl"}, {"unit", "Bottles"}, {"pack_size", 200}}, 1)})}};
+    ASSERT_EQ(wait(client.postResult(q("/purchases"), body, m_token)).status, 201);
+
+    std::map<std::string, std::pair<Json, Json>> prices;
+    const Json snapshot = m_server->snapshot();
+    for (const Json& row : snapshot["accounts"][0]["stock"]["tables"]["batches"])
+        prices[row["row"]["product_id"]] = {row["row"]["mrp_paise"], row["row"]["purchase_rate_paise"]};
+    EXPECT_EQ(prices["tabs"], std::make_pair(Json(13500), Json(9000)));
+    EXPECT_EQ(prices["syrup"], std::make_pair(Json(9000), Json(6000)));
+}
