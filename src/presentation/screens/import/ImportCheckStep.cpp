@@ -1,5 +1,6 @@
 #include "presentation/screens/import/ImportCheckStep.h"
 
+#include "core/Inr.h"
 #include "presentation/screens/import/ImportRowDelegate.h"
 #include "presentation/screens/import/ImportRowModel.h"
 #include "presentation/screens/import/ImportRowsView.h"
@@ -87,7 +88,7 @@ private:
 };
 
 QString countedWords(int n, const QString& one, const QString& many) {
-    return QString::number(n) + QLatin1Char(' ') + (n == 1 ? one : many);
+    return Inr::group(n) + QLatin1Char(' ') + (n == 1 ? one : many);
 }
 
 QWidget* summaryOf(const ImportPlan& plan) {
@@ -196,13 +197,13 @@ QString ImportCheckStep::chipLabel(Filter filter, const ImportPlan& plan) {
     const int rows = int(plan.rows.size());
     switch (filter) {
     case Filter::all:
-        return QStringLiteral("All · ") + QString::number(rows);
+        return QStringLiteral("All · ") + Inr::group(rows);
     case Filter::importing:
-        return QStringLiteral("To import · ") + QString::number(rows - plan.skipped);
+        return QStringLiteral("To import · ") + Inr::group(rows - plan.skipped);
     case Filter::skipped:
-        return QStringLiteral("Skipped · ") + QString::number(plan.skipped);
+        return QStringLiteral("Skipped · ") + Inr::group(plan.skipped);
     case Filter::warnings:
-        return QStringLiteral("Warnings · ") + QString::number(plan.withWarnings());
+        return QStringLiteral("Warnings · ") + Inr::group(plan.withWarnings());
     }
     return {};
 }
@@ -230,11 +231,11 @@ void ImportCheckStep::showPlan(const ImportPlan& plan) {
 
     m_truncated->setVisible(plan.truncated);
     m_duplicatesText->setText(
-        QString::number(plan.duplicates) +
+        Inr::group(plan.duplicates) +
         (plan.duplicates == 1 ? QStringLiteral(" row has") : QStringLiteral(" rows have")) +
         QStringLiteral(" a medicine and batch already in stock or on an earlier row"));
     m_duplicates->setVisible(plan.duplicates > 0);
-    m_zeroText->setText(QStringLiteral("Skip rows with quantity 0 (%1)").arg(plan.zeroQuantity));
+    m_zeroText->setText(QStringLiteral("Skip rows with quantity 0 (%1)").arg(Inr::group(plan.zeroQuantity)));
     m_zero->setVisible(plan.zeroQuantity > 0);
 
     QList<QWidget*> chips;

@@ -1,5 +1,6 @@
 #include "presentation/screens/import/ImportEndSteps.h"
 
+#include "core/Inr.h"
 #include "presentation/screens/import/ImportWizardScreen.h"
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/PlainLabel.h"
@@ -41,7 +42,8 @@ ImportSavingStep::ImportSavingStep(const ImportWizardScreen& wizard, QWidget* pa
 
 void ImportSavingStep::refresh() {
     const int total = m_wizard.totalRows();
-    m_count->setText(QStringLiteral("%1 of %2 rows").arg(m_wizard.savedRows()).arg(total));
+    m_count->setText(
+        QStringLiteral("%1 of %2 rows").arg(Inr::group(m_wizard.savedRows()), Inr::group(total)));
     if (total <= 0) {
         m_bar->setRange(0, 0);
     } else {

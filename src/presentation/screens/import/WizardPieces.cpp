@@ -1,5 +1,6 @@
 #include "presentation/screens/import/WizardPieces.h"
 
+#include "core/Inr.h"
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppIcons.h"
@@ -375,7 +376,7 @@ QWidget* wizardResultLine(const QString& label, qint64 count, const QColor& colo
     auto* name = new PlainLabel(label, AppTheme::body(AppTheme::muted, 14, 600));
     name->setObjectName(QStringLiteral("resultLabel"));
     row->addWidget(name, 1);
-    auto* number = new PlainLabel(QString::number(count), AppTheme::body(color, 15, 800));
+    auto* number = new PlainLabel(Inr::group(count), AppTheme::body(color, 15, 800));
     number->setObjectName(QStringLiteral("resultCount"));
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(number);
@@ -385,7 +386,7 @@ QWidget* wizardResultLine(const QString& label, qint64 count, const QColor& colo
 QWidget* wizardCount(int count, const QString& label, const QColor& color) {
     auto* column = new QVBoxLayout;
     auto* box = wizardBox(column, 0);
-    auto* number = new PlainLabel(QString::number(count), AppTheme::display(color, 28));
+    auto* number = new PlainLabel(Inr::group(count), AppTheme::display(color, 28));
     number->setObjectName(QStringLiteral("countNumber"));
     column->addWidget(number);
     auto* caption = new PlainLabel((count == 1 ? QStringLiteral("row ") : QStringLiteral("rows ")) + label,

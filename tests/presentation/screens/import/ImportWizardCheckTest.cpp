@@ -197,7 +197,7 @@ TEST_F(ImportWizardFixture, ASheetCutAtTenThousandRowsSaysSoAndCountsWhatWasRead
     EXPECT_TRUE(find<QWidget>(QStringLiteral("truncatedNotice"))->isVisible());
     EXPECT_EQ(find<WizardNotice>(QStringLiteral("truncatedNotice"))->text(),
               QStringLiteral("Only the first 10000 rows were read. Import the rest from a second file."));
-    EXPECT_EQ(checkStep()->chip(Filter::all)->label(), QStringLiteral("All · 10000"));
+    EXPECT_EQ(checkStep()->chip(Filter::all)->label(), QStringLiteral("All · 10,000"));
     EXPECT_EQ(primaryText(), QStringLiteral("Import 10000 rows"));
     EXPECT_EQ(shownRows(checkStep()), 10000);
 }
@@ -312,7 +312,8 @@ TEST_F(ImportWizardFixture, SavingShowsItsProgressAndTheResult) {
     }
     EXPECT_EQ(lineTexts,
               (QStringList{"Medicines added", "450", "Batches added", "450", "Batches with stock added", "1",
-                           "Units added", QString::number(30 + 450 * 451 / 2), "Rows skipped", "1"}));
+                           "Units added", "1,01,505", "Rows skipped", "1"}))
+        << "30 + 450 * 451 / 2 units, grouped the Indian way";
     EXPECT_EQ(m_stock->medicines().size(), 451);
     EXPECT_EQ(m_stock->findById(QStringLiteral("b-dolo"))->quantity, 50);
     EXPECT_EQ(primaryText(), QStringLiteral("Done"));
