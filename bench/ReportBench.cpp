@@ -162,55 +162,56 @@ std::string textAt(sqlite3_stmt* st, int col) {
     return p ? std::string(p, size_t(sqlite3_column_bytes(st, col))) : std::string();
 }
 
-// The stock statement through the C API, its columns into plain structs.
-size_t rawStockAsOf(sqlite3* db, qint64 cutoff) {
-    static const std::string sql = ReportRepository::statement(ReportRepository::kStockAsOfLines);
+// A statement through the C API, each row read into a plain struct by `read`.
+template <class Bind, class Read> size_t rawRows(sqlite3* db, const std::string& sql, Bind bind, Read read) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "prepare");
-    sqlite3_bind_int64(st, 1, cutoff);
+    bind(st);
     std::vector<RawRow> rows;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        RawRow& r = rows.emplace_back();
-        r.batchId = textAt(st, 0);
-        r.productId = textAt(st, 1);
-        r.name = textAt(st, 2);
-        r.brand = textAt(st, 3);
-        r.category = textAt(st, 4);
-        r.batchNo = textAt(st, 5);
-        r.unit = textAt(st, 6);
-        r.packSize = sqlite3_column_int64(st, 7);
-        r.expiry = sqlite3_column_int64(st, 8);
-        r.mrp = sqlite3_column_int64(st, 9);
-        r.cost = sqlite3_column_int64(st, 10);
-        r.qty = sqlite3_column_int64(st, 11);
-    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        read(st, rows.emplace_back());
     sqlite3_finalize(st);
     return rows.size();
 }
 
+size_t rawStockAsOf(sqlite3* db, qint64 cutoff) {
+    static const std::string sql = ReportRepository::statement(ReportRepository::kStockAsOfLines);
+    return rawRows(
+        db, sql, [cutoff](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, cutoff); },
+        [](sqlite3_stmt* st, RawRow& r) {
+            r.batchId = textAt(st, 0);
+            r.productId = textAt(st, 1);
+            r.name = textAt(st, 2);
+            r.brand = textAt(st, 3);
+            r.category = textAt(st, 4);
+            r.batchNo = textAt(st, 5);
+            r.unit = textAt(st, 6);
+            r.packSize = sqlite3_column_int64(st, 7);
+            r.expiry = sqlite3_column_int64(st, 8);
+            r.mrp = sqlite3_column_int64(st, 9);
+            r.cost = sqlite3_column_int64(st, 10);
+            r.qty = sqlite3_column_int64(st, 11);
+        });
+}
+
 size_t rawWriteOffs(sqlite3* db) {
     static const std::string sql = ReportRepository::statement(ReportRepository::kWriteOffLines);
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "prepare");
-    sqlite3_bind_text(st, 1, "expiry_writeoff", -1, SQLITE_STATIC);
-    std::vector<RawRow> rows;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        RawRow& r = rows.emplace_back();
-        r.batchId = textAt(st, 0);
-        r.productId = textAt(st, 1);
-        r.name = textAt(st, 2);
-        r.category = textAt(st, 3);
-        r.unit = textAt(st, 4);
-        r.packSize = sqlite3_column_int64(st, 5);
-        r.batchNo = textAt(st, 6);
-        r.expiry = sqlite3_column_int64(st, 7);
-        r.qty = sqlite3_column_int64(st, 8);
-        r.brand = std::to_string(sqlite3_column_int64(st, 9)); // occurred_at, kept like the rest
-        r.mrp = sqlite3_column_int64(st, 10);
-        r.cost = sqlite3_column_int64(st, 11);
-    }
-    sqlite3_finalize(st);
-    return rows.size();
+    return rawRows(
+        db, sql, [](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, "expiry_writeoff", -1, SQLITE_STATIC); },
+        [](sqlite3_stmt* st, RawRow& r) {
+            r.batchId = textAt(st, 0);
+            r.productId = textAt(st, 1);
+            r.name = textAt(st, 2);
+            r.category = textAt(st, 3);
+            r.unit = textAt(st, 4);
+            r.packSize = sqlite3_column_int64(st, 5);
+            r.batchNo = textAt(st, 6);
+            r.expiry = sqlite3_column_int64(st, 7);
+            r.qty = sqlite3_column_int64(st, 8);
+            r.brand = std::to_string(sqlite3_column_int64(st, 9)); // occurred_at, kept like the rest
+            r.mrp = sqlite3_column_int64(st, 10);
+            r.cost = sqlite3_column_int64(st, 11);
+        });
 }
 
 struct RawDb {
