@@ -183,12 +183,21 @@ void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered) {
         lineWidth = width;
     }
     y += 3;
+    const bool pillRow = !look.pill.isNull() || !look.meta.isEmpty();
     if (!look.subtitle.isEmpty()) {
         const int h = QFontMetrics(subtitleFont).height();
-        line(p, subtitleFont, AppTheme::muted, QRect(left, y, width, h), look.subtitle);
-        y += h + 3;
+        // A narrow tile without a pill row has the height for a second subtitle line ("27 Tablets ·"
+        // over "Batch DL123") rather than cutting what tells batches apart.
+        const bool roomForTwo = !pillRow && y + 2 * h <= area.top + area.height;
+        const QStringList lines =
+            roomForTwo ? twoLines(look.subtitle, subtitleFont, width, width) : QStringList{look.subtitle};
+        for (const QString& text : lines) {
+            line(p, subtitleFont, AppTheme::muted, QRect(left, y, width, h), text);
+            y += h;
+        }
+        y += 3;
     }
-    if (!look.pill.isNull() || !look.meta.isEmpty()) {
+    if (pillRow) {
         y += 4;
         int x = left;
         const QSize pillBox = look.pill.isNull() ? QSize(0, QFontMetrics(metaFont).height())

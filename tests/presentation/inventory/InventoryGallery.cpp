@@ -105,6 +105,9 @@ TEST_F(InventoryGallery, Pictures) {
 
     setRoot(new AlertsScreen(*m_stock, *m_screens));
     shot(QStringLiteral("alerts-desk"));
+    showWindow(1000, 860);
+    setRoot(new AlertsScreen(*m_stock, *m_screens));
+    shot(QStringLiteral("alerts-narrow-desk"));
     showWindow(420, 860);
     setRoot(new AlertsScreen(*m_stock, *m_screens));
     shot(QStringLiteral("alerts-phone"));
