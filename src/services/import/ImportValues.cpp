@@ -156,7 +156,9 @@ QString realText(double x) {
     } else if (0 < n && n <= 21) {
         out = digits.substr(0, size_t(n)) + "." + digits.substr(size_t(n));
     } else if (-6 < n && n <= 0) {
-        out = "0." + std::string(size_t(-n), '0') + digits;
+        out = "0.";
+        out.append(size_t(-n), '0');
+        out += digits;
     } else {
         out = digits.substr(0, 1);
         if (k > 1)

@@ -75,7 +75,7 @@ void PdfLayout::paginate() {
 
     double available = 0;
     double y = 0;
-    std::optional<int> heading; // the heading band of the table being placed
+    int heading = -1; // the heading band of the table being placed, -1 when none
     auto startPage = [&] {
         Page page;
         const int number = static_cast<int>(m_pages.size()) + 1;
@@ -98,8 +98,8 @@ void PdfLayout::paginate() {
         const PdfBand& band = m_bands.at(i);
         if (band.kind == PdfBand::Kind::Heading)
             heading = i;
-        else if (heading && band.group != m_bands.at(*heading).group)
-            heading.reset();
+        else if (heading >= 0 && band.group != m_bands.at(heading).group)
+            heading = -1;
         const bool pageEmpty = m_pages.back().bands.empty();
         // Space that a page break left at the top of a page is dropped.
         if (band.kind == PdfBand::Kind::Space && pageEmpty && m_pages.size() > 1)
@@ -113,8 +113,9 @@ void PdfLayout::paginate() {
             startPage();
             if (band.kind == PdfBand::Kind::Space)
                 continue;
-            if (heading && band.kind == PdfBand::Kind::Content && band.group == m_bands.at(*heading).group)
-                place(*heading);
+            if (heading >= 0 && band.kind == PdfBand::Kind::Content &&
+                band.group == m_bands.at(heading).group)
+                place(heading);
         }
         // A band taller than a whole page is placed anyway and clipped at the page's edge.
         place(i);
