@@ -71,8 +71,8 @@ struct Review {
         Json items = Json::array();
         for (int i = 0; i < kLines; ++i) {
             const int product = i * 37 % (kBatches / 5);
-            const std::string batch =
-                i % 2 == 0 ? "B" + std::to_string(product * 5) : "N" + std::to_string(i);
+            std::string batch(1, i % 2 == 0 ? 'B' : 'N');
+            batch += std::to_string(i % 2 == 0 ? product * 5 : i);
             items.push_back(Json{{"product_name", "Medicine " + std::to_string(product)},
                                  {"manufacturer", "Maker " + std::to_string(product % 40)},
                                  {"pack", "1x10"},
