@@ -76,6 +76,11 @@ function(quillora_use_pch kind)
     endif()
     foreach(target IN LISTS ARGN)
         target_precompile_headers(${target} REUSE_FROM quillora_pch_${kind})
+        # A precompiled header holds the optimisation level's macros, so a target reusing src/'s
+        # compiles at src/'s level.
+        if(QUILLORA_OPTIMISE_SOURCES AND kind MATCHES "^(nonui|widgets)$")
+            target_compile_options(${target} PRIVATE -O2)
+        endif()
         # Most targets' moc file is empty or a few classes, and loading the header costs more than
         # the little it would parse.
         get_target_property(binary_dir ${target} BINARY_DIR)
@@ -117,5 +122,39 @@ function(quillora_moc_only_if_needed)
         if(NOT needed)
             set_target_properties(${target} PROPERTIES AUTOMOC OFF)
         endif()
+    endforeach()
+endfunction()
+
+# moc reads every header that an #include names and that it can find, to learn the macros in them.
+# With Qt's include folders on its path that is about a second per header, nearly all of it in Qt's
+# own headers, and the app's moc step alone held up every app batch for three minutes on two cores.
+# The project's headers need nothing from there: moc knows Qt's macros itself, and a type a signal or
+# property needs complete but finds only declared fails the build, never quietly. So moc is run
+# through a small script that keeps only the project's own -I folders (the compiler's predefined
+# macros still come in through --include).
+option(QUILLORA_MOC_OWN_HEADERS "Run moc with only the project's own include folders" ON)
+if(QUILLORA_MOC_OWN_HEADERS)
+    get_target_property(QUILLORA_REAL_MOC Qt6::moc IMPORTED_LOCATION)
+    set(QUILLORA_MOC_SCRIPT ${CMAKE_BINARY_DIR}/moc-own-headers.sh)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/moc-own-headers.sh.in ${QUILLORA_MOC_SCRIPT} @ONLY
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
+
+# quillora_moc_own_headers(<folder>): every target with AUTOMOC in the folder and below it uses
+# that script. Called once, after every folder is added.
+function(quillora_moc_own_headers dir)
+    if(NOT QUILLORA_MOC_OWN_HEADERS)
+        return()
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(automoc ${target} AUTOMOC)
+        if(automoc)
+            set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${QUILLORA_MOC_SCRIPT})
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        quillora_moc_own_headers(${sub})
     endforeach()
 endfunction()

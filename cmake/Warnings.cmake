@@ -9,8 +9,13 @@ if(QUILLORA_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The optimised test tree (scripts/test): AddressSanitizer alone, where the compiler optimises as a
-# release does.
+# The program's own code (src/ and host/) optimised as a release is while the tests stay at -O0: the
+# test tree (scripts/test) runs every test against the code a chemist runs, under both sanitizers, for
+# compiler faults that show only when it optimises (a second start crashed in the release build alone).
+# Targets elsewhere that share src/'s precompiled headers take the same level (BuildSpeed.cmake).
+option(QUILLORA_OPTIMISE_SOURCES "Compile src/ and host/ at -O2" OFF)
+
+# AddressSanitizer alone, e.g. for a release-like build to try by hand.
 option(QUILLORA_ASAN "Build with AddressSanitizer alone" OFF)
 if(QUILLORA_ASAN)
     add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
