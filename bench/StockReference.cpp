@@ -325,27 +325,43 @@ int pairs(int runs) {
     }
 
     {
-        const std::vector<StockImportRow> rows = StockBenchRows::importRows(10'000);
-        const QString oursPath = dir.filePath("import-ours.db");
-        const QString rawPath = dir.filePath("import-raw.db");
-        SqliteConnection conn(oursPath);
-        Schema::prepare(conn);
-        {
-            SqliteConnection rawSchema(rawPath);
-            Schema::prepare(rawSchema);
-        }
-        const Sqlite raw(rawPath);
+        // Each size on its own pair of files, so the growth from 10,000 to 40,000 rows is a ratio of
+        // runs made in turn too (40,000, 10,000, 40,000, ...), for ours and for the raw inserts.
+        struct Import {
+            const char* name;
+            std::vector<StockImportRow> rows;
+            std::unique_ptr<SqliteConnection> conn;
+            std::unique_ptr<Sqlite> raw;
+        };
+        Import imports[] = {{"import 10,000 rows", StockBenchRows::importRows(10'000), {}, {}},
+                            {"import 40,000 rows", StockBenchRows::importRows(40'000), {}, {}}};
         const FixedClock clock(kStamp);
-        pair(
-            "import 10,000 rows", runs,
-            [&] {
-                conn.exec(kEmptyStock);
-                (void)MedicineRepository::importStock(conn, rows, {}, clock);
-            },
-            [&] {
-                raw.exec(kEmptyStock);
-                rawInsert(raw, rows);
-            });
+        std::function<void()> ours[2], raw[2];
+        for (int i = 0; i < 2; ++i) {
+            Import& im = imports[i];
+            const QString oursPath = dir.filePath(QStringLiteral("import-ours-%1.db").arg(i));
+            const QString rawPath = dir.filePath(QStringLiteral("import-raw-%1.db").arg(i));
+            im.conn = std::make_unique<SqliteConnection>(oursPath);
+            Schema::prepare(*im.conn);
+            {
+                SqliteConnection rawSchema(rawPath);
+                Schema::prepare(rawSchema);
+            }
+            im.raw = std::make_unique<Sqlite>(rawPath);
+            ours[i] = [&im, &clock] {
+                im.conn->exec(kEmptyStock);
+                (void)MedicineRepository::importStock(*im.conn, im.rows, {}, clock);
+            };
+            raw[i] = [&im] {
+                im.raw->exec(kEmptyStock);
+                rawInsert(*im.raw, im.rows);
+            };
+        }
+        for (int i = 0; i < 2; ++i)
+            pair(imports[i].name, runs, ours[i], raw[i]);
+        // Both sides of these are the same program: "ours" is 40,000 rows, "raw" 10,000.
+        pair("import growth 10,000 -> 40,000", runs, ours[1], ours[0]);
+        pair("raw insert growth 10,000 -> 40,000", runs, raw[1], raw[0]);
     }
 
     {
