@@ -3,7 +3,7 @@
 // raw, ...) in one process on the same data, and the median of the per-pair ratios is printed, so a
 // machine whose speed drifts still gives a fair ratio.
 //
-//     bench_stock_reference pairs [runs]     every row of the table, paired in-process
+//     bench_stock_reference pairs [runs [load|imports|searches]]   the rows paired in-process
 //     bench_stock_reference make-db FILE N   a shop database with N batches
 //     bench_stock_reference load FILE        the stock view's load, once (whole-process pairs: time, memory)
 //     bench_stock_reference scan FILE        the raw scan of the same query, once
@@ -312,10 +312,14 @@ void rawInsert(const Sqlite& db, const std::vector<StockImportRow>& rows) {
 const char* const kEmptyStock = "DELETE FROM products; DELETE FROM batches; DELETE FROM inv_movements; "
                                 "DELETE FROM outbox";
 
-int pairs(int runs) {
+// Every pair, or only those of one part ("load", "imports", "searches").
+int pairs(int runs, const QString& only) {
     QTemporaryDir dir;
+    const auto wanted = [&only](const char* part) {
+        return only.isEmpty() || only == QLatin1String(part);
+    };
 
-    {
+    if (wanted("load")) {
         const QString path = dir.filePath("load.db");
         makeDb(path, 50'000);
         const Sqlite raw(path);
@@ -324,7 +328,7 @@ int pairs(int runs) {
             "load 50,000 batches", runs, [&] { await(loaded.stock.load()); }, [&] { rawScan(raw); });
     }
 
-    {
+    if (wanted("imports")) {
         // Each size on its own pair of files, so the growth from 10,000 to 40,000 rows is a ratio of
         // runs made in turn too (40,000, 10,000, 40,000, ...), for ours and for the raw inserts.
         struct Import {
@@ -364,7 +368,7 @@ int pairs(int runs) {
         pair("raw insert growth 10,000 -> 40,000", runs, raw[1], raw[0]);
     }
 
-    {
+    if (wanted("searches")) {
         const QString path = dir.filePath("search.db");
         makeDb(path, 100'000);
         const Sqlite raw(path);
@@ -405,7 +409,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const QString mode = args.value(1, QStringLiteral("pairs"));
     if (mode == QLatin1String("pairs"))
-        return pairs(args.size() > 2 ? args[2].toInt() : 9);
+        return pairs(args.size() > 2 ? args[2].toInt() : 9, args.value(3));
     if (mode == QLatin1String("make-db") && args.size() > 3) {
         makeDb(args[2], args[3].toInt());
         return 0;
@@ -420,6 +424,8 @@ int main(int argc, char** argv) {
         std::printf("%lld\n", static_cast<long long>(loaded.stock.medicines().size()));
         return 0;
     }
-    std::fprintf(stderr, "usage: %s pairs [runs] | make-db FILE N | load FILE | scan FILE\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s pairs [runs [load|imports|searches]] | make-db FILE N | load FILE | scan FILE\n",
+                 argv[0]);
     return 64;
 }
