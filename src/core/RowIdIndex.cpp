@@ -4,13 +4,14 @@
 
 #include <algorithm>
 
-quint64 RowIdIndex::hashOf(QStringView id) {
+quint32 RowIdIndex::hashOf(QStringView id) {
     // A fixed seed: the table lives in one process and ids are not chosen to collide. The lowest bit
     // is set so that no hash reads as an empty slot.
-    return quint64(qHash(id, size_t(0x9E3779B97F4A7C15ULL))) | 1U;
+    const auto full = quint64(qHash(id, size_t(0x9E3779B97F4A7C15ULL)));
+    return quint32(full ^ (full >> 32)) | 1U;
 }
 
-size_t RowIdIndex::slotOf(QStringView id, quint64 hash, const IdAt& idAt) const {
+size_t RowIdIndex::slotOf(QStringView id, quint32 hash, const IdAt& idAt) const {
     const size_t mask = m_slots.size() - 1;
     for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
         const Slot& slot = m_slots[i];
@@ -30,13 +31,18 @@ bool RowIdIndex::insert(QStringView id, qsizetype row, const IdAt& idAt) {
     // At most half full, so probes stay short.
     if (size_t(m_used + 1) * 2 > m_slots.size())
         grow();
-    const quint64 hash = hashOf(id);
+    const quint32 hash = hashOf(id);
     Slot& slot = m_slots[slotOf(id, hash, idAt)];
     if (slot.hash != 0)
         return false;
-    slot = Slot{hash, row};
+    slot = Slot{hash, qint32(row)};
     ++m_used;
     return true;
+}
+
+void RowIdIndex::prefetch(QStringView id) const {
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[size_t(hashOf(id)) & (m_slots.size() - 1)]);
 }
 
 void RowIdIndex::clear() {

@@ -19,20 +19,25 @@ public:
 
     // The row of `id`, or -1.
     [[nodiscard]] qsizetype find(QStringView id, const IdAt& idAt) const;
-    // Records that `id` is at `row`, unless it is known already: false then, and nothing changes.
+    // Records that `id` is at `row` (below 2^31, as a model's rows are), unless it is known already:
+    // false then, and nothing changes.
     bool insert(QStringView id, qsizetype row, const IdAt& idAt);
+    // Starts reading the slot of `id` from memory. Asked for a page of ids before inserting them,
+    // the reads of a long list's slots overlap instead of following one another.
+    void prefetch(QStringView id) const;
     void clear();
     [[nodiscard]] qsizetype size() const { return m_used; }
 
 private:
+    // Eight bytes, so a list of 100,000 rows keeps its table in 2 MiB.
     struct Slot {
-        quint64 hash = 0; // 0: empty
-        qsizetype row = -1;
+        quint32 hash = 0; // 0: empty
+        qint32 row = -1;
     };
 
-    [[nodiscard]] static quint64 hashOf(QStringView id);
+    [[nodiscard]] static quint32 hashOf(QStringView id);
     // The slot holding `id`, or the empty slot where it would go.
-    [[nodiscard]] size_t slotOf(QStringView id, quint64 hash, const IdAt& idAt) const;
+    [[nodiscard]] size_t slotOf(QStringView id, quint32 hash, const IdAt& idAt) const;
     void grow();
 
     std::vector<Slot> m_slots;

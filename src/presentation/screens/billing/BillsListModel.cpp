@@ -35,6 +35,8 @@ void BillsListModel::takeNew(const QList<BillSummary>& rows, QList<BillSummary>&
     const RowIdIndex::IdAt idAt = [this, shown, &fresh](qsizetype row) -> QStringView {
         return row < shown ? m_rows.at(row).id : fresh.at(row - shown).id;
     };
+    for (const BillSummary& row : rows)
+        m_ids.prefetch(row.id);
     for (const BillSummary& row : rows) {
         if (m_ids.insert(row.id, shown + fresh.size(), idAt))
             fresh.append(row);
