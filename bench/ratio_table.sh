@@ -139,7 +139,7 @@ row_xlsx() {
     fi
     local file=$work/stock.xlsx
     # The first run writes the workbook (just under 25 MB) where QUILLORA_BENCH_XLSX points.
-    QUILLORA_BENCH_XLSX=$file "$bin" --benchmark_filter='BM_XlsxReadOnce' > /dev/null
+    QUILLORA_BENCH_XLSX=$file "$bin" --benchmark_filter='BM_XlsxReadOnce' > /dev/null 2>&1
     ours=(env QUILLORA_BENCH_XLSX="$file" "$bin" --benchmark_filter='BM_XlsxReadOnce')
     reference=(/usr/bin/python3 bench/openpyxl_read.py "$file")
     process_pairs "xlsx read 24 MB vs openpyxl read-only"
