@@ -89,6 +89,50 @@ void BM_AppendPage(benchmark::State& state) {
     state.counters["worst_us"] = times.back() * 1e6;
 }
 
+// The table's row: appending a page at 100,000 rows shown against appending one at 10,000. A pair is
+// kPagesPerModel appends to a fresh model of each size in turn, each side's figure the median of its
+// appends (the one that regrows the list, or one a busy machine interrupted, is not the typical page);
+// the counters give the median of the pairs' ratios and their lowest and highest, as the bench
+// scripts print every ratio. A ratio near 1 is an append that does not grow with the list.
+void BM_AppendPageGrowth(benchmark::State& state) {
+    struct Side {
+        QList<BillSummary> before;
+        QList<QList<BillSummary>> pages;
+
+        explicit Side(int shown)
+            : before(bills(0, shown))
+            , pages(pagesAfter(shown)) {}
+        double medianAppend() const {
+            BillsListModel model;
+            model.replace(before);
+            std::vector<double> times;
+            for (const QList<BillSummary>& page : pages) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(model.append(page));
+                times.push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+            std::sort(times.begin(), times.end());
+            return times[times.size() / 2];
+        }
+    };
+    const Side large(100'000);
+    const Side small(kShown);
+    large.medianAppend();
+    small.medianAppend();
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double a = large.medianAppend();
+        const double b = small.medianAppend();
+        state.SetIterationTime(a);
+        ratios.push_back(a / b);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_max"] = ratios.back();
+}
+
 // The same append with the screen's list view attached and shown: the model's rowsInserted, then the
 // view's delayed relayout and repaint (run by processEvents), as a user scrolling to the end waits for it.
 void BM_AppendPageToView(benchmark::State& state) {
@@ -161,6 +205,7 @@ void appendArgs(benchmark::internal::Benchmark* b, int appends) {
 } // namespace
 
 BENCHMARK(BM_AppendPage)->Apply([](benchmark::internal::Benchmark* b) { appendArgs(b, 2000); });
+BENCHMARK(BM_AppendPageGrowth)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendPageToView)->Apply([](benchmark::internal::Benchmark* b) { appendArgs(b, 400); });
 BENCHMARK(BM_PaintPhoneScreenful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDesktopScreenful)->Unit(benchmark::kMillisecond);

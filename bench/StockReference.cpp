@@ -3,7 +3,7 @@
 // raw, ...) in one process on the same data, and the median of the per-pair ratios is printed, so a
 // machine whose speed drifts still gives a fair ratio.
 //
-//     bench_stock_reference pairs [runs]     every row of the table, paired in-process
+//     bench_stock_reference pairs [runs [load|imports|searches]]   the rows paired in-process
 //     bench_stock_reference make-db FILE N   a shop database with N batches
 //     bench_stock_reference load FILE        the stock view's load, once (whole-process pairs: time, memory)
 //     bench_stock_reference scan FILE        the raw scan of the same query, once
@@ -312,10 +312,14 @@ void rawInsert(const Sqlite& db, const std::vector<StockImportRow>& rows) {
 const char* const kEmptyStock = "DELETE FROM products; DELETE FROM batches; DELETE FROM inv_movements; "
                                 "DELETE FROM outbox";
 
-int pairs(int runs) {
+// Every pair, or only those of one part ("load", "imports", "searches").
+int pairs(int runs, const QString& only) {
     QTemporaryDir dir;
+    const auto wanted = [&only](const char* part) {
+        return only.isEmpty() || only == QLatin1String(part);
+    };
 
-    {
+    if (wanted("load")) {
         const QString path = dir.filePath("load.db");
         makeDb(path, 50'000);
         const Sqlite raw(path);
@@ -324,31 +328,47 @@ int pairs(int runs) {
             "load 50,000 batches", runs, [&] { await(loaded.stock.load()); }, [&] { rawScan(raw); });
     }
 
-    {
-        const std::vector<StockImportRow> rows = StockBenchRows::importRows(10'000);
-        const QString oursPath = dir.filePath("import-ours.db");
-        const QString rawPath = dir.filePath("import-raw.db");
-        SqliteConnection conn(oursPath);
-        Schema::prepare(conn);
-        {
-            SqliteConnection rawSchema(rawPath);
-            Schema::prepare(rawSchema);
-        }
-        const Sqlite raw(rawPath);
+    if (wanted("imports")) {
+        // Each size on its own pair of files, so the growth from 10,000 to 40,000 rows is a ratio of
+        // runs made in turn too (40,000, 10,000, 40,000, ...), for ours and for the raw inserts.
+        struct Import {
+            const char* name;
+            std::vector<StockImportRow> rows;
+            std::unique_ptr<SqliteConnection> conn;
+            std::unique_ptr<Sqlite> raw;
+        };
+        Import imports[] = {{"import 10,000 rows", StockBenchRows::importRows(10'000), {}, {}},
+                            {"import 40,000 rows", StockBenchRows::importRows(40'000), {}, {}}};
         const FixedClock clock(kStamp);
-        pair(
-            "import 10,000 rows", runs,
-            [&] {
-                conn.exec(kEmptyStock);
-                (void)MedicineRepository::importStock(conn, rows, {}, clock);
-            },
-            [&] {
-                raw.exec(kEmptyStock);
-                rawInsert(raw, rows);
-            });
+        std::function<void()> ours[2], raw[2];
+        for (int i = 0; i < 2; ++i) {
+            Import& im = imports[i];
+            const QString oursPath = dir.filePath(QStringLiteral("import-ours-%1.db").arg(i));
+            const QString rawPath = dir.filePath(QStringLiteral("import-raw-%1.db").arg(i));
+            im.conn = std::make_unique<SqliteConnection>(oursPath);
+            Schema::prepare(*im.conn);
+            {
+                SqliteConnection rawSchema(rawPath);
+                Schema::prepare(rawSchema);
+            }
+            im.raw = std::make_unique<Sqlite>(rawPath);
+            ours[i] = [&im, &clock] {
+                im.conn->exec(kEmptyStock);
+                (void)MedicineRepository::importStock(*im.conn, im.rows, {}, clock);
+            };
+            raw[i] = [&im] {
+                im.raw->exec(kEmptyStock);
+                rawInsert(*im.raw, im.rows);
+            };
+        }
+        for (int i = 0; i < 2; ++i)
+            pair(imports[i].name, runs, ours[i], raw[i]);
+        // Both sides of these are the same program: "ours" is 40,000 rows, "raw" 10,000.
+        pair("import growth 10,000 -> 40,000", runs, ours[1], ours[0]);
+        pair("raw insert growth 10,000 -> 40,000", runs, raw[1], raw[0]);
     }
 
-    {
+    if (wanted("searches")) {
         const QString path = dir.filePath("search.db");
         makeDb(path, 100'000);
         const Sqlite raw(path);
@@ -389,7 +409,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const QString mode = args.value(1, QStringLiteral("pairs"));
     if (mode == QLatin1String("pairs"))
-        return pairs(args.size() > 2 ? args[2].toInt() : 9);
+        return pairs(args.size() > 2 ? args[2].toInt() : 9, args.value(3));
     if (mode == QLatin1String("make-db") && args.size() > 3) {
         makeDb(args[2], args[3].toInt());
         return 0;
@@ -404,6 +424,8 @@ int main(int argc, char** argv) {
         std::printf("%lld\n", static_cast<long long>(loaded.stock.medicines().size()));
         return 0;
     }
-    std::fprintf(stderr, "usage: %s pairs [runs] | make-db FILE N | load FILE | scan FILE\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s pairs [runs [load|imports|searches]] | make-db FILE N | load FILE | scan FILE\n",
+                 argv[0]);
     return 64;
 }

@@ -80,6 +80,17 @@ void BM_XlsxRead(benchmark::State& state) {
 }
 BENCHMARK(BM_XlsxRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One read and nothing else, for whole-process pairs against openpyxl (bench/ratio_table.sh):
+// --benchmark_filter=BM_XlsxReadOnce with QUILLORA_BENCH_XLSX naming the file.
+void BM_XlsxReadOnce(benchmark::State& state) {
+    const BenchWorkbook& workbook = benchWorkbook();
+    for (auto _ : state) {
+        const QList<SheetTable> sheets = XlsxReader::read(workbook.bytes);
+        benchmark::DoNotOptimize(sheets.front().rows.size());
+    }
+}
+BENCHMARK(BM_XlsxReadOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The floor: inflate the shared strings and the worksheet and let the XML parser walk every event.
 void BM_UnzipAndScanXml(benchmark::State& state) {
     const BenchWorkbook& workbook = benchWorkbook();

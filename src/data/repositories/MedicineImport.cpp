@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -52,6 +53,47 @@ void lookUpInChunks(SqliteConnection& conn, std::string_view selectPrefix, const
     }
 }
 
+// Ids are random, so each new row lands on its own page of every id index (the outbox's mutation
+// ids, the movements', the products', the batches' product ids). Once those pages outgrow SQLite's
+// page cache (2 MiB unless set), every insert reads a page back and, inside the one transaction,
+// spills dirty pages to the file, syncing the journal each time: an import of four times the rows
+// took six and a half times as long. For the import the cache holds every page it writes (a row
+// adds about 1.1 KiB to the file); the cache size before it is set again afterwards, which gives
+// the pages back.
+class ImportPageCache {
+public:
+    ImportPageCache(SqliteConnection& conn, size_t rows)
+        : m_conn(conn) {
+        const SqliteValue before = conn.scalar("PRAGMA cache_size");
+        const qint64* size = std::get_if<qint64>(&before);
+        if (!size)
+            return;
+        constexpr qint64 kKibPerRow = 2;
+        const qint64 wanted = -qint64(rows) * kKibPerRow;
+        // A negative size is KiB, a positive one pages of the file's page size.
+        const qint64 pageSize = std::get<qint64>(conn.scalar("PRAGMA page_size"));
+        const qint64 beforeKib = *size < 0 ? -*size : *size * pageSize / 1024;
+        if (-wanted <= beforeKib)
+            return;
+        m_before = *size;
+        conn.exec("PRAGMA cache_size = " + std::to_string(wanted));
+    }
+    ~ImportPageCache() {
+        if (m_before) {
+            try {
+                m_conn.exec("PRAGMA cache_size = " + std::to_string(*m_before));
+            } catch (...) { // the setting is lost with the connection at worst
+            }
+        }
+    }
+    ImportPageCache(const ImportPageCache&) = delete;
+    ImportPageCache& operator=(const ImportPageCache&) = delete;
+
+private:
+    SqliteConnection& m_conn;
+    std::optional<qint64> m_before;
+};
+
 } // namespace
 
 StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
@@ -62,6 +104,7 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
     const qint64 queuedAt = epochMs(clock.now());
     StockImportResult result;
     {
+        const ImportPageCache pageCache(conn, rows.size());
         SqliteTransaction tx(conn);
 
         std::unordered_set<QString> liveProducts;

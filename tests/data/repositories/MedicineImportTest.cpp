@@ -131,7 +131,12 @@ TEST_F(MedicineImportTest, LooksUpManyIdsInChunks) {
     std::vector<StockImportRow> rows;
     for (int i = 0; i < 1'200; ++i)
         rows.push_back(newRow(QStringLiteral("a%1").arg(i), QString::number(i), 1));
+    const qint64 cacheBefore = std::get<qint64>(m_conn.scalar("PRAGMA cache_size"));
     EXPECT_EQ(Repo::importStock(m_conn, rows, {}, m_clock).productsCreated, 1'200);
+    // An import this large takes a larger page cache and gives it back, after a failure too.
+    EXPECT_EQ(std::get<qint64>(m_conn.scalar("PRAGMA cache_size")), cacheBefore);
+    EXPECT_THROW((void)Repo::importStock(m_conn, rows, {}, m_clock), SqliteError);
+    EXPECT_EQ(std::get<qint64>(m_conn.scalar("PRAGMA cache_size")), cacheBefore);
 
     // The same products again by id, and a restock of every batch.
     std::vector<StockImportRow> again;

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "core/RowIdIndex.h"
 #include "data/models/BillSummary.h"
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QSet>
 
 // The rows of the bills list in the server's order. A later page is appended without touching the
 // rows already shown; a bill that moved onto the next page while the user scrolled (a new bill came
-// in) arrives twice, and its second copy is skipped.
+// in) arrives twice, and its second copy is skipped. Appending a page costs the same however many
+// rows are shown.
 class BillsListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -27,6 +28,13 @@ public:
     [[nodiscard]] const QList<BillSummary>& rows() const { return m_rows; }
 
 private:
+    // Adds the rows whose ids are not shown yet (nor earlier in `rows`) to `fresh`, indexed at the
+    // rows they will take after the ones shown.
+    void takeNew(const QList<BillSummary>& rows, QList<BillSummary>& fresh);
+    // Room for at least `more` rows after the shown ones, doubling the list's room.
+    void regrow(qsizetype more);
+    void touchSpareRoom();
+
     QList<BillSummary> m_rows;
-    QSet<QString> m_ids;
+    RowIdIndex m_ids;
 };
