@@ -83,5 +83,12 @@ void addInvoiceScanRoutes(RouteTable& routes);
 void addReportRoutes(RouteTable& routes);
 // POST /purchases: a supplier bill recorded, its stock added for the next pull.
 void addPurchaseRoutes(RouteTable& routes);
+// GET /purchases (from a first day, searched, paged, with the summary), GET /purchases/{id} and its cancel.
+void addPurchaseListRoutes(RouteTable& routes);
+// POST /sale-returns and POST /purchase-returns: numbered notes that move the stock.
+void addReturnRoutes(RouteTable& routes);
+// What the party's notes moved its balance by: down by sale returns adjusted in account, up by
+// returns to the supplier.
+[[nodiscard]] qint64 returnsBalanceOf(const Account& account, const std::string& partyId);
 
 } // namespace trial
