@@ -16,34 +16,34 @@ namespace {
 
 constexpr qint64 kPurchasesPerPage = 20;
 
-std::string textOf(const Json& json, const char* key) {
+std::string purchaseText(const Json& json, const char* key) {
     return textField(json, key).value_or(std::string());
 }
 
-qint64 numberOf(const Json& json, const char* key) {
+qint64 purchaseNumber(const Json& json, const char* key) {
     const auto it = json.find(key);
     return it != json.end() && it->is_number_integer() ? it->get<qint64>() : 0;
 }
 
-bool isCancelled(const Json& purchase) {
-    return textOf(purchase, "status") == "cancelled";
+bool purchaseCancelled(const Json& purchase) {
+    return purchaseText(purchase, "status") == "cancelled";
 }
 
 // The purchase's day: its invoice date, else when it was recorded.
-std::string dayOf(const Json& purchase) {
-    const std::string day = textOf(purchase, "invoice_date");
-    return (day.empty() ? textOf(purchase, "created_at") : day).substr(0, 10);
+std::string purchaseDay(const Json& purchase) {
+    const std::string day = purchaseText(purchase, "invoice_date");
+    return (day.empty() ? purchaseText(purchase, "created_at") : day).substr(0, 10);
 }
 
-Json summaryOf(const Json& purchase) {
+Json purchaseRowOf(const Json& purchase) {
     const auto items = purchase.find("items");
     return Json{{"id", purchase.value("id", Json(nullptr))},
                 {"party_id", purchase.value("party_id", Json(nullptr))},
                 {"supplier_name", purchase.value("supplier_name", Json(nullptr))},
                 {"supplier_invoice_no", purchase.value("supplier_invoice_no", Json(nullptr))},
                 {"invoice_date", purchase.value("invoice_date", Json(nullptr))},
-                {"total_paise", numberOf(purchase, "total_paise")},
-                {"outstanding_paise", numberOf(purchase, "outstanding_paise")},
+                {"total_paise", purchaseNumber(purchase, "total_paise")},
+                {"outstanding_paise", purchaseNumber(purchase, "outstanding_paise")},
                 {"items_count", items != purchase.end() && items->is_array() ? qint64(items->size()) : 0},
                 {"status", purchase.value("status", Json("active"))}};
 }
@@ -55,31 +55,33 @@ FakeReply listPurchases(Call& call) {
     const qint64 page = std::max<qint64>(1, std::atoll(request.queryValue("page").value_or("1").c_str()));
     std::vector<const Json*> chosen;
     for (const auto& [id, purchase] : call.account->purchases) {
-        if (!from.empty() && dayOf(purchase) < from)
+        if (!from.empty() && purchaseDay(purchase) < from)
             continue;
         if (!q.isEmpty() &&
-            !QString::fromStdString(textOf(purchase, "supplier_name")).contains(q, Qt::CaseInsensitive) &&
-            !QString::fromStdString(textOf(purchase, "supplier_invoice_no")).contains(q, Qt::CaseInsensitive))
+            !QString::fromStdString(purchaseText(purchase, "supplier_name"))
+                 .contains(q, Qt::CaseInsensitive) &&
+            !QString::fromStdString(purchaseText(purchase, "supplier_invoice_no"))
+                 .contains(q, Qt::CaseInsensitive))
             continue;
         chosen.push_back(&purchase);
     }
     std::sort(chosen.begin(), chosen.end(), [](const Json* a, const Json* b) {
-        if (dayOf(*a) != dayOf(*b))
-            return dayOf(*a) > dayOf(*b);
-        return textOf(*a, "created_at") > textOf(*b, "created_at");
+        if (purchaseDay(*a) != purchaseDay(*b))
+            return purchaseDay(*a) > purchaseDay(*b);
+        return purchaseText(*a, "created_at") > purchaseText(*b, "created_at");
     });
     qint64 count = 0;
     qint64 total = 0;
     for (const Json* purchase : chosen) {
-        if (isCancelled(*purchase))
+        if (purchaseCancelled(*purchase))
             continue;
         ++count;
-        total += numberOf(*purchase, "total_paise");
+        total += purchaseNumber(*purchase, "total_paise");
     }
     const qint64 all = qint64(chosen.size());
     Json rows = Json::array();
     for (qint64 i = (page - 1) * kPurchasesPerPage; i < std::min(all, page * kPurchasesPerPage); ++i)
-        rows.push_back(summaryOf(*chosen[size_t(i)]));
+        rows.push_back(purchaseRowOf(*chosen[size_t(i)]));
     const qint64 lastPage = std::max<qint64>(1, (all + kPurchasesPerPage - 1) / kPurchasesPerPage);
     return FakeReply::json(200,
                            Json{{"data", std::move(rows)},
@@ -100,7 +102,7 @@ FakeReply cancelPurchase(Call& call) {
     if (it == account.purchases.end())
         return message(404, "This purchase was not found.");
     Json& purchase = it->second;
-    if (isCancelled(purchase))
+    if (purchaseCancelled(purchase))
         return message(422, "This purchase is already cancelled.");
     const Json body = call.body();
     if (!textField(body, "device_id"))
@@ -112,13 +114,13 @@ FakeReply cancelPurchase(Call& call) {
     // What each batch gives back: the units the purchase brought in, less the packs already returned.
     std::vector<std::pair<std::string, qint64>> takes;
     for (const Json& item : purchase.value("items", Json::array())) {
-        const qint64 units =
-            numberOf(item, "stock_units") - numberOf(item, "returned_qty") * numberOf(item, "units_per_pack");
-        const std::string batchId = textOf(item, "batch_id");
+        const qint64 units = purchaseNumber(item, "stock_units") -
+                             purchaseNumber(item, "returned_qty") * purchaseNumber(item, "units_per_pack");
+        const std::string batchId = purchaseText(item, "batch_id");
         StockRow* batch = batchId.empty() ? nullptr : account.stock.find("batches", batchId);
         if (!batch || units <= 0)
             continue;
-        if (numberOf(batch->row, "qty_units") < units)
+        if (purchaseNumber(batch->row, "qty_units") < units)
             return message(422, "Some of this purchase's stock is already sold. Return the rest to the "
                                 "supplier instead.");
         takes.emplace_back(batchId, units);
@@ -126,7 +128,7 @@ FakeReply cancelPurchase(Call& call) {
     const std::string now = isoUtc(call.now);
     for (const auto& [batchId, units] : takes) {
         Json row = account.stock.find("batches", batchId)->row;
-        row["qty_units"] = numberOf(row, "qty_units") - units;
+        row["qty_units"] = purchaseNumber(row, "qty_units") - units;
         row["updated_at"] = now;
         const Json productId = row["product_id"];
         account.stock.put("batches", std::move(row));

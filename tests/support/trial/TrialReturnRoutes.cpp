@@ -18,20 +18,20 @@ namespace trial {
 
 namespace {
 
-std::string stringOf(const Json& json, const char* key) {
+std::string returnText(const Json& json, const char* key) {
     return textField(json, key).value_or(std::string());
 }
 
-qint64 intOf(const Json& json, const char* key) {
+qint64 returnNumber(const Json& json, const char* key) {
     const auto it = json.find(key);
     return it != json.end() && it->is_number_integer() ? it->get<qint64>() : 0;
 }
 
-std::string noteNumber(const Account& account, bool credit, const QDateTime& now) {
+std::string nextNoteNumber(const Account& account, bool credit, const QDateTime& now) {
     const std::string kind = credit ? "credit_note" : "debit_note";
     qint64 count = 0;
     for (const auto& [id, note] : account.notes)
-        count += stringOf(note, "kind") == kind ? 1 : 0;
+        count += returnText(note, "kind") == kind ? 1 : 0;
     return QStringLiteral("%1/%2/%3")
         .arg(credit ? QStringLiteral("CN") : QStringLiteral("DN"), GstMath::financialYear(now.date()))
         .arg(count + 1, 4, 10, QLatin1Char('0'))
@@ -39,13 +39,13 @@ std::string noteNumber(const Account& account, bool credit, const QDateTime& now
 }
 
 // Moves `delta` units of the batch through the change feed; false when the batch is gone.
-bool moveUnits(Account& account, const std::string& batchId, qint64 delta, const char* reason,
-               const char* refType, const std::string& refId, const std::string& now) {
+bool returnMoveUnits(Account& account, const std::string& batchId, qint64 delta, const char* reason,
+                     const char* refType, const std::string& refId, const std::string& now) {
     StockRow* batch = batchId.empty() ? nullptr : account.stock.find("batches", batchId);
     if (!batch)
         return false;
     Json row = batch->row;
-    row["qty_units"] = intOf(row, "qty_units") + delta;
+    row["qty_units"] = returnNumber(row, "qty_units") + delta;
     row["updated_at"] = now;
     const Json productId = row["product_id"];
     account.stock.put("batches", std::move(row));
@@ -60,7 +60,7 @@ bool moveUnits(Account& account, const std::string& batchId, qint64 delta, const
     return true;
 }
 
-void addMoney(Json& note, const GstTotals& totals) {
+void noteMoney(Json& note, const GstTotals& totals) {
     note["taxable_paise"] = totals.taxable;
     note["cgst_paise"] = totals.cgst;
     note["sgst_paise"] = totals.sgst;
@@ -69,7 +69,7 @@ void addMoney(Json& note, const GstTotals& totals) {
     note["total_paise"] = totals.total;
 }
 
-Json taxSummary(const std::vector<std::pair<qint64, GstLine>>& lines) {
+Json noteTaxRows(const std::vector<std::pair<qint64, GstLine>>& lines) {
     std::map<qint64, GstLine> byRate;
     for (const auto& [rate, line] : lines) {
         GstLine& sum = byRate[rate];
@@ -89,8 +89,8 @@ Json taxSummary(const std::vector<std::pair<qint64, GstLine>>& lines) {
 }
 
 // The requested lines as (item id, quantity) pairs; none when the list is malformed or empty.
-std::optional<std::vector<std::pair<qint64, qint64>>> requestedLines(const Json& body, const char* idKey,
-                                                                     const char* qtyKey) {
+std::optional<std::vector<std::pair<qint64, qint64>>> returnLines(const Json& body, const char* idKey,
+                                                                  const char* qtyKey) {
     const auto lines = body.find("lines");
     if (lines == body.end() || !lines->is_array() || lines->empty())
         return std::nullopt;
@@ -104,18 +104,18 @@ std::optional<std::vector<std::pair<qint64, qint64>>> requestedLines(const Json&
     return out;
 }
 
-Json* itemById(Json& doc, qint64 id) {
+Json* returnItem(Json& doc, qint64 id) {
     auto items = doc.find("items");
     if (items == doc.end() || !items->is_array())
         return nullptr;
     for (Json& item : *items) {
-        if (intOf(item, "id") == id)
+        if (returnNumber(item, "id") == id)
             return &item;
     }
     return nullptr;
 }
 
-FakeReply tooMany(const std::string& name, qint64 left) {
+FakeReply returnTooMany(const std::string& name, qint64 left) {
     return FakeReply::json(
         422, Json{{"error", "return_exceeds"},
                   {"message", "Only " + std::to_string(left) + " of " + name + " can still be returned."}});
@@ -124,30 +124,30 @@ FakeReply tooMany(const std::string& name, qint64 left) {
 FakeReply saleReturn(Call& call) {
     Account& account = *call.account;
     const Json body = call.body();
-    const std::string id = stringOf(body, "id");
+    const std::string id = returnText(body, "id");
     if (id.empty())
         return invalid({{"id", "A return needs its id."}});
     if (const auto seen = account.notes.find(id); seen != account.notes.end())
         return FakeReply::json(200, Json{{"sale_return", seen->second}, {"replayed", true}});
     if (!textField(body, "device_id"))
         return invalid({{"device_id", "The device is missing."}});
-    const auto billIt = account.bills.find(stringOf(body, "bill_id"));
+    const auto billIt = account.bills.find(returnText(body, "bill_id"));
     if (billIt == account.bills.end())
         return invalid({{"bill_id", "This bill was not found."}});
     Json& bill = billIt->second;
-    if (stringOf(bill, "status") == "cancelled")
+    if (returnText(bill, "status") == "cancelled")
         return message(422, "This bill is cancelled; nothing on it can be returned.");
     static const std::set<std::string> modes{"cash", "upi", "card", "bank", "credit"};
-    const std::string refund = stringOf(body, "refund_mode");
+    const std::string refund = returnText(body, "refund_mode");
     if (body.contains("refund_mode") && !modes.count(refund))
         return invalid({{"refund_mode", "Choose how the money goes back."}});
     const bool hasParty = bill.contains("party_id") && bill["party_id"].is_string();
-    if (refund == "credit" && !hasParty && stringOf(bill, "payment_mode") != "credit")
+    if (refund == "credit" && !hasParty && returnText(bill, "payment_mode") != "credit")
         return invalid({{"refund_mode", "This bill has no customer account to adjust."}});
     const std::optional<std::string> reason = textField(body, "reason");
     if (reason && QString::fromStdString(*reason).size() > 255)
         return invalid({{"reason", "Keep the reason under 255 characters."}});
-    const auto asked = requestedLines(body, "bill_item_id", "qty_units");
+    const auto asked = returnLines(body, "bill_item_id", "qty_units");
     if (!asked)
         return invalid({{"lines", "Choose how many of each item come back."}});
 
@@ -155,24 +155,25 @@ FakeReply saleReturn(Call& call) {
     std::vector<std::pair<qint64, GstLine>> figures;
     Json items = Json::array();
     for (const auto& [itemId, qty] : *asked) {
-        const Json* item = itemById(bill, itemId);
+        const Json* item = returnItem(bill, itemId);
         if (!item)
             return invalid({{"lines", "An item is not on this bill."}});
-        const qint64 left = intOf(*item, "qty_units") - intOf(*item, "returned_qty");
+        const qint64 left = returnNumber(*item, "qty_units") - returnNumber(*item, "returned_qty");
         if (qty > left)
-            return tooMany(stringOf(*item, "name"), left);
-        const int pricePack = PackSize::pricePack(QString::fromStdString(stringOf(*item, "unit")),
-                                                  int(intOf(*item, "pack_size")));
-        const GstLine line = GstMath::line(int(intOf(*item, "discount_bp")), int(intOf(*item, "gst_rate_bp")),
-                                           inter, intOf(*item, "mrp_paise"), pricePack, qty);
-        figures.emplace_back(intOf(*item, "gst_rate_bp"), line);
+            return returnTooMany(returnText(*item, "name"), left);
+        const int pricePack = PackSize::pricePack(QString::fromStdString(returnText(*item, "unit")),
+                                                  int(returnNumber(*item, "pack_size")));
+        const GstLine line =
+            GstMath::line(int(returnNumber(*item, "discount_bp")), int(returnNumber(*item, "gst_rate_bp")),
+                          inter, returnNumber(*item, "mrp_paise"), pricePack, qty);
+        figures.emplace_back(returnNumber(*item, "gst_rate_bp"), line);
         items.push_back(Json{{"name", item->value("name", Json(nullptr))},
                              {"hsn", item->value("hsn", Json(nullptr))},
                              {"batch_no", item->value("batch_no", Json(nullptr))},
                              {"qty", qty},
                              {"rate_paise", GstMath::roundDiv(line.gross, qty)},
-                             {"discount_bp", intOf(*item, "discount_bp")},
-                             {"gst_rate_bp", intOf(*item, "gst_rate_bp")},
+                             {"discount_bp", returnNumber(*item, "discount_bp")},
+                             {"gst_rate_bp", returnNumber(*item, "gst_rate_bp")},
                              {"taxable_paise", line.taxable},
                              {"total_paise", line.net}});
     }
@@ -183,14 +184,14 @@ FakeReply saleReturn(Call& call) {
 
     const std::string now = isoUtc(call.now);
     for (const auto& [itemId, qty] : *asked) {
-        Json& item = *itemById(bill, itemId);
-        item["returned_qty"] = intOf(item, "returned_qty") + qty;
-        moveUnits(account, stringOf(item, "batch_id"), qty, "sale_return", "sale_return", id, now);
+        Json& item = *returnItem(bill, itemId);
+        item["returned_qty"] = returnNumber(item, "returned_qty") + qty;
+        returnMoveUnits(account, returnText(item, "batch_id"), qty, "sale_return", "sale_return", id, now);
     }
     Json note{
         {"id", id},
         {"kind", "credit_note"},
-        {"note_no", noteNumber(account, true, call.now)},
+        {"note_no", nextNoteNumber(account, true, call.now)},
         {"return_date", now},
         {"bill_id", bill.value("id", Json(nullptr))},
         {"bill_invoice_no", bill.value("invoice_no", Json(nullptr))},
@@ -203,12 +204,12 @@ FakeReply saleReturn(Call& call) {
         {"reason", reason ? Json(QString::fromStdString(*reason).trimmed().toStdString()) : Json(nullptr)},
         {"is_inter_state", inter},
         {"seller", bill.value("seller", Json::object())}};
-    addMoney(note, totals);
+    noteMoney(note, totals);
     note["items"] = std::move(items);
-    note["tax_summary"] = taxSummary(figures);
+    note["tax_summary"] = noteTaxRows(figures);
     // Adjusted in account: it comes off what the customer still owes on this bill.
     if (refund == "credit") {
-        const qint64 due = intOf(bill, "balance_paise");
+        const qint64 due = returnNumber(bill, "balance_paise");
         bill["balance_paise"] = due - std::min(due, totals.total);
     }
     if (!bill.contains("returns") || !bill["returns"].is_array())
@@ -223,23 +224,23 @@ FakeReply saleReturn(Call& call) {
 FakeReply purchaseReturn(Call& call) {
     Account& account = *call.account;
     const Json body = call.body();
-    const std::string id = stringOf(body, "id");
+    const std::string id = returnText(body, "id");
     if (id.empty())
         return invalid({{"id", "A return needs its id."}});
     if (const auto seen = account.notes.find(id); seen != account.notes.end())
         return FakeReply::json(200, Json{{"purchase_return", seen->second}, {"replayed", true}});
     if (!textField(body, "device_id"))
         return invalid({{"device_id", "The device is missing."}});
-    const auto purchaseIt = account.purchases.find(stringOf(body, "purchase_id"));
+    const auto purchaseIt = account.purchases.find(returnText(body, "purchase_id"));
     if (purchaseIt == account.purchases.end())
         return invalid({{"purchase_id", "This purchase was not found."}});
     Json& purchase = purchaseIt->second;
-    if (stringOf(purchase, "status") == "cancelled")
+    if (returnText(purchase, "status") == "cancelled")
         return message(422, "This purchase is cancelled; nothing on it can be returned.");
     const std::optional<std::string> reason = textField(body, "reason");
     if (reason && QString::fromStdString(*reason).size() > 255)
         return invalid({{"reason", "Keep the reason under 255 characters."}});
-    const auto asked = requestedLines(body, "purchase_item_id", "qty");
+    const auto asked = returnLines(body, "purchase_item_id", "qty");
     if (!asked)
         return invalid({{"lines", "Choose how many of each item go back."}});
 
@@ -247,28 +248,28 @@ FakeReply purchaseReturn(Call& call) {
     std::vector<std::pair<qint64, GstLine>> figures;
     Json items = Json::array();
     for (const auto& [itemId, qty] : *asked) {
-        const Json* item = itemById(purchase, itemId);
+        const Json* item = returnItem(purchase, itemId);
         if (!item)
             return invalid({{"lines", "An item is not on this purchase."}});
-        const qint64 left = intOf(*item, "qty") - intOf(*item, "returned_qty");
+        const qint64 left = returnNumber(*item, "qty") - returnNumber(*item, "returned_qty");
         if (qty > left)
-            return tooMany(stringOf(*item, "name"), left);
-        const StockRow* batch = account.stock.find("batches", stringOf(*item, "batch_id"));
-        if (batch &&
-            intOf(batch->row, "qty_units") < qty * std::max<qint64>(1, intOf(*item, "units_per_pack")))
+            return returnTooMany(returnText(*item, "name"), left);
+        const StockRow* batch = account.stock.find("batches", returnText(*item, "batch_id"));
+        if (batch && returnNumber(batch->row, "qty_units") <
+                         qty * std::max<qint64>(1, returnNumber(*item, "units_per_pack")))
             return message(422,
-                           "Not enough of " + stringOf(*item, "name") + " is left in stock to send back.");
-        const GstLine line =
-            GstMath::purchaseLine(int(intOf(*item, "discount_bp")), int(intOf(*item, "gst_rate_bp")), inter,
-                                  qty, intOf(*item, "rate_paise"));
-        figures.emplace_back(intOf(*item, "gst_rate_bp"), line);
+                           "Not enough of " + returnText(*item, "name") + " is left in stock to send back.");
+        const GstLine line = GstMath::purchaseLine(int(returnNumber(*item, "discount_bp")),
+                                                   int(returnNumber(*item, "gst_rate_bp")), inter, qty,
+                                                   returnNumber(*item, "rate_paise"));
+        figures.emplace_back(returnNumber(*item, "gst_rate_bp"), line);
         items.push_back(Json{{"name", item->value("name", Json(nullptr))},
                              {"hsn", item->value("hsn", Json(nullptr))},
                              {"batch_no", item->value("batch_no", Json(nullptr))},
                              {"qty", qty},
-                             {"rate_paise", intOf(*item, "rate_paise")},
-                             {"discount_bp", intOf(*item, "discount_bp")},
-                             {"gst_rate_bp", intOf(*item, "gst_rate_bp")},
+                             {"rate_paise", returnNumber(*item, "rate_paise")},
+                             {"discount_bp", returnNumber(*item, "discount_bp")},
+                             {"gst_rate_bp", returnNumber(*item, "gst_rate_bp")},
                              {"taxable_paise", line.taxable},
                              {"total_paise", line.net}});
     }
@@ -279,16 +280,17 @@ FakeReply purchaseReturn(Call& call) {
 
     const std::string now = isoUtc(call.now);
     for (const auto& [itemId, qty] : *asked) {
-        Json& item = *itemById(purchase, itemId);
-        item["returned_qty"] = intOf(item, "returned_qty") + qty;
-        const qint64 units = qty * std::max<qint64>(1, intOf(item, "units_per_pack"));
-        moveUnits(account, stringOf(item, "batch_id"), -units, "purchase_return", "purchase_return", id, now);
+        Json& item = *returnItem(purchase, itemId);
+        item["returned_qty"] = returnNumber(item, "returned_qty") + qty;
+        const qint64 units = qty * std::max<qint64>(1, returnNumber(item, "units_per_pack"));
+        returnMoveUnits(account, returnText(item, "batch_id"), -units, "purchase_return", "purchase_return",
+                        id, now);
     }
-    const auto party = account.parties.find(stringOf(purchase, "party_id"));
+    const auto party = account.parties.find(returnText(purchase, "party_id"));
     Json note{
         {"id", id},
         {"kind", "debit_note"},
-        {"note_no", noteNumber(account, false, call.now)},
+        {"note_no", nextNoteNumber(account, false, call.now)},
         {"return_date", now},
         {"purchase_id", purchase.value("id", Json(nullptr))},
         {"supplier_invoice_no", purchase.value("supplier_invoice_no", Json(nullptr))},
@@ -301,10 +303,10 @@ FakeReply purchaseReturn(Call& call) {
         {"reason", reason ? Json(QString::fromStdString(*reason).trimmed().toStdString()) : Json(nullptr)},
         {"is_inter_state", inter},
         {"seller", account.shop}};
-    addMoney(note, totals);
+    noteMoney(note, totals);
     note["items"] = std::move(items);
-    note["tax_summary"] = taxSummary(figures);
-    const qint64 outstanding = intOf(purchase, "outstanding_paise");
+    note["tax_summary"] = noteTaxRows(figures);
+    const qint64 outstanding = returnNumber(purchase, "outstanding_paise");
     purchase["outstanding_paise"] = outstanding - std::min(outstanding, totals.total);
     account.notes[id] = note;
     call.changed = true;
@@ -316,12 +318,12 @@ FakeReply purchaseReturn(Call& call) {
 qint64 returnsBalanceOf(const Account& account, const std::string& partyId) {
     qint64 balance = 0;
     for (const auto& [id, note] : account.notes) {
-        if (stringOf(note, "party_id") != partyId)
+        if (returnText(note, "party_id") != partyId)
             continue;
-        if (stringOf(note, "kind") == "debit_note")
-            balance += intOf(note, "total_paise");
-        else if (stringOf(note, "refund_mode") == "credit")
-            balance -= intOf(note, "total_paise");
+        if (returnText(note, "kind") == "debit_note")
+            balance += returnNumber(note, "total_paise");
+        else if (returnText(note, "refund_mode") == "credit")
+            balance -= returnNumber(note, "total_paise");
     }
     return balance;
 }

@@ -310,7 +310,7 @@ TEST_F(PurchasesScreenTest, AFailedFirstPageShowsTheNoticeAndTryAgainReloads) {
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(textsOn(notice).contains(QStringLiteral("Down for upkeep")));
     status = 1;
-    QTest::keyClick(m_list, Qt::Key_F5);
+    testsupport::clickThroughWindow(m_list->findChild<QWidget*>(QStringLiteral("refreshPurchases")));
     ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 1; }));
     EXPECT_EQ(m_list->findChild<QWidget*>(QStringLiteral("offlineNotice")), nullptr);
 }
