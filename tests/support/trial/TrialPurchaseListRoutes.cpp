@@ -126,21 +126,9 @@ FakeReply cancelPurchase(Call& call) {
         takes.emplace_back(batchId, units);
     }
     const std::string now = isoUtc(call.now);
-    for (const auto& [batchId, units] : takes) {
-        Json row = account.stock.find("batches", batchId)->row;
-        row["qty_units"] = purchaseNumber(row, "qty_units") - units;
-        row["updated_at"] = now;
-        const Json productId = row["product_id"];
-        account.stock.put("batches", std::move(row));
-        account.stock.put("stock_movements", Json{{"id", randomHex(16)},
-                                                  {"batch_id", batchId},
-                                                  {"product_id", productId},
-                                                  {"delta_units", -units},
-                                                  {"reason", "purchase_cancel"},
-                                                  {"ref_type", "purchase"},
-                                                  {"ref_id", purchase.value("id", Json(nullptr))},
-                                                  {"occurred_at", now}});
-    }
+    for (const auto& [batchId, units] : takes)
+        moveBatchUnits(account, batchId, -units, "purchase_cancel", "purchase", purchaseText(purchase, "id"),
+                       now);
     purchase["status"] = "cancelled";
     purchase["cancel_reason"] = reason ? Json(*reason) : Json(nullptr);
     purchase["outstanding_paise"] = 0;

@@ -38,28 +38,6 @@ std::string nextNoteNumber(const Account& account, bool credit, const QDateTime&
         .toStdString();
 }
 
-// Moves `delta` units of the batch through the change feed; false when the batch is gone.
-bool returnMoveUnits(Account& account, const std::string& batchId, qint64 delta, const char* reason,
-                     const char* refType, const std::string& refId, const std::string& now) {
-    StockRow* batch = batchId.empty() ? nullptr : account.stock.find("batches", batchId);
-    if (!batch)
-        return false;
-    Json row = batch->row;
-    row["qty_units"] = returnNumber(row, "qty_units") + delta;
-    row["updated_at"] = now;
-    const Json productId = row["product_id"];
-    account.stock.put("batches", std::move(row));
-    account.stock.put("stock_movements", Json{{"id", randomHex(16)},
-                                              {"batch_id", batchId},
-                                              {"product_id", productId},
-                                              {"delta_units", delta},
-                                              {"reason", reason},
-                                              {"ref_type", refType},
-                                              {"ref_id", refId},
-                                              {"occurred_at", now}});
-    return true;
-}
-
 void noteMoney(Json& note, const GstTotals& totals) {
     note["taxable_paise"] = totals.taxable;
     note["cgst_paise"] = totals.cgst;
@@ -121,6 +99,39 @@ FakeReply returnTooMany(const std::string& name, qint64 left) {
                   {"message", "Only " + std::to_string(left) + " of " + name + " can still be returned."}});
 }
 
+// The checks both kinds share after the id: the device and the reason's length.
+std::optional<FakeReply> refusedBody(const Json& body, std::optional<std::string>& reason) {
+    if (!textField(body, "device_id"))
+        return invalid({{"device_id", "The device is missing."}});
+    reason = textField(body, "reason");
+    if (reason && QString::fromStdString(*reason).size() > 255)
+        return invalid({{"reason", "Keep the reason under 255 characters."}});
+    return std::nullopt;
+}
+
+Json noteItemOf(const Json& item, qint64 qty, qint64 ratePaise, const GstLine& line) {
+    return Json{{"name", item.value("name", Json(nullptr))},
+                {"hsn", item.value("hsn", Json(nullptr))},
+                {"batch_no", item.value("batch_no", Json(nullptr))},
+                {"qty", qty},
+                {"rate_paise", ratePaise},
+                {"discount_bp", returnNumber(item, "discount_bp")},
+                {"gst_rate_bp", returnNumber(item, "gst_rate_bp")},
+                {"taxable_paise", line.taxable},
+                {"total_paise", line.net}};
+}
+
+GstTotals totalsOf(const std::vector<std::pair<qint64, GstLine>>& figures) {
+    QList<GstLine> lines;
+    for (const auto& [rate, line] : figures)
+        lines.append(line);
+    return GstMath::totals(lines);
+}
+
+Json reasonOf(const std::optional<std::string>& reason) {
+    return reason ? Json(QString::fromStdString(*reason).trimmed().toStdString()) : Json(nullptr);
+}
+
 FakeReply saleReturn(Call& call) {
     Account& account = *call.account;
     const Json body = call.body();
@@ -129,8 +140,9 @@ FakeReply saleReturn(Call& call) {
         return invalid({{"id", "A return needs its id."}});
     if (const auto seen = account.notes.find(id); seen != account.notes.end())
         return FakeReply::json(200, Json{{"sale_return", seen->second}, {"replayed", true}});
-    if (!textField(body, "device_id"))
-        return invalid({{"device_id", "The device is missing."}});
+    std::optional<std::string> reason;
+    if (std::optional<FakeReply> refused = refusedBody(body, reason))
+        return *refused;
     const auto billIt = account.bills.find(returnText(body, "bill_id"));
     if (billIt == account.bills.end())
         return invalid({{"bill_id", "This bill was not found."}});
@@ -144,9 +156,6 @@ FakeReply saleReturn(Call& call) {
     const bool hasParty = bill.contains("party_id") && bill["party_id"].is_string();
     if (refund == "credit" && !hasParty && returnText(bill, "payment_mode") != "credit")
         return invalid({{"refund_mode", "This bill has no customer account to adjust."}});
-    const std::optional<std::string> reason = textField(body, "reason");
-    if (reason && QString::fromStdString(*reason).size() > 255)
-        return invalid({{"reason", "Keep the reason under 255 characters."}});
     const auto asked = returnLines(body, "bill_item_id", "qty_units");
     if (!asked)
         return invalid({{"lines", "Choose how many of each item come back."}});
@@ -167,43 +176,31 @@ FakeReply saleReturn(Call& call) {
             GstMath::line(int(returnNumber(*item, "discount_bp")), int(returnNumber(*item, "gst_rate_bp")),
                           inter, returnNumber(*item, "mrp_paise"), pricePack, qty);
         figures.emplace_back(returnNumber(*item, "gst_rate_bp"), line);
-        items.push_back(Json{{"name", item->value("name", Json(nullptr))},
-                             {"hsn", item->value("hsn", Json(nullptr))},
-                             {"batch_no", item->value("batch_no", Json(nullptr))},
-                             {"qty", qty},
-                             {"rate_paise", GstMath::roundDiv(line.gross, qty)},
-                             {"discount_bp", returnNumber(*item, "discount_bp")},
-                             {"gst_rate_bp", returnNumber(*item, "gst_rate_bp")},
-                             {"taxable_paise", line.taxable},
-                             {"total_paise", line.net}});
+        items.push_back(noteItemOf(*item, qty, GstMath::roundDiv(line.gross, qty), line));
     }
-    QList<GstLine> lines;
-    for (const auto& [rate, line] : figures)
-        lines.append(line);
-    const GstTotals totals = GstMath::totals(lines);
+    const GstTotals totals = totalsOf(figures);
 
     const std::string now = isoUtc(call.now);
     for (const auto& [itemId, qty] : *asked) {
         Json& item = *returnItem(bill, itemId);
         item["returned_qty"] = returnNumber(item, "returned_qty") + qty;
-        returnMoveUnits(account, returnText(item, "batch_id"), qty, "sale_return", "sale_return", id, now);
+        moveBatchUnits(account, returnText(item, "batch_id"), qty, "sale_return", "sale_return", id, now);
     }
-    Json note{
-        {"id", id},
-        {"kind", "credit_note"},
-        {"note_no", nextNoteNumber(account, true, call.now)},
-        {"return_date", now},
-        {"bill_id", bill.value("id", Json(nullptr))},
-        {"bill_invoice_no", bill.value("invoice_no", Json(nullptr))},
-        {"bill_date", bill.value("bill_date", Json(nullptr))},
-        {"party_id", bill.value("party_id", Json(nullptr))},
-        {"party_name", bill.value("customer_name", Json(nullptr))},
-        {"party_gstin", bill.value("customer_gstin", Json(nullptr))},
-        {"place_of_supply", bill.value("place_of_supply", Json(nullptr))},
-        {"refund_mode", refund.empty() ? Json(nullptr) : Json(refund)},
-        {"reason", reason ? Json(QString::fromStdString(*reason).trimmed().toStdString()) : Json(nullptr)},
-        {"is_inter_state", inter},
-        {"seller", bill.value("seller", Json::object())}};
+    Json note{{"id", id},
+              {"kind", "credit_note"},
+              {"note_no", nextNoteNumber(account, true, call.now)},
+              {"return_date", now},
+              {"bill_id", bill.value("id", Json(nullptr))},
+              {"bill_invoice_no", bill.value("invoice_no", Json(nullptr))},
+              {"bill_date", bill.value("bill_date", Json(nullptr))},
+              {"party_id", bill.value("party_id", Json(nullptr))},
+              {"party_name", bill.value("customer_name", Json(nullptr))},
+              {"party_gstin", bill.value("customer_gstin", Json(nullptr))},
+              {"place_of_supply", bill.value("place_of_supply", Json(nullptr))},
+              {"refund_mode", refund.empty() ? Json(nullptr) : Json(refund)},
+              {"reason", reasonOf(reason)},
+              {"is_inter_state", inter},
+              {"seller", bill.value("seller", Json::object())}};
     noteMoney(note, totals);
     note["items"] = std::move(items);
     note["tax_summary"] = noteTaxRows(figures);
@@ -229,17 +226,15 @@ FakeReply purchaseReturn(Call& call) {
         return invalid({{"id", "A return needs its id."}});
     if (const auto seen = account.notes.find(id); seen != account.notes.end())
         return FakeReply::json(200, Json{{"purchase_return", seen->second}, {"replayed", true}});
-    if (!textField(body, "device_id"))
-        return invalid({{"device_id", "The device is missing."}});
+    std::optional<std::string> reason;
+    if (std::optional<FakeReply> refused = refusedBody(body, reason))
+        return *refused;
     const auto purchaseIt = account.purchases.find(returnText(body, "purchase_id"));
     if (purchaseIt == account.purchases.end())
         return invalid({{"purchase_id", "This purchase was not found."}});
     Json& purchase = purchaseIt->second;
     if (returnText(purchase, "status") == "cancelled")
         return message(422, "This purchase is cancelled; nothing on it can be returned.");
-    const std::optional<std::string> reason = textField(body, "reason");
-    if (reason && QString::fromStdString(*reason).size() > 255)
-        return invalid({{"reason", "Keep the reason under 255 characters."}});
     const auto asked = returnLines(body, "purchase_item_id", "qty");
     if (!asked)
         return invalid({{"lines", "Choose how many of each item go back."}});
@@ -263,46 +258,35 @@ FakeReply purchaseReturn(Call& call) {
                                                    int(returnNumber(*item, "gst_rate_bp")), inter, qty,
                                                    returnNumber(*item, "rate_paise"));
         figures.emplace_back(returnNumber(*item, "gst_rate_bp"), line);
-        items.push_back(Json{{"name", item->value("name", Json(nullptr))},
-                             {"hsn", item->value("hsn", Json(nullptr))},
-                             {"batch_no", item->value("batch_no", Json(nullptr))},
-                             {"qty", qty},
-                             {"rate_paise", returnNumber(*item, "rate_paise")},
-                             {"discount_bp", returnNumber(*item, "discount_bp")},
-                             {"gst_rate_bp", returnNumber(*item, "gst_rate_bp")},
-                             {"taxable_paise", line.taxable},
-                             {"total_paise", line.net}});
+        items.push_back(noteItemOf(*item, qty, returnNumber(*item, "rate_paise"), line));
     }
-    QList<GstLine> lines;
-    for (const auto& [rate, line] : figures)
-        lines.append(line);
-    const GstTotals totals = GstMath::totals(lines);
+    const GstTotals totals = totalsOf(figures);
 
     const std::string now = isoUtc(call.now);
     for (const auto& [itemId, qty] : *asked) {
         Json& item = *returnItem(purchase, itemId);
         item["returned_qty"] = returnNumber(item, "returned_qty") + qty;
         const qint64 units = qty * std::max<qint64>(1, returnNumber(item, "units_per_pack"));
-        returnMoveUnits(account, returnText(item, "batch_id"), -units, "purchase_return", "purchase_return",
-                        id, now);
+        moveBatchUnits(account, returnText(item, "batch_id"), -units, "purchase_return", "purchase_return",
+                       id, now);
     }
     const auto party = account.parties.find(returnText(purchase, "party_id"));
-    Json note{
-        {"id", id},
-        {"kind", "debit_note"},
-        {"note_no", nextNoteNumber(account, false, call.now)},
-        {"return_date", now},
-        {"purchase_id", purchase.value("id", Json(nullptr))},
-        {"supplier_invoice_no", purchase.value("supplier_invoice_no", Json(nullptr))},
-        {"party_id", purchase.value("party_id", Json(nullptr))},
-        {"party_name", purchase.value("supplier_name", Json(nullptr))},
-        {"party_gstin", purchase.value("supplier_gstin", Json(nullptr))},
-        {"place_of_supply",
-         party != account.parties.end() ? party->second.value("state_code", Json(nullptr)) : Json(nullptr)},
-        {"refund_mode", nullptr},
-        {"reason", reason ? Json(QString::fromStdString(*reason).trimmed().toStdString()) : Json(nullptr)},
-        {"is_inter_state", inter},
-        {"seller", account.shop}};
+    Json note{{"id", id},
+              {"kind", "debit_note"},
+              {"note_no", nextNoteNumber(account, false, call.now)},
+              {"return_date", now},
+              {"purchase_id", purchase.value("id", Json(nullptr))},
+              {"supplier_invoice_no", purchase.value("supplier_invoice_no", Json(nullptr))},
+              {"party_id", purchase.value("party_id", Json(nullptr))},
+              {"party_name", purchase.value("supplier_name", Json(nullptr))},
+              {"party_gstin", purchase.value("supplier_gstin", Json(nullptr))},
+              {"place_of_supply", party != account.parties.end()
+                                      ? party->second.value("state_code", Json(nullptr))
+                                      : Json(nullptr)},
+              {"refund_mode", nullptr},
+              {"reason", reasonOf(reason)},
+              {"is_inter_state", inter},
+              {"seller", account.shop}};
     noteMoney(note, totals);
     note["items"] = std::move(items);
     note["tax_summary"] = noteTaxRows(figures);
@@ -314,6 +298,28 @@ FakeReply purchaseReturn(Call& call) {
 }
 
 } // namespace
+
+bool moveBatchUnits(Account& account, const std::string& batchId, qint64 delta, const char* reason,
+                    const char* refType, const std::string& refId, const std::string& now) {
+    StockRow* batch = batchId.empty() ? nullptr : account.stock.find("batches", batchId);
+    if (!batch)
+        return false;
+    Json row = batch->row;
+    const auto qty = row.find("qty_units");
+    row["qty_units"] = (qty != row.end() && qty->is_number_integer() ? qty->get<qint64>() : 0) + delta;
+    row["updated_at"] = now;
+    const Json productId = row["product_id"];
+    account.stock.put("batches", std::move(row));
+    account.stock.put("stock_movements", Json{{"id", randomHex(16)},
+                                              {"batch_id", batchId},
+                                              {"product_id", productId},
+                                              {"delta_units", delta},
+                                              {"reason", reason},
+                                              {"ref_type", refType},
+                                              {"ref_id", refId},
+                                              {"occurred_at", now}});
+    return true;
+}
 
 qint64 returnsBalanceOf(const Account& account, const std::string& partyId) {
     qint64 balance = 0;

@@ -145,10 +145,10 @@ QWidget* PurchaseDetailScreen::buildContent(const Purchase& purchase) {
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(10);
         if (purchase.outstandingPaise > 0) {
-            auto* pay = new SecondaryButton(
-                QStringLiteral("Pay supplier"), [this] { spawn(this, this->pay()); }, Glyph::ArrowForward);
-            pay->setObjectName(QStringLiteral("paySupplier"));
-            m_actions << pay;
+            auto* payButton = new SecondaryButton(
+                QStringLiteral("Pay supplier"), [this] { spawn(this, pay()); }, Glyph::ArrowForward);
+            payButton->setObjectName(QStringLiteral("paySupplier"));
+            m_actions << payButton;
         }
         if (returnable) {
             auto* back = new SecondaryButton(

@@ -3,6 +3,7 @@
 #include "core/Inr.h"
 
 #include <QLocale>
+#include <QStringList>
 
 int PurchasesListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());

@@ -88,6 +88,8 @@ protected:
             []() -> QCoro::Task<QString> { co_return QStringLiteral("dev-1"); },
             [this] { return m_auth->token(); }, [this] { return m_auth->email(); },
             [this] { return m_auth->userId(); }, m_db.helper(), options, m_clock);
+        // As start-up wires it: applied server rows reload the stock view.
+        sync->setOnDataChanged([this] { spawn(m_stock.get(), m_stock->load()); });
         m_services.sync = sync.get();
         return sync;
     }
@@ -268,7 +270,8 @@ TEST_F(AccountsTrialTest, ASupplierReturnAndACancelTakeThePurchasesStockOutOnce)
     click(QStringLiteral("confirmCancel"));
     ASSERT_TRUE(waitUntil([&] { return detail->purchase() && detail->purchase()->cancelled; }));
     EXPECT_EQ(serverUnits(QStringLiteral("APX77")), 0);
-    ASSERT_TRUE(waitUntil([&] { return !detail->isBusy(); }));
+    // The sync the cancel started brings the batch's new quantity onto the device.
+    ASSERT_TRUE(waitUntil([&] { return localUnits(QStringLiteral("APX77")) == 0; }));
     awaitTask(sync->syncNow());
     awaitTask(m_stock->load());
     EXPECT_EQ(localUnits(QStringLiteral("APX77")), 0) << "taken out once";

@@ -5,7 +5,9 @@
 #include "presentation/screens/accounts/PurchaseDetailScreen.h"
 #include "presentation/screens/accounts/PurchasesListModel.h"
 #include "presentation/screens/accounts/PurchasesScreen.h"
+#include "presentation/screens/billing/AmountRow.h"
 #include "presentation/widgets/AppBar.h"
+#include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/StatCard.h"
@@ -89,8 +91,9 @@ Json purchaseJson(const std::string& id) {
 class PurchasesScreenTest : public AccountsFixture {
 protected:
     void TearDown() override {
-        if (m_list)
+        if (m_list) {
             EXPECT_TRUE(waitUntil([this] { return !m_list->isLoading(); }));
+        }
         QTest::qWait(50);
         AccountsFixture::TearDown();
     }
@@ -132,8 +135,8 @@ protected:
     }
 
     [[nodiscard]] QString rowValue(const QString& name) const {
-        auto* row = m_detail->findChild<QWidget*>(QStringLiteral("amount ") + name);
-        return row ? row->findChildren<PlainLabel*>().last()->text() : QStringLiteral("(none)");
+        auto* row = m_detail->findChild<AmountRow*>(QStringLiteral("amount ") + name);
+        return row ? row->valueView()->text() : QStringLiteral("(none)");
     }
 
     testsupport::ManualTimers m_timers;
@@ -226,7 +229,7 @@ TEST_F(PurchasesScreenTest, RangesSearchAndTheSummary) {
     m_server.clearRequests();
     m_list->searchField()->setFocus();
     QTest::keyClicks(m_list->searchField(), QStringLiteral("Kum"));
-    ManualTimer& pause = m_timers.at(0);
+    testsupport::ManualTimer& pause = m_timers.at(0);
     EXPECT_EQ(pause.interval(), std::chrono::milliseconds(350));
     EXPECT_EQ(pause.starts(), 3);
     QApplication::processEvents();

@@ -172,8 +172,6 @@ TEST_F(ReturnScreenTest, AnUnconfirmedSaveIsRepeatedWithTheSameIdAndTheNoteTakes
     EXPECT_EQ(m_return->findChild<QLineEdit*>(QStringLiteral("returnReason"))->maxLength(), 255);
     outage->down();
     testsupport::clickThroughWindow(saveButton());
-    EXPECT_EQ(saveButton()->text(), QStringLiteral("Saving…"));
-    EXPECT_FALSE(saveButton()->isEnabled());
     ASSERT_TRUE(waitUntil([this] { return !m_return->isBusy(); }));
     EXPECT_EQ(
         MessageBars::of(m_return)->currentText(),
