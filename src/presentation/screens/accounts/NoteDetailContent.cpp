@@ -3,8 +3,8 @@
 #include "core/Fmt.h"
 #include "core/Inr.h"
 #include "domain/GstStates.h"
+#include "presentation/screens/accounts/AmountsCard.h"
 #include "presentation/screens/accounts/InfoLine.h"
-#include "presentation/screens/billing/AmountRow.h"
 #include "presentation/screens/billing/BillingCard.h"
 #include "presentation/screens/billing/SignedInr.h"
 #include "presentation/widgets/CardSurface.h"
@@ -136,31 +136,19 @@ QWidget* itemsCard(const ReturnNote& note) {
 }
 
 QWidget* totalsCard(const ReturnNote& note) {
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const auto add = [column](const QString& name, const QString& value, bool strong = false) {
-        auto* row = new AmountRow(name, value, strong, strong);
-        row->setObjectName(QStringLiteral("amount ") + name);
-        column->addWidget(row);
-    };
+    QList<std::pair<QString, QString>> rows;
     if (shopRegistered(note)) {
-        add(QStringLiteral("Taxable value"), Inr::format(note.taxablePaise));
+        rows.append({QStringLiteral("Taxable value"), Inr::format(note.taxablePaise)});
         if (note.isInterState) {
-            add(QStringLiteral("IGST"), Inr::format(note.igstPaise));
+            rows.append({QStringLiteral("IGST"), Inr::format(note.igstPaise)});
         } else {
-            add(QStringLiteral("CGST"), Inr::format(note.cgstPaise));
-            add(QStringLiteral("SGST"), Inr::format(note.sgstPaise));
+            rows.append({QStringLiteral("CGST"), Inr::format(note.cgstPaise)});
+            rows.append({QStringLiteral("SGST"), Inr::format(note.sgstPaise)});
         }
     }
     if (note.roundOffPaise != 0)
-        add(QStringLiteral("Round off"), signedInr(note.roundOffPaise));
-    column->addSpacing(6);
-    column->addWidget(noteDivider());
-    column->addSpacing(6);
-    add(QStringLiteral("Total"), Inr::format(note.totalPaise), true);
-    auto* card = new BillingCard(inner);
+        rows.append({QStringLiteral("Round off"), signedInr(note.roundOffPaise)});
+    auto* card = new AmountsCard(rows, QStringLiteral("Total"), Inr::format(note.totalPaise));
     card->setObjectName(QStringLiteral("noteTotals"));
     return card;
 }

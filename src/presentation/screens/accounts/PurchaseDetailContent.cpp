@@ -1,8 +1,8 @@
 #include "presentation/screens/accounts/PurchaseDetailContent.h"
 
 #include "core/Inr.h"
+#include "presentation/screens/accounts/AmountsCard.h"
 #include "presentation/screens/accounts/InfoLine.h"
-#include "presentation/screens/billing/AmountRow.h"
 #include "presentation/screens/billing/BillingCard.h"
 #include "presentation/screens/billing/SignedInr.h"
 #include "presentation/widgets/PlainLabel.h"
@@ -141,32 +141,20 @@ QWidget* itemsCard(const Purchase& purchase) {
 }
 
 QWidget* totalsCard(const Purchase& purchase) {
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const auto add = [column](const QString& name, const QString& value, bool strong = false) {
-        auto* row = new AmountRow(name, value, strong, strong);
-        row->setObjectName(QStringLiteral("amount ") + name);
-        column->addWidget(row);
-    };
-    add(QStringLiteral("Amount before discount"), Inr::format(purchase.subtotalPaise));
+    QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("Amount before discount"), Inr::format(purchase.subtotalPaise)}};
     if (purchase.discountPaise > 0)
-        add(QStringLiteral("Discount"), QStringLiteral("-") + Inr::format(purchase.discountPaise));
-    add(QStringLiteral("Taxable value"), Inr::format(purchase.taxablePaise));
+        rows.append({QStringLiteral("Discount"), QStringLiteral("-") + Inr::format(purchase.discountPaise)});
+    rows.append({QStringLiteral("Taxable value"), Inr::format(purchase.taxablePaise)});
     if (purchase.isInterState) {
-        add(QStringLiteral("IGST (input)"), Inr::format(purchase.igstPaise));
+        rows.append({QStringLiteral("IGST (input)"), Inr::format(purchase.igstPaise)});
     } else {
-        add(QStringLiteral("CGST (input)"), Inr::format(purchase.cgstPaise));
-        add(QStringLiteral("SGST (input)"), Inr::format(purchase.sgstPaise));
+        rows.append({QStringLiteral("CGST (input)"), Inr::format(purchase.cgstPaise)});
+        rows.append({QStringLiteral("SGST (input)"), Inr::format(purchase.sgstPaise)});
     }
     if (purchase.roundOffPaise != 0)
-        add(QStringLiteral("Round off"), signedInr(purchase.roundOffPaise));
-    column->addSpacing(6);
-    column->addWidget(thinLine());
-    column->addSpacing(6);
-    add(QStringLiteral("Total"), Inr::format(purchase.totalPaise), true);
-    auto* card = new BillingCard(inner);
+        rows.append({QStringLiteral("Round off"), signedInr(purchase.roundOffPaise)});
+    auto* card = new AmountsCard(rows, QStringLiteral("Total"), Inr::format(purchase.totalPaise));
     card->setObjectName(QStringLiteral("purchaseTotals"));
     return card;
 }

@@ -9,29 +9,26 @@
 #include "presentation/screens/billing/BillingSectionLabel.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
-#include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/MessageBars.h"
-#include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/ReasonDialog.h"
 #include "presentation/widgets/SecondaryButton.h"
+#include "presentation/widgets/ThinProgress.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "sync/SyncEngine.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 PurchaseDetailScreen::PurchaseDetailScreen(QString purchaseId, AccountingApi& api, AuthService& auth,
                                            ScreenRegistry& screens, SyncEngine* sync, QWidget* parent)
@@ -122,14 +119,7 @@ QWidget* PurchaseDetailScreen::buildContent(const Purchase& purchase) {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_busyBar = new QProgressBar;
-    m_busyBar->setObjectName(QStringLiteral("purchaseBusy"));
-    m_busyBar->setRange(0, 0);
-    m_busyBar->setTextVisible(false);
-    m_busyBar->setFixedHeight(3);
-    QSizePolicy keep = m_busyBar->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_busyBar->setSizePolicy(keep);
+    m_busyBar = new ThinProgress(QStringLiteral("purchaseBusy"), true);
     m_busyBar->hide();
     layout->addWidget(m_busyBar);
 
@@ -250,47 +240,17 @@ QCoro::Task<> PurchaseDetailScreen::returnGoods() {
         co_await load();
 }
 
-QCoro::Task<std::optional<QString>> PurchaseDetailScreen::askCancel() {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* sentence = new PlainLabel(
-        QStringLiteral(
-            "Its stock is taken back out of inventory and it leaves the supplier’s account. Use this "
-            "for a bill entered by mistake; for goods sent back, use Return to supplier."),
-        AppTheme::body(AppTheme::ink, 14));
-    sentence->setWordWrap(true);
-    column->addWidget(sentence);
-    auto* field = new QLineEdit;
-    field->setObjectName(QStringLiteral("cancelReason"));
-    field->setPlaceholderText(QStringLiteral("Reason (optional)"));
-    field->setAccessibleName(QStringLiteral("Reason (optional)"));
-    field->setMaxLength(kReasonLimit);
-    column->addWidget(field);
-    auto typed = std::make_shared<QString>();
-    connect(field, &QLineEdit::textChanged, field, [typed](const QString& text) { *typed = text; });
-    auto* card = new DialogCard(QStringLiteral("Cancel this purchase?"), body);
-    card->setObjectName(QStringLiteral("cancelDialog"));
-    card->addButton(QStringLiteral("Keep"), false)->setObjectName(QStringLiteral("keepPurchase"));
-    card->addButton(QStringLiteral("Cancel purchase"), true, DialogCard::Danger)
-        ->setObjectName(QStringLiteral("confirmCancel"));
-    Navigator* nav = Navigator::of(this);
-    if (!nav) {
-        delete card;
-        co_return std::nullopt;
-    }
-    const std::optional<bool> answer = co_await nav->open<bool>({card, RouteKind::Dialog, 440});
-    if (!answer.value_or(false))
-        co_return std::nullopt;
-    co_return *typed;
-}
-
 QCoro::Task<> PurchaseDetailScreen::cancel() {
     if (!m_purchase || m_purchase->cancelled)
         co_return;
     const QPointer<PurchaseDetailScreen> self(this);
-    std::optional<QString> reason = co_await askCancel();
+    ReasonQuestion question{
+        QStringLiteral("Cancel this purchase?"),
+        QStringLiteral(
+            "Its stock is taken back out of inventory and it leaves the supplier’s account. Use this "
+            "for a bill entered by mistake; for goods sent back, use Return to supplier."),
+        QStringLiteral("Keep"), QStringLiteral("keepPurchase"), QStringLiteral("Cancel purchase")};
+    std::optional<QString> reason = co_await ReasonDialog::ask(this, std::move(question));
     if (!reason || !self || !m_purchase || !m_auth.isLoggedIn())
         co_return;
     const QPointer<SyncEngine> sync = m_sync;

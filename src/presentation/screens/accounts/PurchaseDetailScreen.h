@@ -29,7 +29,6 @@ class PurchaseDetailScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kContentWidth = 760;
-    static constexpr int kReasonLimit = 255;
 
     // `sync` may be null (no sync engine running).
     PurchaseDetailScreen(QString purchaseId, AccountingApi& api, AuthService& auth, ScreenRegistry& screens,
@@ -56,7 +55,6 @@ private:
     void setBusy(bool busy);
     void toast(const QString& text);
     [[nodiscard]] QWidget* buildContent(const Purchase& purchase);
-    QCoro::Task<std::optional<QString>> askCancel();
 
     QString m_purchaseId;
     AccountingApi& m_api;

@@ -16,6 +16,7 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/ThinProgress.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "theme/AppIcons.h"
@@ -123,11 +124,7 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &PurchasesScreen::maybeLoadMore);
     connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PurchasesScreen::maybeLoadMore);
 
-    m_footer = new QProgressBar;
-    m_footer->setObjectName(QStringLiteral("purchasesLoading"));
-    m_footer->setRange(0, 0);
-    m_footer->setTextVisible(false);
-    m_footer->setFixedHeight(3);
+    m_footer = new ThinProgress(QStringLiteral("purchasesLoading"));
 
     m_listPage = new QWidget;
     auto* listColumn = new QVBoxLayout(m_listPage);

@@ -4,6 +4,7 @@
 #include "core/Spawn.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/accounts/AccountsPill.h"
+#include "presentation/screens/accounts/AmountsCard.h"
 #include "presentation/screens/accounts/ReturnLineDelegate.h"
 #include "presentation/screens/accounts/ReturnLinesModel.h"
 #include "presentation/screens/accounts/ScrollingColumn.h"
@@ -25,7 +26,6 @@
 #include "theme/AppTheme.h"
 
 #include <QDebug>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -63,13 +63,6 @@ QCoro::Task<> settleReturn(QPointer<SyncEngine> sync, QPointer<MedicineProvider>
     }
     if (stock)
         co_await stock->load();
-}
-
-QFrame* rule() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::line.name()));
-    return line;
 }
 
 } // namespace
@@ -223,29 +216,19 @@ QWidget* ReturnScreen::moneyBack() {
 }
 
 QWidget* ReturnScreen::totalsCard() {
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const auto add = [column](const QString& name, bool strong = false) {
-        auto* row = new AmountRow(name, QString(), strong, strong);
-        row->setObjectName(QStringLiteral("amount ") + name);
-        column->addWidget(row);
-        return row;
-    };
-    m_taxable = add(QStringLiteral("Taxable value"));
-    m_gst = add(QStringLiteral("GST reversed"));
-    m_roundOff = add(QStringLiteral("Round off"));
-    column->addSpacing(6);
-    column->addWidget(rule());
-    column->addSpacing(6);
-    m_total = add(m_draft.isSale() ? QStringLiteral("Credit note total") : QStringLiteral("Debit note total"),
-                  true);
-    auto* hint = new PlainLabel(QStringLiteral("The server works out the final amounts."),
-                                AppTheme::body(AppTheme::muted, 12));
-    column->addWidget(hint);
-    auto* card = new BillingCard(inner);
+    const QString totalLabel =
+        m_draft.isSale() ? QStringLiteral("Credit note total") : QStringLiteral("Debit note total");
+    auto* card = new AmountsCard({{QStringLiteral("Taxable value"), QString()},
+                                  {QStringLiteral("GST reversed"), QString()},
+                                  {QStringLiteral("Round off"), QString()}},
+                                 totalLabel, QString());
     card->setObjectName(QStringLiteral("returnTotals"));
+    card->addFootnote(new PlainLabel(QStringLiteral("The server works out the final amounts."),
+                                     AppTheme::body(AppTheme::muted, 12)));
+    m_taxable = card->row(QStringLiteral("Taxable value"));
+    m_gst = card->row(QStringLiteral("GST reversed"));
+    m_roundOff = card->row(QStringLiteral("Round off"));
+    m_total = card->row(totalLabel);
     return card;
 }
 
