@@ -3,13 +3,13 @@
 #include "core/Inr.h"
 #include "presentation/screens/accounts/AmountsCard.h"
 #include "presentation/screens/accounts/InfoLine.h"
+#include "presentation/screens/accounts/ItemRowsCard.h"
 #include "presentation/screens/billing/BillingCard.h"
 #include "presentation/screens/billing/SignedInr.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/StatusPill.h"
 #include "theme/AppTheme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -24,13 +24,6 @@ PlainLabel* textLabel(const QString& text, const TextStyle& style, const QString
     if (!objectName.isEmpty())
         l->setObjectName(objectName);
     return l;
-}
-
-QFrame* thinLine() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::line.name()));
-    return line;
 }
 
 bool present(const std::optional<QString>& text) {
@@ -105,37 +98,21 @@ QString itemQtyLine(const PurchaseItem& item) {
 }
 
 QWidget* itemsCard(const Purchase& purchase) {
-    auto* inner = new QWidget;
-    auto* rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (int i = 0; i < purchase.items.size(); ++i) {
-        const PurchaseItem& item = purchase.items.at(i);
-        if (i > 0)
-            rows->addWidget(thinLine());
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("purchaseItem"));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(16, 12, 16, 12);
-        line->setSpacing(12);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(3);
-        texts->addWidget(
-            textLabel(item.name, AppTheme::body(AppTheme::ink, 14.5, 700), QStringLiteral("itemName")));
-        texts->addWidget(textLabel(itemBatchLine(item), AppTheme::body(AppTheme::muted, 12),
-                                   QStringLiteral("itemBatchLine")));
-        texts->addWidget(
-            textLabel(itemQtyLine(item), AppTheme::body(AppTheme::muted, 12), QStringLiteral("itemQtyLine")));
+    const TextStyle grey = AppTheme::body(AppTheme::muted, 12);
+    QList<ItemRowsCard::Row> rows;
+    for (const PurchaseItem& item : purchase.items) {
+        ItemRowsCard::Row row{QStringLiteral("purchaseItem"),
+                              item.name,
+                              QStringLiteral("itemName"),
+                              {{itemBatchLine(item), grey, QStringLiteral("itemBatchLine")},
+                               {itemQtyLine(item), grey, QStringLiteral("itemQtyLine")}},
+                              Inr::format(item.totalPaise)};
         if (item.returnedQty > 0)
-            texts->addWidget(textLabel(QString::number(item.returnedQty) + QStringLiteral(" returned"),
-                                       AppTheme::body(AppTheme::danger, 12, 700),
-                                       QStringLiteral("itemReturned")));
-        line->addLayout(texts, 1);
-        auto* total = new PlainLabel(Inr::format(item.totalPaise), AppTheme::body(AppTheme::ink, 14.5, 700));
-        line->addWidget(total, 0, Qt::AlignTop);
-        rows->addWidget(row);
+            row.lines.append({QString::number(item.returnedQty) + QStringLiteral(" returned"),
+                              AppTheme::body(AppTheme::danger, 12, 700), QStringLiteral("itemReturned")});
+        rows.append(std::move(row));
     }
-    auto* card = new BillingCard(inner, QMargins());
+    auto* card = new ItemRowsCard(rows);
     card->setObjectName(QStringLiteral("purchaseItems"));
     return card;
 }
