@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 using trial::Fault;
@@ -571,6 +572,7 @@ BatchState batchState(const TrialServer& server, const std::string& id) {
         if (entry["row"]["batch_id"] == id && entry["row"]["reason"] != "purchase")
             state.movements.emplace_back(entry["row"]["reason"], entry["row"]["delta_units"]);
     }
+    std::sort(state.movements.begin(), state.movements.end());
     return state;
 }
 
@@ -652,8 +654,9 @@ TEST_F(TrialServerTest, PurchasesAreListedReturnedOnceAndCancelledOnce) {
     EXPECT_EQ(wait(client.postResult(q(cancelPath), Json{{"device_id", "dev-1"}}, m_token)).status, 422);
     const BatchState after = batchState(*m_server, batchId);
     EXPECT_EQ(after.qty, 0);
-    EXPECT_EQ(after.movements, (std::vector<std::pair<std::string, qint64>>{{"purchase_return", -45},
-                                                                            {"purchase_cancel", -135}}));
+    // The store keeps movements by their random ids, so their order says nothing.
+    EXPECT_EQ(after.movements, (std::vector<std::pair<std::string, qint64>>{{"purchase_cancel", -135},
+                                                                            {"purchase_return", -45}}));
     page = listed({});
     EXPECT_EQ(page["data"][0]["status"], "cancelled");
     EXPECT_EQ(page["summary"]["count"], 0) << "a cancelled purchase counts for nothing";
