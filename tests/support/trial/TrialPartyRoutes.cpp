@@ -60,7 +60,7 @@ qint64 balanceOf(const Account& account, const Json& party) {
         const qint64 amount = paiseIn(payment, "amount_paise");
         balance += textIn(payment, "direction") == "in" ? -amount : amount;
     }
-    return balance;
+    return balance + returnsBalanceOf(account, id);
 }
 
 Json partyAnswer(const Account& account, const Json& party) {

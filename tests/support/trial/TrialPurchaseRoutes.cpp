@@ -135,6 +135,7 @@ FakeReply createPurchase(Call& call) {
         const qint64 total = net * qty;
         subtotal += total;
         items.push_back(Json{{"id", itemId++},
+                             {"batch_id", batchId},
                              {"name", product->row.value("name", "")},
                              {"hsn", line.contains("hsn") ? line["hsn"] : Json(nullptr)},
                              {"batch_no", line.contains("batch_no") ? line["batch_no"] : Json(nullptr)},
@@ -167,6 +168,7 @@ FakeReply createPurchase(Call& call) {
                   {"total_paise", subtotal},
                   {"outstanding_paise", subtotal},
                   {"status", "active"},
+                  {"created_at", now},
                   {"items", items}};
     account.purchases[*id] = purchase;
     call.changed = true;

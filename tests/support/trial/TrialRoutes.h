@@ -83,5 +83,16 @@ void addInvoiceScanRoutes(RouteTable& routes);
 void addReportRoutes(RouteTable& routes);
 // POST /purchases: a supplier bill recorded, its stock added for the next pull.
 void addPurchaseRoutes(RouteTable& routes);
+// GET /purchases (from a first day, searched, paged, with the summary), GET /purchases/{id} and its cancel.
+void addPurchaseListRoutes(RouteTable& routes);
+// POST /sale-returns and POST /purchase-returns: numbered notes that move the stock.
+void addReturnRoutes(RouteTable& routes);
+// What the party's notes moved its balance by: down by sale returns adjusted in account, up by
+// returns to the supplier.
+[[nodiscard]] qint64 returnsBalanceOf(const Account& account, const std::string& partyId);
+// Moves `delta` units of the batch and records the movement, so that the pull hands both out; false
+// when there is no such batch.
+bool moveBatchUnits(Account& account, const std::string& batchId, qint64 delta, const char* reason,
+                    const char* refType, const std::string& refId, const std::string& now);
 
 } // namespace trial

@@ -7,7 +7,11 @@
 #include "presentation/screens/accounts/NoteDetailScreen.h"
 #include "presentation/screens/accounts/PartyPicker.h"
 #include "presentation/screens/accounts/PaymentScreen.h"
+#include "presentation/screens/accounts/PurchaseDetailScreen.h"
+#include "presentation/screens/accounts/PurchasesScreen.h"
+#include "presentation/screens/accounts/ReturnScreen.h"
 #include "presentation/screens/billing/AccountScreenRequests.h"
+#include "presentation/screens/billing/NewBillScreen.h"
 
 namespace {
 
@@ -34,5 +38,22 @@ void registerAccountScreens(ScreenRegistry& screens) {
         return new NoteDetailScreen(request.note, unlessEmpty(request.noteId), request.isCredit,
                                     request.justSaved, request.api ? *request.api : *s.accounting, *s.auth,
                                     std::move(share));
+    });
+    screens.set(ScreenId::Purchases, [](AppServices& s, const QVariant&) {
+        return new PurchasesScreen(*s.accounting, *s.auth, *s.screens, *s.clock);
+    });
+    screens.set(ScreenId::PurchaseDetail, [](AppServices& s, const QVariant& argument) {
+        return new PurchaseDetailScreen(argument.toString(), *s.accounting, *s.auth, *s.screens, s.sync);
+    });
+    // A bare Bill (bill detail's "Return items") or a ReturnRequest.
+    screens.set(ScreenId::SaleReturn, [](AppServices& s, const QVariant& argument) {
+        ReturnRequest request;
+        if (argument.metaType() == QMetaType::fromType<Bill>())
+            request.bill = argument.value<Bill>();
+        else
+            request = argument.value<ReturnRequest>();
+        return new ReturnScreen(std::move(request.purchase), std::move(request.bill),
+                                request.api ? *request.api : *s.accounting, *s.auth, *s.screens, s.sync,
+                                s.stock);
     });
 }

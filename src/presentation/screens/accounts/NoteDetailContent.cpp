@@ -3,8 +3,9 @@
 #include "core/Fmt.h"
 #include "core/Inr.h"
 #include "domain/GstStates.h"
+#include "presentation/screens/accounts/AmountsCard.h"
 #include "presentation/screens/accounts/InfoLine.h"
-#include "presentation/screens/billing/AmountRow.h"
+#include "presentation/screens/accounts/ItemRowsCard.h"
 #include "presentation/screens/billing/BillingCard.h"
 #include "presentation/screens/billing/SignedInr.h"
 #include "presentation/widgets/CardSurface.h"
@@ -13,7 +14,6 @@
 #include "services/accounts/AccountingPdf.h"
 #include "theme/AppTheme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -31,13 +31,6 @@ PlainLabel* noteLabel(const QString& text, const TextStyle& style, const QString
     if (!objectName.isEmpty())
         l->setObjectName(objectName);
     return l;
-}
-
-QFrame* noteDivider() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::line.name()));
-    return line;
 }
 
 } // namespace
@@ -106,61 +99,35 @@ QString itemLine(const ReturnNoteItem& item, bool registered) {
 
 QWidget* itemsCard(const ReturnNote& note) {
     const bool registered = shopRegistered(note);
-    auto* inner = new QWidget;
-    auto* rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    QList<ItemRowsCard::Row> rows;
     for (qsizetype i = 0; i < note.items.size(); ++i) {
         const ReturnNoteItem& item = note.items.at(i);
-        if (i > 0)
-            rows->addWidget(noteDivider());
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("noteItem%1").arg(i));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(16, 12, 16, 12);
-        line->setSpacing(12);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(3);
-        texts->addWidget(noteLabel(item.name, AppTheme::body(AppTheme::ink, 14.5, 700)));
-        texts->addWidget(noteLabel(itemLine(item, registered), AppTheme::body(AppTheme::muted, 12),
-                                   QStringLiteral("itemLine")));
-        line->addLayout(texts, 1);
-        auto* total = noteLabel(Inr::format(item.totalPaise), AppTheme::body(AppTheme::ink, 14.5, 700));
-        total->setWordWrap(false);
-        line->addWidget(total, 0, Qt::AlignTop);
-        rows->addWidget(row);
+        rows.append(
+            {QStringLiteral("noteItem%1").arg(i),
+             item.name,
+             QString(),
+             {{itemLine(item, registered), AppTheme::body(AppTheme::muted, 12), QStringLiteral("itemLine")}},
+             Inr::format(item.totalPaise)});
     }
-    auto* card = new BillingCard(inner, QMargins());
+    auto* card = new ItemRowsCard(rows);
     card->setObjectName(QStringLiteral("noteItems"));
     return card;
 }
 
 QWidget* totalsCard(const ReturnNote& note) {
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const auto add = [column](const QString& name, const QString& value, bool strong = false) {
-        auto* row = new AmountRow(name, value, strong, strong);
-        row->setObjectName(QStringLiteral("amount ") + name);
-        column->addWidget(row);
-    };
+    QList<std::pair<QString, QString>> rows;
     if (shopRegistered(note)) {
-        add(QStringLiteral("Taxable value"), Inr::format(note.taxablePaise));
+        rows.append({QStringLiteral("Taxable value"), Inr::format(note.taxablePaise)});
         if (note.isInterState) {
-            add(QStringLiteral("IGST"), Inr::format(note.igstPaise));
+            rows.append({QStringLiteral("IGST"), Inr::format(note.igstPaise)});
         } else {
-            add(QStringLiteral("CGST"), Inr::format(note.cgstPaise));
-            add(QStringLiteral("SGST"), Inr::format(note.sgstPaise));
+            rows.append({QStringLiteral("CGST"), Inr::format(note.cgstPaise)});
+            rows.append({QStringLiteral("SGST"), Inr::format(note.sgstPaise)});
         }
     }
     if (note.roundOffPaise != 0)
-        add(QStringLiteral("Round off"), signedInr(note.roundOffPaise));
-    column->addSpacing(6);
-    column->addWidget(noteDivider());
-    column->addSpacing(6);
-    add(QStringLiteral("Total"), Inr::format(note.totalPaise), true);
-    auto* card = new BillingCard(inner);
+        rows.append({QStringLiteral("Round off"), signedInr(note.roundOffPaise)});
+    auto* card = new AmountsCard(rows, QStringLiteral("Total"), Inr::format(note.totalPaise));
     card->setObjectName(QStringLiteral("noteTotals"));
     return card;
 }

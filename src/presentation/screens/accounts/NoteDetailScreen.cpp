@@ -9,6 +9,7 @@
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/SecondaryButton.h"
+#include "presentation/widgets/ThinProgress.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
 
@@ -109,15 +110,7 @@ QWidget* NoteDetailScreen::buildContent(const ReturnNote& note) {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_busyBar = new QProgressBar;
-    m_busyBar->setObjectName(QStringLiteral("noteBusy"));
-    m_busyBar->setRange(0, 0);
-    m_busyBar->setTextVisible(false);
-    m_busyBar->setFixedHeight(3);
-    // Keeps its place while hidden, so the page does not jump when a job starts.
-    QSizePolicy keep = m_busyBar->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_busyBar->setSizePolicy(keep);
+    m_busyBar = new ThinProgress(QStringLiteral("noteBusy"), true);
     m_busyBar->hide();
     layout->addWidget(m_busyBar);
 

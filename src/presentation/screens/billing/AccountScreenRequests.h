@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/models/Bill.h"
+#include "data/models/Purchase.h"
 #include "data/models/ReturnNote.h"
 #include "services/PartyDetail.h"
 
@@ -32,5 +34,14 @@ struct NoteDetailRequest {
     AccountingApi* api = nullptr;
 };
 
+// A return against one document (ScreenId::SaleReturn): a sale return of `bill` when given, else a
+// return of `purchase` to its supplier. A bare Bill in the QVariant opens a sale return too.
+struct ReturnRequest {
+    std::optional<Purchase> purchase;
+    std::optional<Bill> bill;
+    AccountingApi* api = nullptr;
+};
+
 Q_DECLARE_METATYPE(PaymentRequest)
+Q_DECLARE_METATYPE(ReturnRequest)
 Q_DECLARE_METATYPE(NoteDetailRequest)

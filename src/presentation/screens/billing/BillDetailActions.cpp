@@ -10,21 +10,16 @@
 #include "presentation/screens/billing/InvoiceActions.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/BottomSheet.h"
-#include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/Navigator.h"
-#include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/ReasonDialog.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
-#include "theme/AppTheme.h"
 
 #include <QDebug>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <exception>
 #include <memory>
@@ -131,37 +126,16 @@ QCoro::Task<> BillDetailScreen::whatsApp() {
 }
 
 QCoro::Task<bool> BillDetailScreen::askCancel(const Bill& bill, QString* reason) {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* sentence =
-        new PlainLabel(bill.invoiceNo + QStringLiteral(" will be marked cancelled and its medicines go "
-                                                       "back into stock. Its number stays used."),
-                       AppTheme::body(AppTheme::ink, 14));
-    sentence->setWordWrap(true);
-    column->addWidget(sentence);
-    auto* field = new QLineEdit;
-    field->setObjectName(QStringLiteral("cancelReason"));
-    field->setPlaceholderText(QStringLiteral("Reason (optional)"));
-    field->setAccessibleName(QStringLiteral("Reason (optional)"));
-    field->setMaxLength(255);
-    column->addWidget(field);
-    auto typed = std::make_shared<QString>();
-    connect(field, &QLineEdit::textChanged, field, [typed](const QString& text) { *typed = text; });
-    auto* card = new DialogCard(QStringLiteral("Cancel this bill?"), body);
-    card->setObjectName(QStringLiteral("cancelDialog"));
-    card->addButton(QStringLiteral("Keep bill"), false)->setObjectName(QStringLiteral("keepBill"));
-    card->addButton(QStringLiteral("Cancel bill"), true, DialogCard::Danger)
-        ->setObjectName(QStringLiteral("confirmCancel"));
-    Navigator* nav = Navigator::of(this);
-    if (!nav) {
-        delete card;
+    ReasonQuestion question{
+        QStringLiteral("Cancel this bill?"),
+        bill.invoiceNo + QStringLiteral(" will be marked cancelled and its medicines go back "
+                                        "into stock. Its number stays used."),
+        QStringLiteral("Keep bill"), QStringLiteral("keepBill"), QStringLiteral("Cancel bill")};
+    const std::optional<QString> answer = co_await ReasonDialog::ask(this, std::move(question));
+    if (!answer)
         co_return false;
-    }
-    const std::optional<bool> answer = co_await nav->open<bool>({card, RouteKind::Dialog, 440});
-    *reason = *typed;
-    co_return answer.value_or(false);
+    *reason = *answer;
+    co_return true;
 }
 
 QCoro::Task<> BillDetailScreen::cancel() {

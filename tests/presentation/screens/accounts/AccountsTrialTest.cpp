@@ -2,10 +2,13 @@
 // a credit bill for them, "Mark as paid" on that bill, and the bill paid.
 #include "AccountsFixture.h"
 
+#include "presentation/screens/accounts/NoteDetailScreen.h"
 #include "presentation/screens/accounts/PartyFormScreen.h"
 #include "presentation/screens/accounts/PartyPicker.h"
 #include "presentation/screens/accounts/PartyRows.h"
 #include "presentation/screens/accounts/PaymentScreen.h"
+#include "presentation/screens/accounts/PurchaseDetailScreen.h"
+#include "presentation/screens/accounts/ReturnScreen.h"
 #include "presentation/screens/billing/BillDetailScreen.h"
 #include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/widgets/StatusPill.h"
@@ -77,6 +80,37 @@ protected:
         return bills.empty() ? Json() : bills.begin().value();
     }
 
+    // The sync engine the screens ask for a sync, bound to the trial server as the app's is.
+    std::unique_ptr<SyncEngine> runningSync() {
+        SyncEngineOptions options;
+        options.api = m_api;
+        auto sync = std::make_unique<SyncEngine>(
+            []() -> QCoro::Task<QString> { co_return QStringLiteral("dev-1"); },
+            [this] { return m_auth->token(); }, [this] { return m_auth->email(); },
+            [this] { return m_auth->userId(); }, m_db.helper(), options, m_clock);
+        // As start-up wires it: applied server rows reload the stock view.
+        sync->setOnDataChanged([this] { spawn(m_stock.get(), m_stock->load()); });
+        m_services.sync = sync.get();
+        return sync;
+    }
+
+    [[nodiscard]] qint64 localUnits(const QString& batchNo) const {
+        qint64 units = 0;
+        for (const Medicine& m : m_stock->medicines())
+            units += m.batchNo == batchNo ? m.quantity : 0;
+        return units;
+    }
+
+    [[nodiscard]] qint64 serverUnits(const QString& batchNo) const {
+        const Json tables = m_trial->snapshot()["accounts"][0]["stock"]["tables"];
+        qint64 units = 0;
+        for (const Json& entry : tables.value("batches", Json::array()))
+            units += entry["row"].value("batch_no", Json()) == batchNo.toStdString()
+                         ? entry["row"].value("qty_units", qint64(0))
+                         : 0;
+        return units;
+    }
+
     std::unique_ptr<trial::TrialServer> m_trial;
 };
 
@@ -145,6 +179,103 @@ TEST_F(AccountsTrialTest, ACustomerAddedAtTheCounterBuysOnCreditAndPaysTheBill) 
     ASSERT_TRUE(settled.ok());
     EXPECT_EQ(settled.value->party.balancePaise, 0);
     EXPECT_TRUE(settled.value->openDocuments.isEmpty());
+}
+
+TEST_F(AccountsTrialTest, ASaleReturnFromBillDetailBringsTheStockBackWithItsCreditNote) {
+    stockOnTheServer();
+    const auto sync = runningSync();
+    open();
+    addBySearch(QStringLiteral("dolo"));
+    QApplication::processEvents();
+    if (auto* scroll = m_screen->findChild<QScrollArea*>(m_screen->isWide() ? "rightScroll" : "leftScroll"))
+        scroll->ensureWidgetVisible(m_screen->createButton());
+    clickThroughWindow(m_screen->createButton());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BillDetailScreen*>(topPage()) != nullptr; }));
+    auto* detail = qobject_cast<BillDetailScreen*>(topPage());
+    ASSERT_TRUE(waitUntil([&] { return detail->bill().has_value() && !detail->isLoading(); }));
+    awaitTask(sync->syncNow());
+    awaitTask(m_stock->load());
+    const qint64 sold = localUnits(QStringLiteral("DL2407"));
+    EXPECT_LT(sold, 30);
+
+    click(QStringLiteral("returnTile"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ReturnScreen*>(topPage()) != nullptr; }));
+    auto* back = qobject_cast<ReturnScreen*>(topPage());
+    back->returnAll();
+    click(QStringLiteral("makeNote"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<NoteDetailScreen*>(topPage()) != nullptr; }));
+    auto* note = qobject_cast<NoteDetailScreen*>(topPage());
+    ASSERT_TRUE(note->note().has_value());
+    EXPECT_TRUE(note->note()->noteNo.startsWith(QStringLiteral("CN/")));
+    EXPECT_EQ(serverUnits(QStringLiteral("DL2407")), 30) << "the server took every unit back once";
+    // The sync and the stock reload after the save bring the units onto the device.
+    ASSERT_TRUE(waitUntil([&] { return localUnits(QStringLiteral("DL2407")) == 30; }));
+    ASSERT_TRUE(waitUntil([&] { return detail->bill() && !detail->bill()->returns.isEmpty(); }))
+        << "bill detail reloads once the return screen is gone";
+    EXPECT_EQ(detail->bill()->returns.front().noteNo, note->note()->noteNo);
+    EXPECT_FALSE(detail->bill()->canReturn());
+}
+
+TEST_F(AccountsTrialTest, ASupplierReturnAndACancelTakeThePurchasesStockOutOnce) {
+    stockOnTheServer();
+    const auto sync = runningSync();
+    const QString productId = m_stock->medicines().front().productId;
+    Json supplier{{"type", "supplier"},         {"name", "Apex Pharma"}, {"phone", nullptr},
+                  {"gstin", nullptr},           {"state_code", nullptr}, {"address", nullptr},
+                  {"opening_balance_paise", 0}, {"notes", nullptr}};
+    supplier["id"] = QStringLiteral("sup-%1").arg(1).toStdString();
+    ASSERT_TRUE(awaitTask(m_accounting->saveParty(supplier, std::nullopt)).ok());
+    const Json purchase{{"id", QStringLiteral("pur-%1").arg(1).toStdString()},
+                        {"party_id", supplier["id"]},
+                        {"supplier_invoice_no", "APX/77"},
+                        {"invoice_date", "2026-03-09"},
+                        {"lines", Json::array({Json{{"product_id", productId.toStdString()},
+                                                    {"batch_no", "APX77"},
+                                                    {"expiry_date", "2028-01-31"},
+                                                    {"qty", 4},
+                                                    {"free_qty", 1},
+                                                    {"units_per_pack", 15},
+                                                    {"rate_paise", 2400},
+                                                    {"mrp_paise", 3340},
+                                                    {"gst_rate_bp", 1200}}})}};
+    const DocResult<Purchase> made = awaitTask(m_accounting->createPurchase(purchase));
+    ASSERT_TRUE(made.ok());
+    awaitTask(sync->syncNow());
+    awaitTask(m_stock->load());
+    ASSERT_EQ(localUnits(QStringLiteral("APX77")), 75);
+
+    auto* detail =
+        qobject_cast<PurchaseDetailScreen*>(m_registry->create(ScreenId::PurchaseDetail, made.value->id));
+    ASSERT_NE(detail, nullptr);
+    openPage<bool>(detail, 1280, 900, 960);
+    ASSERT_TRUE(waitUntil([&] { return detail->purchase().has_value(); }));
+    click(QStringLiteral("returnToSupplier"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ReturnScreen*>(topPage()) != nullptr; }));
+    auto* back = qobject_cast<ReturnScreen*>(topPage());
+    ASSERT_EQ(back->draft().lines().front().maxQty, 4) << "the free pack is not returnable";
+    back->step(0, 1);
+    click(QStringLiteral("makeNote"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<NoteDetailScreen*>(topPage()) != nullptr; }));
+    EXPECT_EQ(serverUnits(QStringLiteral("APX77")), 60);
+    ASSERT_TRUE(waitUntil([&] { return localUnits(QStringLiteral("APX77")) == 60; }));
+    m_nav->popRoute(topPage());
+    ASSERT_TRUE(waitUntil([&] {
+        return topPage() == detail && detail->purchase() &&
+               detail->purchase()->items.front().returnedQty == 1;
+    }));
+
+    spawn(detail, detail->cancel());
+    ASSERT_TRUE(waitUntil(
+        [&] { return topPage()->findChild<QWidget*>(QStringLiteral("confirmCancel")) != nullptr; }));
+    click(QStringLiteral("confirmCancel"));
+    ASSERT_TRUE(waitUntil([&] { return detail->purchase() && detail->purchase()->cancelled; }));
+    EXPECT_EQ(serverUnits(QStringLiteral("APX77")), 0);
+    // The sync the cancel started brings the batch's new quantity onto the device.
+    ASSERT_TRUE(waitUntil([&] { return localUnits(QStringLiteral("APX77")) == 0; }));
+    awaitTask(sync->syncNow());
+    awaitTask(m_stock->load());
+    EXPECT_EQ(localUnits(QStringLiteral("APX77")), 0) << "taken out once";
+    EXPECT_EQ(localUnits(QStringLiteral("DL2407")), 30) << "other stock untouched";
 }
 
 } // namespace

@@ -1,0 +1,325 @@
+#include "presentation/screens/accounts/PurchasesScreen.h"
+
+#include "core/Clock.h"
+#include "core/Inr.h"
+#include "core/Spawn.h"
+#include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/accounts/AccountsOfflineNotice.h"
+#include "presentation/screens/accounts/AccountsPill.h"
+#include "presentation/screens/accounts/PurchaseRowDelegate.h"
+#include "presentation/screens/accounts/PurchasesListModel.h"
+#include "presentation/screens/import/InvoiceScanRequest.h"
+#include "presentation/widgets/AdaptiveLayout.h"
+#include "presentation/widgets/AppBar.h"
+#include "presentation/widgets/BottomSheet.h"
+#include "presentation/widgets/IconButton.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/ThinProgress.h"
+#include "services/AccountingApi.h"
+#include "services/AuthService.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+constexpr std::array kRanges{PurchasesScreen::Range::month, PurchasesScreen::Range::quarter,
+                             PurchasesScreen::Range::year, PurchasesScreen::Range::all};
+
+} // namespace
+
+PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRegistry& screens,
+                                 const Clock& clock, TimerFactory makeTimer, QWidget* parent)
+    : QWidget(parent)
+    , m_api(api)
+    , m_auth(auth)
+    , m_screens(screens)
+    , m_clock(clock)
+    , m_debounce(makeTimer())
+    , m_model(new PurchasesListModel(this)) {
+    setObjectName(QStringLiteral("purchasesScreen"));
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(std::chrono::milliseconds(kSearchDelayMs));
+    connect(m_debounce.get(), &Timer::timeout, this, &PurchasesScreen::refresh);
+
+    auto* refreshButton = new IconButton(Glyph::Refresh, QStringLiteral("Refresh"), [this] { refresh(); });
+    refreshButton->setObjectName(QStringLiteral("refreshPurchases"));
+    auto* bar = new AppBar(QStringLiteral("Purchases"), {refreshButton});
+    auto* f5 = new QShortcut(QKeySequence::Refresh, this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, &PurchasesScreen::refresh);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("purchasesSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search supplier or invoice no."));
+    m_search->setMinimumHeight(44);
+    m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Search, AppTheme::muted, 20, 2.0)),
+                        QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { m_debounce->start(); });
+
+    auto* pillsBox = new QWidget;
+    auto* pillsRow = new QHBoxLayout(pillsBox);
+    pillsRow->setContentsMargins(0, 0, 0, 0);
+    pillsRow->setSpacing(8);
+    for (Range range : kRanges) {
+        auto* pill = new AccountsPill(label(range), range == m_range, [this, range] { setRange(range); });
+        pill->setObjectName(QStringLiteral("range ") + label(range));
+        pillsRow->addWidget(pill);
+        m_pills << pill;
+    }
+    pillsRow->addStretch(1);
+    auto* pills = new QScrollArea;
+    pills->setObjectName(QStringLiteral("rangePills"));
+    pills->setWidget(pillsBox);
+    pills->setWidgetResizable(true);
+    pills->setFrameShape(QFrame::NoFrame);
+    pills->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pills->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pills->setFixedHeight(pillsBox->sizeHint().height() + 4);
+    pills->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+
+    m_stat = new StatCard(QStringLiteral("Purchases"), QStringLiteral("-"));
+    m_stat->setObjectName(QStringLiteral("purchasesCard"));
+    m_empty =
+        new PlainLabel(QStringLiteral("No purchases here yet. Add a supplier bill - type it in or scan it - "
+                                      "and choose the supplier to record it."),
+                       AppTheme::body(AppTheme::muted, 14));
+    m_empty->setObjectName(QStringLiteral("purchasesEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_empty->setContentsMargins(24, 32, 24, 32);
+
+    m_view = new QListView;
+    m_view->setObjectName(QStringLiteral("purchasesView"));
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new PurchaseRowDelegate(*m_model, m_view));
+    m_view->setUniformItemSizes(true);
+    m_view->setMouseTracking(true);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            spawn(this, openPurchase(index.row()));
+    });
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &PurchasesScreen::maybeLoadMore);
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PurchasesScreen::maybeLoadMore);
+
+    m_footer = new ThinProgress(QStringLiteral("purchasesLoading"));
+
+    m_listPage = new QWidget;
+    auto* listColumn = new QVBoxLayout(m_listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(12);
+    listColumn->addWidget(m_stat);
+    listColumn->addWidget(m_empty);
+    listColumn->addWidget(m_view, 1);
+    listColumn->addWidget(m_footer);
+    m_body = new QStackedWidget;
+    m_body->addWidget(m_listPage);
+
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(18, 8, 18, 0);
+    content->setSpacing(12);
+    content->addWidget(m_search);
+    content->addWidget(pills);
+    content->addWidget(m_body, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addLayout(content, 1);
+
+    // Floats over the list's lower right corner.
+    m_add = new PrimaryButton(
+        QStringLiteral("Add supplier bill"), [this] { spawn(this, addBill()); }, Glyph::Add);
+    m_add->setObjectName(QStringLiteral("addSupplierBill"));
+    m_add->setMinimumHeight(48);
+    m_add->setParent(this);
+    m_add->raise();
+    showState();
+}
+
+PurchasesScreen::~PurchasesScreen() {
+    m_debounce->stop();
+}
+
+std::optional<QDate> PurchasesScreen::firstDay(Range range, QDate today) {
+    const QDate first(today.year(), today.month(), 1);
+    switch (range) {
+    case Range::month:
+        return first;
+    case Range::quarter:
+        return first.addMonths(-2);
+    case Range::year:
+        return QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+    case Range::all:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString PurchasesScreen::label(Range range) {
+    switch (range) {
+    case Range::month:
+        return QStringLiteral("This month");
+    case Range::quarter:
+        return QStringLiteral("Last 3 months");
+    case Range::year:
+        return QStringLiteral("This financial year");
+    case Range::all:
+        break;
+    }
+    return QStringLiteral("All");
+}
+
+void PurchasesScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    // After the first frame.
+    QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+void PurchasesScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize size = m_add->sizeHint().expandedTo(QSize(0, 48));
+    m_add->setGeometry(width() - size.width() - 24, height() - size.height() - 24, size.width(),
+                       size.height());
+    m_add->raise();
+}
+
+void PurchasesScreen::refresh() {
+    spawn(this, load(1));
+}
+
+void PurchasesScreen::setRange(Range range) {
+    m_range = range;
+    for (int i = 0; i < m_pills.size(); ++i)
+        m_pills[i]->setSelected(kRanges[size_t(i)] == range);
+    refresh();
+}
+
+QCoro::Task<> PurchasesScreen::load(int page) {
+    if (!m_auth.token()) {
+        m_failure =
+            ApiOutcome<ApiPage<PurchaseSummary>>::failure(401, QStringLiteral("Please log in again."));
+        showState();
+        co_return;
+    }
+    const QPointer<PurchasesScreen> self(this);
+    const int request = ++m_requests;
+    m_loading = true;
+    showState();
+    const std::optional<QDate> from = firstDay(m_range, m_clock.today());
+    QString search = m_search->text();
+    ApiOutcome<ApiPage<PurchaseSummary>> answer = co_await m_api.purchases(from, page, std::move(search));
+    if (!self || request != m_requests)
+        co_return;
+    m_loading = false;
+    if (!answer.value) {
+        if (page == 1) {
+            m_failure = std::move(answer);
+            m_model->replace({});
+            m_page.reset();
+        }
+    } else {
+        m_failure.reset();
+        m_page = std::move(*answer.value);
+        if (page == 1)
+            m_model->replace(m_page->items);
+        else
+            m_model->append(m_page->items);
+    }
+    showState();
+    // A short first page leaves nothing to scroll: the next one is asked for at once.
+    QTimer::singleShot(0, this, &PurchasesScreen::maybeLoadMore);
+}
+
+void PurchasesScreen::maybeLoadMore() {
+    if (!m_page || m_page->page >= m_page->lastPage || m_loading || !m_view->isVisible())
+        return;
+    const QScrollBar* bar = m_view->verticalScrollBar();
+    if (std::max(0, bar->maximum() - bar->value()) < kLoadMoreDistance)
+        spawn(this, load(int(m_page->page) + 1));
+}
+
+void PurchasesScreen::showState() {
+    if (m_notice) {
+        m_body->removeWidget(m_notice);
+        m_notice->deleteLater();
+    }
+    if (m_failure) {
+        m_notice =
+            new AccountsOfflineNotice([this] { refresh(); }, m_failure->status == 0, m_failure->message);
+        m_notice->setObjectName(QStringLiteral("offlineNotice"));
+        m_body->addWidget(m_notice);
+        m_body->setCurrentWidget(m_notice);
+        return;
+    }
+    m_body->setCurrentWidget(m_listPage);
+    if (m_page) {
+        m_stat->setValue(Inr::format(m_page->totalPaise));
+        m_stat->setSub(QString::number(m_page->count) +
+                       (m_page->count == 1 ? QStringLiteral(" bill") : QStringLiteral(" bills")));
+    } else {
+        m_stat->setValue(QStringLiteral("-"));
+        m_stat->setSub(QString());
+    }
+    const bool empty = m_page && m_model->rowCount() == 0;
+    m_empty->setVisible(empty);
+    m_view->setVisible(!empty);
+    m_footer->setVisible(m_loading);
+}
+
+QCoro::Task<> PurchasesScreen::openPage(QWidget* page, int maxWidth) {
+    const QPointer<PurchasesScreen> self(this);
+    co_await AdaptiveLayout::open(this, page, maxWidth);
+    if (self)
+        refresh();
+}
+
+QCoro::Task<> PurchasesScreen::openPurchase(int row) {
+    if (row < 0 || row >= m_model->rowCount())
+        co_return;
+    const QVariant argument(m_model->at(row).id);
+    QWidget* page = m_screens.create(ScreenId::PurchaseDetail, argument);
+    co_await openPage(page, AdaptiveLayout::kDefaultMaxWidth);
+}
+
+QCoro::Task<> PurchasesScreen::addBill() {
+    const QPointer<PurchasesScreen> self(this);
+    const QList<BottomSheet::Choice> choices{
+        {QStringLiteral("Type the bill"), QStringLiteral("Enter each medicine as printed on the bill"),
+         Glyph::Keyboard},
+        {QStringLiteral("Scan photos or PDFs"),
+         QStringLiteral("Add many at once; Quillora reads them, you check every item"),
+         Glyph::DocumentScanner}};
+    const std::optional<int> picked = co_await BottomSheet::pickChoice(this, QString(), choices);
+    if (!picked || !self)
+        co_return;
+    QWidget* page = *picked == 0 ? m_screens.create(ScreenId::InvoiceScan,
+                                                    QVariant::fromValue(InvoiceScanRequest{true, {}}))
+                                 : m_screens.create(ScreenId::SupplierBills);
+    co_await openPage(page, AdaptiveLayout::kWideWidth);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/Timer.h"
+#include "data/models/ApiPage.h"
+#include "data/models/PurchaseSummary.h"
+#include "services/ApiOutcome.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class AccountingApi;
+class AccountsPill;
+class AuthService;
+class Clock;
+class PlainLabel;
+class PrimaryButton;
+class PurchasesListModel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QStackedWidget;
+class ScreenRegistry;
+class StatCard;
+
+// The shop's supplier purchases as the server keeps them: from the first day of a range on, searched
+// by supplier or invoice number, headed by the range's total and bill count, fetched page by page as
+// the list nears its end. A row opens the purchase; "Add supplier bill" types one in or scans it.
+// Every change of range or search, Refresh (F5), "Try again" and every return from a sub-page reads
+// page 1 again. Only the newest request's answer counts.
+class PurchasesScreen : public QWidget {
+    Q_OBJECT
+public:
+    enum class Range { month, quarter, year, all };
+
+    static constexpr int kSearchDelayMs = 350;
+    static constexpr int kLoadMoreDistance = 400;
+
+    // `makeTimer` makes the search pause's timer.
+    PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRegistry& screens, const Clock& clock,
+                    TimerFactory makeTimer = makeQtTimer, QWidget* parent = nullptr);
+    ~PurchasesScreen() override;
+
+    // The range's first day on the local calendar; none for every purchase.
+    [[nodiscard]] static std::optional<QDate> firstDay(Range range, QDate today);
+    [[nodiscard]] static QString label(Range range);
+
+    [[nodiscard]] Range range() const { return m_range; }
+    [[nodiscard]] bool isLoading() const { return m_loading; }
+    [[nodiscard]] const std::optional<ApiPage<PurchaseSummary>>& lastPage() const { return m_page; }
+    [[nodiscard]] PurchasesListModel& model() const { return *m_model; }
+    [[nodiscard]] QListView* view() const { return m_view; }
+    [[nodiscard]] QLineEdit* searchField() const { return m_search; }
+
+    // The routines behind the controls; public for tests.
+    QCoro::Task<> load(int page);
+    void refresh();
+    void setRange(Range range);
+    void maybeLoadMore();
+    QCoro::Task<> openPurchase(int row);
+    QCoro::Task<> addBill();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<> openPage(QWidget* page, int maxWidth);
+    void showState();
+
+    AccountingApi& m_api;
+    AuthService& m_auth;
+    ScreenRegistry& m_screens;
+    const Clock& m_clock;
+    std::unique_ptr<Timer> m_debounce;
+    Range m_range = Range::month;
+    std::optional<ApiPage<PurchaseSummary>> m_page;
+    std::optional<ApiOutcome<ApiPage<PurchaseSummary>>> m_failure;
+    bool m_loading = false;
+    bool m_started = false;
+    int m_requests = 0;
+
+    PurchasesListModel* m_model;
+    QLineEdit* m_search;
+    QList<AccountsPill*> m_pills;
+    StatCard* m_stat;
+    QStackedWidget* m_body;
+    QWidget* m_listPage;
+    PlainLabel* m_empty;
+    QListView* m_view;
+    QProgressBar* m_footer;
+    QPointer<QWidget> m_notice;
+    PrimaryButton* m_add;
+};

@@ -1,0 +1,403 @@
+// The purchases list and one purchase: ranges, search, pages, the detail's texts and its cancel.
+#include "AccountsFixture.h"
+
+#include "presentation/screens/accounts/PurchaseDetailContent.h"
+#include "presentation/screens/accounts/PurchaseDetailScreen.h"
+#include "presentation/screens/accounts/PurchasesListModel.h"
+#include "presentation/screens/accounts/PurchasesScreen.h"
+#include "presentation/screens/billing/AmountRow.h"
+#include "presentation/widgets/AppBar.h"
+#include "presentation/widgets/IconButton.h"
+#include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/StatusPill.h"
+#include "support/ManualTimers.h"
+#include "support/WindowClicks.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+#include <atomic>
+
+namespace {
+
+using Range = PurchasesScreen::Range;
+
+Json purchaseRow(const std::string& id, bool cancelled = false, qint64 items = 3) {
+    return Json{{"id", id},
+                {"supplier_name", "Kumar Pharma " + id},
+                {"supplier_invoice_no", "KPD/" + id},
+                {"invoice_date", "2026-03-05"},
+                {"total_paise", 1234500},
+                {"items_count", items},
+                {"status", cancelled ? "cancelled" : "active"}};
+}
+
+Json purchasePage(const std::string& tag, int page, int lastPage, int rows, qint64 count = 12) {
+    Json data = Json::array();
+    for (int i = 0; i < rows; ++i)
+        data.push_back(purchaseRow(tag + "-" + std::to_string(page) + "-" + std::to_string(i)));
+    return Json{{"data", data},
+                {"meta", {{"current_page", page}, {"last_page", lastPage}}},
+                {"summary", {{"count", count}, {"total_paise", 4567800}}}};
+}
+
+Json purchaseItem(qint64 id, Json batchNo, Json expiry, Json hsn, qint64 qty, qint64 free, qint64 perPack,
+                  qint64 returned, qint64 discountBp = 0) {
+    return Json{{"id", id},
+                {"name", "Item " + std::to_string(id)},
+                {"batch_no", batchNo},
+                {"expiry_date", expiry},
+                {"hsn", hsn},
+                {"qty", qty},
+                {"free_qty", free},
+                {"units_per_pack", perPack},
+                {"stock_units", (qty + free) * perPack},
+                {"rate_paise", 4550},
+                {"discount_bp", discountBp},
+                {"gst_rate_bp", 1200},
+                {"total_paise", 45500},
+                {"returned_qty", returned}};
+}
+
+Json purchaseJson(const std::string& id) {
+    return Json{{"id", id},
+                {"party_id", "sup-" + id},
+                {"supplier_name", "Kumar Pharma Distributors"},
+                {"supplier_gstin", "27AAFCK2231R1ZX"},
+                {"supplier_invoice_no", "KPD/2291"},
+                {"invoice_date", "2026-03-05"},
+                {"is_inter_state", false},
+                {"subtotal_paise", 91000},
+                {"discount_paise", 2275},
+                {"taxable_paise", 88725},
+                {"cgst_paise", 5324},
+                {"sgst_paise", 5324},
+                {"igst_paise", 0},
+                {"round_off_paise", 27},
+                {"total_paise", 99400},
+                {"outstanding_paise", 40000},
+                {"status", "active"},
+                {"cancel_reason", nullptr},
+                {"items", Json::array({purchaseItem(1, "KP0925", "2027-09-30", "3004", 10, 2, 15, 4, 500),
+                                       purchaseItem(2, nullptr, nullptr, nullptr, 10, 0, 1, 0)})}};
+}
+
+class PurchasesScreenTest : public AccountsFixture {
+protected:
+    void TearDown() override {
+        if (m_list) {
+            EXPECT_TRUE(waitUntil([this] { return !m_list->isLoading(); }));
+        }
+        QTest::qWait(50);
+        AccountsFixture::TearDown();
+    }
+
+    PurchasesScreen* openList() {
+        m_list = new PurchasesScreen(*m_accounting, *m_auth, *m_registry, m_clock, m_timers.factory());
+        (void)m_nav->push({m_list, RouteKind::Page, 1200});
+        resize(1280, 900);
+        m_window->show();
+        QApplication::processEvents();
+        return m_list;
+    }
+
+    [[nodiscard]] std::vector<RecordedRequest> listRequests() const {
+        return m_server.requestsTo("GET", "/purchases");
+    }
+
+    bool settled(size_t requests) {
+        return waitUntil(
+            [this, requests] { return listRequests().size() >= requests && !m_list->isLoading(); });
+    }
+
+    PurchaseDetailScreen* openDetail(const Json& purchase) {
+        const std::string id = purchase["id"];
+        m_server.on("GET", "/purchases/" + id, FakeReply::json(200, Json{{"purchase", purchase}}));
+        m_detail = new PurchaseDetailScreen(QString::fromStdString(id), *m_accounting, *m_auth, *m_registry,
+                                            nullptr);
+        openPage<bool>(m_detail, 1280, 900, 960);
+        EXPECT_TRUE(waitUntil([this] { return m_detail->purchase().has_value(); }));
+        QApplication::processEvents();
+        return m_detail;
+    }
+
+    [[nodiscard]] QStringList labels(const QString& name) const {
+        QStringList out;
+        for (const PlainLabel* l : m_detail->findChildren<PlainLabel*>(name))
+            out << l->text();
+        return out;
+    }
+
+    [[nodiscard]] QString rowValue(const QString& name) const {
+        auto* row = m_detail->findChild<AmountRow*>(QStringLiteral("amount ") + name);
+        return row ? row->valueView()->text() : QStringLiteral("(none)");
+    }
+
+    testsupport::ManualTimers m_timers;
+    QPointer<PurchasesScreen> m_list;
+    QPointer<PurchaseDetailScreen> m_detail;
+};
+
+} // namespace
+
+TEST(PurchasesRangeTest, FirstDaysFollowTheCalendar) {
+    const struct {
+        QDate today;
+        Range range;
+        std::optional<QDate> from;
+    } cases[] = {
+        {QDate(2026, 3, 15), Range::month, QDate(2026, 3, 1)},
+        {QDate(2026, 1, 31), Range::quarter, QDate(2025, 11, 1)},
+        {QDate(2026, 2, 1), Range::quarter, QDate(2025, 12, 1)},
+        {QDate(2026, 3, 15), Range::quarter, QDate(2026, 1, 1)},
+        {QDate(2026, 3, 15), Range::year, QDate(2025, 4, 1)},
+        {QDate(2026, 4, 1), Range::year, QDate(2026, 4, 1)},
+        {QDate(2026, 12, 31), Range::year, QDate(2026, 4, 1)},
+        {QDate(2026, 1, 1), Range::year, QDate(2025, 4, 1)},
+        {QDate(2026, 3, 15), Range::all, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " " +
+                     PurchasesScreen::label(c.range).toStdString());
+        EXPECT_EQ(PurchasesScreen::firstDay(c.range, c.today), c.from);
+    }
+}
+
+TEST(PurchasesListModelTest, SkipsPurchasesAlreadyShown) {
+    PurchasesListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    const auto rows = [&clock](std::initializer_list<const char*> ids) {
+        QList<PurchaseSummary> out;
+        for (const char* id : ids)
+            out << *PurchaseSummary::fromJson(purchaseRow(id, std::string(id) == "c", 1), clock);
+        return out;
+    };
+    model.replace(rows({"a", "b", "c", "a"}));
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.append(rows({"c", "d"})), 1);
+    EXPECT_EQ(model.append(rows({"d"})), 0);
+    EXPECT_EQ(model.at(3).id, QStringLiteral("d"));
+    EXPECT_EQ(PurchasesListModel::detailLine(model.at(0)), QStringLiteral("KPD/a · 05 Mar 2026 · 1 item"));
+    EXPECT_EQ(model.data(model.index(2), Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Kumar Pharma c, KPD/c · 05 Mar 2026 · 1 item, ₹12,345.00, Cancelled"));
+}
+
+TEST_F(PurchasesScreenTest, RangesSearchAndTheSummary) {
+    m_server.on("GET", "/purchases", [](const RecordedRequest& r) {
+        if (r.queryValue("q") == std::optional<std::string>("nothing"))
+            return FakeReply::json(200, Json{{"data", Json::array()},
+                                             {"meta", {{"current_page", 1}, {"last_page", 1}}},
+                                             {"summary", {{"count", 0}, {"total_paise", 0}}}});
+        return FakeReply::json(200, purchasePage("r", 1, 1, 2, 1));
+    });
+    openList();
+    ASSERT_TRUE(settled(1));
+    const RecordedRequest first = listRequests().front();
+    EXPECT_EQ(first.queryValue("from"), std::optional<std::string>("2026-03-01"));
+    EXPECT_EQ(first.queryValue("page"), std::optional<std::string>("1"));
+    EXPECT_EQ(first.queryValue("q"), std::nullopt);
+    EXPECT_EQ(first.queryValue("per_page"), std::nullopt);
+    auto* card = m_list->findChild<StatCard*>(QStringLiteral("purchasesCard"));
+    EXPECT_EQ(card->value(), QStringLiteral("₹45,678.00"));
+    EXPECT_TRUE(textsOn(card).contains(QStringLiteral("1 bill")));
+    EXPECT_EQ(m_list->model().rowCount(), 2);
+
+    const struct {
+        const char* pill;
+        const char* from;
+    } cases[] = {{"Last 3 months", "2026-01-01"},
+                 {"This financial year", "2025-04-01"},
+                 {"All", nullptr},
+                 {"All", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pill);
+        m_server.clearRequests();
+        testsupport::clickThroughWindow(m_list->findChild<QWidget*>(QStringLiteral("range ") + c.pill));
+        ASSERT_TRUE(settled(1));
+        EXPECT_EQ(listRequests().front().queryValue("from"),
+                  c.from ? std::optional<std::string>(c.from) : std::nullopt);
+    }
+
+    // A burst of typing restarts the pause; one request goes when it ends.
+    m_server.clearRequests();
+    m_list->searchField()->setFocus();
+    QTest::keyClicks(m_list->searchField(), QStringLiteral("Kum"));
+    testsupport::ManualTimer& pause = m_timers.at(0);
+    EXPECT_EQ(pause.interval(), std::chrono::milliseconds(350));
+    EXPECT_EQ(pause.starts(), 3);
+    QApplication::processEvents();
+    EXPECT_TRUE(listRequests().empty());
+    ASSERT_TRUE(pause.fire());
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(listRequests().size(), 1u);
+    EXPECT_EQ(listRequests().front().queryValue("q"), std::optional<std::string>("Kum"));
+
+    m_server.clearRequests();
+    m_list->searchField()->setText(QStringLiteral("   "));
+    ASSERT_TRUE(pause.fire());
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(listRequests().front().queryValue("q"), std::nullopt) << "blanks send no search";
+
+    m_list->searchField()->setText(QStringLiteral("nothing"));
+    ASSERT_TRUE(pause.fire());
+    ASSERT_TRUE(waitUntil([this] { return m_list->lastPage() && m_list->lastPage()->count == 0; }));
+    EXPECT_TRUE(m_list->findChild<QWidget*>(QStringLiteral("purchasesEmpty"))->isVisible());
+    EXPECT_TRUE(textsOn(card).contains(QStringLiteral("0 bills")));
+}
+
+TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOneKeepsTheRows) {
+    std::atomic<bool> failPage3{true};
+    m_server.on("GET", "/purchases", [&failPage3](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        const std::string tag = r.queryValue("from") ? "m" : "all";
+        if (page == 3 && failPage3)
+            return FakeReply::json(500, {{"message", "Server error"}});
+        FakeReply reply = FakeReply::json(200, purchasePage(tag, page, 3, 20));
+        if (tag == "m" && page == 2)
+            reply.delay = std::chrono::milliseconds(300);
+        return reply;
+    });
+    openList();
+    ASSERT_TRUE(settled(1));
+    ASSERT_EQ(m_list->model().rowCount(), 20);
+    const auto scrollToEnd = [this] {
+        QScrollBar* bar = m_list->view()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+    };
+    // Page 2 of this month is slow; the range changes meanwhile and its answer no longer counts.
+    m_server.clearRequests();
+    scrollToEnd();
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+    EXPECT_EQ(listRequests().front().queryValue("page"), std::optional<std::string>("2"));
+    m_list->setRange(Range::all);
+    ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 20 && !m_list->isLoading(); }));
+    QTest::qWait(400);
+    EXPECT_EQ(m_list->model().rowCount(), 20);
+    EXPECT_TRUE(m_list->model().at(0).id.startsWith(QStringLiteral("all-1-")));
+
+    scrollToEnd();
+    ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 40 && !m_list->isLoading(); }));
+    m_server.clearRequests();
+    scrollToEnd();
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1 && !m_list->isLoading(); }));
+    EXPECT_EQ(m_list->model().rowCount(), 40) << "a failed later page keeps the rows";
+    EXPECT_EQ(m_list->findChild<QWidget*>(QStringLiteral("offlineNotice")), nullptr);
+
+    failPage3 = false;
+    m_list->view()->verticalScrollBar()->setValue(0);
+    scrollToEnd();
+    ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 60 && !m_list->isLoading(); }));
+    m_server.clearRequests();
+    scrollToEnd();
+    QTest::qWait(100);
+    EXPECT_TRUE(listRequests().empty()) << "nothing past the last page";
+}
+
+TEST_F(PurchasesScreenTest, AFailedFirstPageShowsTheNoticeAndTryAgainReloads) {
+    std::atomic<int> status{0};
+    m_server.on("GET", "/purchases", [&status](const RecordedRequest&) {
+        return status == 0 ? FakeReply::json(503, {{"message", "Down for upkeep"}})
+                           : FakeReply::json(200, purchasePage("ok", 1, 1, 1));
+    });
+    openList();
+    ASSERT_TRUE(settled(1));
+    auto* notice = m_list->findChild<QWidget*>(QStringLiteral("offlineNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(textsOn(notice).contains(QStringLiteral("Down for upkeep")));
+    status = 1;
+    testsupport::clickThroughWindow(m_list->findChild<QWidget*>(QStringLiteral("refreshPurchases")));
+    ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 1; }));
+    EXPECT_EQ(m_list->findChild<QWidget*>(QStringLiteral("offlineNotice")), nullptr);
+}
+
+TEST_F(PurchasesScreenTest, DetailShowsTheSupplierItemsAndTotals) {
+    openDetail(purchaseJson("p-" + std::to_string(1)));
+    EXPECT_EQ(m_detail->title(), QStringLiteral("KPD/2291"));
+    EXPECT_EQ(m_detail->findChild<AppBar*>()->title(), QStringLiteral("KPD/2291"));
+    EXPECT_EQ(m_detail->findChild<StatusPill*>(QStringLiteral("purchaseStatus"))->text(),
+              QStringLiteral("₹400.00 to pay"));
+    EXPECT_EQ(
+        labels(QStringLiteral("itemBatchLine")),
+        (QStringList{QStringLiteral("Batch KP0925 · Exp 09/27 · HSN 3004"), QStringLiteral("No batch no.")}));
+    EXPECT_EQ(labels(QStringLiteral("itemQtyLine")),
+              (QStringList{QStringLiteral("10 + 2 free × ₹45.50 · 5% off · GST 12% · 180 units"),
+                           QStringLiteral("10 × ₹45.50 · GST 12%")}));
+    EXPECT_EQ(labels(QStringLiteral("itemReturned")), QStringList{QStringLiteral("4 returned")});
+    EXPECT_EQ(rowValue(QStringLiteral("Discount")), QStringLiteral("-₹22.75"));
+    EXPECT_EQ(rowValue(QStringLiteral("CGST (input)")), QStringLiteral("₹53.24"));
+    EXPECT_EQ(rowValue(QStringLiteral("IGST (input)")), QStringLiteral("(none)"));
+    EXPECT_EQ(rowValue(QStringLiteral("Round off")), QStringLiteral("+₹0.27"));
+    EXPECT_EQ(rowValue(QStringLiteral("Total")), QStringLiteral("₹994.00"));
+    EXPECT_NE(m_detail->findChild<QWidget*>(QStringLiteral("paySupplier")), nullptr);
+    EXPECT_NE(m_detail->findChild<QWidget*>(QStringLiteral("returnToSupplier")), nullptr);
+    EXPECT_TRUE(m_detail->menuButton()->isVisible());
+
+    // Paid, inter-state, everything returned apart from free goods, no round-off.
+    Json paid = purchaseJson("p-" + std::to_string(2));
+    paid["outstanding_paise"] = -100;
+    paid["is_inter_state"] = true;
+    paid["round_off_paise"] = 0;
+    paid["items"][0]["returned_qty"] = 10;
+    paid["items"][1]["returned_qty"] = 10;
+    openDetail(paid);
+    EXPECT_EQ(m_detail->findChild<StatusPill*>(QStringLiteral("purchaseStatus"))->text(),
+              QStringLiteral("Paid"));
+    EXPECT_EQ(m_detail->findChild<QWidget*>(QStringLiteral("paySupplier")), nullptr);
+    EXPECT_EQ(m_detail->findChild<QWidget*>(QStringLiteral("returnToSupplier")), nullptr);
+    EXPECT_EQ(rowValue(QStringLiteral("CGST (input)")), QStringLiteral("(none)"));
+    EXPECT_EQ(rowValue(QStringLiteral("IGST (input)")), QStringLiteral("₹0.00"));
+    EXPECT_EQ(rowValue(QStringLiteral("Round off")), QStringLiteral("(none)"));
+
+    Json cancelled = purchaseJson("p-" + std::to_string(3));
+    cancelled["status"] = "cancelled";
+    cancelled["cancel_reason"] = "Entered twice <b>by mistake</b>";
+    openDetail(cancelled);
+    EXPECT_EQ(m_detail->findChild<StatusPill*>(QStringLiteral("purchaseStatus"))->text(),
+              QStringLiteral("Cancelled"));
+    auto* reason = m_detail->findChild<PlainLabel*>(QStringLiteral("cancelReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->text(), QStringLiteral("Cancelled: Entered twice <b>by mistake</b>"));
+    EXPECT_EQ(reason->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(m_detail->findChild<PlainLabel*>(QStringLiteral("purchaseTotal"))->font().strikeOut());
+    EXPECT_FALSE(m_detail->menuButton()->isVisible());
+    EXPECT_EQ(m_detail->findChild<QWidget*>(QStringLiteral("paySupplier")), nullptr);
+}
+
+TEST_F(PurchasesScreenTest, CancellingSendsOnlyTheDeviceForABlankReasonAndReloads) {
+    const std::string id = "p-" + std::to_string(9);
+    const Json purchase = purchaseJson(id);
+    Json cancelled = purchase;
+    cancelled["status"] = "cancelled";
+    m_server.on("POST", "/purchases/" + id + "/cancel", FakeReply::json(200, Json{{"purchase", cancelled}}));
+    openDetail(purchase);
+
+    // Keep sends nothing.
+    spawn(m_detail, m_detail->cancel());
+    ASSERT_TRUE(waitUntil([this] { return topPage()->findChild<QWidget*>(QStringLiteral("keepPurchase")); }));
+    click(QStringLiteral("keepPurchase"));
+    QTest::qWait(50);
+    EXPECT_TRUE(m_server.requestsTo("POST", "/purchases/" + id + "/cancel").empty());
+
+    spawn(m_detail, m_detail->cancel());
+    ASSERT_TRUE(
+        waitUntil([this] { return topPage()->findChild<QLineEdit*>(QStringLiteral("cancelReason")); }));
+    auto* field = topPage()->findChild<QLineEdit*>(QStringLiteral("cancelReason"));
+    EXPECT_EQ(field->maxLength(), 255);
+    field->setText(QStringLiteral("   "));
+    m_server.on("GET", "/purchases/" + id, FakeReply::json(200, Json{{"purchase", cancelled}}));
+    click(QStringLiteral("confirmCancel"));
+    ASSERT_TRUE(waitUntil([this] { return m_detail->purchase() && m_detail->purchase()->cancelled; }));
+    const auto sent = m_server.requestsTo("POST", "/purchases/" + id + "/cancel");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Json::parse(sent.front().body).dump(), R"({"device_id":"dev-1"})");
+    EXPECT_EQ(MessageBars::of(m_detail)->currentText(),
+              QStringLiteral("Purchase cancelled. Its stock was taken out of inventory."));
+}
