@@ -105,7 +105,9 @@ TEST_F(InvoiceScanScreenTest, ThreeOfflinePollsInARowAreSilentAndTheFourthStops)
     EXPECT_EQ(screen->readingView()->body(), kOffline);
     EXPECT_FALSE(screen->readingView()->isSpinning());
     EXPECT_TRUE(m_win->find<QWidget>(QStringLiteral("checkAgain"))->isVisible());
-    EXPECT_EQ(fetches(id), 8u);
+    // Qt may send a request again by itself when its connection closes before the answer's first
+    // byte, so the server's count of the eight polls is a floor.
+    EXPECT_GE(fetches(id), 8u);
 }
 
 TEST_F(InvoiceScanScreenTest, ANotFoundAnswerStopsAtOnce) {
