@@ -208,6 +208,7 @@ TEST_F(ProfitSectionTest, SignedOutOfflineRefusedAndEmptyShowTheirMessages) {
 
     // A refused token: the server's sentence under the title, and the session stays.
     m_tokens->token = QStringLiteral("tok-") + QString::number(m_server.port() + 1);
+    m_prefs->setValue(QStringLiteral("auth_token_secure"), true);
     testsupport::awaitTask(m_auth->init());
     ASSERT_TRUE(m_auth->isLoggedIn());
     m_server.on("GET", "/reports/profit", FakeReply::json(401, {{"message", "Unauthenticated."}}));

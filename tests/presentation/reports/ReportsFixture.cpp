@@ -9,6 +9,7 @@ void ReportsFixture::SetUp() {
     InventoryFixture::SetUp();
     ASSERT_TRUE(m_files.isValid());
     m_tokens->token = QStringLiteral("tok-") + QString::number(m_server.port());
+    m_prefs->setValue(QStringLiteral("auth_token_secure"), true);
     m_auth = std::make_unique<AuthService>(QStringLiteral("dev-1"), *m_prefs,
                                            std::make_unique<InMemoryTokenStore>(m_tokens),
                                            ApiClientOptions{m_server.baseUrl(), 0.1});

@@ -69,11 +69,11 @@ TEST_F(ReportsScreenTest, ExportPdfFollowsTheTabAndTabsAreMadeAfresh) {
     ReportsScreen* screen = reportsScreen();
     auto* pdf = screen->findChild<IconButton*>(QStringLiteral("exportOverviewPdf"));
     ASSERT_NE(pdf, nullptr);
-    EXPECT_EQ(screen->currentTab(), ReportsScreen::overview);
+    EXPECT_EQ(screen->currentTab(), ReportsScreen::OverviewTab);
     EXPECT_TRUE(pdf->isVisible());
     EXPECT_EQ(pdf->toolTip(), QStringLiteral("Export PDF"));
 
-    selectTab(screen, ReportsScreen::valuation);
+    selectTab(screen, ReportsScreen::ValuationTab);
     EXPECT_FALSE(pdf->isVisible());
     auto* valuation = qobject_cast<StockValueSection*>(screen->tabPage());
     ASSERT_NE(valuation, nullptr);
@@ -83,13 +83,13 @@ TEST_F(ReportsScreenTest, ExportPdfFollowsTheTabAndTabsAreMadeAfresh) {
     ASSERT_TRUE(
         waitFor([valuation] { return valuation->valuation().has_value() && !valuation->isLoading(); }));
 
-    selectTab(screen, ReportsScreen::profit);
+    selectTab(screen, ReportsScreen::ProfitTab);
     auto* profit = qobject_cast<ProfitSection*>(screen->tabPage());
     ASSERT_NE(profit, nullptr);
     ASSERT_TRUE(waitFor([profit] { return profit->report().has_value(); }));
     EXPECT_EQ(screen->findChildren<StockValueSection*>().size(), 0);
 
-    selectTab(screen, ReportsScreen::valuation);
+    selectTab(screen, ReportsScreen::ValuationTab);
     valuation = qobject_cast<StockValueSection*>(screen->tabPage());
     ASSERT_NE(valuation, nullptr);
     EXPECT_EQ(valuation->asOf(), std::nullopt);
@@ -97,7 +97,7 @@ TEST_F(ReportsScreenTest, ExportPdfFollowsTheTabAndTabsAreMadeAfresh) {
     settle();
     EXPECT_EQ(labelText(valuation, QStringLiteral("asOfHeading")), QStringLiteral("As of today"));
 
-    selectTab(screen, ReportsScreen::overview);
+    selectTab(screen, ReportsScreen::OverviewTab);
     EXPECT_TRUE(pdf->isVisible());
     EXPECT_NE(qobject_cast<OverviewSection*>(screen->tabPage()), nullptr);
 }
@@ -112,9 +112,9 @@ TEST_F(ReportsScreenTest, TheOverviewFollowsAWriteOffAndASettingsChangeKeepsTheT
               QStringLiteral("Total medicines: 3"));
     EXPECT_EQ(card(overview, QStringLiteral("Expired"))->accessibleName(), QStringLiteral("Expired: 1"));
     EXPECT_EQ(card(overview, QStringLiteral("Expired value"))->accessibleName(),
-              QStringLiteral("Expired value: ₹50.00")); // 10 tablets at ₹50 a strip of 10
+              QStringLiteral("Expired value: ₹50")); // 10 tablets at ₹50 a strip of 10
     EXPECT_EQ(card(overview, QStringLiteral("Stock value"))->accessibleName(),
-              QStringLiteral("Stock value: ₹220.00"));
+              QStringLiteral("Stock value: ₹220"));
     QStringList rows;
     for (BarRow* row : overview->findChildren<BarRow*>())
         rows.append(row->accessibleName());
@@ -125,14 +125,14 @@ TEST_F(ReportsScreenTest, TheOverviewFollowsAWriteOffAndASettingsChangeKeepsTheT
     settle();
     EXPECT_EQ(card(overview, QStringLiteral("Expired"))->accessibleName(), QStringLiteral("Expired: 0"));
     EXPECT_EQ(card(overview, QStringLiteral("Expired value"))->accessibleName(),
-              QStringLiteral("Expired value: ₹0.00"));
+              QStringLiteral("Expired value: ₹0"));
 
-    selectTab(screen, ReportsScreen::expiry);
+    selectTab(screen, ReportsScreen::ExpiryTab);
     QWidget* expiry = screen->tabPage();
     ASSERT_NE(qobject_cast<ExpirySection*>(expiry), nullptr);
     ASSERT_TRUE(m_settings->setWarningDays(60));
     settle();
-    EXPECT_EQ(screen->currentTab(), ReportsScreen::expiry);
+    EXPECT_EQ(screen->currentTab(), ReportsScreen::ExpiryTab);
     EXPECT_EQ(screen->tabPage(), expiry);
     EXPECT_EQ(screen->tabBar()->count(), 4);
 }

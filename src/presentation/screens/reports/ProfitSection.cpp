@@ -109,6 +109,16 @@ QCoro::Task<> ProfitSection::load() {
     rebuildNow();
 }
 
+void ProfitSection::showReport(ProfitReport report) {
+    ++m_loadGeneration;
+    m_started = true;
+    m_loading = false;
+    m_error.reset();
+    m_doc = std::make_shared<const ReportDoc>(ReportExport::profit(report));
+    m_report = std::move(report);
+    rebuildNow();
+}
+
 QCoro::Task<> ProfitSection::pick(ProfitRange range) {
     QPointer<ProfitSection> self(this);
     if (range == ProfitRange::custom) {

@@ -58,6 +58,9 @@ public:
     QCoro::Task<> load();
     // Selects a range (asking for the dates of a custom one) and loads.
     QCoro::Task<> pick(ProfitRange range);
+    // Shows a report fetched elsewhere (the screenshots and the benchmark) as a load would, dropping
+    // the loads under way; no load starts by itself afterwards.
+    void showReport(ProfitReport report);
 
 protected:
     void buildContent(QVBoxLayout* column) override;

@@ -61,7 +61,7 @@ ReportsScreen::ReportsScreen(MedicineProvider& stock, SettingsService& settings,
     connect(m_tabs, &QTabBar::currentChanged, this, &ReportsScreen::showTab);
     connect(&m_settings, &SettingsService::changed, this, &ReportsScreen::rebuild);
     rebuild();
-    showTab(overview);
+    showTab(OverviewTab);
 }
 
 int ReportsScreen::currentTab() const {
@@ -76,7 +76,7 @@ void ReportsScreen::rebuild() {
                        "border: none; border-bottom: 3px solid transparent; } "
                        "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }")
             .arg(muted.name(), ink.name(), AppTheme::brand.name()));
-    m_pdf->setVisible(m_tabs->currentIndex() == overview);
+    m_pdf->setVisible(m_tabs->currentIndex() == OverviewTab);
 }
 
 void ReportsScreen::showTab(int index) {
@@ -88,13 +88,13 @@ void ReportsScreen::showTab(int index) {
         m_page = nullptr;
     }
     switch (index) {
-    case valuation:
+    case ValuationTab:
         m_page = new StockValueSection(m_stock, m_settings, m_clock, m_sheet, m_shareFolder);
         break;
-    case profit:
+    case ProfitTab:
         m_page = new ProfitSection(m_reports, m_auth, m_clock, m_sheet, m_shareFolder);
         break;
-    case expiry:
+    case ExpiryTab:
         m_page = new ExpirySection(m_stock, m_clock, m_sheet, m_shareFolder);
         break;
     default:
@@ -102,7 +102,7 @@ void ReportsScreen::showTab(int index) {
         break;
     }
     m_body->addWidget(m_page);
-    m_pdf->setVisible(index == overview);
+    m_pdf->setVisible(index == OverviewTab);
 }
 
 QCoro::Task<> ReportsScreen::exportPdf() {

@@ -27,7 +27,7 @@ class ShareSheet;
 class ReportsScreen : public QWidget {
     Q_OBJECT
 public:
-    enum Tab { overview = 0, valuation, profit, expiry };
+    enum Tab { OverviewTab = 0, ValuationTab, ProfitTab, ExpiryTab };
 
     // `shareFolder` empty: ReportExport::shareFolder().
     ReportsScreen(MedicineProvider& stock, SettingsService& settings, const Clock& clock,
