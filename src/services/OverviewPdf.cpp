@@ -7,6 +7,7 @@
 #include "services/invoice/InvoiceFonts.h"
 #include "services/pdf/PdfColumn.h"
 #include "services/pdf/PdfDocument.h"
+#include "services/pdf/PdfPageFooter.h"
 #include "services/pdf/PdfText.h"
 
 #include <QDateTime>
@@ -48,6 +49,10 @@ std::shared_ptr<const PdfLayout> layOut(const StockOverview& overview, const QSt
     PdfPageTemplate page;
     page.pageSize = QPageSize(QPageSize::A4);
     page.margins = QMarginsF(kTwoCentimetres, kTwoCentimetres, kTwoCentimetres, kTwoCentimetres);
+    PdfTextStyle footer;
+    footer.size = 8;
+    footer.color = QColor(0x50, 0x61, 0x7D);
+    page.footer = PdfPageFooter(QString(), footer);
     return PdfLayout::layout(fonts.pair(), std::move(page), std::move(column));
 }
 

@@ -15,7 +15,7 @@ class ShareSheet;
 // The reports overview as a PDF, "quillora_report.pdf": on A4 pages with 2 cm margins in the PDF
 // fonts, the title "Medicine Stock Report", the stock figures (amounts with the user's currency
 // symbol) and every category with its number of products. Categories come from imports and sync,
-// so there may be many: the list goes on to further pages as needed.
+// so there may be many: the list goes on to further pages as needed, each page numbered at its foot.
 //
 // `share` writes the file into the report exports' folder (ReportExport::shareFolder unless one is
 // given) and hands it to the share sheet; nothing is caught, so a failure to load the fonts, lay the
