@@ -17,11 +17,6 @@
 
 namespace {
 
-QWidget* overviewNamed(QWidget* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
 // The sub-line colour of a count: `alert` from 1 on, muted grey at 0.
 QColor countColor(int count, const QColor& alert) {
     return count >= 1 ? alert : AppTheme::muted;
@@ -63,24 +58,24 @@ void OverviewSection::buildContent(QVBoxLayout* column) {
         new StatCard(QStringLiteral("Total medicines"), QString::number(o.products),
                      QString::number(o.categories.size()) + QStringLiteral(" categories"), AppTheme::muted);
     auto* value = new StatCard(QStringLiteral("Stock value"), Fmt::money(o.stockValue, symbol));
-    column->addWidget(overviewNamed(new StatPair(medicines, value), QStringLiteral("overviewCards")));
+    column->addWidget(named(new StatPair(medicines, value), QStringLiteral("overviewCards")));
     auto* expiring =
         new StatCard(QStringLiteral("Expiring soon"), QString::number(o.expiringCount),
                      QStringLiteral("Needs attention"), countColor(o.expiringCount, AppTheme::danger));
     auto* expired =
         new StatCard(QStringLiteral("Expired"), QString::number(o.expiredCount),
                      QStringLiteral("Remove from stock"), countColor(o.expiredCount, AppTheme::danger));
-    column->addWidget(overviewNamed(new StatPair(expiring, expired), QStringLiteral("countCards")));
+    column->addWidget(named(new StatPair(expiring, expired), QStringLiteral("countCards")));
     auto* low = new StatCard(QStringLiteral("Low stock"), QString::number(o.lowStockCount),
                              QStringLiteral("Reorder soon"), countColor(o.lowStockCount, AppTheme::warning));
     auto* expiredValue = new StatCard(QStringLiteral("Expired value"), Fmt::money(o.expiredValue, symbol));
-    column->addWidget(overviewNamed(new StatPair(low, expiredValue), QStringLiteral("alertCards")));
+    column->addWidget(named(new StatPair(low, expiredValue), QStringLiteral("alertCards")));
 
     column->addWidget(new SectionHeader(QStringLiteral("Medicines by category"), {}, {}, this));
     QWidget* content = nullptr;
     if (o.categories.isEmpty()) {
-        content = overviewNamed(new ReportNote(QStringLiteral("No category data yet.")),
-                                QStringLiteral("noCategories"));
+        content =
+            named(new ReportNote(QStringLiteral("No category data yet.")), QStringLiteral("noCategories"));
     } else {
         content = new QWidget;
         auto* rows = new QVBoxLayout(content);
@@ -90,5 +85,5 @@ void OverviewSection::buildContent(QVBoxLayout* column) {
         for (qsizetype i = 0; i < std::min<qsizetype>(o.categories.size(), kCategoriesShown); ++i)
             rows->addWidget(new BarRow(o.categories.at(i).label, o.categories.at(i).count, most));
     }
-    column->addWidget(overviewNamed(new ReportCard(content), QStringLiteral("categoryCard")));
+    column->addWidget(named(new ReportCard(content), QStringLiteral("categoryCard")));
 }

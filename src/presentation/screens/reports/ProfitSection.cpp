@@ -34,11 +34,6 @@
 
 namespace {
 
-QWidget* named(QWidget* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
 ValueBarView* barList(std::vector<ValueBarLine> lines, const QString& name) {
     auto* view = new ValueBarView;
     view->setObjectName(name);

@@ -22,7 +22,11 @@ protected:
     virtual void buildContent(QVBoxLayout* column) = 0;
     [[nodiscard]] bool isDesktop() const { return m_desktop; }
     [[nodiscard]] int gutter() const { return m_desktop ? 32 : 18; }
-    [[nodiscard]] bool isBuilt() const { return m_scroll != nullptr; }
+    // The widget with its object name, for building a page in one expression.
+    template <class W> static W* named(W* widget, const QString& name) {
+        widget->setObjectName(name);
+        return widget;
+    }
 
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

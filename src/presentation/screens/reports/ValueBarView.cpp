@@ -1,5 +1,7 @@
 #include "presentation/screens/reports/ValueBarView.h"
 
+#include "presentation/screens/reports/BatchLineView.h"
+
 #include <QAbstractListModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -57,16 +59,7 @@ ValueBarView::ValueBarView(QWidget* parent)
     , m_model(new Model(this)) {
     setItemDelegate(new ValueBarDelegate(this, m_model->lines));
     setModel(m_model);
-    setFrameShape(QFrame::NoFrame);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    BatchLineView::setUpPageList(*this);
     setFixedHeight(0);
 }
 
