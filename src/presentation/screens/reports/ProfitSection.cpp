@@ -133,7 +133,7 @@ QCoro::Task<> ProfitSection::pick(ProfitRange range) {
         m_customRange = *picked;
     }
     m_range = range;
-    rebuildNow();
+    // The load rebuilds the page at once, with the new range selected.
     QCoro::Task<> loading = load();
     co_await std::move(loading);
 }

@@ -14,6 +14,7 @@
 #include "theme/AppTheme.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QTabBar>
@@ -71,12 +72,20 @@ int ReportsScreen::currentTab() const {
 void ReportsScreen::rebuild() {
     const QColor muted = AppTheme::onPage(AppTheme::muted, this);
     const QColor ink = AppTheme::onPage(AppTheme::ink, this);
-    m_tabs->setStyleSheet(
+    const QString sheet =
         QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 10px 16px; "
                        "border: none; border-bottom: 3px solid transparent; } "
                        "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }")
-            .arg(muted.name(), ink.name(), AppTheme::brand.name()));
+            .arg(muted.name(), ink.name(), AppTheme::brand.name());
+    if (m_tabs->styleSheet() != sheet)
+        m_tabs->setStyleSheet(sheet);
     m_pdf->setVisible(m_tabs->currentIndex() == OverviewTab);
+}
+
+void ReportsScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        rebuild();
 }
 
 void ReportsScreen::showTab(int index) {

@@ -40,6 +40,9 @@ public:
     // Builds the overview PDF from the stock view now and shares it.
     QCoro::Task<> exportPdf();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showTab(int index);
     void rebuild();
