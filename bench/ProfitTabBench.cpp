@@ -79,10 +79,11 @@ struct ProfitBench {
     ProfitReport report = yearReport();
 
     std::unique_ptr<ProfitSection> tab() {
+        // Shown at a desktop width first, as the reports page shows the tab before its report comes.
         auto section = std::make_unique<ProfitSection>(api, auth, clock, nullptr);
-        section->showReport(report);
         section->resize(1200, 900);
         section->show();
+        section->showReport(report);
         QApplication::processEvents();
         return section;
     }
