@@ -75,6 +75,7 @@ enum class Glyph : char16_t {
     Person = 0xe7fd,
     PersonAdd = 0xe7fe,
     PersonOutline = 0xe7ff,
+    PictureAsPdf = 0xe415,
     PhotoCamera = 0xe412,
     PhotoLibrary = 0xe413,
     QrCode = 0xef6b,

@@ -1,6 +1,8 @@
 // The report documents as PDF files and the two share operations, checked with poppler-utils.
 #include "services/ReportExport.h"
 
+#include "services/OverviewPdf.h"
+
 #include "domain/reports/StockValuation.h"
 #include "invoice/InvoiceFixtures.h"
 #include "services/ShareSheet.h"
@@ -177,6 +179,57 @@ TEST(ReportShareTest, TheCsvIsWrittenIntoThePrivateFolderAndHandedOverWithTypeAn
     sheet->fail = true;
     EXPECT_THROW(awaitTask(ReportExport::shareCsv(doc, sheet, folder)), std::runtime_error);
     EXPECT_THROW(awaitTask(ReportExport::shareCsv(doc, nullptr, folder)), std::invalid_argument);
+}
+
+// The overview with `count` categories of one to `count` products, largest first.
+StockOverview overviewOf(int count) {
+    StockOverview overview;
+    overview.products = 42;
+    overview.stockValue = 123456.5;
+    overview.expiringCount = 3;
+    overview.expiredCount = 1;
+    overview.lowStockCount = 2;
+    for (int i = count; i >= 1; --i)
+        overview.categories.append({QStringLiteral("Category ") + QString::number(i), i});
+    return overview;
+}
+
+TEST(OverviewPdfTest, EveryCategoryIsListedAndAManyFlowOntoAnotherPage) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("reports"));
+    auto sheet = std::make_shared<RecordingSheet>();
+    awaitTask(OverviewPdf::share(overviewOf(10), QStringLiteral("Rs "), sheet, folder));
+    ASSERT_EQ(sheet->requests.size(), 1);
+    const QString path = sheet->requests.at(0).files.at(0);
+    EXPECT_EQ(path, QDir(folder).filePath(QStringLiteral("quillora_report.pdf")));
+    EXPECT_EQ(sheet->requests.at(0).mimeType, QStringLiteral("application/pdf"));
+    const QString text = pdfText(path);
+    invoicefixtures::expectInOrder(
+        text, {QStringLiteral("Medicine Stock Report"), QStringLiteral("Total medicines: 42"),
+               QStringLiteral("Stock value: Rs 1,23,456.50"), QStringLiteral("Expiring soon: 3"),
+               QStringLiteral("Expired: 1"), QStringLiteral("Low stock: 2"), QStringLiteral("By category"),
+               QStringLiteral("Category 10: 10"), QStringLiteral("Category 9: 9"),
+               QStringLiteral("Category 1: 1")});
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 1); // one page
+
+    const std::shared_ptr<const PdfLayout> layout =
+        OverviewPdf::layOut(overviewOf(60), QStringLiteral("₹"), reportFonts());
+    ASSERT_EQ(layout->pageCount(), 2);
+    const QString many = dir.filePath(QStringLiteral("many.pdf"));
+    QFile file(many);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(layout->toPdf({OverviewPdf::kTitle, QString(), QStringLiteral("Quillora"), QDateTime()}));
+    file.close();
+    const QStringList pages = pdfText(many).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Category 60: 60")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Category 1: 1")));
+    if (qEnvironmentVariableIsSet("QUILLORA_SHOTS"))
+        QFile::copy(many, qEnvironmentVariable("QUILLORA_SHOTS") + QStringLiteral("/quillora_report_60.pdf"));
+
+    sheet->fail = true;
+    EXPECT_THROW(awaitTask(OverviewPdf::share(overviewOf(1), QStringLiteral("₹"), sheet, folder)),
+                 std::runtime_error);
 }
 
 } // namespace

@@ -19,7 +19,8 @@ QString dayText(QDate day) {
 
 } // namespace
 
-DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWidget* parent)
+DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWidget* parent,
+                                 const QString& helpText)
     : QWidget(parent)
     , m_calendar(new QCalendarWidget)
     , m_summary(new PlainLabel({}, AppTheme::body(AppTheme::ink, 15, 700)))
@@ -32,7 +33,10 @@ DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(10);
-    layout->addWidget(new PlainLabel(QStringLiteral("Select range"), AppTheme::display(AppTheme::ink, 18)));
+    auto* title = new PlainLabel(helpText.isEmpty() ? QStringLiteral("Select range") : helpText,
+                                 AppTheme::display(AppTheme::ink, 18));
+    title->setObjectName(QStringLiteral("rangeTitle"));
+    layout->addWidget(title);
     m_summary->setObjectName(QStringLiteral("rangeSummary"));
     layout->addWidget(m_summary);
     m_calendar->setObjectName(QStringLiteral("rangeCalendar"));
@@ -112,10 +116,10 @@ void DateRangeDialog::refresh() {
 }
 
 QCoro::Task<std::optional<DateRange>> DateRangeDialog::pick(QWidget* context, QDate first, QDate last,
-                                                            DateRange initial) {
+                                                            DateRange initial, QString helpText) {
     Navigator* nav = Navigator::of(context);
     if (!nav)
         co_return std::nullopt;
     co_return co_await nav->open<DateRange>(
-        {new DateRangeDialog(first, last, initial), RouteKind::Dialog, 420});
+        {new DateRangeDialog(first, last, initial, nullptr, helpText), RouteKind::Dialog, 420});
 }

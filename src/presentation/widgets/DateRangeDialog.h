@@ -26,11 +26,13 @@ Q_DECLARE_METATYPE(DateRange)
 class DateRangeDialog : public QWidget {
     Q_OBJECT
 public:
-    DateRangeDialog(QDate first, QDate last, DateRange initial, QWidget* parent = nullptr);
+    // `helpText` is the dialog's title ("Select range" when empty).
+    DateRangeDialog(QDate first, QDate last, DateRange initial, QWidget* parent = nullptr,
+                    const QString& helpText = {});
 
     // Shows the dialog on the navigator of `context`; the range saved, or none when dismissed.
     static QCoro::Task<std::optional<DateRange>> pick(QWidget* context, QDate first, QDate last,
-                                                      DateRange initial);
+                                                      DateRange initial, QString helpText = {});
 
     [[nodiscard]] DateRange range() const;
     [[nodiscard]] QCalendarWidget* calendar() const { return m_calendar; }

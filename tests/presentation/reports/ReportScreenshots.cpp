@@ -1,18 +1,19 @@
-// Pictures of the Valuation and Expiry tabs over seeded stock, at desktop and phone width in both
-// themes, for looking at them, not a test:
+// Pictures of the reports page's four tabs over seeded stock and a profit report from the fake
+// server, at desktop and phone width in both themes, for looking at them, not a test:
 //     QT_QPA_PLATFORM=offscreen report_screenshots     (writes PNG files to $REPORT_SHOTS or /tmp)
-#include "../inventory/InventoryFixture.h"
-#include "presentation/screens/reports/ExpirySection.h"
-#include "presentation/screens/reports/StockValueSection.h"
+#include "ReportsFixture.h"
+#include "presentation/screens/reports/ProfitSection.h"
+#include "presentation/screens/reports/ReportSection.h"
+#include "presentation/screens/reports/ReportsScreen.h"
 #include "theme/AppTheme.h"
 
 #include <QDir>
-#include <QScrollArea>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
 
-class ReportScreenshots : public InventoryFixture {
+class ReportScreenshots : public ReportsFixture {
 protected:
     void seed() {
         QList<Medicine> rows;
@@ -34,6 +35,7 @@ protected:
             {"Montek LC", "Anti-allergic", 40, 500, 130},
             {"Telma 40", "Cardiac", 56, -70, 150},
             {"Glycomet GP 2", "Diabetic", 100, 900, 85},
+            {"Ecosprin 75", "Cardiac", 8, 300, 4},
         };
         int i = 0;
         for (const auto& item : items) {
@@ -46,38 +48,46 @@ protected:
             ++i;
         }
         store(rows);
+        Json report = profitJson(10, 14, 9, 23, 180);
+        report["by_product"][0]["name"] =
+            "Amoxycillin and Potassium Clavulanate Dispersible Tablets IP 228.5 mg";
+        report["by_day"][3]["profit_paise"] = -1500;
+        m_server.on("GET", "/reports/profit", FakeReply::json(200, report));
     }
-    void shoot(const QString& name, bool dark, int width) {
+    void shoot(int tab, const QString& name, bool dark, int width) {
         AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
         showWindow(width, 900);
-        QWidget* tab =
-            name.startsWith(QStringLiteral("valuation"))
-                ? static_cast<QWidget*>(new StockValueSection(*m_stock, *m_settings, m_clock, nullptr))
-                : new ExpirySection(*m_stock, m_clock, nullptr);
-        setRoot(tab);
-        waitFor([tab] {
-            auto* section = static_cast<ReportSection*>(tab);
-            return !section->isLoading() && section->generation() > 0;
+        ReportsScreen* screen = reportsScreen();
+        screen->tabBar()->setCurrentIndex(tab);
+        settle();
+        QWidget* page = screen->tabPage();
+        waitFor([page] {
+            if (auto* section = qobject_cast<ReportSection*>(page))
+                return !section->isLoading() && section->generation() > 0;
+            if (auto* profit = qobject_cast<ProfitSection*>(page))
+                return profit->generation() > 0 && profit->pendingLoads() == 0;
+            return true;
         });
         settle();
-        QTest::qWait(50);
+        QTest::qWait(200);
         settle();
         const QDir dir(qEnvironmentVariable("REPORT_SHOTS", QStringLiteral("/tmp")));
         const QString file =
             name + (dark ? QStringLiteral("_dark_") : QStringLiteral("_light_")) + QString::number(width);
         m_win->window->grab().save(dir.filePath(file + QStringLiteral(".png")));
-        if (auto* content = tab->findChild<QWidget*>(QStringLiteral("reportContent")))
+        if (auto* content = page->findChild<QWidget*>(QStringLiteral("reportContent")))
             content->grab().save(dir.filePath(file + QStringLiteral("_full.png")));
     }
 };
 
-TEST_F(ReportScreenshots, BothTabs) {
+TEST_F(ReportScreenshots, EveryTab) {
     seed();
+    const QString names[] = {QStringLiteral("overview"), QStringLiteral("valuation"),
+                             QStringLiteral("profit"), QStringLiteral("expiry")};
     for (const bool dark : {false, true})
-        for (const int width : {1200, 420}) {
-            shoot(QStringLiteral("valuation"), dark, width);
-            shoot(QStringLiteral("expiry"), dark, width);
-        }
+        for (const int width : {1200, 420})
+            for (int tab = 0; tab < 4; ++tab)
+                shoot(tab, names[tab], dark, width);
     AppTheme::apply(AppTheme::light());
 }
 

@@ -37,19 +37,23 @@ BatchLineView::BatchLineView(QWidget* parent)
     , m_lines(new BatchLineModel(this)) {
     setItemDelegate(new BatchLineDelegate(*this, *m_lines));
     setModel(m_lines);
-    setFrameShape(QFrame::NoFrame);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setUpPageList(*this);
     setMouseTracking(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     connect(m_lines, &QAbstractItemModel::modelReset, this, &BatchLineView::fitHeight);
     fitHeight();
+}
+
+void BatchLineView::setUpPageList(QListView& list) {
+    list.setFrameShape(QFrame::NoFrame);
+    list.setUniformItemSizes(true);
+    list.setSelectionMode(QAbstractItemView::NoSelection);
+    list.setFocusPolicy(Qt::NoFocus);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list.setAutoFillBackground(false);
+    list.viewport()->setAutoFillBackground(false);
+    list.setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
 }
 
 void BatchLineView::setTrailingEnabled(bool enabled) {

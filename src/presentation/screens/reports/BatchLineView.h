@@ -20,6 +20,10 @@ public:
     // The trailing button of a row, in viewport coordinates.
     [[nodiscard]] QRect trailingRect(int row) const;
 
+    // Makes a list of painted report rows part of its page: no frame, selection, focus or scroll bars
+    // of its own, uniform rows and a see-through background (ValueBarView shares it).
+    static void setUpPageList(QListView& list);
+
 Q_SIGNALS:
     void trailingTapped(int row);
 

@@ -2,29 +2,22 @@
 
 #include "core/Spawn.h"
 #include "presentation/screens/auth/ProgressRing.h"
-#include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/TapTarget.h"
 #include "state/MedicineProvider.h"
 #include "theme/AppTheme.h"
 
 #include <QDebug>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <exception>
 
 ReportSection::ReportSection(MedicineProvider& stock, const char* component, QWidget* parent)
-    : QWidget(parent)
+    : ReportPage(parent)
     , m_stock(stock)
-    , m_component(component)
-    , m_layout(new QVBoxLayout(this)) {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    , m_component(component) {
     connect(&m_stock, &MedicineProvider::changed, this, &ReportSection::stockChanged);
 }
 
@@ -104,43 +97,4 @@ void ReportSection::statusLine(QVBoxLayout* column, bool hasFigures) {
     spinner->setObjectName(QStringLiteral("reportSpinner"));
     column->addSpacing(40);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
-}
-
-void ReportSection::rebuildNow() {
-    m_desktop = AdaptiveLayout::isDesktop(this);
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    if (m_scroll) {
-        // Deleted later: the rebuild may come from a press on a control inside the old page.
-        m_scroll->hide();
-        m_scroll->setParent(nullptr);
-        m_scroll->deleteLater();
-    }
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("reportScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("reportContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(gutter(), m_desktop ? 24 : 16, gutter(), 24);
-    column->setSpacing(12);
-    buildContent(column);
-    column->addStretch(1);
-    m_scroll->setWidget(content);
-    m_layout->addWidget(m_scroll);
-    content->adjustSize();
-    m_scroll->verticalScrollBar()->setValue(scrolled);
-}
-
-void ReportSection::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (m_scroll && AdaptiveLayout::isDesktop(this) != m_desktop)
-        rebuildNow();
-}
-
-void ReportSection::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_scroll)
-        rebuildNow();
 }

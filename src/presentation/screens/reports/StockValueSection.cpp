@@ -49,11 +49,6 @@ QWidget* valuationLink(const QString& text, std::optional<Glyph> glyph, std::fun
     return target;
 }
 
-QWidget* withName(QWidget* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
 BatchLineView* lineList(std::vector<BatchLine> lines, const QString& objectName) {
     auto* view = new BatchLineView;
     view->setObjectName(objectName);
@@ -158,10 +153,10 @@ void StockValueSection::buildContent(QVBoxLayout* column) {
     column->addWidget(heading);
     if (m_asOf)
         column->addWidget(
-            withName(new ReportNote(QStringLiteral("Stock on that date from the stock history, valued "
-                                                   "at today's prices. Deleted batches are not included."),
-                                    AppTheme::onPage(AppTheme::muted, this)),
-                     QStringLiteral("historyNote")));
+            named(new ReportNote(QStringLiteral("Stock on that date from the stock history, valued "
+                                                "at today's prices. Deleted batches are not included."),
+                                 AppTheme::onPage(AppTheme::muted, this)),
+                  QStringLiteral("historyNote")));
     statusLine(column, m_valuation.has_value());
     if (m_valuation)
         buildBody(column, *m_valuation);
@@ -177,13 +172,13 @@ void StockValueSection::buildBody(QVBoxLayout* column, const StockValuation& v) 
                                 allPriced ? AppTheme::muted : AppTheme::ink);
     auto* atMrp = new StatCard(QStringLiteral("Stock at MRP"), Inr::format(v.sellable.mrpValuePaise),
                                QString::number(v.sellable.count) + QStringLiteral(" batches"));
-    column->addWidget(withName(new StatPair(atCost, atMrp), QStringLiteral("stockCards")));
+    column->addWidget(named(new StatPair(atCost, atMrp), QStringLiteral("stockCards")));
     auto* expiring =
         new StatCard(QStringLiteral("Expiring in ") + QString::number(v.windowDays) + QStringLiteral(" days"),
                      Inr::format(v.expiring.costValuePaise), ReportTexts::atCost(v.expiring));
     auto* expired = new StatCard(QStringLiteral("Expired"), Inr::format(v.expired.costValuePaise),
                                  ReportTexts::atCost(v.expired));
-    column->addWidget(withName(new StatPair(expiring, expired), QStringLiteral("expiryCards")));
+    column->addWidget(named(new StatPair(expiring, expired), QStringLiteral("expiryCards")));
     column->addWidget(
         new ReportNote(QStringLiteral("Cost is the purchase rate entered for each batch (excluding GST); "
                                       "MRP includes GST. Expired stock is not in the stock value - write "
@@ -195,7 +190,7 @@ void StockValueSection::buildBody(QVBoxLayout* column, const StockValuation& v) 
             (n == 1 ? QStringLiteral(" has") : QStringLiteral("es have")) +
             QStringLiteral(" no purchase rate (") + Inr::format(v.total.noCostMrpValuePaise) +
             QStringLiteral(" at MRP) and are left out of the cost figures. Add the rate on the batch.");
-        column->addWidget(withName(new ReportNote(text, pageMuted), QStringLiteral("noCostNote")));
+        column->addWidget(named(new ReportNote(text, pageMuted), QStringLiteral("noCostNote")));
     }
 
     column->addWidget(new SectionHeader(QStringLiteral("By category (at MRP)"), {}, {}, this));
@@ -219,7 +214,7 @@ void StockValueSection::buildBody(QVBoxLayout* column, const StockValuation& v) 
                     QString::number(category.value.units) + QStringLiteral(" units")));
         }
     }
-    column->addWidget(withName(new ReportCard(categoryContent), QStringLiteral("categoryCard")));
+    column->addWidget(named(new ReportCard(categoryContent), QStringLiteral("categoryCard")));
 
     const auto linesOf = [&v](auto&& rows) {
         std::vector<BatchLine> lines;
@@ -255,16 +250,16 @@ void StockValueSection::buildBody(QVBoxLayout* column, const StockValuation& v) 
             rebuildNow();
         };
     column->addWidget(
-        withName(new SectionHeader(QStringLiteral("Stock by batch"), action, std::move(flip), this),
-                 QStringLiteral("batchHeader")));
+        named(new SectionHeader(QStringLiteral("Stock by batch"), action, std::move(flip), this),
+              QStringLiteral("batchHeader")));
     if (sellable.empty()) {
         column->addWidget(new ReportCard(
-            withName(new ReportNote(QStringLiteral("No stock on this date.")), QStringLiteral("noBatches"))));
+            named(new ReportNote(QStringLiteral("No stock on this date.")), QStringLiteral("noBatches"))));
     } else {
         if (!m_showAll && count > kShortList)
             sellable.resize(kShortList);
         column->addWidget(new ReportCard(lineList(linesOf(sellable), QStringLiteral("batchList"))));
     }
     column->addSpacing(4);
-    column->addWidget(withName(new ExportRow(*m_doc, m_sheet, m_shareFolder), QStringLiteral("exportRow")));
+    column->addWidget(named(new ExportRow(*m_doc, m_sheet, m_shareFolder), QStringLiteral("exportRow")));
 }

@@ -29,52 +29,106 @@ QFont barCaptionFont() {
     return AppTheme::bodyFont(12, 500);
 }
 
-} // namespace
+// The track's top below a first row of this height.
+qreal trackTopBelow(qreal rowHeight) {
+    return rowHeight + kBarCaptionGap + QFontMetricsF(barCaptionFont()).height() + kBarTrackGap;
+}
 
-struct ValueBar::Geometry {
+struct BarRow {
     ReportLines label;
     qreal valueWidth = 0;
-    qreal rowHeight = 0;
-    qreal captionTop = 0;
-    qreal trackTop = 0;
     qreal height = 0;
 };
 
-ValueBar::ValueBar(QString label, QString value, double fraction, QString caption, bool outlined,
-                   QWidget* parent)
-    : QWidget(parent)
-    , m_label(std::move(label))
-    , m_value(std::move(value))
-    , m_fraction(fraction)
-    , m_caption(std::move(caption))
-    , m_outlined(outlined) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    setAccessibleName(m_label + QStringLiteral(": ") + m_value + QStringLiteral(", ") + m_caption);
+BarRow firstRow(const ValueBarLine& line, qreal width) {
+    BarRow row;
+    const QFontMetricsF valueMetrics(barValueFont());
+    row.valueWidth = valueMetrics.horizontalAdvance(line.value);
+    row.label = ReportLines::wrap(line.label, barLabelFont(),
+                                  std::max<qreal>(1, width - row.valueWidth - kBarValueGap));
+    row.height = std::max(row.label.height(), valueMetrics.height());
+    return row;
 }
 
-double ValueBar::shownFraction(double fraction) {
+} // namespace
+
+double ValueBarLine::shownFraction(double fraction) {
     if (std::isnan(fraction))
         return 0;
     return std::clamp(fraction, 0.0, 1.0);
 }
 
-ValueBar::Geometry ValueBar::geometry(int width) const {
-    Geometry g;
-    const QFontMetricsF valueMetrics(barValueFont());
-    g.valueWidth = valueMetrics.horizontalAdvance(m_value);
-    g.label =
-        ReportLines::wrap(m_label, barLabelFont(), std::max<qreal>(1, width - g.valueWidth - kBarValueGap));
-    g.rowHeight = std::max(g.label.height(), valueMetrics.height());
-    g.captionTop = g.rowHeight + kBarCaptionGap;
-    g.trackTop = g.captionTop + QFontMetricsF(barCaptionFont()).height() + kBarTrackGap;
-    g.height = g.trackTop + kBarTrackHeight + kBarSpaceBelow;
-    return g;
+qreal ValueBarLine::height(qreal width) const {
+    return trackTopBelow(firstRow(*this, width).height) + kBarTrackHeight + kBarSpaceBelow;
+}
+
+qreal ValueBarLine::uniformHeight() {
+    const qreal row =
+        std::max(2 * QFontMetricsF(barLabelFont()).height(), QFontMetricsF(barValueFont()).height());
+    return std::ceil(trackTopBelow(row) + kBarTrackHeight + kBarSpaceBelow);
+}
+
+QRectF ValueBarLine::trackRect(qreal width) const {
+    return {0, trackTopBelow(firstRow(*this, width).height), width, kBarTrackHeight};
+}
+
+QString ValueBarLine::accessibleText() const {
+    return label + QStringLiteral(": ") + value + QStringLiteral(", ") + caption;
+}
+
+void ValueBarLine::paint(QPainter& painter, const QRectF& box) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.topLeft());
+    const qreal width = box.width();
+    const BarRow row = firstRow(*this, width);
+    painter.setPen(AppTheme::ink);
+    painter.setFont(barLabelFont());
+    row.label.paint(painter, {0, 0}, width - row.valueWidth - kBarValueGap);
+    painter.setFont(barValueFont());
+    painter.drawText(
+        QRectF(width - row.valueWidth, 0, row.valueWidth, QFontMetricsF(barValueFont()).height()),
+        Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, value);
+    painter.setPen(AppTheme::muted);
+    painter.setFont(barCaptionFont());
+    const QFontMetricsF captionMetrics(barCaptionFont());
+    painter.drawText(QRectF(0, row.height + kBarCaptionGap, width, captionMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     captionMetrics.elidedText(caption, Qt::ElideRight, width));
+
+    const QRectF track(0, trackTopBelow(row.height), width, kBarTrackHeight);
+    const qreal radius = kBarTrackHeight / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBarTrackFill);
+    painter.drawRoundedRect(track, radius, radius);
+    const qreal shown = shownFraction(fraction);
+    if (shown > 0) {
+        const QRectF bar(track.left(), track.top(), track.width() * shown, track.height());
+        if (outlined) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(AppTheme::navy, 1.5));
+            const QRectF inside = bar.adjusted(0.75, 0.75, -0.75, -0.75);
+            painter.drawRoundedRect(inside, std::min(radius, inside.width() / 2), radius - 0.75);
+        } else {
+            painter.setBrush(AppTheme::navy);
+            painter.drawRoundedRect(bar, std::min(radius, bar.width() / 2), radius);
+        }
+    }
+    painter.restore();
+}
+
+ValueBar::ValueBar(QString label, QString value, double fraction, QString caption, bool outlined,
+                   QWidget* parent)
+    : QWidget(parent)
+    , m_line{std::move(label), std::move(value), fraction, std::move(caption), outlined} {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(m_line.accessibleText());
 }
 
 QRectF ValueBar::trackRect() const {
-    return {0, geometry(width()).trackTop, qreal(width()), kBarTrackHeight};
+    return m_line.trackRect(width());
 }
 
 QRectF ValueBar::barRect() const {
@@ -91,42 +145,10 @@ QSize ValueBar::minimumSizeHint() const {
 }
 
 int ValueBar::heightForWidth(int width) const {
-    return int(std::ceil(geometry(width).height));
+    return int(std::ceil(m_line.height(width)));
 }
 
 void ValueBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const Geometry g = geometry(width());
-    painter.setPen(AppTheme::ink);
-    painter.setFont(barLabelFont());
-    g.label.paint(painter, {0, 0}, width() - g.valueWidth - kBarValueGap);
-    painter.setFont(barValueFont());
-    painter.drawText(QRectF(width() - g.valueWidth, 0, g.valueWidth, QFontMetricsF(barValueFont()).height()),
-                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_value);
-    painter.setPen(AppTheme::muted);
-    painter.setFont(barCaptionFont());
-    const QFontMetricsF captionMetrics(barCaptionFont());
-    painter.drawText(QRectF(0, g.captionTop, width(), captionMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     captionMetrics.elidedText(m_caption, Qt::ElideRight, width()));
-
-    const QRectF track(0, g.trackTop, width(), kBarTrackHeight);
-    const qreal radius = kBarTrackHeight / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kBarTrackFill);
-    painter.drawRoundedRect(track, radius, radius);
-    const qreal shown = shownFraction();
-    if (shown <= 0)
-        return;
-    const QRectF bar(track.left(), track.top(), track.width() * shown, track.height());
-    if (m_outlined) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(AppTheme::navy, 1.5));
-        const QRectF inside = bar.adjusted(0.75, 0.75, -0.75, -0.75);
-        painter.drawRoundedRect(inside, std::min(radius, inside.width() / 2), radius - 0.75);
-    } else {
-        painter.setBrush(AppTheme::navy);
-        painter.drawRoundedRect(bar, std::min(radius, bar.width() / 2), radius);
-    }
+    m_line.paint(painter, rect());
 }

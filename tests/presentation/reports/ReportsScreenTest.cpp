@@ -1,0 +1,172 @@
+// The reports page and its overview tab over a stock database, driven through the window.
+#include "ReportsFixture.h"
+
+#include "domain/ProductStock.h"
+#include "domain/reports/StockOverview.h"
+#include "presentation/screens/reports/BarRow.h"
+#include "presentation/screens/reports/ExpirySection.h"
+#include "presentation/screens/reports/ExportRow.h"
+#include "presentation/screens/reports/OverviewSection.h"
+#include "presentation/screens/reports/ProfitSection.h"
+#include "presentation/screens/reports/ReportsScreen.h"
+#include "presentation/screens/reports/StockValueSection.h"
+#include "presentation/widgets/IconButton.h"
+#include "presentation/widgets/StatCard.h"
+#include "support/WindowClicks.h"
+
+#include <QDir>
+#include <QTabBar>
+
+using testsupport::clickThroughWindow;
+
+namespace {
+
+class ReportsScreenTest : public ReportsFixture {
+protected:
+    void selectTab(ReportsScreen* screen, int index) {
+        QTabBar* tabs = screen->tabBar();
+        clickThroughWindow(tabs, Qt::LeftButton, tabs->tabRect(index).center());
+        settle();
+    }
+    // The card of the page labelled `label`, or nullptr.
+    static StatCard* card(QWidget* page, const QString& label) {
+        for (StatCard* c : page->findChildren<StatCard*>())
+            if (c->accessibleName().startsWith(label + QStringLiteral(": ")))
+                return c;
+        return nullptr;
+    }
+    Medicine categorised(const QString& id, const QString& category, int qty = 10, int days = 300) const {
+        Medicine m =
+            batch(id, QStringLiteral("p-") + id, QStringLiteral("Med ") + id, qty, kToday.addDays(days));
+        m.category = category;
+        return m;
+    }
+};
+
+TEST(StockOverviewTest, CategoriesCountProductsByTheirFirstBatchMostFirst) {
+    const auto row = [](const char* id, const char* product, const char* category, int expiryDay) {
+        Medicine m;
+        m.id = QString::fromLatin1(id);
+        m.productId = QString::fromLatin1(product);
+        m.name = QString::fromLatin1(product);
+        m.category = QString::fromLatin1(category);
+        m.expiryDate = QDateTime(QDate(2026, 4, expiryDay), QTime(0, 0));
+        return m;
+    };
+    // Product a's first batch (earliest expiry) is "Antibiotic"; b's blank category is "Uncategorised".
+    const QList<ProductStock> products = ProductStock::group(
+        {row("a2", "a", "Cardiac", 20), row("a1", "a", " Antibiotic ", 2), row("b1", "b", "  ", 3),
+         row("c1", "c", "Antibiotic", 4), row("d1", "d", "Cardiac", 5)});
+    EXPECT_EQ(StockOverview::byCategory(products), (QList<CategoryCount>{{QStringLiteral("Antibiotic"), 2},
+                                                                         {QStringLiteral("Uncategorised"), 1},
+                                                                         {QStringLiteral("Cardiac"), 1}}));
+    EXPECT_EQ(StockOverview::largest({}), 0);
+}
+
+TEST_F(ReportsScreenTest, ExportPdfFollowsTheTabAndTabsAreMadeAfresh) {
+    store({categorised(QStringLiteral("a"), QStringLiteral("Antibiotic"))});
+    m_server.on("GET", "/reports/profit", FakeReply::json(200, profitJson(2)));
+    ReportsScreen* screen = reportsScreen();
+    auto* pdf = screen->findChild<IconButton*>(QStringLiteral("exportOverviewPdf"));
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(screen->currentTab(), ReportsScreen::OverviewTab);
+    EXPECT_TRUE(pdf->isVisible());
+    EXPECT_EQ(pdf->toolTip(), QStringLiteral("Export PDF"));
+
+    selectTab(screen, ReportsScreen::ValuationTab);
+    EXPECT_FALSE(pdf->isVisible());
+    auto* valuation = qobject_cast<StockValueSection*>(screen->tabPage());
+    ASSERT_NE(valuation, nullptr);
+    ASSERT_TRUE(
+        waitFor([valuation] { return valuation->valuation().has_value() && !valuation->isLoading(); }));
+    valuation->setAsOf(kToday.addDays(-5));
+    ASSERT_TRUE(
+        waitFor([valuation] { return valuation->valuation().has_value() && !valuation->isLoading(); }));
+
+    selectTab(screen, ReportsScreen::ProfitTab);
+    auto* profit = qobject_cast<ProfitSection*>(screen->tabPage());
+    ASSERT_NE(profit, nullptr);
+    ASSERT_TRUE(waitFor([profit] { return profit->report().has_value(); }));
+    EXPECT_EQ(screen->findChildren<StockValueSection*>().size(), 0);
+
+    selectTab(screen, ReportsScreen::ValuationTab);
+    valuation = qobject_cast<StockValueSection*>(screen->tabPage());
+    ASSERT_NE(valuation, nullptr);
+    EXPECT_EQ(valuation->asOf(), std::nullopt);
+    ASSERT_TRUE(waitFor([valuation] { return valuation->valuation().has_value(); }));
+    settle();
+    EXPECT_EQ(labelText(valuation, QStringLiteral("asOfHeading")), QStringLiteral("As of today"));
+
+    selectTab(screen, ReportsScreen::OverviewTab);
+    EXPECT_TRUE(pdf->isVisible());
+    EXPECT_NE(qobject_cast<OverviewSection*>(screen->tabPage()), nullptr);
+}
+
+TEST_F(ReportsScreenTest, TheOverviewFollowsAWriteOffAndASettingsChangeKeepsTheTab) {
+    store({categorised(QStringLiteral("x"), QStringLiteral("Antibiotic"), 10, -3),
+           categorised(QStringLiteral("y"), QStringLiteral(" "), 4, 10),
+           categorised(QStringLiteral("z"), QStringLiteral("Cardiac"), 30, 400)});
+    ReportsScreen* screen = reportsScreen();
+    QWidget* overview = screen->tabPage();
+    EXPECT_EQ(card(overview, QStringLiteral("Total medicines"))->accessibleName(),
+              QStringLiteral("Total medicines: 3"));
+    EXPECT_EQ(card(overview, QStringLiteral("Expired"))->accessibleName(), QStringLiteral("Expired: 1"));
+    EXPECT_EQ(card(overview, QStringLiteral("Expired value"))->accessibleName(),
+              QStringLiteral("Expired value: ₹50")); // 10 tablets at ₹50 a strip of 10
+    EXPECT_EQ(card(overview, QStringLiteral("Stock value"))->accessibleName(),
+              QStringLiteral("Stock value: ₹220"));
+    QStringList rows;
+    for (BarRow* row : overview->findChildren<BarRow*>())
+        rows.append(row->accessibleName());
+    EXPECT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows.contains(QStringLiteral("Uncategorised: 1")));
+
+    testsupport::awaitTask(m_stock->writeOffExpired({QStringLiteral("x")}));
+    settle();
+    EXPECT_EQ(card(overview, QStringLiteral("Expired"))->accessibleName(), QStringLiteral("Expired: 0"));
+    EXPECT_EQ(card(overview, QStringLiteral("Expired value"))->accessibleName(),
+              QStringLiteral("Expired value: ₹0"));
+
+    selectTab(screen, ReportsScreen::ExpiryTab);
+    QWidget* expiry = screen->tabPage();
+    ASSERT_NE(qobject_cast<ExpirySection*>(expiry), nullptr);
+    ASSERT_TRUE(m_settings->setWarningDays(60));
+    settle();
+    EXPECT_EQ(screen->currentTab(), ReportsScreen::ExpiryTab);
+    EXPECT_EQ(screen->tabPage(), expiry);
+    EXPECT_EQ(screen->tabBar()->count(), 4);
+}
+
+TEST_F(ReportsScreenTest, TenCategoriesDrawTheEightLargestAndTheEmptyStockHasNone) {
+    ReportsScreen* screen = reportsScreen();
+    EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("noCategories")), nullptr);
+    EXPECT_EQ(card(screen->tabPage(), QStringLiteral("Total medicines"))->accessibleName(),
+              QStringLiteral("Total medicines: 0"));
+
+    QList<Medicine> rows;
+    for (int c = 0; c < 10; ++c)
+        for (int p = 0; p <= c; ++p)
+            rows.append(categorised(QStringLiteral("c") + QString::number(c) + QStringLiteral("p") +
+                                        QString::number(p),
+                                    QStringLiteral("Category ") + QString::number(c)));
+    store(rows);
+    const QList<BarRow*> bars = screen->tabPage()->findChildren<BarRow*>();
+    ASSERT_EQ(bars.size(), OverviewSection::kCategoriesShown);
+    EXPECT_EQ(bars.first()->accessibleName(), QStringLiteral("Category 9: 10"));
+    EXPECT_DOUBLE_EQ(bars.first()->fraction(), 1.0);
+    EXPECT_DOUBLE_EQ(bars.last()->fraction(), 0.3);
+
+    // The PDF lists all ten.
+    clickThroughWindow(screen->findChild<IconButton*>(QStringLiteral("exportOverviewPdf")));
+    ASSERT_TRUE(waitFor([this] { return m_share->requests.size() == 1; }));
+    EXPECT_EQ(m_share->requests.at(0).files,
+              QStringList{QDir(folder()).filePath(QStringLiteral("quillora_report.pdf"))});
+    EXPECT_EQ(m_share->requests.at(0).mimeType, QStringLiteral("application/pdf"));
+
+    // A failure of the share sheet is told, not swallowed.
+    m_share->fail = true;
+    clickThroughWindow(screen->findChild<IconButton*>(QStringLiteral("exportOverviewPdf")));
+    ASSERT_TRUE(waitFor([this] { return barText() == ExportRow::kFailure; }));
+}
+
+} // namespace
