@@ -84,6 +84,8 @@ QString ScreenRegistry::title(ScreenId id) {
         return QStringLiteral("Return items");
     case ScreenId::NoteDetail:
         return QStringLiteral("Credit note");
+    case ScreenId::PurchaseDetail:
+        return QStringLiteral("Purchase");
     }
     return {};
 }

@@ -34,6 +34,7 @@ enum class ScreenId {
     Payment,
     SaleReturn,
     NoteDetail,
+    PurchaseDetail,
 };
 
 class ScreenRegistry {

@@ -83,5 +83,9 @@ void addInvoiceScanRoutes(RouteTable& routes);
 void addReportRoutes(RouteTable& routes);
 // POST /purchases: a supplier bill recorded, its stock added for the next pull.
 void addPurchaseRoutes(RouteTable& routes);
+// GET /parties/{id}/ledger, POST /payments/{id}/cancel and DELETE /parties/{id}.
+void addLedgerRoutes(RouteTable& routes);
+// GET /gst/gstr1 and /gst/gstr3b of a month, worked out from its bills, notes and purchases.
+void addGstRoutes(RouteTable& routes);
 
 } // namespace trial

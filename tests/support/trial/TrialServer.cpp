@@ -169,6 +169,8 @@ TrialServer::TrialServer(ServerOptions options)
     addInvoiceScanRoutes(table);
     addReportRoutes(table);
     addPurchaseRoutes(table);
+    addLedgerRoutes(table);
+    addGstRoutes(table);
     for (const Route& route : table.routes()) {
         auto pattern = std::make_shared<std::regex>(route.pattern);
         impl->http.onMatch(route.method, route.pattern,

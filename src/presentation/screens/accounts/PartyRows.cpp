@@ -22,6 +22,8 @@ QVariant PartyListModel::data(const QModelIndex& index, int role) const {
         return detailLine(party);
     case BalanceRole:
         return party.balancePaise;
+    case TypeLineRole:
+        return typeLine(party);
     default:
         return {};
     }
@@ -40,6 +42,13 @@ QString PartyListModel::detailLine(const Party& party) {
     if (party.gstin && !party.gstin->isEmpty())
         parts << *party.gstin;
     return parts.join(QStringLiteral(" · "));
+}
+
+QString PartyListModel::typeLine(const Party& party) {
+    QString line = party.type.label();
+    if (party.phone && !party.phone->isEmpty())
+        line += QStringLiteral(" · ") + *party.phone;
+    return line;
 }
 
 PartyRowDelegate::PartyRowDelegate(QObject* parent)

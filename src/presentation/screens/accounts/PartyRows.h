@@ -6,12 +6,13 @@
 #include <QList>
 #include <QStyledItemDelegate>
 
-// The parties of a list in the server's order (the picker's rows; the parties screen's later).
-// The display text is the name; DetailRole the grey line under it, BalanceRole the balance in paise.
+// The parties of a list in the server's order (the picker's rows and the parties screen's tiles).
+// The display text is the name; DetailRole the picker's grey line under it, TypeLineRole the tile's
+// (the type and the phone), BalanceRole the balance in paise.
 class PartyListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { DetailRole = Qt::UserRole + 1, BalanceRole };
+    enum Role { DetailRole = Qt::UserRole + 1, BalanceRole, TypeLineRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -24,6 +25,8 @@ public:
 
     // The phone and the GSTIN the party has, joined by " · "; empty when it has neither.
     [[nodiscard]] static QString detailLine(const Party& party);
+    // The party type's label, and " · " and the phone when it has one.
+    [[nodiscard]] static QString typeLine(const Party& party);
 
 private:
     QList<Party> m_parties;
