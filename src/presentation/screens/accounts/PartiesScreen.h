@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Timer.h"
+#include "data/models/ApiPage.h"
 #include "data/models/Party.h"
 #include "services/ApiOutcome.h"
 

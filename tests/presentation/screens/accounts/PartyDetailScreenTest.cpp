@@ -3,6 +3,7 @@
 #include "AccountsFixture.h"
 
 #include "presentation/screens/accounts/AccountingShare.h"
+#include "presentation/screens/accounts/AccountsPill.h"
 #include "presentation/screens/accounts/LedgerRows.h"
 #include "presentation/screens/accounts/NoteDetailScreen.h"
 #include "presentation/screens/accounts/PartyDetailScreen.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-Json entry(const char* type, const QString& id, const char* number, const char* date, const QString& description,
-           qint64 debit, qint64 credit, qint64 balance) {
+Json entry(const char* type, const QString& id, const char* number, const char* date,
+           const QString& description, qint64 debit, qint64 credit, qint64 balance) {
     return Json{{"type", type},
                 {"id", id.toStdString()},
                 {"number", number ? Json(number) : Json(nullptr)},
@@ -59,7 +60,8 @@ protected:
         m_seams.share = m_shareSheet;
         m_seams.printer = m_printer;
         m_partyId = QStringLiteral("p-") + QString::number(42);
-        m_party = party(m_partyId, QStringLiteral("Meena Rao"), "customer", 150050, QStringLiteral("98220 45678"));
+        m_party =
+            party(m_partyId, QStringLiteral("Meena Rao"), "customer", 150050, QStringLiteral("98220 45678"));
         m_server.on("GET", path(), [this](const RecordedRequest&) {
             return FakeReply::json(200, Json{{"party", m_party}, {"open_documents", m_open}});
         });
@@ -71,13 +73,17 @@ protected:
         m_server.on("GET", path("/ledger"), FakeReply::json(200, body));
     }
     PartyDetailScreen* openDetail(int width = 1280) {
-        auto* screen = new PartyDetailScreen(m_partyId, *m_accounting, *m_auth, m_clock, *m_registry,
-                                             AccountingShare(m_seams, m_dir.filePath(QStringLiteral("share"))));
+        auto* screen =
+            new PartyDetailScreen(m_partyId, *m_accounting, *m_auth, m_clock, *m_registry,
+                                  AccountingShare(m_seams, m_dir.filePath(QStringLiteral("share"))));
         m_closing = openPage<bool>(screen, width, 900, 960);
         return screen;
     }
-    bool loaded(PartyDetailScreen* screen) { return waitUntil([&] { return screen->ledger() && !screen->isLoading(); }); }
-    [[nodiscard]] QString cell(const PartyDetailScreen& s, int row, int column, int role = Qt::DisplayRole) const {
+    bool loaded(PartyDetailScreen* screen) {
+        return waitUntil([&] { return screen->ledger() && !screen->isLoading(); });
+    }
+    [[nodiscard]] QString cell(const PartyDetailScreen& s, int row, int column,
+                               int role = Qt::DisplayRole) const {
         const LedgerModel& m = s.ledgerModel();
         return m.data(m.index(row, column), role).toString();
     }
@@ -189,8 +195,8 @@ TEST_F(PartyDetailScreenTest, LedgerRowsShowTheServersBalancesAndSignedAmounts) 
 
 TEST_F(PartyDetailScreenTest, AnEmptyPeriodBringsForwardAndSaysNothingInThisPeriod) {
     m_server.on("GET", path("/ledger"), [this](const RecordedRequest& r) {
-        return FakeReply::json(200, ledgerJson(m_party, r.queryValue("from"), r.queryValue("to"), 68000, 68000,
-                                               Json::array()));
+        return FakeReply::json(
+            200, ledgerJson(m_party, r.queryValue("from"), r.queryValue("to"), 68000, 68000, Json::array()));
     });
     PartyDetailScreen* screen = openDetail(600);
     ASSERT_TRUE(loaded(screen));
@@ -204,7 +210,8 @@ TEST_F(PartyDetailScreenTest, AnEmptyPeriodBringsForwardAndSaysNothingInThisPeri
     EXPECT_EQ(cell(*screen, 0, 0), QStringLiteral("Brought forward"));
     EXPECT_EQ(cell(*screen, 1, 0), QStringLiteral("Closing balance"));
     EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("ledgerNothing"))->isVisible());
-    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("ledgerList"))->isVisible()) << "painted rows on the phone";
+    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("ledgerList"))->isVisible())
+        << "painted rows on the phone";
 }
 
 TEST_F(PartyDetailScreenTest, TheLaterPillsLedgerWinsWhateverOrderTheAnswersCome) {
@@ -215,9 +222,10 @@ TEST_F(PartyDetailScreenTest, TheLaterPillsLedgerWinsWhateverOrderTheAnswersCome
         if (from == "2026-03-01")
             released.wait_for(std::chrono::seconds(5)); // "This month", answered last
         const std::string label = "Period from " + (from.empty() ? std::string("start") : from);
-        return FakeReply::json(200, ledgerJson(m_party, r.queryValue("from"), r.queryValue("to"), 0, 0,
-                                               Json::array({entry("payment", QStringLiteral("x"), nullptr, "2026-03-02",
-                                                                  QString::fromStdString(label), 0, 1, -1)})));
+        return FakeReply::json(
+            200, ledgerJson(m_party, r.queryValue("from"), r.queryValue("to"), 0, 0,
+                            Json::array({entry("payment", QStringLiteral("x"), nullptr, "2026-03-02",
+                                               QString::fromStdString(label), 0, 1, -1)})));
     });
     PartyDetailScreen* screen = openDetail();
     ASSERT_TRUE(loaded(screen));
@@ -237,17 +245,18 @@ TEST_F(PartyDetailScreenTest, CancellingAPaymentAsksAndSendsTheReasonOnlyWhenGiv
     const QString paymentId = QStringLiteral("pay-") + QString::number(7);
     serveLedger(Json::array({entry("payment", paymentId, nullptr, "2026-03-06",
                                    QStringLiteral("Payment received (Cash)"), 0, 50000, 68000)}));
-    m_server.on("POST", "/payments/" + paymentId.toStdString() + "/cancel",
-                FakeReply::json(200, Json{{"payment", {{"id", paymentId.toStdString()}, {"status", "cancelled"}}}}));
+    m_server.on(
+        "POST", "/payments/" + paymentId.toStdString() + "/cancel",
+        FakeReply::json(200, Json{{"payment", {{"id", paymentId.toStdString()}, {"status", "cancelled"}}}}));
     PartyDetailScreen* screen = openDetail();
     ASSERT_TRUE(loaded(screen));
 
     // "Keep" sends nothing.
     spawn(screen, screen->openEntry(0));
     ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
-    EXPECT_TRUE(texts().contains(QStringLiteral(
-        "Payment received (Cash), ₹500.00 on 06 Mar 2026 will be taken out of the account. Record it again if the "
-        "amount was wrong.")));
+    EXPECT_TRUE(texts().contains(QStringLiteral("Payment received (Cash), ₹500.00 on 06 Mar 2026 will be "
+                                                "taken out of the account. Record it again if the "
+                                                "amount was wrong.")));
     click(QStringLiteral("keepPayment"));
     ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
     QTest::qWait(50);
@@ -263,8 +272,10 @@ TEST_F(PartyDetailScreenTest, CancellingAPaymentAsksAndSendsTheReasonOnlyWhenGiv
         field->lineEdit()->setFocus();
         QTest::keyClicks(field->lineEdit(), reason);
         click(QStringLiteral("confirmCancelPayment"));
-        ASSERT_TRUE(waitUntil([&] { return m_server.requestsTo("GET", path("/ledger")).size() == loads + 1; }));
-        const Json sent = m_server.requestsTo("POST", "/payments/" + paymentId.toStdString() + "/cancel").back().json();
+        ASSERT_TRUE(
+            waitUntil([&] { return m_server.requestsTo("GET", path("/ledger")).size() == loads + 1; }));
+        const Json sent =
+            m_server.requestsTo("POST", "/payments/" + paymentId.toStdString() + "/cancel").back().json();
         if (reason.trimmed().isEmpty())
             EXPECT_EQ(sent, Json::object());
         else
@@ -274,7 +285,8 @@ TEST_F(PartyDetailScreenTest, CancellingAPaymentAsksAndSendsTheReasonOnlyWhenGiv
 
 TEST_F(PartyDetailScreenTest, ARefusedDeleteKeepsThePageAndADeleteClosesItWithTrue) {
     serveLedger(Json::array());
-    m_server.on("DELETE", path(), FakeReply::json(422, Json{{"message", "This party has ₹1,500.50 to collect."}}));
+    m_server.on("DELETE", path(),
+                FakeReply::json(422, Json{{"message", "This party has ₹1,500.50 to collect."}}));
     PartyDetailScreen* screen = openDetail();
     ASSERT_TRUE(loaded(screen));
     spawn(screen, screen->deleteParty());
@@ -283,8 +295,10 @@ TEST_F(PartyDetailScreenTest, ARefusedDeleteKeepsThePageAndADeleteClosesItWithTr
         QStringLiteral("Bills and purchases keep their name. A party with money due can’t be deleted.")));
     click(QStringLiteral("confirmButton"));
     ASSERT_TRUE(waitUntil([&] { return m_server.requestsTo("DELETE", path()).size() == 1u; }));
-    ASSERT_TRUE(waitUntil([&] { return m_nav->messages()->findChild<QWidget*>() != nullptr &&
-                                       textsOn(m_nav->messages()).contains(QStringLiteral("This party has ₹1,500.50 to collect.")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return m_nav->messages()->findChild<QWidget*>() != nullptr &&
+               textsOn(m_nav->messages()).contains(QStringLiteral("This party has ₹1,500.50 to collect."));
+    }));
     EXPECT_FALSE(m_closing->done);
     EXPECT_EQ(topPage(), screen);
 
@@ -307,10 +321,12 @@ TEST_F(PartyDetailScreenTest, EntriesOpenTheirDocumentsAndThePageLoadsAgainAfter
     const QString billId = QStringLiteral("b-") + QString::number(1);
     const QString purchaseId = QStringLiteral("pu-") + QString::number(2);
     const QString noteId = QStringLiteral("cn-") + QString::number(3);
-    serveLedger(Json::array({entry("sale", billId, "INV/1", "2026-03-04", QStringLiteral("Sale"), 100, 0, 100),
-                             entry("purchase", purchaseId, "KPD/9", "2026-03-05", QStringLiteral("Purchase"), 0, 50, 50),
-                             entry("sale_return", noteId, "CN/1", "2026-03-06", QStringLiteral("Return"), 0, 10, 40)}));
-    m_server.on("GET", "/sale-returns/" + noteId.toStdString(), FakeReply::json(404, Json{{"message", "Gone."}}));
+    serveLedger(Json::array(
+        {entry("sale", billId, "INV/1", "2026-03-04", QStringLiteral("Sale"), 100, 0, 100),
+         entry("purchase", purchaseId, "KPD/9", "2026-03-05", QStringLiteral("Purchase"), 0, 50, 50),
+         entry("sale_return", noteId, "CN/1", "2026-03-06", QStringLiteral("Return"), 0, 10, 40)}));
+    m_server.on("GET", "/sale-returns/" + noteId.toStdString(),
+                FakeReply::json(404, Json{{"message", "Gone."}}));
     PartyDetailScreen* screen = openDetail();
     ASSERT_TRUE(loaded(screen));
 
@@ -320,7 +336,8 @@ TEST_F(PartyDetailScreenTest, EntriesOpenTheirDocumentsAndThePageLoadsAgainAfter
         EXPECT_TRUE(waitUntil([&] { return topPage() != screen; }));
         QWidget* page = topPage();
         m_nav->maybePop();
-        EXPECT_TRUE(waitUntil([&] { return m_server.requestsTo("GET", path("/ledger")).size() == loads + 1; }));
+        EXPECT_TRUE(
+            waitUntil([&] { return m_server.requestsTo("GET", path("/ledger")).size() == loads + 1; }));
         return page;
     };
     openAndClose(0);
@@ -333,7 +350,8 @@ TEST_F(PartyDetailScreenTest, EntriesOpenTheirDocumentsAndThePageLoadsAgainAfter
 }
 
 TEST_F(PartyDetailScreenTest, SharingTheLedgerDisablesBothButtonsUntilItEnds) {
-    serveLedger(Json::array({entry("sale", QStringLiteral("b-1"), "INV/1", "2026-03-04", QStringLiteral("Sale"), 100, 0, 100)}));
+    serveLedger(Json::array(
+        {entry("sale", QStringLiteral("b-1"), "INV/1", "2026-03-04", QStringLiteral("Sale"), 100, 0, 100)}));
     PartyDetailScreen* screen = openDetail();
     ASSERT_TRUE(loaded(screen));
     auto* share = screen->findChild<KitButton*>(QStringLiteral("shareLedger"));
@@ -353,7 +371,40 @@ TEST_F(PartyDetailScreenTest, SharingTheLedgerDisablesBothButtonsUntilItEnds) {
 
     m_shareSheet->fail = true;
     testsupport::awaitTask(screen->pdf(false));
-    EXPECT_TRUE(waitUntil([&] { return textsOn(m_nav->messages()).contains(QStringLiteral("Could not share the ledger.")); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return textsOn(m_nav->messages()).contains(QStringLiteral("Could not share the ledger.")); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PartyDetailScreenTest, APickedRangeAsksForItsDatesAndNamesThePill) {
+    m_server.on("GET", path("/ledger"), [this](const RecordedRequest& r) {
+        return FakeReply::json(
+            200, ledgerJson(m_party, r.queryValue("from"), r.queryValue("to"), 0, 0, Json::array()));
+    });
+    PartyDetailScreen* screen = openDetail();
+    ASSERT_TRUE(loaded(screen));
+    spawn(screen, screen->pickDates());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<DateRangeDialog*>(topPage()) != nullptr; }));
+    auto* dialog = qobject_cast<DateRangeDialog*>(topPage());
+    EXPECT_FALSE(dialog->isChoosable(QDate(2019, 12, 31)));
+    EXPECT_FALSE(dialog->isChoosable(QDate(2026, 3, 11)));
+    dialog->choose(QDate(2026, 1, 5));
+    dialog->choose(QDate(2026, 2, 18));
+    click(QStringLiteral("rangeSave"));
+    ASSERT_TRUE(waitUntil([&] {
+        return screen->range() == PartyDetailScreen::Range::custom && !screen->isLoading() &&
+               m_server.requestsTo("GET", path("/ledger")).size() == 2u;
+    }));
+    const RecordedRequest asked = m_server.requestsTo("GET", path("/ledger")).back();
+    EXPECT_EQ(asked.queryValue("from"), "2026-01-05");
+    EXPECT_EQ(asked.queryValue("to"), "2026-02-18");
+    auto* pill = screen->findChild<AccountsPill*>(QStringLiteral("range dates"));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->label(), QStringLiteral("05 Jan - 18 Feb"));
+    EXPECT_TRUE(pill->isSelected());
 }
 
 } // namespace
