@@ -150,7 +150,8 @@ PartiesScreen::PartiesScreen(AppServices& services, TimerFactory makeTimer, QWid
     // The list page: the totals, then a spinner, the empty notice or the tiles.
     m_listPage = new QWidget;
     auto* listColumn = new QVBoxLayout(m_listPage);
-    listColumn->setContentsMargins(16, 0, 16, 0);
+    // Room under the last tile for the floating button.
+    listColumn->setContentsMargins(16, 0, 16, 76);
     listColumn->setSpacing(12);
     auto* stats = new QHBoxLayout;
     stats->setSpacing(12);
@@ -195,8 +196,6 @@ PartiesScreen::PartiesScreen(AppServices& services, TimerFactory makeTimer, QWid
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_view->viewport()->setAutoFillBackground(false);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    // Room under the last tile for the floating button.
-    m_view->setViewportMargins(0, 0, 0, 72);
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             spawn(this, openParty(index.row()));
