@@ -455,7 +455,7 @@ void PartyDetailScreen::refreshPills() {
         auto* replacement = new AccountsPill(
             label, custom, [this] { spawn(this, pickDates()); }, Glyph::DateRange);
         replacement->setObjectName(QStringLiteral("range dates"));
-        m_datePill->parentWidget()->layout()->replaceWidget(m_datePill, replacement);
+        delete m_datePill->parentWidget()->layout()->replaceWidget(m_datePill, replacement);
         m_datePill->deleteLater();
         m_datePill = replacement;
     }

@@ -21,44 +21,52 @@ namespace {
 
 Json gstr1Report() {
     const auto tax = [](qint64 taxable, qint64 igst, qint64 cgst, qint64 sgst) {
-        return Json{{"taxable_paise", taxable}, {"igst_paise", igst}, {"cgst_paise", cgst}, {"sgst_paise", sgst}};
+        return Json{
+            {"taxable_paise", taxable}, {"igst_paise", igst}, {"cgst_paise", cgst}, {"sgst_paise", sgst}};
     };
     Json hsnB2b = Json::array({tax(1000, 0, 60, 60), tax(2000, 0, 120, 120)});
     Json hsnB2c = Json::array({tax(300, 0, 9, 9), tax(400, 48, 0, 0), tax(500, 0, 30, 30), "not a row"});
-    return Json{{"month", "2026-03"},
-                {"gstin", nullptr},
-                {"disclaimer", "Check before filing."},
-                {"summary",
-                 {{"bills", {{"count", 12}}}, {"credit_notes", {{"count", 2}}}, {"net", tax(4200, 48, 219, 219)}}},
-                {"b2b", Json::array({Json{{"gstin", "27AAJFS5521C1ZX"}, {"invoice_count", 3}, {"taxable_paise", 250000}},
-                                     Json{{"gstin", "29AAGFS1904K1ZY"},
-                                          {"name", "Sai Clinic"},
-                                          {"invoice_count", 1},
-                                          {"taxable_paise", 99.9}}})},
-                {"b2cl", Json::array()},
-                {"b2cs", Json::array({Json{{"place_of_supply", 27}, {"gst_rate_bp", 1200}, {"taxable_paise", 84000}}})},
-                {"cdnr", Json::array()},
-                {"cdnur", Json::array({Json{{"note_no", "CN/25-26/0001"}, {"note_value_paise", 26880}}})},
-                {"hsn", {{"b2b", hsnB2b}, {"b2c", hsnB2c}}},
-                {"documents", Json::array({Json{{"nature", "Invoices for outward supply"},
-                                                {"from", "INV/1"},
-                                                {"to", "INV/12"},
-                                                {"net_issued", 12},
-                                                {"cancelled", 1}},
-                                           Json{{"nature", "Credit notes"}}})}};
+    return Json{
+        {"month", "2026-03"},
+        {"gstin", nullptr},
+        {"disclaimer", "Check before filing."},
+        {"summary",
+         {{"bills", {{"count", 12}}}, {"credit_notes", {{"count", 2}}}, {"net", tax(4200, 48, 219, 219)}}},
+        {"b2b",
+         Json::array({Json{{"gstin", "27AAJFS5521C1ZX"}, {"invoice_count", 3}, {"taxable_paise", 250000}},
+                      Json{{"gstin", "29AAGFS1904K1ZY"},
+                           {"name", "Sai Clinic"},
+                           {"invoice_count", 1},
+                           {"taxable_paise", 99.9}}})},
+        {"b2cl", Json::array()},
+        {"b2cs",
+         Json::array({Json{{"place_of_supply", 27}, {"gst_rate_bp", 1200}, {"taxable_paise", 84000}}})},
+        {"cdnr", Json::array()},
+        {"cdnur", Json::array({Json{{"note_no", "CN/25-26/0001"}, {"note_value_paise", 26880}}})},
+        {"hsn", {{"b2b", hsnB2b}, {"b2c", hsnB2c}}},
+        {"documents", Json::array({Json{{"nature", "Invoices for outward supply"},
+                                        {"from", "INV/1"},
+                                        {"to", "INV/12"},
+                                        {"net_issued", 12},
+                                        {"cancelled", 1}},
+                                   Json{{"nature", "Credit notes"}}})}};
 }
 
 Json gstr3bReport() {
-    return Json{{"month", "2026-03"},
-                {"gstin", "27AAPFU0939F1ZV"},
-                {"registered", true},
-                {"outward_taxable", {{"taxable_paise", 500000}, {"igst_paise", 0}, {"cgst_paise", 30000}, {"sgst_paise", 30000}}},
-                {"outward_nil_rated", {{"taxable_paise", 1500}}},
-                {"itc", {{"available", {{"igst_paise", 0}, {"cgst_paise", 8000}, {"sgst_paise", 8000}}},
-                         {"reversed", {{"cgst_paise", 500}, {"sgst_paise", 500}}},
-                         {"net", {{"cgst_paise", 7500}, {"sgst_paise", 7500}}}}},
-                {"payment", {{"cash_payable", {{"cgst_paise", 22500}, {"sgst_paise", 22500}, {"total_paise", 45000}}},
-                             {"itc_carried_forward", {{"total_paise", 0}}}}}};
+    return Json{
+        {"month", "2026-03"},
+        {"gstin", "27AAPFU0939F1ZV"},
+        {"registered", true},
+        {"outward_taxable",
+         {{"taxable_paise", 500000}, {"igst_paise", 0}, {"cgst_paise", 30000}, {"sgst_paise", 30000}}},
+        {"outward_nil_rated", {{"taxable_paise", 1500}}},
+        {"itc",
+         {{"available", {{"igst_paise", 0}, {"cgst_paise", 8000}, {"sgst_paise", 8000}}},
+          {"reversed", {{"cgst_paise", 500}, {"sgst_paise", 500}}},
+          {"net", {{"cgst_paise", 7500}, {"sgst_paise", 7500}}}}},
+        {"payment",
+         {{"cash_payable", {{"cgst_paise", 22500}, {"sgst_paise", 22500}, {"total_paise", 45000}}},
+          {"itc_carried_forward", {{"total_paise", 0}}}}}};
 }
 
 class GstReportsScreenTest : public AccountsFixture {
@@ -69,12 +77,15 @@ protected:
         m_seams.share = m_shareSheet;
     }
     GstReportsScreen* openGst(int width = 1280) {
-        auto* screen = new GstReportsScreen(*m_accounting, *m_auth, m_clock,
-                                            AccountingShare(m_seams, m_dir.filePath(QStringLiteral("share"))));
+        auto* screen =
+            new GstReportsScreen(*m_accounting, *m_auth, m_clock,
+                                 AccountingShare(m_seams, m_dir.filePath(QStringLiteral("share"))));
         openPage<bool>(screen, width, 900, 960);
         return screen;
     }
-    bool shown(GstReportsScreen* s) { return waitUntil([&] { return s->report() && !s->isLoading(); }); }
+    bool shown(GstReportsScreen* s) {
+        return waitUntil([&] { return s->report() && !s->isLoading(); });
+    }
 
     QTemporaryDir m_dir;
     PlatformSeams m_seams;
@@ -94,10 +105,10 @@ TEST_F(GstReportsScreenTest, OffersTwentyFourMonthsAndLoadsTheCurrentOnesGstr1) 
     EXPECT_EQ(asked[0].queryValue("month"), "2026-03");
 
     const QStringList shownTexts = texts();
-    for (const char* text :
-         {"Your shop has no GSTIN in Shop & invoice details.", "27AAJFS5521C1ZX · 3 inv.", "Sai Clinic · 1 inv.",
-          "₹0.99", "27 - Maharashtra · 12%", "CN/25-26/0001 against -", "Invoices for outward supply (INV/1 - INV/12)",
-          "12 + 1 cancelled", "Credit notes", "0 + 0 cancelled", "₹42.00", "₹2.19"}) {
+    for (const char* text : {"Your shop has no GSTIN in Shop & invoice details.", "27AAJFS5521C1ZX · 3 inv.",
+                             "Sai Clinic · 1 inv.", "₹0.99", "27 - Maharashtra · 12%",
+                             "CN/25-26/0001 against -", "Invoices for outward supply (INV/1 - INV/12)",
+                             "12 + 1 cancelled", "Credit notes", "0 + 0 cancelled", "₹42.00", "₹2.19"}) {
         EXPECT_TRUE(shownTexts.contains(QString::fromUtf8(text))) << text;
     }
     // "HSN rows" counts both lists' rows; the sums below it add them all.
@@ -106,7 +117,8 @@ TEST_F(GstReportsScreenTest, OffersTwentyFourMonthsAndLoadsTheCurrentOnesGstr1) 
     EXPECT_EQ(rows.size(), 5);
     EXPECT_EQ(GstReportCards::sumRates(rows),
               (Json{{"taxable_paise", 4200}, {"igst_paise", 48}, {"cgst_paise", 219}, {"sgst_paise", 219}}));
-    EXPECT_EQ(GstReportCards::sumRates({}), (Json{{"taxable_paise", 0}, {"igst_paise", 0}, {"cgst_paise", 0}, {"sgst_paise", 0}}));
+    EXPECT_EQ(GstReportCards::sumRates({}),
+              (Json{{"taxable_paise", 0}, {"igst_paise", 0}, {"cgst_paise", 0}, {"sgst_paise", 0}}));
     // "None" in the B2C large and credit-note cards only where their lists are empty.
     EXPECT_EQ(shownTexts.count(QStringLiteral("None")), 1);
 }
@@ -122,8 +134,8 @@ TEST_F(GstReportsScreenTest, Gstr3bCardsAndAPillTapClearsTheReport) {
     EXPECT_EQ(m_server.requestsTo("GET", "/gst/gstr3b").back().queryValue("month"), "2026-03");
     const QStringList shownTexts = texts();
     EXPECT_FALSE(shownTexts.contains(QStringLiteral("Your shop has no GSTIN in Shop & invoice details.")));
-    for (const char* text : {"Available", "Reversed (debit notes)", "Net ITC", "₹5,000.00", "₹15.00", "₹80.00", "₹450.00",
-                             "ITC carried forward"})
+    for (const char* text : {"Available", "Reversed (debit notes)", "Net ITC", "₹5,000.00", "₹15.00",
+                             "₹80.00", "₹450.00", "ITC carried forward"})
         EXPECT_TRUE(shownTexts.contains(QString::fromUtf8(text))) << text;
 }
 
@@ -154,6 +166,7 @@ TEST_F(GstReportsScreenTest, OfflineThenTryAgainAndSignedOut) {
     auto* screen = new GstReportsScreen(*out->api, *m_auth, m_clock, AccountingShare(m_seams));
     openPage<bool>(screen);
     ASSERT_TRUE(waitUntil([&] { return screen->failure().has_value(); }));
+    QApplication::processEvents();
     EXPECT_EQ(screen->failure()->status, 0);
     EXPECT_TRUE(texts().contains(QStringLiteral("Accounts need internet")));
     out->up();
@@ -166,6 +179,7 @@ TEST_F(GstReportsScreenTest, OfflineThenTryAgainAndSignedOut) {
     auto* signedOut = new GstReportsScreen(*m_accounting, *m_auth, m_clock, AccountingShare(m_seams));
     openPage<bool>(signedOut);
     ASSERT_TRUE(waitUntil([&] { return signedOut->failure().has_value(); }));
+    QApplication::processEvents();
     EXPECT_EQ(signedOut->failure()->status, 401);
     EXPECT_TRUE(texts().contains(QStringLiteral("Please log in again.")));
 }
@@ -194,7 +208,7 @@ TEST_F(GstReportsScreenTest, SharesTheCsvAndTheJsonUnderTheReturnsName) {
 
     m_shareSheet->fail = true;
     testsupport::awaitTask(screen->exportReport(true));
-    EXPECT_TRUE(waitUntil([&] { return textsOn(m_nav->messages()).contains(QStringLiteral("Could not share the file.")); }));
+    EXPECT_TRUE(waitUntil([&] { return barText() == QStringLiteral("Could not share the file."); }));
 }
 
 } // namespace

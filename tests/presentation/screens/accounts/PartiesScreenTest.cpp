@@ -42,9 +42,11 @@ protected:
     void serveParties(const std::vector<std::pair<QString, qint64>>& rows) {
         Json out = Json::array();
         int n = 0;
-        for (const auto& [name, balance] : rows)
-            out.push_back(party(QStringLiteral("p-%1").arg(++n), name, "customer", balance,
+        for (const auto& [name, balance] : rows) {
+            ++n;
+            out.push_back(party(QStringLiteral("p-%1").arg(n), name, "customer", balance,
                                 QStringLiteral("98220 0000%1").arg(n)));
+        }
         m_server.on("GET", "/parties", FakeReply::json(200, partyPage(out)));
     }
 
@@ -53,8 +55,10 @@ protected:
 };
 
 TEST_F(PartiesScreenTest, LoadsOnceShownTotalsTheListedPartiesAndShowsTiles) {
-    serveParties({{QStringLiteral("Meena Rao"), 150050}, {QStringLiteral("Kumar Pharma"), -1840000},
-                  {QStringLiteral("Anand Kumar"), 0}, {QStringLiteral("Sai Clinic"), 125000}});
+    serveParties({{QStringLiteral("Meena Rao"), 150050},
+                  {QStringLiteral("Kumar Pharma"), -1840000},
+                  {QStringLiteral("Anand Kumar"), 0},
+                  {QStringLiteral("Sai Clinic"), 125000}});
     PartiesScreen* screen = openParties();
     QAbstractItemModelTester tester(const_cast<PartyListModel*>(&screen->model()));
     ASSERT_TRUE(waitUntil([&] { return screen->model().rowCount() == 4 && !screen->isLoading(); }));
@@ -108,7 +112,8 @@ TEST_F(PartiesScreenTest, OneRequestPerTypingBurstAndOnlyTheLatestAnswerApplies)
     release.set_value();
     ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
     QTest::qWait(50);
-    EXPECT_EQ(names(*screen), QStringList{QStringLiteral("Result for meena")}) << "the older answer is dropped";
+    EXPECT_EQ(names(*screen), QStringList{QStringLiteral("Result for meena")})
+        << "the older answer is dropped";
 
     // The clear button loads at once, without the search.
     const size_t before = m_server.requestsTo("GET", "/parties").size();
@@ -127,7 +132,8 @@ TEST_F(PartiesScreenTest, NoticesForOfflineAndSignedOutThenTryAgain) {
     EXPECT_TRUE(texts().contains(QStringLiteral("Accounts need internet")));
     out->up();
     out->server->on("GET", "/parties",
-                    FakeReply::json(200, partyPage(Json::array({party(QStringLiteral("p-1"), QStringLiteral("Meena"))}))));
+                    FakeReply::json(200, partyPage(Json::array(
+                                             {party(QStringLiteral("p-1"), QStringLiteral("Meena"))}))));
     auto* notice = screen->findChild<AccountsOfflineNotice*>();
     ASSERT_NE(notice, nullptr);
     click(QStringLiteral("tryAgainButton"));
@@ -144,21 +150,25 @@ TEST_F(PartiesScreenTest, NoticesForOfflineAndSignedOutThenTryAgain) {
 
 TEST_F(PartiesScreenTest, SubPagesReloadTheListWhenTheyCloseWhateverTheyReturn) {
     serveParties({{QStringLiteral("Meena Rao"), 150050}});
-    m_server.onMatch("GET", "/parties/.*", [](const RecordedRequest&) { return FakeReply::json(500, Json::object()); });
+    m_server.onMatch("GET", "/parties/.*",
+                     [](const RecordedRequest&) { return FakeReply::json(500, Json::object()); });
     PartiesScreen* screen = openParties();
     ASSERT_TRUE(waitUntil([&] { return screen->model().rowCount() == 1 && !screen->isLoading(); }));
 
     // A tile opens the party's page 960 wide; closing it loads the list again.
     QListView* view = screen->view();
-    testsupport::clickThroughWindow(view->viewport(), Qt::LeftButton, view->visualRect(view->model()->index(0, 0)).center());
+    testsupport::clickThroughWindow(view->viewport(), Qt::LeftButton,
+                                    view->visualRect(view->model()->index(0, 0)).center());
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<PartyDetailScreen*>(topPage()) != nullptr; }));
     EXPECT_EQ(qobject_cast<PartyDetailScreen*>(topPage())->partyId(), QStringLiteral("p-1"));
     m_nav->maybePop();
-    ASSERT_TRUE(waitUntil([&] { return m_server.requestsTo("GET", "/parties").size() == 2u && !screen->isLoading(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_server.requestsTo("GET", "/parties").size() == 2u && !screen->isLoading(); }));
 
     // "Add party" under the Suppliers pill opens a supplier form; leaving it unsaved still reloads.
     screen->setFilter(PartiesScreen::Filter::suppliers);
-    ASSERT_TRUE(waitUntil([&] { return m_server.requestsTo("GET", "/parties").size() == 3u && !screen->isLoading(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_server.requestsTo("GET", "/parties").size() == 3u && !screen->isLoading(); }));
     click(QStringLiteral("addParty"));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<PartyFormScreen*>(topPage()) != nullptr; }));
     EXPECT_EQ(qobject_cast<PartyFormScreen*>(topPage())->type(), PartyType::Supplier);

@@ -15,6 +15,7 @@
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/RouteCompletion.h"
+#include "services/accounts/AccountingPdf.h"
 #include "support/AwaitTask.h"
 #include "support/PlatformFakes.h"
 
@@ -189,8 +190,8 @@ TEST_F(PartyDetailScreenTest, LedgerRowsShowTheServersBalancesAndSignedAmounts) 
     const QStringList shown = texts();
     EXPECT_TRUE(shown.contains(QStringLiteral("Still due")) || shown.contains(QStringLiteral("STILL DUE")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Bill INV/25-26/000007 · 04 Mar 2026")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Payment received")));
-    EXPECT_FALSE(shown.contains(QStringLiteral("Payment made")));
+    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("paymentReceived"))->isVisible());
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("paymentMade")), nullptr);
 }
 
 TEST_F(PartyDetailScreenTest, AnEmptyPeriodBringsForwardAndSaysNothingInThisPeriod) {
@@ -295,10 +296,8 @@ TEST_F(PartyDetailScreenTest, ARefusedDeleteKeepsThePageAndADeleteClosesItWithTr
         QStringLiteral("Bills and purchases keep their name. A party with money due can’t be deleted.")));
     click(QStringLiteral("confirmButton"));
     ASSERT_TRUE(waitUntil([&] { return m_server.requestsTo("DELETE", path()).size() == 1u; }));
-    ASSERT_TRUE(waitUntil([&] {
-        return m_nav->messages()->findChild<QWidget*>() != nullptr &&
-               textsOn(m_nav->messages()).contains(QStringLiteral("This party has ₹1,500.50 to collect."));
-    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return barText() == QStringLiteral("This party has ₹1,500.50 to collect."); }));
     EXPECT_FALSE(m_closing->done);
     EXPECT_EQ(topPage(), screen);
 
@@ -367,12 +366,13 @@ TEST_F(PartyDetailScreenTest, SharingTheLedgerDisablesBothButtonsUntilItEnds) {
     ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
     EXPECT_TRUE(share->isEnabled());
     ASSERT_EQ(m_shareSheet->requests.size(), 1);
-    EXPECT_TRUE(m_shareSheet->requests[0].files.value(0).endsWith(QStringLiteral("Ledger-Meena Rao.pdf")));
+    EXPECT_TRUE(
+        m_shareSheet->requests[0].files.value(0).endsWith(AccountingPdf::ledgerFileName(*screen->ledger())));
+    EXPECT_EQ(m_shareSheet->requests[0].subject, QStringLiteral("Statement of account - Meena Rao"));
 
     m_shareSheet->fail = true;
     testsupport::awaitTask(screen->pdf(false));
-    EXPECT_TRUE(waitUntil(
-        [&] { return textsOn(m_nav->messages()).contains(QStringLiteral("Could not share the ledger.")); }));
+    EXPECT_TRUE(waitUntil([&] { return barText() == QStringLiteral("Could not share the ledger."); }));
 }
 
 } // namespace
