@@ -33,4 +33,9 @@ struct BookEntry {
 // The party's opening balance plus every movement: what the ledger closes on with no period.
 [[nodiscard]] qint64 partyBalance(const Account& account, const Json& party);
 
+// A bill as the server keeps it, for tests and pictures: one line of 10 + `day` units at 12 % GST (CGST and
+// SGST halves) on `taxable` paise, to party `partyId` within the state, `received` paid at the counter.
+[[nodiscard]] Json sampleCreditBill(const std::string& id, const std::string& partyId, const QDate& day,
+                                    qint64 taxable, qint64 received);
+
 } // namespace trial

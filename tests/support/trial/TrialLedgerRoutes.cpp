@@ -270,6 +270,37 @@ qint64 partyBalance(const Account& account, const Json& party) {
     return balance;
 }
 
+Json sampleCreditBill(const std::string& id, const std::string& partyId, const QDate& day, qint64 taxable,
+                      qint64 received) {
+    const qint64 half = taxable * 6 / 100;
+    const qint64 total = taxable + 2 * half;
+    const Json tax{{"gst_rate_bp", 1200},
+                   {"taxable_paise", taxable},
+                   {"cgst_paise", half},
+                   {"sgst_paise", half},
+                   {"igst_paise", 0}};
+    Json item = tax;
+    item.update(Json{{"hsn", "3004"}, {"unit", "Tablets"}, {"qty_units", 10}, {"total_paise", total}});
+    return Json{{"id", id},
+                {"invoice_no", "INV/" + id},
+                {"bill_date", day.toString(Qt::ISODate).toStdString() + "T05:30:00Z"},
+                {"status", "final"},
+                {"payment_mode", "credit"},
+                {"party_id", partyId},
+                {"place_of_supply", "27"},
+                {"is_inter_state", false},
+                {"taxable_paise", taxable},
+                {"cgst_paise", half},
+                {"sgst_paise", half},
+                {"igst_paise", 0},
+                {"total_paise", total},
+                {"received_paise", received},
+                {"paid_paise", received},
+                {"balance_paise", total - received},
+                {"items", Json::array({item})},
+                {"tax_summary", Json::array({tax})}};
+}
+
 void addLedgerRoutes(RouteTable& routes) {
     routes.add("GET", "/parties/([^/]+)/ledger", Access::Account, showLedger);
     routes.add("POST", "/payments/([^/]+)/cancel", Access::Account, cancelPayment);

@@ -3,6 +3,7 @@
 
 #include "services/ApiClient.h"
 #include "support/AwaitTask.h"
+#include "support/trial/TrialAccountsBook.h"
 
 #include <QCoro/QCoroTask>
 
@@ -14,59 +15,40 @@ template <class T> T awaited(QCoro::Task<T> task) {
     return testsupport::awaitTask(std::move(task));
 }
 
-// A credit bill of party p-1 with one line at 12 % GST, CGST and SGST halves of its tax.
-Json creditBill(const std::string& id, const std::string& day, qint64 taxable, qint64 received) {
-    const qint64 half = taxable * 6 / 100;
-    const qint64 total = taxable + 2 * half;
-    const Json tax{{"gst_rate_bp", 1200},
-                   {"taxable_paise", taxable},
-                   {"cgst_paise", half},
-                   {"sgst_paise", half},
-                   {"igst_paise", 0}};
-    Json item = tax;
-    item.update(Json{{"hsn", "3004"}, {"unit", "Tablets"}, {"qty_units", 10}, {"total_paise", total}});
-    return Json{{"id", id},
-                {"invoice_no", "INV/" + id},
-                {"bill_date", day + "T10:00:00Z"},
-                {"status", "final"},
-                {"payment_mode", "credit"},
-                {"party_id", "p-1"},
-                {"customer_name", "Asha Clinic"},
-                {"place_of_supply", "27"},
-                {"is_inter_state", false},
-                {"taxable_paise", taxable},
-                {"cgst_paise", half},
-                {"sgst_paise", half},
-                {"igst_paise", 0},
-                {"total_paise", total},
-                {"received_paise", received},
-                {"paid_paise", received},
-                {"balance_paise", total - received},
-                {"items", Json::array({item})},
-                {"tax_summary", Json::array({tax})}};
-}
-
 class TrialLedgerRoutesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         trial::ServerOptions options;
         options.clock = &m_clock;
         m_server = std::make_unique<trial::TrialServer>(std::move(options));
-        const ApiResponse r = awaited(client().registerUser(
-            {.email = QStringLiteral("meera@shop.in"), .name = QStringLiteral("Meera"), .password = QStringLiteral("secret-pass-1")},
-            QStringLiteral("dev-1")));
+        const ApiResponse r = awaited(client().registerUser({.email = QStringLiteral("meera@shop.in"),
+                                                             .name = QStringLiteral("Meera"),
+                                                             .password = QStringLiteral("secret-pass-1")},
+                                                            QStringLiteral("dev-1")));
         ASSERT_EQ(r.status, 201);
         m_token = QString::fromStdString(r.body->value("token", ""));
         for (const auto& [id, opening] : {std::pair<std::string, qint64>{"p-1", 10000}, {"p-2", 0}}) {
-            const Json party{{"id", id},       {"type", "customer"}, {"name", "Party " + id}, {"phone", nullptr},
-                             {"gstin", nullptr}, {"state_code", nullptr}, {"address", nullptr},
-                             {"opening_balance_paise", opening}, {"notes", nullptr}};
+            const Json party{{"id", id},
+                             {"type", "customer"},
+                             {"name", "Party " + id},
+                             {"phone", nullptr},
+                             {"gstin", nullptr},
+                             {"state_code", nullptr},
+                             {"address", nullptr},
+                             {"opening_balance_paise", opening},
+                             {"notes", nullptr}};
             ASSERT_EQ(awaited(client().postResult(QStringLiteral("/parties"), party, m_token)).status, 201);
         }
-        ASSERT_TRUE(m_server->putBill("meera@shop.in", creditBill("b1", "2026-11-20", 50000, 0)));
-        ASSERT_TRUE(m_server->putBill("meera@shop.in", creditBill("b2", "2026-12-10", 25000, 10000)));
-        const Json payment{{"id", "pay-1"},          {"device_id", "dev-1"}, {"party_id", "p-1"},
-                           {"direction", "in"},      {"amount_paise", 20000}, {"mode", "upi"},
+        ASSERT_TRUE(m_server->putBill("meera@shop.in",
+                                      trial::sampleCreditBill("b1", "p-1", QDate(2026, 11, 20), 50000, 0)));
+        ASSERT_TRUE(m_server->putBill(
+            "meera@shop.in", trial::sampleCreditBill("b2", "p-1", QDate(2026, 12, 10), 25000, 10000)));
+        const Json payment{{"id", "pay-1"},
+                           {"device_id", "dev-1"},
+                           {"party_id", "p-1"},
+                           {"direction", "in"},
+                           {"amount_paise", 20000},
+                           {"mode", "upi"},
                            {"payment_date", "2026-12-12"}};
         ASSERT_EQ(awaited(client().postResult(QStringLiteral("/payments"), payment, m_token)).status, 201);
     }
@@ -102,7 +84,8 @@ TEST_F(TrialLedgerRoutesTest, LedgerRunsTheBalanceAndBringsEarlierEntriesForward
     EXPECT_EQ(all["party"]["balance_paise"], 64000);
     EXPECT_EQ(get(QStringLiteral("/parties/p-1"))["party"]["balance_paise"], 64000) << "the list agrees";
 
-    Json december = get(QStringLiteral("/parties/p-1/ledger"), {{"from", "2026-12-01"}, {"to", "2026-12-14"}});
+    Json december =
+        get(QStringLiteral("/parties/p-1/ledger"), {{"from", "2026-12-01"}, {"to", "2026-12-14"}});
     EXPECT_EQ(december["from"], "2026-12-01");
     EXPECT_EQ(december["opening_paise"], 66000);
     EXPECT_EQ(december["entries"].size(), 2u);
@@ -122,11 +105,14 @@ TEST_F(TrialLedgerRoutesTest, ACancelledPaymentLeavesTheLedgerAndAPartyWithMoney
     r = awaited(client().postResult(QStringLiteral("/payments/pay-1/cancel"), Json::object(), m_token));
     EXPECT_EQ((*r.body)["replayed"], true);
     EXPECT_EQ(get(QStringLiteral("/parties/p-1/ledger"))["closing_paise"], 84000);
-    EXPECT_EQ(awaited(client().postResult(QStringLiteral("/payments/pay-9/cancel"), Json::object(), m_token)).status, 404);
+    EXPECT_EQ(awaited(client().postResult(QStringLiteral("/payments/pay-9/cancel"), Json::object(), m_token))
+                  .status,
+              404);
 
     r = awaited(client().deleteResult(QStringLiteral("/parties/p-1"), m_token));
     ASSERT_EQ(r.status, 422);
-    EXPECT_EQ((*r.body)["message"], "This party has ₹840.00 to collect. Settle the balance before deleting it.");
+    EXPECT_EQ((*r.body)["message"],
+              "This party has ₹840.00 to collect. Settle the balance before deleting it.");
     EXPECT_EQ(awaited(client().deleteResult(QStringLiteral("/parties/p-2"), m_token)).status, 200);
     get(QStringLiteral("/parties/p-2"), {}, 404);
 }

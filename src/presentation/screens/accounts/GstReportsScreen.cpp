@@ -29,9 +29,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <exception>
-#include <stdexcept>
-
 namespace {
 
 QWidget* gstInfoBox() {
@@ -244,14 +241,9 @@ QCoro::Task<> GstReportsScreen::exportReport(bool csv) {
         QString fileName = name + (csv ? QStringLiteral(".csv") : QStringLiteral(".json"));
         QString type = csv ? QStringLiteral("text/csv") : QStringLiteral("application/json");
         QString subject = name + QStringLiteral(" (for review by your CA)");
-        try {
-            co_await share->shareText(std::move(content), std::move(fileName), std::move(type),
-                                      std::move(subject));
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-            if (error.isEmpty())
-                error = QStringLiteral("unknown error");
-        }
+        QCoro::Task<> job =
+            share->shareText(std::move(content), std::move(fileName), std::move(type), std::move(subject));
+        error = co_await AccountingShare::failureOf(std::move(job));
     } else if (error.isEmpty()) {
         error = QStringLiteral("unreadable report");
     }

@@ -10,7 +10,6 @@
 #include "presentation/screens/accounts/PartyDetailScreen.h"
 #include "presentation/screens/accounts/PartyFormScreen.h"
 #include "presentation/screens/accounts/PartyRows.h"
-#include "presentation/screens/accounts/PartyTileDelegate.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/IconButton.h"
@@ -185,7 +184,7 @@ PartiesScreen::PartiesScreen(AppServices& services, TimerFactory makeTimer, QWid
     m_view = new QListView;
     m_view->setObjectName(QStringLiteral("partiesView"));
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new PartyTileDelegate(m_view));
+    m_view->setItemDelegate(new PartyRowDelegate(m_view, PartyRowDelegate::Look::tile));
     m_view->setUniformItemSizes(true);
     m_view->setMouseTracking(true);
     m_view->setFrameShape(QFrame::NoFrame);
@@ -302,6 +301,8 @@ void PartiesScreen::setFilter(Filter filter) {
 
 void PartiesScreen::clearSearch() {
     m_search->clear();
+    // The emptied field loads now; the pause its change started would only load the same again.
+    m_debounce->stop();
     m_clearAction->setVisible(false);
     refresh();
 }

@@ -24,8 +24,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace {
 
 constexpr int kReasonLimit = 255;
@@ -171,16 +169,9 @@ QCoro::Task<> PartyDetailScreen::pdf(bool print) {
     const std::shared_ptr<AccountingShare> share = m_share;
     Ledger ledger = *m_ledger;
     setBusy(true);
-    QString error;
-    try {
-        QCoro::Task<> job =
-            print ? share->printLedger(this, std::move(ledger)) : share->shareLedger(std::move(ledger));
-        co_await std::move(job);
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-        if (error.isEmpty())
-            error = QStringLiteral("unknown error");
-    }
+    QCoro::Task<> job =
+        print ? share->printLedger(this, std::move(ledger)) : share->shareLedger(std::move(ledger));
+    const QString error = co_await AccountingShare::failureOf(std::move(job));
     if (!error.isEmpty()) {
         qWarning().noquote() << QStringLiteral("[Ledger PDF] ") + error;
         if (self)

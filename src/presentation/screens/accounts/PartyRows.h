@@ -32,21 +32,28 @@ private:
     QList<Party> m_parties;
 };
 
-// Paints a party row without a widget per row: the name in bold and under it the detail line (only
-// when there is one) at the left, the balance in words in its colour at the right, a hairline below.
+// Paints a party without a widget per row, in one of two looks. A row (the picker's): the name in bold
+// and under it the detail line (only when there is one) at the left, the balance in words in its colour
+// at the right, a hairline below. A tile (the parties screen's): a white rounded card with a light
+// border, kGap under it, holding the name over the grey type and phone line and the balance in words.
 class PartyRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
+    enum class Look { row, tile };
+
     static constexpr int kTallRow = 64;
     static constexpr int kShortRow = 50;
+    static constexpr int kTileHeight = 68;
+    static constexpr int kGap = 10;
 
-    explicit PartyRowDelegate(QObject* parent = nullptr);
+    explicit PartyRowDelegate(QObject* parent = nullptr, Look look = Look::row);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    Look m_look;
     QFont m_name;
     QFont m_detail;
     QFont m_balance;

@@ -83,8 +83,12 @@ protected:
         openPage<bool>(screen, width, 900, 960);
         return screen;
     }
+    // The report's answer applied, and the cards it made shown (a widget added to a shown page shows on
+    // the next turn of the event loop).
     bool shown(GstReportsScreen* s) {
-        return waitUntil([&] { return s->report() && !s->isLoading(); });
+        const bool done = waitUntil([&] { return s->report() && !s->isLoading(); });
+        QApplication::processEvents();
+        return done;
     }
 
     QTemporaryDir m_dir;

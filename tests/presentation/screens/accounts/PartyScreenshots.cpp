@@ -12,9 +12,12 @@
 #include "services/ApiClient.h"
 #include "support/AwaitTask.h"
 #include "support/ManualTimers.h"
+#include "support/trial/TrialAccountsBook.h"
 #include "support/trial/TrialServer.h"
 
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -43,37 +46,8 @@ protected:
         for (int day = 0; day < 60; day += 2) {
             const QDate date = m_clock.today().addDays(-60 + day);
             const qint64 taxable = 40000 + day * 1375;
-            const qint64 half = taxable * 6 / 100;
             const std::string id = "shot-" + std::to_string(day);
-            const Json tax{{"gst_rate_bp", 1200},
-                           {"taxable_paise", taxable},
-                           {"cgst_paise", half},
-                           {"sgst_paise", half},
-                           {"igst_paise", 0}};
-            Json item = tax;
-            item.update(Json{{"hsn", "3004"},
-                             {"unit", "Tablets"},
-                             {"qty_units", 10 + day},
-                             {"total_paise", taxable + 2 * half}});
-            const Json bill{{"id", id},
-                            {"invoice_no", "AM/25-26/" + std::to_string(1000 + day)},
-                            {"bill_date", date.toString(Qt::ISODate).toStdString() + "T05:30:00Z"},
-                            {"status", "final"},
-                            {"payment_mode", "credit"},
-                            {"party_id", partyId},
-                            {"customer_name", "Meena Rao"},
-                            {"place_of_supply", "27"},
-                            {"is_inter_state", false},
-                            {"taxable_paise", taxable},
-                            {"cgst_paise", half},
-                            {"sgst_paise", half},
-                            {"igst_paise", 0},
-                            {"total_paise", taxable + 2 * half},
-                            {"received_paise", 0},
-                            {"paid_paise", 0},
-                            {"balance_paise", taxable + 2 * half},
-                            {"items", Json::array({item})},
-                            {"tax_summary", Json::array({tax})}};
+            const Json bill = trial::sampleCreditBill(id, partyId, date, taxable, 0);
             ASSERT_TRUE(m_trial->putBill(trial::TrialServer::seedEmail(), bill));
             if (day % 6 != 4)
                 continue;
@@ -105,7 +79,8 @@ TEST_F(PartyScreenshots, PartiesLedgerAndReturns) {
         EXPECT_TRUE(m_window->grab().save(dir.filePath(name + QStringLiteral(".png"))));
     };
     std::string meena;
-    for (const auto& [id, party] : m_trial->snapshot()["accounts"][0]["parties"].items()) {
+    const Json state = m_trial->snapshot();
+    for (const auto& [id, party] : state["accounts"][0]["parties"].items()) {
         if (party["name"] == "Meena Rao")
             meena = id;
     }
