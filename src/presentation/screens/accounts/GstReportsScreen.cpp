@@ -104,8 +104,9 @@ GstReportsScreen::GstReportsScreen(AccountingApi& api, AuthService& auth, const 
     m_gstr1Pill->setObjectName(QStringLiteral("pill GSTR-1"));
     m_gstr3bPill = new AccountsPill(QStringLiteral("GSTR-3B"), false, [this] { chooseReturn(false); });
     m_gstr3bPill->setObjectName(QStringLiteral("pill GSTR-3B"));
-    pills->addWidget(m_gstr1Pill, 1);
-    pills->addWidget(m_gstr3bPill, 1);
+    pills->addWidget(m_gstr1Pill);
+    pills->addWidget(m_gstr3bPill);
+    pills->addStretch(1);
     column->addLayout(pills);
 
     m_bodySlot = new QVBoxLayout;
