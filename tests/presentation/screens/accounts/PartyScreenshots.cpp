@@ -114,6 +114,8 @@ TEST_F(PartyScreenshots, PartiesLedgerAndReturns) {
             return detail->range() == PartyDetailScreen::Range::custom && !detail->isLoading() &&
                    detail->ledger()->from;
         }));
+        if (auto* scroll = detail->findChild<QAbstractScrollArea*>(QStringLiteral("partyScroll")))
+            scroll->verticalScrollBar()->setValue(0);
         grab(QStringLiteral("ledger-custom-") + size);
         m_nav->popRoute(detail);
 
