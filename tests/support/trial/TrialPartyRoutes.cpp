@@ -1,3 +1,4 @@
+#include "support/trial/TrialAccountsBook.h"
 #include "support/trial/TrialRoutes.h"
 
 #include "core/Inr.h"
@@ -33,34 +34,13 @@ bool isFolded(const std::string& haystack, const QString& needle) {
     return QString::fromStdString(haystack).contains(needle, Qt::CaseInsensitive);
 }
 
-// A bill's balance left when it was made: what its party was charged on it.
-qint64 chargedOnBill(const Json& bill) {
-    const qint64 total = paiseIn(bill, "total_paise");
-    const qint64 received =
-        bill.contains("received_paise") ? paiseIn(bill, "received_paise") : paiseIn(bill, "paid_paise");
-    return total - std::min(received, total);
-}
-
 bool billCancelled(const Json& bill) {
     return textIn(bill, "status") == "cancelled";
 }
 
-// The opening balance, plus what the party's bills charged, less what it paid, plus what the shop
-// paid it.
+// The ledger's closing balance: the opening balance and every live document and payment.
 qint64 balanceOf(const Account& account, const Json& party) {
-    const std::string id = textIn(party, "id");
-    qint64 balance = paiseIn(party, "opening_balance_paise");
-    for (const auto& [billId, bill] : account.bills) {
-        if (textIn(bill, "party_id") == id && !billCancelled(bill))
-            balance += chargedOnBill(bill);
-    }
-    for (const auto& [paymentId, payment] : account.payments) {
-        if (textIn(payment, "party_id") != id || textIn(payment, "status") == "cancelled")
-            continue;
-        const qint64 amount = paiseIn(payment, "amount_paise");
-        balance += textIn(payment, "direction") == "in" ? -amount : amount;
-    }
-    return balance + returnsBalanceOf(account, id);
+    return partyBalance(account, party);
 }
 
 Json partyAnswer(const Account& account, const Json& party) {

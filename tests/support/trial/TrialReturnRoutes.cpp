@@ -321,19 +321,6 @@ bool moveBatchUnits(Account& account, const std::string& batchId, qint64 delta, 
     return true;
 }
 
-qint64 returnsBalanceOf(const Account& account, const std::string& partyId) {
-    qint64 balance = 0;
-    for (const auto& [id, note] : account.notes) {
-        if (returnText(note, "party_id") != partyId)
-            continue;
-        if (returnText(note, "kind") == "debit_note")
-            balance += returnNumber(note, "total_paise");
-        else if (returnText(note, "refund_mode") == "credit")
-            balance -= returnNumber(note, "total_paise");
-    }
-    return balance;
-}
-
 void addReturnRoutes(RouteTable& routes) {
     routes.add("POST", "/sale-returns", Access::Account, saleReturn);
     routes.add("POST", "/purchase-returns", Access::Account, purchaseReturn);

@@ -87,12 +87,13 @@ void addPurchaseRoutes(RouteTable& routes);
 void addPurchaseListRoutes(RouteTable& routes);
 // POST /sale-returns and POST /purchase-returns: numbered notes that move the stock.
 void addReturnRoutes(RouteTable& routes);
-// What the party's notes moved its balance by: down by sale returns adjusted in account, up by
-// returns to the supplier.
-[[nodiscard]] qint64 returnsBalanceOf(const Account& account, const std::string& partyId);
 // Moves `delta` units of the batch and records the movement, so that the pull hands both out; false
 // when there is no such batch.
 bool moveBatchUnits(Account& account, const std::string& batchId, qint64 delta, const char* reason,
                     const char* refType, const std::string& refId, const std::string& now);
+// GET /parties/{id}/ledger, POST /payments/{id}/cancel and DELETE /parties/{id}.
+void addLedgerRoutes(RouteTable& routes);
+// GET /gst/gstr1 and /gst/gstr3b of a month, worked out from its bills, notes and purchases.
+void addGstRoutes(RouteTable& routes);
 
 } // namespace trial

@@ -171,6 +171,8 @@ TrialServer::TrialServer(ServerOptions options)
     addPurchaseRoutes(table);
     addPurchaseListRoutes(table);
     addReturnRoutes(table);
+    addLedgerRoutes(table);
+    addGstRoutes(table);
     for (const Route& route : table.routes()) {
         auto pattern = std::make_shared<std::regex>(route.pattern);
         impl->http.onMatch(route.method, route.pattern,

@@ -4,7 +4,9 @@
 #include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/accounts/AccountingShare.h"
+#include "presentation/screens/accounts/GstReportsScreen.h"
 #include "presentation/screens/accounts/NoteDetailScreen.h"
+#include "presentation/screens/accounts/PartiesScreen.h"
 #include "presentation/screens/accounts/PartyPicker.h"
 #include "presentation/screens/accounts/PaymentScreen.h"
 #include "presentation/screens/accounts/PurchaseDetailScreen.h"
@@ -22,6 +24,11 @@ std::optional<QString> unlessEmpty(const QString& text) {
 } // namespace
 
 void registerAccountScreens(ScreenRegistry& screens) {
+    screens.set(ScreenId::Parties, [](AppServices& s, const QVariant&) { return new PartiesScreen(s); });
+    screens.set(ScreenId::GstReports, [](AppServices& s, const QVariant&) {
+        AccountingShare share(s.plugins ? s.plugins->seams() : PlatformSeams{});
+        return new GstReportsScreen(*s.accounting, *s.auth, *s.clock, std::move(share));
+    });
     screens.set(ScreenId::PartyPicker, [](AppServices& s, const QVariant& argument) {
         const auto request = argument.value<PartyPickRequest>();
         return new PartyPicker(request.api ? *request.api : *s.accounting, *s.auth, request);

@@ -10,6 +10,8 @@
 #include "services/invoice/InvoiceFonts.h"
 #include "services/pdf/PdfDocument.h"
 
+#include <exception>
+
 AccountingShare::AccountingShare(PlatformSeams seams, QString shareFolder)
     : m_seams(std::move(seams))
     , m_shareFolder(shareFolder.isEmpty() ? PrivateFiles::exportFolder() + QStringLiteral("/accounts")
@@ -68,6 +70,16 @@ QCoro::Task<> AccountingShare::shareText(QString content, QString fileName, QStr
     QCoro::Task<> sharing =
         share(std::move(bytes), std::move(fileName), std::move(mimeType), std::move(subject), QString());
     co_await std::move(sharing);
+}
+
+QCoro::Task<QString> AccountingShare::failureOf(QCoro::Task<> job) {
+    try {
+        co_await std::move(job);
+    } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what());
+        co_return reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+    }
+    co_return QString();
 }
 
 QCoro::Task<> AccountingShare::print(QWidget* context, QString name, std::shared_ptr<const PdfLayout> pages) {

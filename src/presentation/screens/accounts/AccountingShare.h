@@ -40,6 +40,10 @@ public:
 
     [[nodiscard]] const QString& shareFolder() const { return m_shareFolder; }
 
+    // Waits for `job` (a print or share of this class) and answers why it failed ("unknown error" when the
+    // failure gave no reason), or an empty text when it succeeded: the screens log and tell the reason.
+    [[nodiscard]] static QCoro::Task<QString> failureOf(QCoro::Task<> job);
+
 private:
     QCoro::Task<> print(QWidget* context, QString name, std::shared_ptr<const PdfLayout> pages);
     QCoro::Task<> share(QByteArray bytes, QString fileName, QString mimeType, QString subject, QString text);

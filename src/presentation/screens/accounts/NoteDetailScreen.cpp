@@ -22,8 +22,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace {
 
 constexpr int kNoteWidth = 760;
@@ -184,16 +182,8 @@ QCoro::Task<> NoteDetailScreen::pdf(bool print) {
     const std::shared_ptr<AccountingShare> share = m_share;
     ReturnNote note = *m_note;
     setBusy(true);
-    QString error;
-    try {
-        QCoro::Task<> job =
-            print ? share->printNote(this, std::move(note)) : share->shareNote(std::move(note));
-        co_await std::move(job);
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-        if (error.isEmpty())
-            error = QStringLiteral("unknown error");
-    }
+    QCoro::Task<> job = print ? share->printNote(this, std::move(note)) : share->shareNote(std::move(note));
+    const QString error = co_await AccountingShare::failureOf(std::move(job));
     if (!error.isEmpty()) {
         qWarning().noquote() << QStringLiteral("[Note PDF] ") + error;
         if (self) {

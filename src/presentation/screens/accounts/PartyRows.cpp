@@ -5,6 +5,7 @@
 #include "theme/AppTheme.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 int PartyListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_parties.size());
@@ -22,6 +23,8 @@ QVariant PartyListModel::data(const QModelIndex& index, int role) const {
         return detailLine(party);
     case BalanceRole:
         return party.balancePaise;
+    case TypeLineRole:
+        return typeLine(party);
     default:
         return {};
     }
@@ -42,13 +45,23 @@ QString PartyListModel::detailLine(const Party& party) {
     return parts.join(QStringLiteral(" · "));
 }
 
-PartyRowDelegate::PartyRowDelegate(QObject* parent)
+QString PartyListModel::typeLine(const Party& party) {
+    QString line = party.type.label();
+    if (party.phone && !party.phone->isEmpty())
+        line += QStringLiteral(" · ") + *party.phone;
+    return line;
+}
+
+PartyRowDelegate::PartyRowDelegate(QObject* parent, Look look)
     : QStyledItemDelegate(parent)
+    , m_look(look)
     , m_name(AppTheme::bodyFont(15, 700))
     , m_detail(AppTheme::bodyFont(13, 500))
     , m_balance(AppTheme::bodyFont(13, 800)) {}
 
 QSize PartyRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (m_look == Look::tile)
+        return {option.rect.width(), kTileHeight + kGap};
     const bool detail = !index.data(PartyListModel::DetailRole).toString().isEmpty();
     return {option.rect.width(), detail ? kTallRow : kShortRow};
 }
@@ -56,10 +69,27 @@ QSize PartyRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     p->save();
+    p->setRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::TextAntialiasing);
-    const QRectF r = QRectF(option.rect).adjusted(16, 0, -16, 0);
-    if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))
+    const bool tile = m_look == Look::tile;
+    const bool hovered = option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
+    QRectF area = QRectF(option.rect);
+    QColor ink = option.palette.color(QPalette::Text);
+    QColor muted = AppTheme::onPage(AppTheme::muted, option.widget);
+    if (tile) {
+        // The card is white in either theme, so its texts keep the light theme's colours.
+        area = area.adjusted(0.5, 0.5, -0.5, -(kGap + 0.5));
+        QPainterPath shape;
+        shape.addRoundedRect(area, 14, 14);
+        p->fillPath(shape, hovered ? AppTheme::soft : QColor(Qt::white));
+        p->setPen(QPen(AppTheme::line, 1));
+        p->drawPath(shape);
+        ink = AppTheme::ink;
+        muted = AppTheme::muted;
+    } else if (hovered) {
         p->fillRect(option.rect, option.palette.color(QPalette::AlternateBase));
+    }
+    const QRectF r = area.adjusted(16, 0, -16, 0);
     const qint64 balance = index.data(PartyListModel::BalanceRole).toLongLong();
     const QString words = BalanceText::of(balance);
     const qreal wordsWidth = QFontMetricsF(m_balance).horizontalAdvance(words);
@@ -69,9 +99,10 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
 
     const QRectF texts = r.adjusted(0, 0, -(wordsWidth + 12), 0);
     const QString name = index.data(Qt::DisplayRole).toString();
-    const QString detail = index.data(PartyListModel::DetailRole).toString();
+    const QString detail =
+        index.data(tile ? PartyListModel::TypeLineRole : PartyListModel::DetailRole).toString();
     const QFontMetricsF nameMetrics(m_name);
-    p->setPen(option.palette.color(QPalette::Text));
+    p->setPen(ink);
     p->setFont(m_name);
     if (detail.isEmpty()) {
         p->drawText(texts, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -84,14 +115,17 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     nameMetrics.elidedText(name, Qt::ElideRight, texts.width()));
         p->setFont(m_detail);
-        p->setPen(AppTheme::onPage(AppTheme::muted, option.widget));
+        p->setPen(muted);
         p->drawText(
             QRectF(texts.left(), top + nameMetrics.height() + 2, texts.width(), detailMetrics.height()),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
             detailMetrics.elidedText(detail, Qt::ElideRight, texts.width()));
     }
-    p->setPen(option.palette.color(QPalette::Mid));
-    p->drawLine(QPointF(option.rect.left() + 16, option.rect.bottom() + 0.5),
-                QPointF(option.rect.right() - 16, option.rect.bottom() + 0.5));
+    if (!tile) {
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setPen(option.palette.color(QPalette::Mid));
+        p->drawLine(QPointF(option.rect.left() + 16, option.rect.bottom() + 0.5),
+                    QPointF(option.rect.right() - 16, option.rect.bottom() + 0.5));
+    }
     p->restore();
 }

@@ -6,12 +6,13 @@
 #include <QList>
 #include <QStyledItemDelegate>
 
-// The parties of a list in the server's order (the picker's rows; the parties screen's later).
-// The display text is the name; DetailRole the grey line under it, BalanceRole the balance in paise.
+// The parties of a list in the server's order (the picker's rows and the parties screen's tiles).
+// The display text is the name; DetailRole the picker's grey line under it, TypeLineRole the tile's
+// (the type and the phone), BalanceRole the balance in paise.
 class PartyListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { DetailRole = Qt::UserRole + 1, BalanceRole };
+    enum Role { DetailRole = Qt::UserRole + 1, BalanceRole, TypeLineRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -24,26 +25,35 @@ public:
 
     // The phone and the GSTIN the party has, joined by " · "; empty when it has neither.
     [[nodiscard]] static QString detailLine(const Party& party);
+    // The party type's label, and " · " and the phone when it has one.
+    [[nodiscard]] static QString typeLine(const Party& party);
 
 private:
     QList<Party> m_parties;
 };
 
-// Paints a party row without a widget per row: the name in bold and under it the detail line (only
-// when there is one) at the left, the balance in words in its colour at the right, a hairline below.
+// Paints a party without a widget per row, in one of two looks. A row (the picker's): the name in bold
+// and under it the detail line (only when there is one) at the left, the balance in words in its colour
+// at the right, a hairline below. A tile (the parties screen's): a white rounded card with a light
+// border, kGap under it, holding the name over the grey type and phone line and the balance in words.
 class PartyRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
+    enum class Look { row, tile };
+
     static constexpr int kTallRow = 64;
     static constexpr int kShortRow = 50;
+    static constexpr int kTileHeight = 68;
+    static constexpr int kGap = 10;
 
-    explicit PartyRowDelegate(QObject* parent = nullptr);
+    explicit PartyRowDelegate(QObject* parent = nullptr, Look look = Look::row);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    Look m_look;
     QFont m_name;
     QFont m_detail;
     QFont m_balance;

@@ -2,7 +2,13 @@
 // a credit bill for them, "Mark as paid" on that bill, and the bill paid.
 #include "AccountsFixture.h"
 
+#include "domain/BalanceText.h"
+#include "presentation/screens/accounts/AccountingShare.h"
+#include "presentation/screens/accounts/GstReportsScreen.h"
+#include "presentation/screens/accounts/LedgerRows.h"
 #include "presentation/screens/accounts/NoteDetailScreen.h"
+#include "presentation/screens/accounts/PartiesScreen.h"
+#include "presentation/screens/accounts/PartyDetailScreen.h"
 #include "presentation/screens/accounts/PartyFormScreen.h"
 #include "presentation/screens/accounts/PartyPicker.h"
 #include "presentation/screens/accounts/PartyRows.h"
@@ -14,6 +20,8 @@
 #include "presentation/widgets/StatusPill.h"
 #include "state/BillCart.h"
 #include "support/AwaitTask.h"
+#include "support/ManualTimers.h"
+#include "support/PlatformFakes.h"
 #include "support/WindowClicks.h"
 #include "support/trial/TrialServer.h"
 #include "sync/SyncEngine.h"
@@ -179,6 +187,89 @@ TEST_F(AccountsTrialTest, ACustomerAddedAtTheCounterBuysOnCreditAndPaysTheBill) 
     ASSERT_TRUE(settled.ok());
     EXPECT_EQ(settled.value->party.balancePaise, 0);
     EXPECT_TRUE(settled.value->openDocuments.isEmpty());
+}
+
+TEST_F(AccountsTrialTest, ACreditSaleAndAPartPaymentRunThroughTheLedgerStatementAndTheMonthsReturns) {
+    stockOnTheServer();
+    auto sheet = std::make_shared<FakeShareSheet>();
+    PlatformSeams seams;
+    seams.share = sheet;
+    m_services.plugins = nullptr;
+
+    // The customer, added from the parties screen.
+    testsupport::ManualTimers timers;
+    auto* parties = new PartiesScreen(m_services, timers.factory());
+    openPage<bool>(parties, 1280, 900, 1200);
+    ASSERT_TRUE(waitUntil([&] { return !parties->isLoading(); }));
+    click(QStringLiteral("addParty"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PartyFormScreen*>(topPage()) != nullptr; }));
+    QTest::keyClicks(topPage()->findChild<QLineEdit*>(QStringLiteral("partyName")),
+                     QStringLiteral("Ravi Traders"));
+    click(QStringLiteral("saveParty"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return topPage() == parties && parties->model().rowCount() == 1 && !parties->isLoading(); }));
+    const Party ravi = parties->model().at(0);
+    EXPECT_EQ(ravi.name, QStringLiteral("Ravi Traders"));
+
+    // A credit sale to them at the counter.
+    open();
+    addBySearch(QStringLiteral("dolo"));
+    QApplication::processEvents();
+    click(QStringLiteral("pill-credit"));
+    m_screen->cart().setParty(ravi);
+    QApplication::processEvents();
+    if (auto* scroll = m_screen->findChild<QScrollArea*>(m_screen->isWide() ? "rightScroll" : "leftScroll"))
+        scroll->ensureWidgetVisible(m_screen->createButton());
+    clickThroughWindow(m_screen->createButton());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BillDetailScreen*>(topPage()) != nullptr; }));
+    const qint64 total = serverBill()["total_paise"].get<qint64>();
+    while (topPage() != parties && m_nav->maybePop())
+        QApplication::processEvents();
+    ASSERT_EQ(topPage(), parties);
+    awaitTask(parties->load());
+    EXPECT_EQ(parties->toCollectPaise(), total);
+
+    // Their page: the sale in the ledger, then a part payment and the running balance after it.
+    auto* detail = new PartyDetailScreen(ravi.id, *m_accounting, *m_auth, m_clock, *m_registry,
+                                         AccountingShare(seams, m_db.filePath(QStringLiteral("share"))));
+    openPage<bool>(detail, 1280, 900, 960);
+    ASSERT_TRUE(waitUntil([&] { return detail->ledger() && !detail->isLoading(); }));
+    ASSERT_EQ(detail->ledger()->entries.size(), 1);
+    EXPECT_EQ(detail->ledger()->entries[0].type, QStringLiteral("sale"));
+    EXPECT_EQ(detail->ledger()->closingPaise, total);
+    click(QStringLiteral("paymentReceived"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PaymentScreen*>(topPage()) != nullptr; }));
+    const qint64 part = total / 2;
+    auto* amount = topPage()->findChild<QLineEdit*>(QStringLiteral("paymentAmount"));
+    amount->clear();
+    QTest::keyClicks(amount, QString::number(part / 100));
+    click(QStringLiteral("savePayment"));
+    ASSERT_TRUE(waitUntil([&] {
+        return topPage() == detail && !detail->isLoading() && detail->ledger()->entries.size() == 2;
+    }));
+    const LedgerEntry& paid = detail->ledger()->entries[1];
+    EXPECT_EQ(paid.creditPaise, part / 100 * 100);
+    EXPECT_EQ(paid.balancePaise, total - part / 100 * 100);
+    const LedgerModel& rows = detail->ledgerModel();
+    EXPECT_EQ(rows.data(rows.index(2, LedgerModel::BalanceColumn)).toString(),
+              BalanceText::drCr(paid.balancePaise));
+    EXPECT_EQ(detail->detail()->party.balancePaise, paid.balancePaise);
+
+    // The statement, shared.
+    awaitTask(detail->pdf(false));
+    ASSERT_EQ(sheet->requests.size(), 1);
+    EXPECT_TRUE(sheet->requests[0].files.value(0).endsWith(QStringLiteral(".pdf")));
+    m_nav->popRoute(detail);
+
+    // The month's returns count the sale.
+    auto* gst = new GstReportsScreen(*m_accounting, *m_auth, m_clock, AccountingShare(seams));
+    openPage<bool>(gst, 1280, 900, 960);
+    ASSERT_TRUE(waitUntil([&] { return gst->report() && !gst->isLoading(); }));
+    EXPECT_EQ((*gst->report())["summary"]["bills"]["count"], 1);
+    EXPECT_EQ((*gst->report())["registered"], true);
+    gst->chooseReturn(false);
+    ASSERT_TRUE(waitUntil([&] { return gst->report() && !gst->isLoading(); }));
+    EXPECT_GT((*gst->report())["outward_taxable"]["taxable_paise"].get<qint64>(), 0);
 }
 
 TEST_F(AccountsTrialTest, ASaleReturnFromBillDetailBringsTheStockBackWithItsCreditNote) {
