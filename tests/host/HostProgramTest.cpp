@@ -70,9 +70,15 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
         // The font, X and D-Bus libraries' process-long caches are not the host's leaks (Qt's
-        // session-bus connection, opened by the X platform, may still be closing at exit).
+        // session-bus connection, opened by the X platform, may still be closing at exit: on a
+        // loaded machine the leak check can run before Qt's D-Bus thread has dropped its
+        // QThreadData, which is then reported). The suppressions match on the allocating stack,
+        // and the fast unwinder stops inside the distribution's Qt (built without frame
+        // pointers), which leaves only operator new and a QtCore frame; the slow unwinder sees
+        // the D-Bus frames.
         env.insert(QStringLiteral("LSAN_OPTIONS"),
-                   QStringLiteral("print_suppressions=0:suppressions=") + suppressions());
+                   QStringLiteral("fast_unwind_on_malloc=0:print_suppressions=0:suppressions=") +
+                       suppressions());
         QProcess process;
         process.setProcessEnvironment(env);
         // Started from another folder: nothing may depend on the working directory.
