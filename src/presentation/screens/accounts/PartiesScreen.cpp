@@ -308,18 +308,11 @@ void PartiesScreen::clearSearch() {
 }
 
 void PartiesScreen::showBody() {
-    if (m_notice) {
-        m_body->removeWidget(m_notice);
-        m_notice->deleteLater();
-    }
-    if (m_failure) {
-        m_notice =
-            new AccountsOfflineNotice([this] { refresh(); }, m_failure->status == 0, m_failure->message);
-        m_notice->setObjectName(QStringLiteral("partiesNotice"));
-        m_body->addWidget(m_notice);
-        m_body->setCurrentWidget(m_notice);
+    QWidget* notice = m_failure ? new AccountsOfflineNotice([this] { refresh(); }, m_failure->status == 0,
+                                                            m_failure->message)
+                                : nullptr;
+    if (replaceNotice(m_body, m_notice, notice, QStringLiteral("partiesNotice")))
         return;
-    }
     m_body->setCurrentWidget(m_listPage);
     const bool empty = m_model->rowCount() == 0;
     m_spinner->setVisible(empty && m_loading);

@@ -265,18 +265,11 @@ void PurchasesScreen::maybeLoadMore() {
 }
 
 void PurchasesScreen::showState() {
-    if (m_notice) {
-        m_body->removeWidget(m_notice);
-        m_notice->deleteLater();
-    }
-    if (m_failure) {
-        m_notice =
-            new AccountsOfflineNotice([this] { refresh(); }, m_failure->status == 0, m_failure->message);
-        m_notice->setObjectName(QStringLiteral("offlineNotice"));
-        m_body->addWidget(m_notice);
-        m_body->setCurrentWidget(m_notice);
+    QWidget* notice = m_failure ? new AccountsOfflineNotice([this] { refresh(); }, m_failure->status == 0,
+                                                            m_failure->message)
+                                : nullptr;
+    if (replaceNotice(m_body, m_notice, notice, QStringLiteral("offlineNotice")))
         return;
-    }
     m_body->setCurrentWidget(m_listPage);
     if (m_page) {
         m_stat->setValue(Inr::format(m_page->totalPaise));

@@ -7,6 +7,7 @@
 #include "theme/AppTheme.h"
 
 #include <QLabel>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -121,4 +122,18 @@ void BillingOfflineNotice::resizeEvent(QResizeEvent* event) {
     const int width = std::clamp(viewport()->width() - 56, 200, 420);
     m_box->setFixedWidth(width);
     m_box->setFixedHeight(m_box->heightForWidth(width));
+}
+
+bool replaceNotice(QStackedWidget* body, QPointer<QWidget>& notice, QWidget* fresh, const QString& name) {
+    if (notice) {
+        body->removeWidget(notice);
+        notice->deleteLater();
+    }
+    notice = fresh;
+    if (!fresh)
+        return false;
+    fresh->setObjectName(name);
+    body->addWidget(fresh);
+    body->setCurrentWidget(fresh);
+    return true;
 }

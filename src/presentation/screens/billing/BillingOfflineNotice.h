@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 
@@ -8,6 +9,7 @@
 
 class PlainLabel;
 class PrimaryButton;
+class QStackedWidget;
 
 // What tells one server-backed part of the program's notice from another's: the wording when no answer
 // came, and the shape (an icon on a tinted tile in a white box, or a bare icon).
@@ -47,3 +49,7 @@ private:
     PlainLabel* m_text;
     PrimaryButton* m_retry;
 };
+
+// The notice page of a list screen's `body`: the one shown before (`notice`) goes, and `fresh`, when
+// given, is named `name` and shown in its place. Answers whether a notice shows.
+bool replaceNotice(QStackedWidget* body, QPointer<QWidget>& notice, QWidget* fresh, const QString& name);

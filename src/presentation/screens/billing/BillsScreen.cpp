@@ -407,16 +407,10 @@ void BillsScreen::refreshChips() {
 
 void BillsScreen::refreshChrome() {
     m_deskHeader->setSubtitle(rangeLabel());
-    if (m_notice) {
-        m_body->removeWidget(m_notice);
-        m_notice->deleteLater();
-    }
-    if (m_failure) {
-        m_notice =
-            new BillingOfflineNotice([this] { refresh(); }, m_failure->status == 0, m_failure->message);
-        m_notice->setObjectName(QStringLiteral("offlineNotice"));
-        m_body->addWidget(m_notice);
-        m_body->setCurrentWidget(m_notice);
+    QWidget* notice = m_failure ? new BillingOfflineNotice([this] { refresh(); }, m_failure->status == 0,
+                                                           m_failure->message)
+                                : nullptr;
+    if (replaceNotice(m_body, m_notice, notice, QStringLiteral("offlineNotice"))) {
         m_stats->hide();
         return;
     }
