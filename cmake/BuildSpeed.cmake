@@ -20,6 +20,11 @@ if(CCACHE_PROGRAM)
         ${CCACHE_PROGRAM})
 endif()
 
+# A target's moc step waits by default for every library it links to be built, which chains the
+# layers one after another (core, then domain, then data...) and leaves cores idle. No moc here needs
+# a file another target generates, so each target's moc runs as soon as the build starts.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+
 if(QUILLORA_UNITY)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUILLORA_UNITY_BATCH_SIZE})
