@@ -581,173 +581,174 @@ TEST_F(TrialServerTest, APurchasedBatchIsPricedPerPackOfItsProduct) {
         prices[row["row"]["product_id"]] = {row["row"]["mrp_paise"], row["row"]["purchase_rate_paise"]};
     EXPECT_EQ(prices["tabs"], std::make_pair(Json(13500), Json(9000)));
     EXPECT_EQ(prices["syrup"], std::make_pair(Json(9000), Json(6000)));
-    namespace {
+}
 
-    // The stored batch `id` and the movements recorded for it, from the server's snapshot.
-    struct BatchState {
-        qint64 qty = 0;
-        std::vector<std::pair<std::string, qint64>> movements; // reason, units
+namespace {
+
+// The stored batch `id` and the movements recorded for it, from the server's snapshot.
+struct BatchState {
+    qint64 qty = 0;
+    std::vector<std::pair<std::string, qint64>> movements; // reason, units
+};
+
+BatchState batchState(const TrialServer& server, const std::string& id) {
+    const Json snapshot = server.snapshot();
+    const Json& tables = snapshot["accounts"][0]["stock"]["tables"];
+    BatchState state;
+    for (const Json& entry : tables.value("batches", Json::array())) {
+        if (entry["row"]["id"] == id)
+            state.qty = entry["row"]["qty_units"];
+    }
+    for (const Json& entry : tables.value("stock_movements", Json::array())) {
+        if (entry["row"]["batch_id"] == id && entry["row"]["reason"] != "purchase")
+            state.movements.emplace_back(entry["row"]["reason"], entry["row"]["delta_units"]);
+    }
+    std::sort(state.movements.begin(), state.movements.end());
+    return state;
+}
+
+} // namespace
+
+TEST_F(TrialServerTest, PurchasesAreListedReturnedOnceAndCancelledOnce) {
+    const ApiClient client = api();
+    pushProductAndBatch();
+    ASSERT_EQ(
+        wait(client.postResult(q("/parties"), partyBody("s-1", "Apex Pharma", "supplier"), m_token)).status,
+        201);
+    const std::string purchaseId = "pur-" + std::to_string(7);
+    const Json purchase{{"id", purchaseId},
+                        {"party_id", "s-1"},
+                        {"supplier_invoice_no", "APX/91"},
+                        {"invoice_date", "2026-12-02"},
+                        {"lines", Json::array({Json{{"product_id", "p1"},
+                                                    {"batch_no", "NEW1"},
+                                                    {"expiry_date", "2028-01-31"},
+                                                    {"qty", 10},
+                                                    {"free_qty", 2},
+                                                    {"units_per_pack", 15},
+                                                    {"rate_paise", 4550},
+                                                    {"mrp_paise", 6000},
+                                                    {"gst_rate_bp", 1200}}})}};
+    ApiResponse r = wait(client.postResult(q("/purchases"), purchase, m_token));
+    ASSERT_EQ(r.status, 201);
+    const std::string batchId = (*r.body)["purchase"]["items"][0]["batch_id"];
+    EXPECT_EQ(batchState(*m_server, batchId).qty, 180);
+
+    const auto listed = [&](ApiQuery query) {
+        const ApiResponse list = wait(client.getResult(q("/purchases"), m_token, std::move(query)));
+        return list.body.value_or(Json::object());
     };
+    Json page = listed({{"from", "2026-12-01"}, {"page", "1"}});
+    ASSERT_EQ(page["data"].size(), 1u);
+    EXPECT_EQ(page["data"][0]["items_count"], 1);
+    EXPECT_EQ(page["summary"]["count"], 1);
+    EXPECT_EQ(page["summary"]["total_paise"], 45500);
+    EXPECT_EQ(listed({{"from", "2026-12-03"}})["data"].size(), 0u);
+    EXPECT_EQ(listed({{"q", "apx/9"}})["data"].size(), 1u);
+    EXPECT_EQ(listed({{"q", "nobody"}})["summary"]["count"], 0);
 
-    BatchState batchState(const TrialServer& server, const std::string& id) {
-        const Json snapshot = server.snapshot();
-        const Json& tables = snapshot["accounts"][0]["stock"]["tables"];
-        BatchState state;
-        for (const Json& entry : tables.value("batches", Json::array())) {
-            if (entry["row"]["id"] == id)
-                state.qty = entry["row"]["qty_units"];
-        }
-        for (const Json& entry : tables.value("stock_movements", Json::array())) {
-            if (entry["row"]["batch_id"] == id && entry["row"]["reason"] != "purchase")
-                state.movements.emplace_back(entry["row"]["reason"], entry["row"]["delta_units"]);
-        }
-        std::sort(state.movements.begin(), state.movements.end());
-        return state;
-    }
+    const auto supplierBalance = [&] {
+        const ApiResponse detail = wait(client.getResult(q("/parties/s-1"), m_token));
+        return detail.body.value_or(Json::object())["party"].value("balance_paise", qint64(0));
+    };
+    const qint64 owed = supplierBalance();
+    const auto sendBack = [&](const std::string& id, qint64 qty) {
+        return wait(
+            client.postResult(q("/purchase-returns"),
+                              Json{{"id", id},
+                                   {"device_id", "dev-1"},
+                                   {"purchase_id", purchaseId},
+                                   {"lines", Json::array({Json{{"purchase_item_id", 1}, {"qty", qty}}})}},
+                              m_token));
+    };
+    r = sendBack("ret-1", 11);
+    ASSERT_EQ(r.status, 422);
+    EXPECT_EQ((*r.body)["error"], "return_exceeds") << "free goods never go back";
+    r = sendBack("ret-1", 3);
+    ASSERT_EQ(r.status, 201);
+    const Json note = (*r.body)["purchase_return"];
+    EXPECT_EQ(note["note_no"], "DN/26-27/0001");
+    EXPECT_EQ(note["total_paise"], 15300); // 13650 + 12 % = 15288, rounded to the rupee
+    r = sendBack("ret-1", 3);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ((*r.body)["replayed"], true);
+    EXPECT_EQ((*r.body)["purchase_return"]["note_no"], "DN/26-27/0001");
+    EXPECT_EQ(batchState(*m_server, batchId).qty, 135) << "three packs of 15 left once";
+    EXPECT_EQ(wait(client.getResult(q("/purchase-returns/ret-1"), m_token)).status, 200);
+    EXPECT_EQ(supplierBalance(), owed + 15300) << "the debit note comes off what the shop owes";
 
-    } // namespace
+    const std::string cancelPath = "/purchases/" + purchaseId + "/cancel";
+    r = wait(client.postResult(q(cancelPath), Json{{"device_id", "dev-1"}}, m_token));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ((*r.body)["purchase"]["status"], "cancelled");
+    EXPECT_EQ((*r.body)["purchase"]["cancel_reason"], nullptr);
+    EXPECT_EQ(wait(client.postResult(q(cancelPath), Json{{"device_id", "dev-1"}}, m_token)).status, 422);
+    const BatchState after = batchState(*m_server, batchId);
+    EXPECT_EQ(after.qty, 0);
+    // The store keeps movements by their random ids, so their order says nothing.
+    EXPECT_EQ(after.movements, (std::vector<std::pair<std::string, qint64>>{{"purchase_cancel", -135},
+                                                                            {"purchase_return", -45}}));
+    page = listed({});
+    EXPECT_EQ(page["data"][0]["status"], "cancelled");
+    EXPECT_EQ(page["summary"]["count"], 0) << "a cancelled purchase counts for nothing";
+    EXPECT_EQ(sendBack("ret-2", 1).status, 422);
+}
 
-    TEST_F(TrialServerTest, PurchasesAreListedReturnedOnceAndCancelledOnce) {
-        const ApiClient client = api();
-        pushProductAndBatch();
-        ASSERT_EQ(wait(client.postResult(q("/parties"), partyBody("s-1", "Apex Pharma", "supplier"), m_token))
-                      .status,
-                  201);
-        const std::string purchaseId = "pur-" + std::to_string(7);
-        const Json purchase{{"id", purchaseId},
-                            {"party_id", "s-1"},
-                            {"supplier_invoice_no", "APX/91"},
-                            {"invoice_date", "2026-12-02"},
-                            {"lines", Json::array({Json{{"product_id", "p1"},
-                                                        {"batch_no", "NEW1"},
-                                                        {"expiry_date", "2028-01-31"},
-                                                        {"qty", 10},
-                                                        {"free_qty", 2},
-                                                        {"units_per_pack", 15},
-                                                        {"rate_paise", 4550},
-                                                        {"mrp_paise", 6000},
-                                                        {"gst_rate_bp", 1200}}})}};
-        ApiResponse r = wait(client.postResult(q("/purchases"), purchase, m_token));
-        ASSERT_EQ(r.status, 201);
-        const std::string batchId = (*r.body)["purchase"]["items"][0]["batch_id"];
-        EXPECT_EQ(batchState(*m_server, batchId).qty, 180);
-
-        const auto listed = [&](ApiQuery query) {
-            const ApiResponse list = wait(client.getResult(q("/purchases"), m_token, std::move(query)));
-            return list.body.value_or(Json::object());
-        };
-        Json page = listed({{"from", "2026-12-01"}, {"page", "1"}});
-        ASSERT_EQ(page["data"].size(), 1u);
-        EXPECT_EQ(page["data"][0]["items_count"], 1);
-        EXPECT_EQ(page["summary"]["count"], 1);
-        EXPECT_EQ(page["summary"]["total_paise"], 45500);
-        EXPECT_EQ(listed({{"from", "2026-12-03"}})["data"].size(), 0u);
-        EXPECT_EQ(listed({{"q", "apx/9"}})["data"].size(), 1u);
-        EXPECT_EQ(listed({{"q", "nobody"}})["summary"]["count"], 0);
-
-        const auto supplierBalance = [&] {
-            const ApiResponse detail = wait(client.getResult(q("/parties/s-1"), m_token));
-            return detail.body.value_or(Json::object())["party"].value("balance_paise", qint64(0));
-        };
-        const qint64 owed = supplierBalance();
-        const auto sendBack = [&](const std::string& id, qint64 qty) {
-            return wait(
-                client.postResult(q("/purchase-returns"),
-                                  Json{{"id", id},
-                                       {"device_id", "dev-1"},
-                                       {"purchase_id", purchaseId},
-                                       {"lines", Json::array({Json{{"purchase_item_id", 1}, {"qty", qty}}})}},
-                                  m_token));
-        };
-        r = sendBack("ret-1", 11);
-        ASSERT_EQ(r.status, 422);
-        EXPECT_EQ((*r.body)["error"], "return_exceeds") << "free goods never go back";
-        r = sendBack("ret-1", 3);
-        ASSERT_EQ(r.status, 201);
-        const Json note = (*r.body)["purchase_return"];
-        EXPECT_EQ(note["note_no"], "DN/26-27/0001");
-        EXPECT_EQ(note["total_paise"], 15300); // 13650 + 12 % = 15288, rounded to the rupee
-        r = sendBack("ret-1", 3);
-        EXPECT_EQ(r.status, 200);
-        EXPECT_EQ((*r.body)["replayed"], true);
-        EXPECT_EQ((*r.body)["purchase_return"]["note_no"], "DN/26-27/0001");
-        EXPECT_EQ(batchState(*m_server, batchId).qty, 135) << "three packs of 15 left once";
-        EXPECT_EQ(wait(client.getResult(q("/purchase-returns/ret-1"), m_token)).status, 200);
-        EXPECT_EQ(supplierBalance(), owed + 15300) << "the debit note comes off what the shop owes";
-
-        const std::string cancelPath = "/purchases/" + purchaseId + "/cancel";
-        r = wait(client.postResult(q(cancelPath), Json{{"device_id", "dev-1"}}, m_token));
-        ASSERT_EQ(r.status, 200);
-        EXPECT_EQ((*r.body)["purchase"]["status"], "cancelled");
-        EXPECT_EQ((*r.body)["purchase"]["cancel_reason"], nullptr);
-        EXPECT_EQ(wait(client.postResult(q(cancelPath), Json{{"device_id", "dev-1"}}, m_token)).status, 422);
-        const BatchState after = batchState(*m_server, batchId);
-        EXPECT_EQ(after.qty, 0);
-        // The store keeps movements by their random ids, so their order says nothing.
-        EXPECT_EQ(after.movements, (std::vector<std::pair<std::string, qint64>>{{"purchase_cancel", -135},
-                                                                                {"purchase_return", -45}}));
-        page = listed({});
-        EXPECT_EQ(page["data"][0]["status"], "cancelled");
-        EXPECT_EQ(page["summary"]["count"], 0) << "a cancelled purchase counts for nothing";
-        EXPECT_EQ(sendBack("ret-2", 1).status, 422);
-    }
-
-    TEST_F(TrialServerTest, ASaleReturnPutsStockBackOnceAndListsItsNoteOnTheBill) {
-        const ApiClient client = api();
-        pushProductAndBatch();
-        ASSERT_EQ(wait(client.postResult(q("/parties"), partyBody("c-1", "Asha Clinic"), m_token)).status,
-                  201);
-        const std::string billId = "bill-" + std::to_string(3);
-        Json bill{{"id", billId},
-                  {"invoice_no", "INV/000003"},
-                  {"bill_date", "2026-12-10T10:00:00Z"},
-                  {"status", "final"},
-                  {"payment_mode", "credit"},
-                  {"party_id", "c-1"},
-                  {"is_inter_state", false},
-                  {"total_paise", 6000},
-                  {"received_paise", 0},
-                  {"paid_paise", 0},
-                  {"balance_paise", 6000},
-                  {"returns", Json::array()},
-                  {"items", Json::array({Json{{"id", 1},
-                                              {"batch_id", "b1"},
-                                              {"name", "Dolo 650"},
-                                              {"unit", "Tablets"},
-                                              {"pack_size", 15},
-                                              {"qty_units", 30},
-                                              {"mrp_paise", 3000},
-                                              {"discount_bp", 0},
-                                              {"gst_rate_bp", 1200},
-                                              {"returned_qty", 0}}})}};
-        ASSERT_TRUE(m_server->putBill("meera@shop.in", bill));
-        const qint64 before = batchState(*m_server, "b1").qty;
-        const auto giveBack = [&](const std::string& id, qint64 units) {
-            return wait(client.postResult(
-                q("/sale-returns"),
-                Json{{"id", id},
-                     {"device_id", "dev-1"},
-                     {"bill_id", billId},
-                     {"refund_mode", "credit"},
-                     {"reason", "Wrong strength"},
-                     {"lines", Json::array({Json{{"bill_item_id", 1}, {"qty_units", units}}})}},
-                m_token));
-        };
-        ApiResponse r = giveBack("cn-1", 31);
-        ASSERT_EQ(r.status, 422);
-        EXPECT_EQ((*r.body)["message"], "Only 30 of Dolo 650 can still be returned.");
-        r = giveBack("cn-1", 15);
-        ASSERT_EQ(r.status, 201);
-        EXPECT_EQ((*r.body)["sale_return"]["note_no"], "CN/26-27/0001");
-        EXPECT_EQ((*r.body)["sale_return"]["total_paise"], 3000);
-        EXPECT_EQ(giveBack("cn-1", 15).status, 200);
-        EXPECT_EQ(batchState(*m_server, "b1").qty, before + 15) << "back in stock once";
-        const Json shown = *wait(client.getResult(q("/bills/" + billId), m_token)).body;
-        EXPECT_EQ(shown["bill"]["items"][0]["returned_qty"], 15);
-        ASSERT_EQ(shown["bill"]["returns"].size(), 1u);
-        EXPECT_EQ(shown["bill"]["returns"][0]["note_no"], "CN/26-27/0001");
-        EXPECT_EQ(shown["bill"]["balance_paise"], 3000);
-        const Json customer = *wait(client.getResult(q("/parties/c-1"), m_token)).body;
-        EXPECT_EQ(customer["party"]["balance_paise"], 3000) << "adjusted in account";
-        EXPECT_EQ(giveBack("cn-2", 16).status, 422);
-    }
+TEST_F(TrialServerTest, ASaleReturnPutsStockBackOnceAndListsItsNoteOnTheBill) {
+    const ApiClient client = api();
+    pushProductAndBatch();
+    ASSERT_EQ(wait(client.postResult(q("/parties"), partyBody("c-1", "Asha Clinic"), m_token)).status, 201);
+    const std::string billId = "bill-" + std::to_string(3);
+    Json bill{{"id", billId},
+              {"invoice_no", "INV/000003"},
+              {"bill_date", "2026-12-10T10:00:00Z"},
+              {"status", "final"},
+              {"payment_mode", "credit"},
+              {"party_id", "c-1"},
+              {"is_inter_state", false},
+              {"total_paise", 6000},
+              {"received_paise", 0},
+              {"paid_paise", 0},
+              {"balance_paise", 6000},
+              {"returns", Json::array()},
+              {"items", Json::array({Json{{"id", 1},
+                                          {"batch_id", "b1"},
+                                          {"name", "Dolo 650"},
+                                          {"unit", "Tablets"},
+                                          {"pack_size", 15},
+                                          {"qty_units", 30},
+                                          {"mrp_paise", 3000},
+                                          {"discount_bp", 0},
+                                          {"gst_rate_bp", 1200},
+                                          {"returned_qty", 0}}})}};
+    ASSERT_TRUE(m_server->putBill("meera@shop.in", bill));
+    const qint64 before = batchState(*m_server, "b1").qty;
+    const auto giveBack = [&](const std::string& id, qint64 units) {
+        return wait(
+            client.postResult(q("/sale-returns"),
+                              Json{{"id", id},
+                                   {"device_id", "dev-1"},
+                                   {"bill_id", billId},
+                                   {"refund_mode", "credit"},
+                                   {"reason", "Wrong strength"},
+                                   {"lines", Json::array({Json{{"bill_item_id", 1}, {"qty_units", units}}})}},
+                              m_token));
+    };
+    ApiResponse r = giveBack("cn-1", 31);
+    ASSERT_EQ(r.status, 422);
+    EXPECT_EQ((*r.body)["message"], "Only 30 of Dolo 650 can still be returned.");
+    r = giveBack("cn-1", 15);
+    ASSERT_EQ(r.status, 201);
+    EXPECT_EQ((*r.body)["sale_return"]["note_no"], "CN/26-27/0001");
+    EXPECT_EQ((*r.body)["sale_return"]["total_paise"], 3000);
+    EXPECT_EQ(giveBack("cn-1", 15).status, 200);
+    EXPECT_EQ(batchState(*m_server, "b1").qty, before + 15) << "back in stock once";
+    const Json shown = *wait(client.getResult(q("/bills/" + billId), m_token)).body;
+    EXPECT_EQ(shown["bill"]["items"][0]["returned_qty"], 15);
+    ASSERT_EQ(shown["bill"]["returns"].size(), 1u);
+    EXPECT_EQ(shown["bill"]["returns"][0]["note_no"], "CN/26-27/0001");
+    EXPECT_EQ(shown["bill"]["balance_paise"], 3000);
+    const Json customer = *wait(client.getResult(q("/parties/c-1"), m_token)).body;
+    EXPECT_EQ(customer["party"]["balance_paise"], 3000) << "adjusted in account";
+    EXPECT_EQ(giveBack("cn-2", 16).status, 422);
+}
