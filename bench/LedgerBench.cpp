@@ -27,14 +27,15 @@ Ledger busyLedger() {
         const bool sale = i % 3 != 2;
         const qint64 amount = 10'000 + (i % 97) * 135;
         balance += sale ? amount : -amount;
-        entries.push_back(Json{{"type", sale ? "sale" : "payment"},
-                               {"id", "e-" + std::to_string(i)},
-                               {"number", sale ? Json("INV/25-26/" + std::to_string(100000 + i)) : Json(nullptr)},
-                               {"date", QDate(2020, 1, 1).addDays(i / 5).toString(Qt::ISODate).toStdString()},
-                               {"description", sale ? "Sale on credit" : "Payment received (UPI)"},
-                               {"debit_paise", sale ? amount : 0},
-                               {"credit_paise", sale ? 0 : amount},
-                               {"balance_paise", balance}});
+        entries.push_back(
+            Json{{"type", sale ? "sale" : "payment"},
+                 {"id", "e-" + std::to_string(i)},
+                 {"number", sale ? Json("INV/25-26/" + std::to_string(100000 + i)) : Json(nullptr)},
+                 {"date", QDate(2020, 1, 1).addDays(i / 5).toString(Qt::ISODate).toStdString()},
+                 {"description", sale ? "Sale on credit" : "Payment received (UPI)"},
+                 {"debit_paise", sale ? amount : 0},
+                 {"credit_paise", sale ? 0 : amount},
+                 {"balance_paise", balance}});
     }
     const Json json{{"party", {{"id", "p-1"}, {"type", "customer"}, {"name", "Meena Rao"}}},
                     {"from", nullptr},
