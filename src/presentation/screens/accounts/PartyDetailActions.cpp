@@ -22,6 +22,7 @@
 
 #include <QDebug>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
