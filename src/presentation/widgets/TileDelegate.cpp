@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QListView>
 #include <QPainter>
 #include <QToolTip>
 
@@ -44,4 +45,17 @@ bool TileDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
     QToolTip::hideText();
     event->ignore();
     return false;
+}
+
+void setUpTileList(QListView& view) {
+    view.setUniformItemSizes(true);
+    view.setMouseTracking(true);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setSelectionMode(QAbstractItemView::NoSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    view.viewport()->setAutoFillBackground(false);
+    view.viewport()->setCursor(Qt::PointingHandCursor);
 }

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+class QListView;
+
 // Paints each row of a list view as a MedicineTile from the row's TileLook (TileDelegate::LookRole),
 // `gutter` px in from the left and right, with `gap` px under each tile. Rows have one height, so the
 // view can use uniform item sizes. A tile whose title is cut shows the whole title as its tooltip.
@@ -28,3 +30,7 @@ private:
     int m_gutter;
     int m_gap;
 };
+
+// A scrolling page list of painted rows on the page's background: uniform rows, no frame or selection,
+// pixel scrolling, no horizontal bar, a pointing hand over the rows.
+void setUpTileList(QListView& view);

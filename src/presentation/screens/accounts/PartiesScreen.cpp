@@ -16,6 +16,7 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/TileDelegate.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "theme/AppIcons.h"
@@ -185,16 +186,7 @@ PartiesScreen::PartiesScreen(AppServices& services, TimerFactory makeTimer, QWid
     m_view->setObjectName(QStringLiteral("partiesView"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new PartyRowDelegate(m_view, PartyRowDelegate::Look::tile));
-    m_view->setUniformItemSizes(true);
-    m_view->setMouseTracking(true);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    m_view->viewport()->setAutoFillBackground(false);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    setUpTileList(*m_view);
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             spawn(this, openParty(index.row()));

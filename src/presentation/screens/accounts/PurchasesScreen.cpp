@@ -17,6 +17,7 @@
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/ThinProgress.h"
+#include "presentation/widgets/TileDelegate.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "theme/AppIcons.h"
@@ -108,15 +109,7 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     m_view->setObjectName(QStringLiteral("purchasesView"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new PurchaseRowDelegate(*m_model, m_view));
-    m_view->setUniformItemSizes(true);
-    m_view->setMouseTracking(true);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    m_view->viewport()->setAutoFillBackground(false);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    setUpTileList(*m_view);
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             spawn(this, openPurchase(index.row()));
