@@ -86,6 +86,10 @@ function(quillora_use_pch kind)
         if(QUILLORA_OPTIMISE_SOURCES AND kind MATCHES "^(nonui|widgets)$")
             target_compile_options(${target} PRIVATE -O2)
         endif()
+        # ... and its sanitizers (the tests' own code leaves UndefinedBehaviorSanitizer out).
+        if(QUILLORA_SANITIZE AND kind MATCHES "^(nonui|widgets)$")
+            target_compile_options(${target} PRIVATE -fsanitize=undefined -fno-sanitize-recover=undefined)
+        endif()
         # Most targets' moc file is empty or a few classes, and loading the header costs more than
         # the little it would parse.
         get_target_property(binary_dir ${target} BINARY_DIR)
