@@ -36,6 +36,12 @@ public:
         return reply;
     }
 
+    // From now on every request gets `reply`.
+    void answerWith(FakeReply reply) {
+        std::lock_guard lock(m_mutex);
+        m_replies.assign(1, std::move(reply));
+    }
+
 private:
     std::mutex m_mutex;
     std::deque<FakeReply> m_replies;
@@ -54,10 +60,11 @@ FakeReply lostReply() {
 class InvoiceScanScreenTest : public ImportFixture {
 protected:
     // Serves GET /invoices/scan/<id> from `replies` in turn.
-    void scriptFetches(qint64 id, std::vector<FakeReply> replies) {
+    std::shared_ptr<Script> scriptFetches(qint64 id, std::vector<FakeReply> replies) {
         auto script = std::make_shared<Script>(std::move(replies));
         m_server.on("GET", "/invoices/scan/" + std::to_string(id),
                     [script](const RecordedRequest&) { return script->next(); });
+        return script;
     }
 
     // A scan screen following a pending scan, its first poll waiting.
@@ -80,8 +87,10 @@ protected:
 
 TEST_F(InvoiceScanScreenTest, ThreeOfflinePollsInARowAreSilentAndTheFourthStops) {
     const qint64 id = Json::parse("501").get<qint64>();
-    scriptFetches(id, {lostReply(), lostReply(), lostReply(), pendingReply(id), lostReply(), lostReply(),
-                       lostReply(), lostReply()});
+    // Each poll's answer is set before it, never queued: Qt sends a request again by itself when a
+    // connection closes before it has read the answer's head, and that try must meet the same loss
+    // rather than take the next poll's answer.
+    const std::shared_ptr<Script> script = scriptFetches(id, {lostReply()});
     InvoiceScanScreen* screen = following(id);
 
     for (int poll = 1; poll <= 3; ++poll) {
@@ -92,7 +101,9 @@ TEST_F(InvoiceScanScreenTest, ThreeOfflinePollsInARowAreSilentAndTheFourthStops)
         EXPECT_EQ(readingTitle(screen), QStringLiteral("Waiting to read the invoice…"));
     }
     // A pending answer starts the count again: three more are silent, the fourth stops.
+    script->answerWith(pendingReply(id));
     pollOnce(screen);
+    script->answerWith(lostReply());
     for (int poll = 1; poll <= 3; ++poll) {
         SCOPED_TRACE(poll);
         pollOnce(screen);
@@ -105,8 +116,6 @@ TEST_F(InvoiceScanScreenTest, ThreeOfflinePollsInARowAreSilentAndTheFourthStops)
     EXPECT_EQ(screen->readingView()->body(), kOffline);
     EXPECT_FALSE(screen->readingView()->isSpinning());
     EXPECT_TRUE(m_win->find<QWidget>(QStringLiteral("checkAgain"))->isVisible());
-    // Qt may send a request again by itself when its connection closes before the answer's first
-    // byte, so the server's count of the eight polls is a floor.
     EXPECT_GE(fetches(id), 8u);
 }
 

@@ -395,7 +395,7 @@ void BillsScreen::refreshChips() {
             label, custom, [this] { spawn(this, pickDates()); }, Glyph::CalendarToday);
         replacement->setObjectName(QStringLiteral("chip dates"));
         replacement->setProperty("range", static_cast<int>(BillsRange::custom));
-        pill->parentWidget()->layout()->replaceWidget(pill, replacement);
+        delete pill->parentWidget()->layout()->replaceWidget(pill, replacement);
         m_chips.replace(m_chips.indexOf(pill), replacement);
         m_datePill = replacement;
         pill->deleteLater();

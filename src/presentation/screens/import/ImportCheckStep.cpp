@@ -8,6 +8,7 @@
 #include "presentation/screens/profile/ToggleSwitch.h"
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/PillChoice.h"
+#include "presentation/widgets/PillWrap.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppTheme.h"
 
@@ -16,76 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kChipGap = 8;
-
-// Chips in rows, 8 px apart, wrapping to a new row when the next one does not fit.
-class ChipFlow : public QWidget {
-public:
-    ChipFlow() {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    void setChips(const QList<QWidget*>& chips) {
-        for (QWidget* old : m_chips)
-            old->deleteLater();
-        m_chips = chips;
-        for (QWidget* chip : m_chips) {
-            chip->setParent(this);
-            chip->show();
-        }
-        updateGeometry();
-        place(width(), true);
-    }
-
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override { return place(width, false); }
-    [[nodiscard]] QSize sizeHint() const override {
-        int width = 0;
-        int height = 0;
-        for (const QWidget* chip : m_chips) {
-            width += chip->sizeHint().width() + (width > 0 ? kChipGap : 0);
-            height = std::max(height, chip->sizeHint().height());
-        }
-        return {width, height};
-    }
-    [[nodiscard]] QSize minimumSizeHint() const override {
-        QSize size;
-        for (const QWidget* chip : m_chips)
-            size = size.expandedTo(chip->sizeHint());
-        return size;
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        place(width(), true);
-    }
-
-private:
-    int place(int width, bool apply) const {
-        int x = 0;
-        int y = 0;
-        int rowHeight = 0;
-        for (QWidget* chip : m_chips) {
-            const QSize size = chip->sizeHint();
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += rowHeight + kChipGap;
-                rowHeight = 0;
-            }
-            if (apply)
-                chip->setGeometry(x, y, std::min(size.width(), std::max(width, 0)), size.height());
-            x += size.width() + kChipGap;
-            rowHeight = std::max(rowHeight, size.height());
-        }
-        return y + rowHeight;
-    }
-
-    QList<QWidget*> m_chips;
-};
 
 QString countedWords(int n, const QString& one, const QString& many) {
     return Inr::group(n) + QLatin1Char(' ') + (n == 1 ? one : many);
@@ -138,7 +69,7 @@ ImportCheckStep::ImportCheckStep(ImportWizardScreen& wizard, QWidget* parent)
                                    }))
     , m_zeroText(new PlainLabel({}, AppTheme::body(AppTheme::ink, 14, 600)))
     , m_zeroSwitch(new ToggleSwitch)
-    , m_chipRow(new ChipFlow)
+    , m_chipRow(new PillWrap)
     , m_model(new ImportRowModel(this))
     , m_filter(new ImportRowFilter(this))
     , m_delegate(new ImportRowDelegate(*m_model, this))
@@ -247,7 +178,7 @@ void ImportCheckStep::showPlan(const ImportPlan& plan) {
         m_chips[size_t(filter)] = chip;
         chips << chip;
     }
-    static_cast<ChipFlow*>(m_chipRow)->setChips(chips);
+    m_chipRow->setItems(chips);
 
     m_model->setRows(plan.rows);
 }

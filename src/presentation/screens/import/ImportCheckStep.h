@@ -10,6 +10,7 @@ class ImportRowModel;
 class ImportRowsView;
 class ImportWizardScreen;
 class PillChoice;
+class PillWrap;
 class PlainLabel;
 class ToggleSwitch;
 struct ImportPlan;
@@ -56,7 +57,7 @@ private:
     QWidget* m_zero;
     PlainLabel* m_zeroText;
     ToggleSwitch* m_zeroSwitch;
-    QWidget* m_chipRow;
+    PillWrap* m_chipRow;
     std::array<PillChoice*, 4> m_chips{};
     ImportRowModel* m_model;
     ImportRowFilter* m_filter;

@@ -1,4 +1,4 @@
-#include "presentation/screens/reports/PillWrap.h"
+#include "presentation/widgets/PillWrap.h"
 
 #include <algorithm>
 
@@ -14,6 +14,18 @@ PillWrap::PillWrap(const QList<QWidget*>& items, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void PillWrap::setItems(const QList<QWidget*>& items) {
+    for (QWidget* old : m_items)
+        old->deleteLater();
+    m_items = items;
+    for (QWidget* item : m_items) {
+        item->setParent(this);
+        item->show();
+    }
+    updateGeometry();
+    place(width(), true);
 }
 
 int PillWrap::place(int width, bool apply) const {

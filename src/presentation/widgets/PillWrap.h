@@ -3,12 +3,15 @@
 #include <QList>
 #include <QWidget>
 
-// A row of pills (or any fixed-size widgets) at their own size, 8 apart, going on to a new line 8
-// below when the row is too narrow. Its height follows its width.
+// A row of pills or chips (any fixed-size widgets) at their own size, 8 apart, going on to a new
+// line 8 below when the row is too narrow. Its height follows its width.
 class PillWrap : public QWidget {
     Q_OBJECT
 public:
-    explicit PillWrap(const QList<QWidget*>& items, QWidget* parent = nullptr);
+    explicit PillWrap(const QList<QWidget*>& items = {}, QWidget* parent = nullptr);
+
+    // Shows these items in place of the current ones, which are deleted.
+    void setItems(const QList<QWidget*>& items);
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
