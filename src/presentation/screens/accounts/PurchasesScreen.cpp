@@ -239,10 +239,15 @@ QCoro::Task<> PurchasesScreen::load(int page) {
     } else {
         m_failure.reset();
         m_page = std::move(*answer.value);
-        if (page == 1)
+        if (page == 1) {
             m_model->replace(m_page->items);
-        else
+            // A new first page shows from its top, laid out at once: the check below then sees its
+            // real height, whenever the view would have laid it out.
+            m_view->doItemsLayout();
+            m_view->verticalScrollBar()->setValue(0);
+        } else {
             m_model->append(m_page->items);
+        }
     }
     showState();
     // A short first page leaves nothing to scroll: the next one is asked for at once.
