@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr std::array kRanges{PurchasesScreen::Range::month, PurchasesScreen::Range::quarter,
-                             PurchasesScreen::Range::year, PurchasesScreen::Range::all};
+constexpr std::array kPurchaseRanges{PurchasesScreen::Range::month, PurchasesScreen::Range::quarter,
+                                     PurchasesScreen::Range::year, PurchasesScreen::Range::all};
 
 } // namespace
 
@@ -76,7 +76,7 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     auto* pillsRow = new QHBoxLayout(pillsBox);
     pillsRow->setContentsMargins(0, 0, 0, 0);
     pillsRow->setSpacing(8);
-    for (Range range : kRanges) {
+    for (Range range : kPurchaseRanges) {
         auto* pill = new AccountsPill(label(range), range == m_range, [this, range] { setRange(range); });
         pill->setObjectName(QStringLiteral("range ") + label(range));
         pillsRow->addWidget(pill);
@@ -209,7 +209,7 @@ void PurchasesScreen::refresh() {
 void PurchasesScreen::setRange(Range range) {
     m_range = range;
     for (int i = 0; i < m_pills.size(); ++i)
-        m_pills[i]->setSelected(kRanges[size_t(i)] == range);
+        m_pills[i]->setSelected(kPurchaseRanges[size_t(i)] == range);
     refresh();
 }
 

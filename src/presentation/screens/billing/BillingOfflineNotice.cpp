@@ -126,7 +126,10 @@ void BillingOfflineNotice::resizeEvent(QResizeEvent* event) {
 
 bool replaceNotice(QStackedWidget* body, QPointer<QWidget>& notice, QWidget* fresh, const QString& name) {
     if (notice) {
+        // Deleted later (its own Try again may have led here), and meanwhile no longer found by
+        // its name: it is not the screen's notice any more.
         body->removeWidget(notice);
+        notice->setObjectName(QString());
         notice->deleteLater();
     }
     notice = fresh;
