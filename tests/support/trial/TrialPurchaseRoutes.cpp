@@ -145,7 +145,8 @@ FakeReply createPurchase(Call& call) {
                                                   {"occurred_at", now}});
         // The line's rate, else the product's, else the shop's default.
         int gstRate = 500;
-        for (const Json* from : {&line, &product->row, &shop}) {
+        const Json* const sources[] = {&line, &product->row, &shop};
+        for (const Json* from : sources) {
             const char* key = from == &shop ? "default_gst_rate_bp" : "gst_rate_bp";
             if (const auto it = from->find(key); it != from->end() && it->is_number_integer()) {
                 gstRate = it->get<int>();
