@@ -226,8 +226,8 @@ TEST(DeskTableTest, AShrinkWrappedTableMeasuresItsRowsOnceNotOnEachResize) {
 
     rows.append(10);
     QApplication::processEvents();
-    EXPECT_GT(table->rowsView()->height(), tall);
-    EXPECT_EQ(table->rowsView()->height(), table->rowRect(3009).bottom() + 1);
+    EXPECT_GT(table->rowsView()->sizeHint().height(), tall);
+    EXPECT_EQ(table->rowsView()->sizeHint().height(), table->rowRect(3009).bottom() + 1);
 }
 
 TEST(DeskTableTest, AScrollingTableReadsOnlyTheRowsInViewAndShowsItsFooter) {
