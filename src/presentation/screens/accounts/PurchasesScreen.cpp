@@ -252,9 +252,12 @@ QCoro::Task<> PurchasesScreen::load(int page) {
     } else {
         m_failure.reset();
         m_page = std::move(*answer.value);
-        if (page == 1)
+        if (page == 1) {
+            // A new first page starts at the top: the bar left at the end of the rows it replaces
+            // would ask for page 2 at once.
+            m_view->verticalScrollBar()->setValue(0);
             m_model->replace(m_page->items);
-        else
+        } else
             m_model->append(m_page->items);
     }
     showState();
