@@ -5,15 +5,16 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QListView>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 
 #include <benchmark/benchmark.h>
 
-// A busy customer's ledger under "All": 10,000 entries set into the page's model, with the desktop
-// table (as high as its rows, in the page's scroll area) and the phone's list attached, and one
-// screenful of each painted.
+// A busy customer's ledger under "All": 10,000 entries set into the page's model, alone and with the
+// desktop table (as high as its rows, in the page's scroll area) attached, and one screenful of the
+// desktop table and of the phone's painted rows.
 namespace {
 
 constexpr int kEntries = 10'000;
@@ -61,39 +62,52 @@ void BM_SetLedger(benchmark::State& state) {
     state.counters["rows"] = model.rowCount();
 }
 
-// The desktop table attached and shown: the reset, the table measuring every row and laying out.
-void BM_SetLedgerIntoDeskTable(benchmark::State& state) {
+// The desktop table as the party page holds it: as high as its rows, in a page that scrolls, the
+// window a screen high. (Shown on its own the table would be a window 600,000 px high, and its
+// backing store alone would cost seconds.)
+struct DeskPage {
     LedgerModel model;
-    DeskTable table({{QStringLiteral("Particulars"), 3},
-                     {QStringLiteral("Amount"), 1, Qt::AlignRight},
-                     {QStringLiteral("Balance"), 1, Qt::AlignRight}},
-                    &model, DeskTable::Form::ShrinkWrapped);
-    table.resize(760, kScreenHeight);
-    table.show();
-    for (auto _ : state) {
-        model.setLedger(ledger());
+    QScrollArea page;
+    DeskTable* table;
+
+    DeskPage()
+        : table(new DeskTable({{QStringLiteral("Particulars"), 3},
+                               {QStringLiteral("Amount"), 1, Qt::AlignRight},
+                               {QStringLiteral("Balance"), 1, Qt::AlignRight}},
+                              &model, DeskTable::Form::ShrinkWrapped)) {
+        page.setWidgetResizable(true);
+        page.setFrameShape(QFrame::NoFrame);
+        page.setWidget(table);
+        page.resize(760, kScreenHeight);
+        page.show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(table.sizeHint());
     }
-    state.counters["height_px"] = table.sizeHint().height();
+};
+
+// A load's answer with the desktop table attached and shown: the reset, the table measuring every
+// row, the page laying out and painting the screenful at its top.
+void BM_SetLedgerIntoDeskTable(benchmark::State& state) {
+    DeskPage desk;
+    for (auto _ : state) {
+        desk.model.setLedger(ledger());
+        QApplication::processEvents();
+        desk.page.viewport()->repaint();
+    }
+    state.counters["height_px"] = desk.table->sizeHint().height();
 }
 
-// One screenful of the desktop table, deep in the ledger.
+// One screenful of the desktop table, scrolled half way down the ledger.
 void BM_PaintDeskScreenful(benchmark::State& state) {
-    LedgerModel model;
-    model.setLedger(ledger());
-    DeskTable table({{QStringLiteral("Particulars"), 3},
-                     {QStringLiteral("Amount"), 1, Qt::AlignRight},
-                     {QStringLiteral("Balance"), 1, Qt::AlignRight}},
-                    &model, DeskTable::Form::ShrinkWrapped);
-    table.resize(760, table.sizeHint().height());
+    DeskPage desk;
+    desk.model.setLedger(ledger());
     QApplication::processEvents();
-    QImage image(760, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
-    const int top = table.height() / 2;
+    desk.page.verticalScrollBar()->setValue(desk.page.verticalScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+    QImage image(desk.page.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
-        table.render(&painter, QPoint(0, 0), QRegion(0, top, 760, kScreenHeight));
+        desk.page.viewport()->render(&painter);
     }
     if (const QByteArray shot = qgetenv("QUILLORA_BENCH_SHOT"); !shot.isEmpty())
         image.save(QString::fromLocal8Bit(shot) + "-ledger-desktop.png");
@@ -122,7 +136,7 @@ void BM_PaintPhoneScreenful(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SetLedger)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetLedger)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetLedgerIntoDeskTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDeskScreenful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPhoneScreenful)->Unit(benchmark::kMillisecond);

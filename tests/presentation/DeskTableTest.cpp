@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
@@ -199,6 +200,34 @@ TEST(DeskTableTest, ShrinkWrappedTableIsAsHighAsItsRowsEachAsHighAsItsCells) {
     EXPECT_EQ(table.heightForWidth(1000), table.headingRow()->height() + 1 + 4 * (tall + plain));
     EXPECT_EQ(table.rowsView()->height(), 4 * (tall + plain));
     EXPECT_EQ(table.scrollBar(), nullptr);
+}
+
+// A long ledger on the desktop: the rows are measured when they change, never on a resize of the page.
+TEST(DeskTableTest, AShrinkWrappedTableMeasuresItsRowsOnceNotOnEachResize) {
+    BillRows rows(3000);
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto* table = new DeskTable(kBillColumns, &rows, DeskTable::Form::ShrinkWrapped);
+    page.setWidget(table);
+    page.resize(1000, 400);
+    page.show();
+    QApplication::processEvents();
+    const int tall = table->rowsView()->height();
+    EXPECT_EQ(tall, table->rowRect(2999).bottom() + 1);
+    const int perScreen = 400 / table->rowRect(1).height() + 2;
+
+    for (const int width : {900, 1200, 1000}) {
+        SCOPED_TRACE(width);
+        rows.m_shown.clear();
+        page.resize(width, 400);
+        QApplication::processEvents();
+        EXPECT_LE(static_cast<int>(rows.m_shown.size()), perScreen) << "only the rows in view are read";
+    }
+
+    rows.append(10);
+    QApplication::processEvents();
+    EXPECT_GT(table->rowsView()->sizeHint().height(), tall);
+    EXPECT_EQ(table->rowsView()->sizeHint().height(), table->rowRect(3009).bottom() + 1);
 }
 
 TEST(DeskTableTest, AScrollingTableReadsOnlyTheRowsInViewAndShowsItsFooter) {

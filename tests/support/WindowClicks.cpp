@@ -75,6 +75,25 @@ void clickThroughWindow(QWidget* widget, Qt::MouseButton button, QPoint pos) {
     QApplication::processEvents();
 }
 
+void quickTapsThroughWindow(QWidget* widget, int taps, QPoint pos) {
+    QWindow* window = widget->window()->windowHandle();
+    Q_ASSERT_X(window, "quickTapsThroughWindow", "the widget's window is not shown");
+    const QPoint at = inWindow(widget, pos == QPoint(-1, -1) ? widget->rect().center() : pos);
+    const QPoint global = window->mapToGlobal(at);
+    // Far past QTest's own timestamps, so the first press never pairs with one of its clicks.
+    static ulong time = 1'000'000'000;
+    time += 10'000;
+    for (int i = 0; i < taps; ++i) {
+        QWindowSystemInterface::handleMouseEvent(window, time, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent(window, time + 30, at, global, Qt::NoButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonRelease);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QApplication::processEvents();
+        time += 120;
+    }
+}
+
 void wheelThroughWindow(QWidget* widget, int notches, QPoint pos) {
     QWindow* window = widget->window()->windowHandle();
     Q_ASSERT_X(window, "wheelThroughWindow", "the widget's window is not shown");

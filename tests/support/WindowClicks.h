@@ -20,6 +20,11 @@ namespace testsupport {
 void clickThroughWindow(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
                         QPoint pos = QPoint(-1, -1));
 
+// `taps` quick clicks at `pos` in `widget` (its centre when omitted), delivered through its top-level
+// window as the platform delivers a real mouse's: each press well within the double-click time of the
+// last, so Qt makes every second press a double click, as for a chemist tapping a stepper fast.
+void quickTapsThroughWindow(QWidget* widget, int taps, QPoint pos = QPoint(-1, -1));
+
 // One turn of the mouse wheel by `notches` (positive: away from the user, which scrolls up) with the
 // pointer at `pos` in `widget` (its centre when omitted), delivered through its top-level window as the
 // platform delivers a real one, so Qt picks the receiver and offers the turn to its parents when it

@@ -62,6 +62,16 @@ QSize DeskCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
     return {w + 2, h};
 }
 
+int DeskCellDelegate::heightOf(const QModelIndex& index) const {
+    if (toneOf(index))
+        return StatusPill::pillSize(index.data(Qt::DisplayRole).toString()).height();
+    const int text =
+        QFontMetrics(index.data(DeskTable::StrongRole).toBool() ? m_strongFont : m_plainFont).height();
+    if (index.data(DeskTable::SubTextRole).toString().isEmpty())
+        return text;
+    return text + kLineGap + QFontMetrics(m_subFont).height();
+}
+
 void DeskCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     const QRect area = option.rect;

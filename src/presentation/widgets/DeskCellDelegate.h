@@ -17,6 +17,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // sizeHint's height alone, without laying out the texts: a shrink-wrapped table measures every row.
+    [[nodiscard]] int heightOf(const QModelIndex& index) const;
 
 private:
     QFont m_strongFont;

@@ -5,12 +5,14 @@
 #include "presentation/widgets/DeskTable.h"
 #include "theme/AppTheme.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 constexpr int kBottomLine = 1;
@@ -117,15 +119,25 @@ int DeskRowsView::count() const {
 }
 
 int DeskRowsView::measureRow(int row) const {
-    int content = DeskRow::kMinContentHeight;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    return measureRow(row, option);
+}
+
+int DeskRowsView::measureRow(int row, QStyleOptionViewItem& option) const {
+    int content = DeskRow::kMinContentHeight;
     for (int column = 0; column < m_columns.size(); ++column) {
         const QModelIndex index = model()->index(row, column, rootIndex());
         if (!index.isValid())
             continue;
+        QAbstractItemDelegate* delegate = itemDelegateForIndex(index);
+        // The standard cell (not a subclass, which may draw otherwise) without laying out its texts.
+        if (typeid(*delegate) == typeid(DeskCellDelegate)) {
+            content = qMax(content, static_cast<const DeskCellDelegate*>(delegate)->heightOf(index));
+            continue;
+        }
         option.displayAlignment = m_columns[column].alignment;
-        content = qMax(content, itemDelegateForIndex(index)->sizeHint(option, index).height());
+        content = qMax(content, delegate->sizeHint(option, index).height());
     }
     return content + 2 * DeskRow::kPadY + kBottomLine;
 }
@@ -330,18 +342,36 @@ QRegion DeskRowsView::visualRegionForSelection(const QItemSelection& selection) 
 }
 
 void DeskRowsView::relayout() {
+    m_topsStale = true;
     updateGeometries();
     viewport()->update();
+}
+
+void DeskRowsView::remeasure() {
+    relayout();
+}
+
+void DeskRowsView::changeEvent(QEvent* event) {
+    QAbstractItemView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        relayout();
 }
 
 void DeskRowsView::updateGeometries() {
     const int rows = count();
     if (m_shrinkWrap) {
-        m_tops.assign(1, 0);
-        m_tops.reserve(static_cast<size_t>(rows) + 1);
-        for (int row = 0; row < rows; ++row)
-            m_tops.push_back(m_tops.back() + measureRow(row));
-        updateGeometry();
+        // A row's height does not depend on the width, so a resize or a layout pass keeps the measures:
+        // measuring a long ledger's every row on each would stall the page.
+        if (m_topsStale || m_tops.size() != static_cast<size_t>(rows) + 1) {
+            m_tops.assign(1, 0);
+            m_tops.reserve(static_cast<size_t>(rows) + 1);
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            for (int row = 0; row < rows; ++row)
+                m_tops.push_back(m_tops.back() + measureRow(row, option));
+            m_topsStale = false;
+            updateGeometry();
+        }
     } else if (rows == 0) {
         m_rowHeight = 0;
     } else if (m_rowHeight == 0) {

@@ -39,6 +39,9 @@ public:
     // The height of all rows, without the footer.
     [[nodiscard]] int rowsHeight() const;
     [[nodiscard]] int contentHeight() const;
+    // Measures the rows again (shrink-wrapped form): after a column's delegate changed. Model changes
+    // do it by themselves; a resize keeps the measures, as a row's height does not depend on its width.
+    void remeasure();
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -64,6 +67,7 @@ protected:
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     [[nodiscard]] QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +84,8 @@ private:
     [[nodiscard]] int rowTop(int row) const;
     [[nodiscard]] int rowHeight(int row) const;
     [[nodiscard]] int measureRow(int row) const;
+    // The same with an option already made (making one per row is a measurable part of a long table).
+    [[nodiscard]] int measureRow(int row, QStyleOptionViewItem& option) const;
     [[nodiscard]] int rowsPerPage() const;
     [[nodiscard]] QRect cellArea(const QRect& row, int column) const;
     void relayout();
@@ -92,6 +98,7 @@ private:
     QWidget* m_footer;
     int m_rowHeight = 0;     // every row, scrolling form (0: not measured yet)
     std::vector<int> m_tops; // shrink-wrapped form: the top of each row, then the end of the last
+    bool m_topsStale = true; // shrink-wrapped form: the rows must be measured again
     int m_hoverRow = -1;
     int m_pressedRow = -1;
     bool m_down = false; // the pressed row is under the pointer

@@ -86,6 +86,7 @@ void DeskTable::setColumnDelegate(int column, QAbstractItemDelegate* delegate) {
     if (delegate && !delegate->parent())
         delegate->setParent(this);
     m_view->setItemDelegateForColumn(column, delegate);
+    m_view->remeasure();
 }
 
 void DeskTable::setSortingEnabled(bool enabled) {

@@ -302,6 +302,24 @@ TEST_F(ProfitSectionTest, OneDayHasItsLineButNoChartAndTenMedicinesNoLink) {
     EXPECT_EQ(tab->findChild<QWidget*>(QStringLiteral("unknownCost")), nullptr);
 }
 
+// The first load waits for the first frame; a report shown before it (the benchmark shows the tab,
+// then its report) stands, and nothing is asked for.
+TEST_F(ProfitSectionTest, AReportShownBeforeTheFirstLoadStands) {
+    m_server.on("GET", "/reports/profit", FakeReply::json(200, profitJson(3)));
+    auto* tab = new ProfitSection(*m_reports, *m_auth, m_clock, m_share, folder());
+    m_win->nav->setRoot(tab);
+    m_win->root = tab;
+    ASSERT_TRUE(tab->isVisible());
+    std::optional<ProfitReport> shown = ProfitReport::fromJson(profitJson(2, 11, 0, 5));
+    ASSERT_TRUE(shown.has_value());
+    tab->showReport(std::move(*shown));
+    settle();
+    EXPECT_EQ(requestCount(), 0u);
+    ASSERT_TRUE(tab->report().has_value());
+    EXPECT_EQ(tab->report()->totals.bills, 5);
+    EXPECT_NE(tab->findChild<SectionHeader*>(QStringLiteral("productHeader")), nullptr);
+}
+
 TEST_F(ProfitSectionTest, ALateAnswerIsDroppedAfterARangeChange) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();

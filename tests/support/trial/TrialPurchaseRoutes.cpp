@@ -1,5 +1,8 @@
 #include "support/trial/TrialRoutes.h"
 
+#include "domain/GstMath.h"
+#include "domain/Gstin.h"
+
 #include <QUuid>
 
 #include <cmath>
@@ -7,8 +10,10 @@
 // POST /purchases: a supplier bill recorded in the supplier's account. The stock arrives on the
 // server: each line becomes a new batch (and, for a product the server does not know, a new product
 // under the id the app sent), with a "purchase" movement, so the next pull brings them to every
-// device. A purchase id seen before is answered again as replayed, adding nothing; another bill with
-// the same supplier invoice number from the same supplier is refused as "duplicate_invoice".
+// device. The tax goes on top of each line's rate (after its discount), CGST and SGST from a supplier
+// in the shop's state, IGST from another, and the total is rounded to the rupee. A purchase id seen before is
+// answered again as replayed, adding nothing; another bill with the same supplier invoice number from the
+// same supplier is refused as "duplicate_invoice".
 namespace trial {
 
 namespace {
@@ -88,8 +93,14 @@ FakeReply createPurchase(Call& call) {
     }
 
     const std::string now = isoUtc(call.now);
+    const Json& shop = account.shop;
+    const std::string shopState = textField(shop, "state_code").value_or("");
+    const std::string supplierGstin = textField(party->second, "gstin").value_or("");
+    const std::string place =
+        Gstin::isValid(QString::fromStdString(supplierGstin)) ? supplierGstin.substr(0, 2) : shopState;
+    const bool inter = !shopState.empty() && !place.empty() && place != shopState;
     Json items = Json::array();
-    qint64 subtotal = 0;
+    QList<GstLine> gstLines;
     qint64 itemId = 1;
     for (const Json& line : *linesAt) {
         const std::string productId = textField(line, "product_id").value_or("");
@@ -132,8 +143,18 @@ FakeReply createPurchase(Call& call) {
                                                   {"ref_type", "purchase"},
                                                   {"ref_id", *id},
                                                   {"occurred_at", now}});
-        const qint64 total = net * qty;
-        subtotal += total;
+        // The line's rate, else the product's, else the shop's default.
+        int gstRate = 500;
+        const Json* const sources[] = {&line, &product->row, &shop};
+        for (const Json* from : sources) {
+            const char* key = from == &shop ? "default_gst_rate_bp" : "gst_rate_bp";
+            if (const auto it = from->find(key); it != from->end() && it->is_number_integer()) {
+                gstRate = it->get<int>();
+                break;
+            }
+        }
+        const GstLine gst = GstMath::purchaseLine(int(discount), gstRate, inter, qty, rate);
+        gstLines.append(gst);
         items.push_back(Json{{"id", itemId++},
                              {"batch_id", batchId},
                              {"name", product->row.value("name", "")},
@@ -146,10 +167,11 @@ FakeReply createPurchase(Call& call) {
                              {"stock_units", units},
                              {"rate_paise", rate},
                              {"discount_bp", discount},
-                             {"gst_rate_bp", line.value("gst_rate_bp", 0)},
-                             {"total_paise", total},
+                             {"gst_rate_bp", gstRate},
+                             {"total_paise", gst.taxable},
                              {"returned_qty", 0}});
     }
+    const GstTotals totals = GstMath::totals(gstLines);
     Json purchase{{"id", *id},
                   {"party_id", *partyId},
                   {"supplier_name", party->second.value("name", "")},
@@ -157,16 +179,16 @@ FakeReply createPurchase(Call& call) {
                   {"supplier_invoice_no", invoiceNo},
                   {"invoice_date", body.value("invoice_date", Json(nullptr))},
                   {"invoice_scan_id", body.value("invoice_scan_id", Json(nullptr))},
-                  {"is_inter_state", false},
-                  {"subtotal_paise", subtotal},
-                  {"discount_paise", 0},
-                  {"taxable_paise", subtotal},
-                  {"cgst_paise", 0},
-                  {"sgst_paise", 0},
-                  {"igst_paise", 0},
-                  {"round_off_paise", 0},
-                  {"total_paise", subtotal},
-                  {"outstanding_paise", subtotal},
+                  {"is_inter_state", inter},
+                  {"subtotal_paise", totals.gross},
+                  {"discount_paise", totals.discount},
+                  {"taxable_paise", totals.taxable},
+                  {"cgst_paise", totals.cgst},
+                  {"sgst_paise", totals.sgst},
+                  {"igst_paise", totals.igst},
+                  {"round_off_paise", totals.roundOff},
+                  {"total_paise", totals.total},
+                  {"outstanding_paise", totals.total},
                   {"status", "active"},
                   {"created_at", now},
                   {"items", items}};

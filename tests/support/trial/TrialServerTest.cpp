@@ -642,7 +642,14 @@ TEST_F(TrialServerTest, PurchasesAreListedReturnedOnceAndCancelledOnce) {
     ASSERT_EQ(page["data"].size(), 1u);
     EXPECT_EQ(page["data"][0]["items_count"], 1);
     EXPECT_EQ(page["summary"]["count"], 1);
-    EXPECT_EQ(page["summary"]["total_paise"], 45500);
+    EXPECT_EQ(page["summary"]["total_paise"], 51000) << "45500 and 12 % GST, rounded to the rupee";
+    const Json& recorded = (*r.body)["purchase"];
+    EXPECT_EQ(recorded["taxable_paise"], 45500);
+    EXPECT_EQ(recorded["cgst_paise"], 2730);
+    EXPECT_EQ(recorded["sgst_paise"], 2730);
+    EXPECT_EQ(recorded["igst_paise"], 0);
+    EXPECT_EQ(recorded["round_off_paise"], 40);
+    EXPECT_EQ(recorded["outstanding_paise"], 51000);
     EXPECT_EQ(listed({{"from", "2026-12-03"}})["data"].size(), 0u);
     EXPECT_EQ(listed({{"q", "apx/9"}})["data"].size(), 1u);
     EXPECT_EQ(listed({{"q", "nobody"}})["summary"]["count"], 0);

@@ -41,6 +41,25 @@ namespace {
 constexpr std::array kPurchaseRanges{PurchasesScreen::Range::month, PurchasesScreen::Range::quarter,
                                      PurchasesScreen::Range::year, PurchasesScreen::Range::all};
 
+// The sentence in the list's place, at its top: the room below stays empty, so the floating button
+// never covers it.
+QWidget* purchasesEmptyState() {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("purchasesEmpty"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 32, 24, 32);
+    auto* sentence =
+        new PlainLabel(QStringLiteral("No purchases here yet. Add a supplier bill - type it in or scan it - "
+                                      "and choose the supplier to record it."),
+                       AppTheme::body(AppTheme::muted, 14));
+    sentence->setObjectName(QStringLiteral("purchasesEmptyText"));
+    sentence->setAlignment(Qt::AlignCenter);
+    sentence->setWordWrap(true);
+    column->addWidget(sentence);
+    column->addStretch(1);
+    return box;
+}
+
 } // namespace
 
 PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRegistry& screens,
@@ -96,14 +115,7 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
 
     m_stat = new StatCard(QStringLiteral("Purchases"), QStringLiteral("-"));
     m_stat->setObjectName(QStringLiteral("purchasesCard"));
-    m_empty =
-        new PlainLabel(QStringLiteral("No purchases here yet. Add a supplier bill - type it in or scan it - "
-                                      "and choose the supplier to record it."),
-                       AppTheme::body(AppTheme::muted, 14));
-    m_empty->setObjectName(QStringLiteral("purchasesEmpty"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setWordWrap(true);
-    m_empty->setContentsMargins(24, 32, 24, 32);
+    m_empty = purchasesEmptyState();
 
     m_view = new QListView;
     m_view->setObjectName(QStringLiteral("purchasesView"));
@@ -121,10 +133,11 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
 
     m_listPage = new QWidget;
     auto* listColumn = new QVBoxLayout(m_listPage);
-    listColumn->setContentsMargins(0, 0, 0, 0);
+    // Room under the last row for the floating button.
+    listColumn->setContentsMargins(0, 0, 0, kAddButtonRoom);
     listColumn->setSpacing(12);
     listColumn->addWidget(m_stat);
-    listColumn->addWidget(m_empty);
+    listColumn->addWidget(m_empty, 1);
     listColumn->addWidget(m_view, 1);
     listColumn->addWidget(m_footer);
     m_body = new QStackedWidget;

@@ -17,7 +17,6 @@ class AccountingApi;
 class AccountsPill;
 class AuthService;
 class Clock;
-class PlainLabel;
 class PrimaryButton;
 class PurchasesListModel;
 class QLineEdit;
@@ -39,6 +38,8 @@ public:
 
     static constexpr int kSearchDelayMs = 350;
     static constexpr int kLoadMoreDistance = 400;
+    // The floating "Add supplier bill" (48 px, 24 px from the edge) and a little air above it.
+    static constexpr int kAddButtonRoom = 80;
 
     // `makeTimer` makes the search pause's timer.
     PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRegistry& screens, const Clock& clock,
@@ -90,7 +91,7 @@ private:
     StatCard* m_stat;
     QStackedWidget* m_body;
     QWidget* m_listPage;
-    PlainLabel* m_empty;
+    QWidget* m_empty;
     QListView* m_view;
     QProgressBar* m_footer;
     QPointer<QWidget> m_notice;

@@ -98,7 +98,11 @@ void ReturnLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
 
 bool ReturnLineDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) {
-    if (event->type() != QEvent::MouseButtonRelease || !index.isValid() || index.row() >= m_model.rowCount())
+    // The second press of two quick taps comes as a double click, and its release never reaches the
+    // delegate: it counts as the tap, or a fast run of taps would lose every other one.
+    const bool tap =
+        event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick;
+    if (!tap || !index.isValid() || index.row() >= m_model.rowCount())
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)

@@ -64,8 +64,12 @@ void ProfitSection::showEvent(QShowEvent* event) {
     if (m_started)
         return;
     m_started = true;
-    // After the first frame, so the tab shows before its request goes out.
-    QTimer::singleShot(0, this, [this] { spawn(this, load()); });
+    // After the first frame, so the tab shows before its request goes out; a report shown meanwhile
+    // (showReport) stands, as it drops the loads under way.
+    QTimer::singleShot(0, this, [this, shown = m_loadGeneration] {
+        if (shown == m_loadGeneration)
+            spawn(this, load());
+    });
 }
 
 QCoro::Task<> ProfitSection::load() {

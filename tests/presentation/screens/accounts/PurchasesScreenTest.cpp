@@ -250,6 +250,19 @@ TEST_F(PurchasesScreenTest, RangesSearchAndTheSummary) {
     ASSERT_TRUE(waitUntil([this] { return m_list->lastPage() && m_list->lastPage()->count == 0; }));
     EXPECT_TRUE(m_list->findChild<QWidget*>(QStringLiteral("purchasesEmpty"))->isVisible());
     EXPECT_TRUE(textsOn(card).contains(QStringLiteral("0 bills")));
+    // Without rows the card keeps its own height at the top, and the sentence stays clear of the
+    // floating button, at a desktop's and a phone's width.
+    for (const int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        resize(width, 900);
+        QApplication::processEvents();
+        EXPECT_LE(card->height(), card->sizeHint().height() + 8);
+        const auto* sentence = m_list->findChild<QWidget*>(QStringLiteral("purchasesEmptyText"));
+        const auto* add = m_list->findChild<QWidget*>(QStringLiteral("addSupplierBill"));
+        const QRect sentenceArea(sentence->mapTo(m_list, QPoint(0, 0)), sentence->size());
+        EXPECT_GT(sentenceArea.top(), card->mapTo(m_list, QPoint(0, card->height())).y());
+        EXPECT_FALSE(sentenceArea.intersects(add->geometry()));
+    }
 }
 
 TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOneKeepsTheRows) {

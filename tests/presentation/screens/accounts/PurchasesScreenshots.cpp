@@ -10,8 +10,8 @@
 #include <QTest>
 
 // Grabs of the purchases screens for review, each at 600 x 900 and 1280 x 900: the list with a
-// cancelled purchase, a part-paid and a cancelled purchase, a sale return with its refund pills and a
-// return to the supplier. They go to $QUILLORA_SCREENSHOT_DIR when it is set, else to the test's
+// cancelled purchase, the list with none, a part-paid and a cancelled purchase, a sale return with its refund
+// pills and a return to the supplier. They go to $QUILLORA_SCREENSHOT_DIR when it is set, else to the test's
 // temporary folder.
 namespace {
 
@@ -107,10 +107,13 @@ TEST_F(AccountsFixture, PurchasesScreenshots) {
                             {"total_paise", 1234500 + 98765 * i},
                             {"items_count", 1 + i * 3},
                             {"status", i == 1 ? "cancelled" : "active"}});
-    m_server.on("GET", "/purchases",
-                FakeReply::json(200, Json{{"data", rows},
-                                          {"meta", {{"current_page", 1}, {"last_page", 1}}},
-                                          {"summary", {{"count", 7}, {"total_paise", 9876500}}}}));
+    const auto fullPage = FakeReply::json(200, Json{{"data", rows},
+                                                    {"meta", {{"current_page", 1}, {"last_page", 1}}},
+                                                    {"summary", {{"count", 7}, {"total_paise", 9876500}}}});
+    const Json emptyPage{{"data", Json::array()},
+                         {"meta", {{"current_page", 1}, {"last_page", 1}}},
+                         {"summary", {{"count", 0}, {"total_paise", 0}}}};
+    m_server.on("GET", "/purchases", fullPage);
     m_server.on("GET", "/purchases/pur-p", FakeReply::json(200, Json{{"purchase", shotPurchase(false)}}));
     m_server.on("GET", "/purchases/pur-c", FakeReply::json(200, Json{{"purchase", shotPurchase(true)}}));
     testsupport::ManualTimers timers;
@@ -123,6 +126,14 @@ TEST_F(AccountsFixture, PurchasesScreenshots) {
         ASSERT_TRUE(waitUntil([&] { return list->lastPage().has_value() && !list->isLoading(); }));
         grab(QStringLiteral("purchases-list-") + size);
         m_nav->popRoute(list);
+
+        m_server.on("GET", "/purchases", FakeReply::json(200, emptyPage));
+        auto* empty = new PurchasesScreen(*m_accounting, *m_auth, *m_registry, m_clock, timers.factory());
+        openPage<bool>(empty, width, 900, 1200);
+        ASSERT_TRUE(waitUntil([&] { return empty->lastPage().has_value() && !empty->isLoading(); }));
+        grab(QStringLiteral("purchases-empty-") + size);
+        m_nav->popRoute(empty);
+        m_server.on("GET", "/purchases", fullPage);
 
         for (const char* id : {"pur-p", "pur-c"}) {
             auto* detail =

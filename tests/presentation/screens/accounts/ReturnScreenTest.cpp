@@ -143,7 +143,12 @@ TEST_F(ReturnScreenTest, TapsOnTheRowsStepWithinWhatIsLeftAndReTotal) {
     ASSERT_EQ(m_return->draft().lines().size(), 1) << "a fully returned item is left out";
     tap(0, false);
     EXPECT_EQ(m_return->draft().lines().at(0).qty, 0) << "minus does nothing at 0";
-    for (int i = 0; i < 5; ++i)
+    // Quick taps each count, though Qt makes every second press a double click.
+    QListView* view = m_return->linesView();
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    testsupport::quickTapsThroughWindow(view->viewport(), 3, ReturnLineDelegate::plusRect(row).center());
+    EXPECT_EQ(m_return->draft().lines().at(0).qty, 3);
+    for (int i = 0; i < 2; ++i)
         tap(0, true);
     EXPECT_EQ(m_return->draft().lines().at(0).qty, 5);
     // ₹100.00 a strip of 10, five tablets at 12 %.
