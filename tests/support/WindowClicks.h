@@ -20,6 +20,10 @@ namespace testsupport {
 void clickThroughWindow(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
                         QPoint pos = QPoint(-1, -1));
 
+// A drag with the left button from `from` to `to` in `widget`, delivered through its top-level window
+// as press, a few moves on the way and release. The window must be shown.
+void dragThroughWindow(QWidget* widget, QPoint from, QPoint to);
+
 // One turn of the mouse wheel by `notches` (positive: away from the user, which scrolls up) with the
 // pointer at `pos` in `widget` (its centre when omitted), delivered through its top-level window as the
 // platform delivers a real one, so Qt picks the receiver and offers the turn to its parents when it
