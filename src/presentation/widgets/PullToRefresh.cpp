@@ -25,6 +25,10 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea* area, Reload reload)
     m_ring->parentWidget()->installEventFilter(this);
 }
 
+RefreshRing* PullToRefresh::ring() const {
+    return m_ring;
+}
+
 void PullToRefresh::addSurface(QWidget* surface) {
     surface->installEventFilter(this);
 }

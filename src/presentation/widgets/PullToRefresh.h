@@ -44,7 +44,7 @@ public:
     [[nodiscard]] bool isRefreshing() const { return m_refreshing; }
     // How far the pull under way has come, in pixels (0 when none).
     [[nodiscard]] int pulled() const { return m_pulled; }
-    [[nodiscard]] RefreshRing* ring() const { return m_ring; }
+    [[nodiscard]] RefreshRing* ring() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

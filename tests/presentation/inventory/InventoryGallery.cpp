@@ -142,27 +142,24 @@ TEST_F(InventoryGallery, Pictures) {
                            {"unit", "Tablets"}});
     results.push_back({{"name", "Dolo Cold"}, {"manufacturer", "Micro Labs"}});
     m_server.on("GET", "/medicines/search", FakeReply::json(200, {{"results", results}}));
-    showWindow(1280, 860);
-    auto* form = new AddEditMedicineScreen(*m_stock, m_clock, *m_screens, *m_catalog);
-    static_cast<void>(AdaptiveLayout::open(m_win->root, form, AdaptiveLayout::kFormWidth));
-    settle();
-    QLineEdit* name = form->findChild<LabeledField*>(QStringLiteral("field_name"))->lineEdit();
-    name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("Dolo"));
-    waitFor([form] { return form->nameSuggestions()->isPopupShown(); });
+    const auto typeDolo = [this](int width, int height) {
+        showWindow(width, height);
+        auto* form = new AddEditMedicineScreen(*m_stock, m_clock, *m_screens, *m_catalog);
+        static_cast<void>(AdaptiveLayout::open(m_win->root, form, AdaptiveLayout::kFormWidth));
+        settle();
+        QLineEdit* name = form->findChild<LabeledField*>(QStringLiteral("field_name"))->lineEdit();
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Dolo"));
+        waitFor([form] { return form->nameSuggestions()->isPopupShown(); });
+        return form;
+    };
+    typeDolo(1280, 860);
     shot(QStringLiteral("suggestions-desk"));
     m_nav()->popUntilFirst();
 
     // The list stays under the field when the form scrolls.
     for (const auto& [width, tag] : {std::pair{1280, "desk"}, std::pair{600, "600"}}) {
-        showWindow(width, 700);
-        auto* scrolled = new AddEditMedicineScreen(*m_stock, m_clock, *m_screens, *m_catalog);
-        static_cast<void>(AdaptiveLayout::open(m_win->root, scrolled, AdaptiveLayout::kFormWidth));
-        settle();
-        QLineEdit* field = scrolled->findChild<LabeledField*>(QStringLiteral("field_name"))->lineEdit();
-        field->setFocus();
-        QTest::keyClicks(field, QStringLiteral("Dolo"));
-        waitFor([scrolled] { return scrolled->nameSuggestions()->isPopupShown(); });
+        AddEditMedicineScreen* scrolled = typeDolo(width, 700);
         scrolled->findChild<QScrollArea*>()->verticalScrollBar()->setValue(60);
         shot(QStringLiteral("suggestions-scrolled-") + QLatin1String(tag));
         m_nav()->popUntilFirst();
