@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListView>
 #include <QTest>
 
 // Grabs of the bills list and bill detail for review: the list at a desktop and a phone width, bill
