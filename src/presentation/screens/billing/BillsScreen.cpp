@@ -200,6 +200,7 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     listColumn->addWidget(m_empty, 1);
     m_pull = new PullToRefresh(m_view, [this] { return load(1); });
     m_pull->addSurface(m_empty);
+    m_pull->addSurface(m_stats);
     m_footer = new QProgressBar;
     m_footer->setObjectName(QStringLiteral("billsLoading"));
     m_footer->setRange(0, 0);

@@ -117,7 +117,8 @@ void FilterChips::setState(MedicineFilter selected, Counts counts) {
 
 void FilterChips::paintChip(const Chip& c, qreal filled) {
     const QColor background = chipBlend(Qt::white, c.color, filled);
-    const QColor text = chipBlend(AppTheme::ink, Qt::white, filled);
+    // The text changes at the middle: blended, it would match the background there and vanish.
+    const QColor text = filled >= 0.5 ? QColor(Qt::white) : AppTheme::ink;
     const QColor border = chipBlend(AppTheme::line, c.color, filled);
     // The focus ring follows the chip's round ends.
     const QColor ring = c.button->isChecked() ? AppTheme::accent : AppTheme::brand;
