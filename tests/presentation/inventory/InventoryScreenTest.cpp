@@ -137,9 +137,9 @@ TEST_F(InventoryScreenTest, ChipsCountTheWholeStockAndSetTheFilter) {
 }
 
 TEST_F(InventoryScreenTest, AChipChangesItsLookOverTheAnimation) {
-    showWindow(600);
-    auto* chips = new FilterChips;
-    setRoot(chips);
+    store({batch("a", "p1", "Alpha", 2, kToday.addYears(1))});
+    showInventory(600);
+    auto* chips = find<FilterChips>(QStringLiteral("filterChips"));
     QPushButton* low = chips->chip(MedicineFilter::lowStock);
     QPushButton* all = chips->chip(MedicineFilter::all);
     // Inside the chip's round right end, clear of the text.
@@ -149,13 +149,19 @@ TEST_F(InventoryScreenTest, AChipChangesItsLookOverTheAnimation) {
     EXPECT_EQ(fillOf(all), AppTheme::navy);
     EXPECT_EQ(fillOf(low), QColor(Qt::white));
 
-    chips->setState(MedicineFilter::lowStock, {});
+    // A tap: the chips start from their old look. The animations are stopped here, so the time the
+    // event loop takes cannot move them.
+    formtest::clickThroughWindow(low);
+    settle();
     QVariantAnimation* filling = chips->animation(MedicineFilter::lowStock);
     QVariantAnimation* clearing = chips->animation(MedicineFilter::all);
     EXPECT_EQ(filling->duration(), FilterChips::kChangeMs);
-    EXPECT_EQ(filling->state(), QAbstractAnimation::Running);
-    EXPECT_EQ(clearing->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(filling->endValue().toReal(), 1.0);
+    EXPECT_EQ(clearing->endValue().toReal(), 0.0);
+    filling->stop();
+    clearing->stop();
     EXPECT_TRUE(low->isChecked());
+    filling->setCurrentTime(0);
     EXPECT_EQ(fillOf(low), QColor(Qt::white));
 
     filling->setCurrentTime(FilterChips::kChangeMs / 2);
@@ -165,7 +171,6 @@ TEST_F(InventoryScreenTest, AChipChangesItsLookOverTheAnimation) {
 
     filling->setCurrentTime(FilterChips::kChangeMs);
     clearing->setCurrentTime(FilterChips::kChangeMs);
-    EXPECT_EQ(filling->state(), QAbstractAnimation::Stopped);
     EXPECT_EQ(fillOf(low), AppTheme::warning);
     EXPECT_EQ(fillOf(all), QColor(Qt::white));
 

@@ -92,13 +92,14 @@ QPushButton* FilterChips::chip(MedicineFilter filter) const {
 void FilterChips::setState(MedicineFilter selected, Counts counts) {
     const std::array<int, 4> numbers{counts.all, counts.lowStock, counts.expiring, counts.expired};
     for (size_t i = 0; i < m_chips.size(); ++i) {
-        const Chip& c = m_chips[i];
+        Chip& c = m_chips[i];
         const bool on = c.filter == selected;
         const QString count = QString::number(numbers[i]);
         c.button->setText(c.label + QStringLiteral(" · ") + count);
         c.button->setAccessibleName(c.label + QStringLiteral(", ") + count);
-        const bool changed = c.button->isChecked() != on;
         c.button->setChecked(on);
+        const bool changed = c.selected != on;
+        c.selected = on;
         const qreal target = on ? 1.0 : 0.0;
         if (!m_shown) {
             paintChip(c, target);
@@ -121,7 +122,7 @@ void FilterChips::paintChip(const Chip& c, qreal filled) {
     const QColor text = filled >= 0.5 ? QColor(Qt::white) : AppTheme::ink;
     const QColor border = chipBlend(AppTheme::line, c.color, filled);
     // The focus ring follows the chip's round ends.
-    const QColor ring = c.button->isChecked() ? AppTheme::accent : AppTheme::brand;
+    const QColor ring = c.selected ? AppTheme::accent : AppTheme::brand;
     c.button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
                                            "border-radius: 18px; padding: 0 14px; }"
                                            "QPushButton:focus { border: 2px solid %4; padding: 0 13px; }")

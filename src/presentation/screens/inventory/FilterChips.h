@@ -47,6 +47,8 @@ private:
         QPushButton* button = nullptr;
         // 0 plain, 1 filled with the colour; in between while the look changes.
         QVariantAnimation* fill = nullptr;
+        // What the look shows or moves to (the button's own check state flips at a click already).
+        bool selected = false;
     };
     void paintChip(const Chip& c, qreal filled);
 
