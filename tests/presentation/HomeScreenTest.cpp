@@ -3,11 +3,12 @@
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
 #include "presentation/screens/HomeScreen.h"
-#include "presentation/screens/home/RefreshRing.h"
 #include "presentation/widgets/AlertCard.h"
 #include "presentation/widgets/DeskRowsView.h"
 #include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/MedicineTile.h"
+#include "presentation/widgets/PullToRefresh.h"
+#include "presentation/widgets/RefreshRing.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/StatusPill.h"
 #include "presentation/widgets/SyncBadge.h"
@@ -188,10 +189,11 @@ TEST_F(HomeScreenTest, PullingDownReloadsTheStock) {
     ASSERT_NE(viewport, nullptr);
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(300, 30));
     QTest::mouseMove(viewport, QPoint(300, 60));
-    QTest::mouseMove(viewport, QPoint(300, 30 + HomeScreen::kPullDistance + 5));
+    QTest::mouseMove(viewport, QPoint(300, 30 + PullToRefresh::kPullDistance + 5));
+    EXPECT_FALSE(home->isRefreshing());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(300, 30 + PullToRefresh::kPullDistance + 5));
     EXPECT_TRUE(home->isRefreshing());
     EXPECT_TRUE(home->findChild<RefreshRing*>()->isSpinning());
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(300, 130));
     ASSERT_TRUE(waitFor([&] { return !home->isRefreshing(); }));
     settle();
     EXPECT_FALSE(home->findChild<RefreshRing*>()->isSpinning());

@@ -94,6 +94,17 @@ void quickTapsThroughWindow(QWidget* widget, int taps, QPoint pos) {
     }
 }
 
+void dragThroughWindow(QWidget* widget, QPoint from, QPoint to) {
+    QWindow* window = widget->window()->windowHandle();
+    Q_ASSERT_X(window, "dragThroughWindow", "the widget's window is not shown");
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(widget, from));
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i)
+        QTest::mouseMove(window, inWindow(widget, from + (to - from) * i / kSteps));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(widget, to));
+    QApplication::processEvents();
+}
+
 void wheelThroughWindow(QWidget* widget, int notches, QPoint pos) {
     QWindow* window = widget->window()->windowHandle();
     Q_ASSERT_X(window, "wheelThroughWindow", "the widget's window is not shown");

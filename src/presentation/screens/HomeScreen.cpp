@@ -5,18 +5,17 @@
 #include "core/Spawn.h"
 #include "presentation/screens/home/DesktopHome.h"
 #include "presentation/screens/home/PhoneHome.h"
-#include "presentation/screens/home/RefreshRing.h"
 #include "presentation/widgets/AdaptiveLayout.h"
+#include "presentation/widgets/PullToRefresh.h"
+#include "presentation/widgets/RefreshRing.h"
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 HomeScreen::HomeScreen(MedicineProvider& stock, SettingsService& settings, SyncEngine& sync,
                        ScreenRegistry& screens, const Clock& clock, QWidget* parent)
@@ -27,7 +26,7 @@ HomeScreen::HomeScreen(MedicineProvider& stock, SettingsService& settings, SyncE
     , m_screens(screens)
     , m_clock(clock)
     , m_scroll(new QScrollArea(this))
-    , m_ring(new RefreshRing(this)) {
+    , m_pull(new PullToRefresh(m_scroll, [stock = &stock] { return stock->load(); })) {
     setObjectName(QStringLiteral("homeScreen"));
     setFocusPolicy(Qt::ClickFocus);
     auto* layout = new QVBoxLayout(this);
@@ -36,7 +35,6 @@ HomeScreen::HomeScreen(MedicineProvider& stock, SettingsService& settings, SyncE
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll);
     connect(&m_stock, &MedicineProvider::changed, this, &HomeScreen::scheduleRebuild);
     connect(&m_settings, &SettingsService::changed, this, &HomeScreen::scheduleRebuild);
@@ -128,28 +126,20 @@ void HomeScreen::rebuildNow() {
         if (scroll)
             scroll->verticalScrollBar()->setValue(scrolled);
     });
-    m_ring->raise();
+    m_pull->setEnabled(!m_desktop);
+    m_pull->ring()->raise();
 }
 
 QCoro::Task<> HomeScreen::refresh() {
-    if (m_refreshing)
-        co_return;
-    const QPointer<HomeScreen> self(this);
-    MedicineProvider* stock = &m_stock;
-    m_refreshing = true;
-    m_ring->move((width() - m_ring->width()) / 2, 12);
-    m_ring->raise();
-    m_ring->setSpinning(true);
-    co_await stock->load();
-    if (!self)
-        co_return;
-    m_refreshing = false;
-    m_ring->setSpinning(false);
+    return m_pull->refresh();
+}
+
+bool HomeScreen::isRefreshing() const {
+    return m_pull->isRefreshing();
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_ring->move((width() - m_ring->width()) / 2, 12);
     if (AdaptiveLayout::isDesktop(this) != m_desktop)
         scheduleRebuild();
 }
@@ -166,42 +156,4 @@ void HomeScreen::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_scroll->viewport() || m_desktop)
-        return QWidget::eventFilter(watched, event);
-    const bool atTop = m_scroll->verticalScrollBar()->value() == 0;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_pullStartY = atTop ? static_cast<QMouseEvent*>(event)->position().toPoint().y() : -1;
-        break;
-    case QEvent::MouseMove:
-        if (m_pullStartY >= 0 &&
-            static_cast<QMouseEvent*>(event)->position().y() - m_pullStartY >= kPullDistance) {
-            m_pullStartY = -1;
-            spawn(this, refresh());
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        m_pullStartY = -1;
-        break;
-    case QEvent::Wheel: {
-        // Scrolling on past the top, as a pull.
-        const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
-        if (atTop && dy > 0) {
-            m_wheelPull += dy;
-            if (m_wheelPull >= 3 * 120) {
-                m_wheelPull = 0;
-                spawn(this, refresh());
-            }
-        } else {
-            m_wheelPull = 0;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }

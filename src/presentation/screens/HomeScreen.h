@@ -8,8 +8,8 @@
 
 class Clock;
 class MedicineProvider;
+class PullToRefresh;
 class QScrollArea;
-class RefreshRing;
 class ScreenRegistry;
 class SettingsService;
 class SyncEngine;
@@ -31,19 +31,15 @@ public:
     [[nodiscard]] const HomeModel& model() const { return m_model; }
     // Reloads the stock view, with the refresh ring while it runs.
     QCoro::Task<> refresh();
-    [[nodiscard]] bool isRefreshing() const { return m_refreshing; }
+    [[nodiscard]] bool isRefreshing() const;
 
     // Builds again now, instead of at the next turn of the event loop.
     void rebuildNow();
-
-    // A pull of at least this many pixels at the top of the phone page reloads.
-    static constexpr int kPullDistance = 80;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRebuild();
@@ -59,11 +55,7 @@ private:
     const Clock& m_clock;
     HomeModel m_model;
     QScrollArea* m_scroll;
-    RefreshRing* m_ring;
+    PullToRefresh* m_pull;
     bool m_desktop = false;
     bool m_rebuildPending = false;
-    bool m_refreshing = false;
-    // Pull gesture state (mouse drag or wheel) at the top of the phone page.
-    int m_pullStartY = -1;
-    int m_wheelPull = 0;
 };

@@ -7,6 +7,7 @@
 #include "data/repositories/MedicineRepository.h"
 #include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/inventory/AlertsScreen.h"
+#include "presentation/screens/inventory/FilterChips.h"
 #include "presentation/screens/inventory/InventoryScreen.h"
 #include "presentation/screens/inventory/MedicineDetailScreen.h"
 #include "presentation/screens/inventory/MovementHistory.h"
@@ -20,8 +21,10 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -88,6 +91,23 @@ TEST_F(InventoryGallery, Pictures) {
         setRoot(new InventoryScreen(*m_stock, *m_catalog, *m_sync, *m_screens, m_clock));
         shot(QStringLiteral("inventory-") + QLatin1String(tag));
     }
+    // A chip half way through its change of look, and at its end.
+    for (const auto& [width, tag] : {std::pair{1280, "desk"}, std::pair{600, "600"}}) {
+        showWindow(width, 860);
+        setRoot(new InventoryScreen(*m_stock, *m_catalog, *m_sync, *m_screens, m_clock));
+        auto* chips = m_win->window->findChild<FilterChips*>(QStringLiteral("filterChips"));
+        m_stock->setFilter(MedicineFilter::lowStock);
+        settle();
+        for (const MedicineFilter f : {MedicineFilter::all, MedicineFilter::lowStock}) {
+            chips->animation(f)->pause();
+            chips->animation(f)->setCurrentTime(FilterChips::kChangeMs / 2);
+        }
+        shot(QStringLiteral("chips-halfway-") + QLatin1String(tag));
+        for (const MedicineFilter f : {MedicineFilter::all, MedicineFilter::lowStock})
+            chips->animation(f)->setCurrentTime(FilterChips::kChangeMs);
+        shot(QStringLiteral("chips-lowstock-") + QLatin1String(tag));
+        m_stock->setFilter(MedicineFilter::all);
+    }
     showWindow(1280, 860);
     setRoot(new QWidget);
     static_cast<void>(
@@ -122,16 +142,28 @@ TEST_F(InventoryGallery, Pictures) {
                            {"unit", "Tablets"}});
     results.push_back({{"name", "Dolo Cold"}, {"manufacturer", "Micro Labs"}});
     m_server.on("GET", "/medicines/search", FakeReply::json(200, {{"results", results}}));
-    showWindow(1280, 860);
-    auto* form = new AddEditMedicineScreen(*m_stock, m_clock, *m_screens, *m_catalog);
-    static_cast<void>(AdaptiveLayout::open(m_win->root, form, AdaptiveLayout::kFormWidth));
-    settle();
-    QLineEdit* name = form->findChild<LabeledField*>(QStringLiteral("field_name"))->lineEdit();
-    name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("Dolo"));
-    waitFor([form] { return form->nameSuggestions()->isPopupShown(); });
+    const auto typeDolo = [this](int width, int height) {
+        showWindow(width, height);
+        auto* form = new AddEditMedicineScreen(*m_stock, m_clock, *m_screens, *m_catalog);
+        static_cast<void>(AdaptiveLayout::open(m_win->root, form, AdaptiveLayout::kFormWidth));
+        settle();
+        QLineEdit* name = form->findChild<LabeledField*>(QStringLiteral("field_name"))->lineEdit();
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Dolo"));
+        waitFor([form] { return form->nameSuggestions()->isPopupShown(); });
+        return form;
+    };
+    typeDolo(1280, 860);
     shot(QStringLiteral("suggestions-desk"));
     m_nav()->popUntilFirst();
+
+    // The list stays under the field when the form scrolls.
+    for (const auto& [width, tag] : {std::pair{1280, "desk"}, std::pair{600, "600"}}) {
+        AddEditMedicineScreen* scrolled = typeDolo(width, 700);
+        scrolled->findChild<QScrollArea*>()->verticalScrollBar()->setValue(60);
+        shot(QStringLiteral("suggestions-scrolled-") + QLatin1String(tag));
+        m_nav()->popUntilFirst();
+    }
 }
 
 TEST_F(InventoryGallery, AllGoodAndEmpty) {

@@ -11,6 +11,7 @@
 #include "presentation/widgets/SyncBadge.h"
 #include "presentation/widgets/TapTarget.h"
 #include "presentation/widgets/TileDelegate.h"
+#include "theme/AppTheme.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <future>
 
@@ -132,6 +134,50 @@ TEST_F(InventoryScreenTest, ChipsCountTheWholeStockAndSetTheFilter) {
     settle();
     EXPECT_EQ(chips->chip(MedicineFilter::all)->text(), QStringLiteral("All · 4"));
     EXPECT_EQ(screen->model().rowCount(), 0);
+}
+
+TEST_F(InventoryScreenTest, AChipChangesItsLookOverTheAnimation) {
+    store({batch("a", "p1", "Alpha", 2, kToday.addYears(1))});
+    showInventory(600);
+    auto* chips = find<FilterChips>(QStringLiteral("filterChips"));
+    QPushButton* low = chips->chip(MedicineFilter::lowStock);
+    QPushButton* all = chips->chip(MedicineFilter::all);
+    // Inside the chip's round right end, clear of the text.
+    const auto fillOf = [](QPushButton* chip) {
+        return chip->grab().toImage().pixelColor(chip->width() - 6, chip->height() / 2);
+    };
+    EXPECT_EQ(fillOf(all), AppTheme::navy);
+    EXPECT_EQ(fillOf(low), QColor(Qt::white));
+
+    // A tap: the chips start from their old look. The animations are stopped here, so the time the
+    // event loop takes cannot move them.
+    formtest::clickThroughWindow(low);
+    settle();
+    QVariantAnimation* filling = chips->animation(MedicineFilter::lowStock);
+    QVariantAnimation* clearing = chips->animation(MedicineFilter::all);
+    EXPECT_EQ(filling->duration(), FilterChips::kChangeMs);
+    EXPECT_EQ(filling->endValue().toReal(), 1.0);
+    EXPECT_EQ(clearing->endValue().toReal(), 0.0);
+    filling->stop();
+    clearing->stop();
+    EXPECT_TRUE(low->isChecked());
+    filling->setCurrentTime(0);
+    EXPECT_EQ(fillOf(low), QColor(Qt::white));
+
+    filling->setCurrentTime(FilterChips::kChangeMs / 2);
+    const QColor halfway = fillOf(low);
+    EXPECT_LT(halfway.green(), 255);
+    EXPECT_GT(halfway.blue(), AppTheme::warning.blue());
+
+    filling->setCurrentTime(FilterChips::kChangeMs);
+    clearing->setCurrentTime(FilterChips::kChangeMs);
+    EXPECT_EQ(fillOf(low), AppTheme::warning);
+    EXPECT_EQ(fillOf(all), QColor(Qt::white));
+
+    // New counts alone change no look.
+    chips->setState(MedicineFilter::lowStock, {.all = 3, .lowStock = 1});
+    EXPECT_EQ(filling->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(low->text(), QStringLiteral("Low stock · 1"));
 }
 
 TEST_F(InventoryScreenTest, EmptyStatesAndTheDesktopSubtitle) {

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <chrono>
@@ -153,6 +155,53 @@ TEST_F(CatalogFormTest, SuggestionsAskOnceAfterThePauseForTheLastText) {
     type("field_name", QStringLiteral("A+B & C"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !queries().empty(); }, testsupport::kEventWaitMs));
     EXPECT_EQ(queries(), std::vector<std::string>{"q=A%2BB%20%26%20C"});
+}
+
+TEST_F(CatalogFormTest, SuggestionsFollowTheFieldWhenTheFormScrolls) {
+    answerSearches({entry("Dolo 650"), entry("Dolonex", "Pfizer")});
+    m_win->window->resize(600, 700);
+    open();
+    QLineEdit* name = field("field_name")->lineEdit();
+    QScrollArea* form = nullptr;
+    for (QWidget* w = name->parentWidget(); w && !form; w = w->parentWidget())
+        form = qobject_cast<QScrollArea*>(w);
+    ASSERT_NE(form, nullptr);
+    type("field_name", QStringLiteral("Dol"));
+    ASSERT_TRUE(waitForPopup());
+    QFrame* popup = suggest()->popup();
+    QWidget* host = popup->parentWidget();
+    const auto underTheField = [&] {
+        return QRect(name->mapTo(host, QPoint(0, name->height() + 4)), QSize(name->width(), popup->height()));
+    };
+    EXPECT_EQ(popup->geometry(), underTheField());
+
+    // A little: the list moves up with the field.
+    QScrollBar* bar = form->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), name->height() + 200);
+    const int before = popup->y();
+    bar->setValue(20);
+    EXPECT_EQ(popup->y(), before - 20);
+    EXPECT_EQ(popup->geometry(), underTheField());
+    EXPECT_TRUE(suggest()->isPopupShown());
+
+    // Out of sight: the list goes with the field, and comes back with it.
+    bar->setValue(name->mapTo(form->widget(), QPoint(0, name->height())).y() + 10);
+    EXPECT_FALSE(suggest()->isPopupShown());
+    bar->setValue(0);
+    EXPECT_TRUE(suggest()->isPopupShown());
+    EXPECT_EQ(popup->geometry(), underTheField());
+
+    // A wider window widens the field and the list with it.
+    const int narrow = popup->width();
+    m_win->window->resize(700, 700);
+    QApplication::processEvents();
+    EXPECT_GT(name->width(), narrow);
+    EXPECT_EQ(popup->geometry(), underTheField());
+
+    // Closed by Escape, the list stays closed however the form moves.
+    QTest::keyClick(name, Qt::Key_Escape);
+    bar->setValue(10);
+    EXPECT_FALSE(suggest()->isPopupShown());
 }
 
 TEST_F(CatalogFormTest, ChoosingASuggestionFillsTheFormAndKeepsTheBarcode) {

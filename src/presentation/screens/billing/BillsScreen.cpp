@@ -13,9 +13,11 @@
 #include "presentation/widgets/DateRangeDialog.h"
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/DeskRow.h"
+#include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/PullToRefresh.h"
 #include "presentation/widgets/StatCard.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
@@ -30,6 +32,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -102,7 +105,9 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     auto* deskNew = new PrimaryButton(
         QStringLiteral("New bill"), [this] { spawn(this, newBill()); }, Glyph::Add);
     deskNew->setObjectName(QStringLiteral("newBillDesk"));
-    m_deskHeader = new DeskPageHeader(QStringLiteral("Bills"), rangeLabel(), {deskNew});
+    auto* deskRefresh = new IconButton(Glyph::Refresh, QStringLiteral("Refresh"), [this] { refresh(); });
+    deskRefresh->setObjectName(QStringLiteral("refreshBills"));
+    m_deskHeader = new DeskPageHeader(QStringLiteral("Bills"), rangeLabel(), {deskRefresh, deskNew});
     m_deskHeader->setObjectName(QStringLiteral("billsDeskHeader"));
 
     // Search and the range chips.
@@ -193,6 +198,9 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     listColumn->addWidget(m_view, 1);
     m_empty = emptyState();
     listColumn->addWidget(m_empty, 1);
+    m_pull = new PullToRefresh(m_view, [this] { return load(1); });
+    m_pull->addSurface(m_empty);
+    m_pull->addSurface(m_stats);
     m_footer = new QProgressBar;
     m_footer->setObjectName(QStringLiteral("billsLoading"));
     m_footer->setRange(0, 0);
@@ -210,6 +218,10 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_pageLayout->addLayout(m_filters);
     m_pageLayout->addWidget(m_stats);
     m_pageLayout->addWidget(m_body, 1);
+
+    auto* f5 = new QShortcut(QKeySequence::Refresh, this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, &BillsScreen::refresh);
 
     applyLayout();
     refreshChrome();
@@ -257,6 +269,7 @@ void BillsScreen::applyLayout() {
     m_pageLayout->setContentsMargins(desktop ? QMargins(32, 28, 32, 32) : QMargins(18, 16, 18, 0));
     m_phoneHeader->setVisible(!desktop);
     m_deskHeader->setVisible(desktop);
+    m_pull->setEnabled(!desktop);
     // The chips sit beside the search only while all of them fit there; else they go under it, so
     // none is cut off at the edge.
     const QMargins margins = m_pageLayout->contentsMargins();

@@ -16,6 +16,7 @@ class BillsListModel;
 class DeskPageHeader;
 class PillChoice;
 class PlainLabel;
+class PullToRefresh;
 class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -30,7 +31,8 @@ struct AppServices;
 // The rows sit in one model under a painting delegate: tiles on the phone, table rows on the desktop.
 //
 // The shell sets the "active" property when the tab is selected or left; becoming active loads the
-// first page. The newest request wins: an answer to an older one is dropped.
+// first page. The newest request wins: an answer to an older one is dropped. The phone list reloads
+// when pulled down from its top; the desktop page has a Refresh button; F5 reloads in both.
 class BillsScreen : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool active READ isActive WRITE setActive)
@@ -53,6 +55,7 @@ public:
     [[nodiscard]] BillsListModel& model() const { return *m_model; }
     [[nodiscard]] QListView* view() const { return m_view; }
     [[nodiscard]] QLineEdit* searchField() const { return m_search; }
+    [[nodiscard]] PullToRefresh& pull() const { return *m_pull; }
     [[nodiscard]] QString rangeLabel() const;
 
     // The routines behind the controls; public for tests.
@@ -108,6 +111,7 @@ private:
     QListView* m_view;
     QWidget* m_empty;
     QProgressBar* m_footer;
+    PullToRefresh* m_pull;
     QPointer<QWidget> m_notice;
     QBoxLayout* m_pageLayout;
 };

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -20,6 +21,12 @@ QString objectNameOf(MedicineFilter filter) {
         return QStringLiteral("chip_expired");
     }
     return {};
+}
+
+QColor chipBlend(const QColor& from, const QColor& to, qreal t) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t));
 }
 
 } // namespace
@@ -54,10 +61,24 @@ FilterChips::FilterChips(QWidget* parent)
         c.button->setFont(AppTheme::bodyFont(13, 700));
         connect(c.button, &QPushButton::clicked, this, [this, filter = c.filter] { Q_EMIT chosen(filter); });
         layout->addWidget(c.button);
+        c.fill = new QVariantAnimation(this);
+        c.fill->setDuration(kChangeMs);
+        c.fill->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(c.fill, &QVariantAnimation::valueChanged, this,
+                [this, &c](const QVariant& value) { paintChip(c, value.toReal()); });
     }
     layout->addStretch(1);
     setWidget(row);
     setState(MedicineFilter::all, {});
+    m_shown = true;
+}
+
+QVariantAnimation* FilterChips::animation(MedicineFilter filter) const {
+    for (const Chip& c : m_chips) {
+        if (c.filter == filter)
+            return c.fill;
+    }
+    return nullptr;
 }
 
 QPushButton* FilterChips::chip(MedicineFilter filter) const {
@@ -71,24 +92,41 @@ QPushButton* FilterChips::chip(MedicineFilter filter) const {
 void FilterChips::setState(MedicineFilter selected, Counts counts) {
     const std::array<int, 4> numbers{counts.all, counts.lowStock, counts.expiring, counts.expired};
     for (size_t i = 0; i < m_chips.size(); ++i) {
-        const Chip& c = m_chips[i];
+        Chip& c = m_chips[i];
         const bool on = c.filter == selected;
         const QString count = QString::number(numbers[i]);
         c.button->setText(c.label + QStringLiteral(" · ") + count);
         c.button->setAccessibleName(c.label + QStringLiteral(", ") + count);
         c.button->setChecked(on);
-        // The focus ring follows the chip's round ends.
-        const QString ring = QStringLiteral("QPushButton:focus { border: 2px solid %1; padding: 0 13px; }")
-                                 .arg((on ? AppTheme::accent : AppTheme::brand).name());
-        c.button->setStyleSheet(
-            (on ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; "
-                                 "border-radius: 18px; padding: 0 14px; }")
-                      .arg(c.color.name())
-                : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; "
-                                 "border-radius: 18px; padding: 0 14px; }")
-                      .arg(AppTheme::ink.name(), AppTheme::line.name())) +
-            ring);
+        const bool changed = c.selected != on;
+        c.selected = on;
+        const qreal target = on ? 1.0 : 0.0;
+        if (!m_shown) {
+            paintChip(c, target);
+        } else if (changed) {
+            // From wherever the look is now, so a quick second tap turns back smoothly.
+            const qreal from = c.fill->state() == QAbstractAnimation::Running
+                                   ? c.fill->currentValue().toReal()
+                                   : 1.0 - target;
+            c.fill->stop();
+            c.fill->setStartValue(from);
+            c.fill->setEndValue(target);
+            c.fill->start();
+        }
     }
+}
+
+void FilterChips::paintChip(const Chip& c, qreal filled) {
+    const QColor background = chipBlend(Qt::white, c.color, filled);
+    // The text changes at the middle: blended, it would match the background there and vanish.
+    const QColor text = filled >= 0.5 ? QColor(Qt::white) : AppTheme::ink;
+    const QColor border = chipBlend(AppTheme::line, c.color, filled);
+    // The focus ring follows the chip's round ends.
+    const QColor ring = c.selected ? AppTheme::accent : AppTheme::brand;
+    c.button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
+                                           "border-radius: 18px; padding: 0 14px; }"
+                                           "QPushButton:focus { border: 2px solid %4; padding: 0 13px; }")
+                                .arg(background.name(), text.name(), border.name(), ring.name()));
 }
 
 QSize FilterChips::sizeHint() const {

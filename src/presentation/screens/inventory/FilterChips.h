@@ -7,13 +7,18 @@
 #include <array>
 
 class QPushButton;
+class QVariantAnimation;
 
 // The inventory's four filter chips in one horizontally scrolling row, 8 px apart: "All", "Low stock",
 // "Expiring soon", "Expired", each reading "<label> · <count>" and announced as "<label>, <count>". The
-// selected chip is filled with its colour; a tap asks for its filter (also when already selected).
+// selected chip is filled with its colour; a tap asks for its filter (also when already selected). A
+// chip that becomes selected or stops being so changes its look over `kChangeMs`; the first state is
+// shown at once.
 class FilterChips : public QScrollArea {
     Q_OBJECT
 public:
+    static constexpr int kChangeMs = 150;
+
     struct Counts {
         int all = 0;
         int lowStock = 0;
@@ -25,6 +30,8 @@ public:
 
     void setState(MedicineFilter selected, Counts counts);
     [[nodiscard]] QPushButton* chip(MedicineFilter filter) const;
+    // The animation of the chip's change of look (tests jump it to its end).
+    [[nodiscard]] QVariantAnimation* animation(MedicineFilter filter) const;
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -38,6 +45,13 @@ private:
         QString label;
         QColor color;
         QPushButton* button = nullptr;
+        // 0 plain, 1 filled with the colour; in between while the look changes.
+        QVariantAnimation* fill = nullptr;
+        // What the look shows or moves to (the button's own check state flips at a click already).
+        bool selected = false;
     };
+    void paintChip(const Chip& c, qreal filled);
+
     std::array<Chip, 4> m_chips;
+    bool m_shown = false;
 };

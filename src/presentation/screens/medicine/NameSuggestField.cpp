@@ -165,15 +165,49 @@ void NameSuggestField::showPopup() {
     } else if (m_popup->parentWidget() != host) {
         m_popup->setParent(host);
     }
+    watchAncestors();
+    m_open = true;
+    m_list->setCurrentIndex(m_model.index(0));
+    place();
+}
+
+void NameSuggestField::watchAncestors() {
+    // A scroll moves the form's content widget, a new window size resizes the form: either way an
+    // ancestor of the field moves or changes size. Installing again is harmless.
+    for (QWidget* w = m_edit->parentWidget(); w; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        if (w->isWindow())
+            break;
+    }
+}
+
+bool NameSuggestField::fieldInSight() const {
+    if (!m_edit->isVisible())
+        return false;
+    QWidget* host = m_popup->parentWidget();
+    QRect seen(m_edit->mapTo(host, QPoint(0, 0)), m_edit->size());
+    for (QWidget* w = m_edit->parentWidget(); w && w != host; w = w->parentWidget())
+        seen &= QRect(w->mapTo(host, QPoint(0, 0)), w->size());
+    return !seen.isEmpty();
+}
+
+void NameSuggestField::place() {
+    if (!m_open || !m_popup || !m_editAlive)
+        return;
+    if (!fieldInSight()) {
+        m_popup->hide();
+        return;
+    }
+    QWidget* host = m_popup->parentWidget();
     const QPoint at = m_edit->mapTo(host, QPoint(0, m_edit->height() + 4));
     const int height = qMin(kMaxHeight, m_model.rowCount() * kRowHeight + 2 * kPad);
     m_popup->setGeometry(at.x(), at.y(), m_edit->width(), height);
-    m_list->setCurrentIndex(m_model.index(0));
     m_popup->show();
     m_popup->raise();
 }
 
 void NameSuggestField::hidePopup() {
+    m_open = false;
     if (m_popup)
         m_popup->hide();
 }
@@ -190,6 +224,17 @@ void NameSuggestField::choose(int row) {
 }
 
 bool NameSuggestField::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_open && watched != m_popup.data())
+            place();
+        break;
+    default:
+        break;
+    }
     if (watched != m_editAlive.data())
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {

@@ -38,7 +38,9 @@ private:
 // older answer still on its way. The options show in a list just below the field, as wide as it and at
 // most 260 px high, white with rounded corners and a shadow. A click on a row, or Enter in the field,
 // takes the highlighted row (the first one until the arrows move it); Escape closes the list. The list
-// never takes the keyboard focus, so typing goes on in the field.
+// never takes the keyboard focus, so typing goes on in the field. It stays under the field when the
+// form scrolls or the window changes size, hides while the field is scrolled out of sight and comes
+// back with it.
 //
 //     auto* suggest = new NameSuggestField(nameEdit, [&](QString t) { return catalog.search(t); }, form);
 //     connect(suggest, &NameSuggestField::chosen, form, &Form::onNameSelected);
@@ -73,6 +75,10 @@ private:
     QCoro::Task<> ask(QString text, quint64 generation);
     void choose(int row);
     void showPopup();
+    // Puts the open list under the field, or hides it while the field is out of sight.
+    void place();
+    [[nodiscard]] bool fieldInSight() const;
+    void watchAncestors();
 
     // The field, and a guard that tells whether it still exists (a QPointer<QObject>: the field may be
     // half destroyed when its last events arrive).
@@ -85,4 +91,6 @@ private:
     SuggestionModel m_model;
     QPointer<QFrame> m_popup;
     QListView* m_list = nullptr;
+    // The options are open (they may be out of sight with the field).
+    bool m_open = false;
 };

@@ -5,10 +5,12 @@
 #include "presentation/screens/billing/BillsListModel.h"
 #include "presentation/screens/billing/BillsScreen.h"
 #include "presentation/widgets/DateRangeDialog.h"
+#include "presentation/widgets/PullToRefresh.h"
 #include "services/invoice/InvoiceFixtures.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QListView>
 #include <QTest>
 
 // Grabs of the bills list and bill detail for review: the list at a desktop and a phone width, bill
@@ -60,6 +62,18 @@ TEST_F(NewBillFixture, BillScreenshots) {
     grab("bills-desktop.png");
     resize(420, 860);
     grab("bills-phone.png");
+    // Pulled down half the distance, then past it, before letting go.
+    resize(600, 860);
+    QWidget* viewport = bills->view()->viewport();
+    const QPoint top(viewport->width() / 2, 10);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, top);
+    QTest::mouseMove(viewport, top + QPoint(0, PullToRefresh::kPullDistance / 2));
+    grab("bills-600-pulling.png");
+    QTest::mouseMove(viewport, top + QPoint(0, PullToRefresh::kPullDistance + 10));
+    grab("bills-600-pulled.png");
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, top + QPoint(0, PullToRefresh::kPullDistance + 10));
+    grab("bills-600-reloading.png");
+    ASSERT_TRUE(waitUntil([&] { return !bills->pull().isRefreshing(); }));
     spawn(bills, bills->pickDates());
     ASSERT_TRUE(
         waitUntil([&] { return m_nav->topPage()->objectName() == QStringLiteral("dateRangeDialog"); }));

@@ -7,6 +7,8 @@
 #include "presentation/screens/billing/BillsScreen.h"
 #include "presentation/widgets/DateRangeDialog.h"
 #include "presentation/widgets/PillChoice.h"
+#include "presentation/widgets/PullToRefresh.h"
+#include "presentation/widgets/RefreshRing.h"
 #include "presentation/widgets/StatCard.h"
 #include "support/WindowClicks.h"
 
@@ -381,6 +383,75 @@ TEST_F(BillsScreenTest, EmptyStateFailureNoticeAndSummaryCards) {
     auto* due = m_bills->findChild<StatCard*>(QStringLiteral("dueCard"));
     ASSERT_NE(due, nullptr);
     EXPECT_TRUE(textsOn(due).contains(QStringLiteral("3 bills to be paid")));
+}
+
+TEST_F(BillsScreenTest, PullingThePhoneListPastTheDistanceReloadsTheFirstPageOnce) {
+    answerPages("a", 3);
+    openBills(420);
+    ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+    ASSERT_TRUE(settle());
+    m_server.clearRequests();
+    QWidget* viewport = m_bills->view()->viewport();
+    const QPoint top(viewport->width() / 2, 20);
+    QWidget* page = topPage();
+
+    // Short of the distance: nothing is asked, and the row under the finger does not open.
+    testsupport::dragThroughWindow(viewport, top, top + QPoint(0, PullToRefresh::kPullDistance - 10));
+    EXPECT_FALSE(m_bills->isLoading());
+    EXPECT_FALSE(m_bills->pull().isRefreshing());
+    EXPECT_FALSE(m_bills->pull().ring()->isVisible());
+    EXPECT_EQ(topPage(), page);
+
+    // Past it: page 1 once, with the turning ring until it is in.
+    answerPages("b", 3);
+    testsupport::dragThroughWindow(viewport, top, top + QPoint(0, PullToRefresh::kPullDistance + 10));
+    EXPECT_TRUE(m_bills->pull().isRefreshing());
+    EXPECT_TRUE(m_bills->pull().ring()->isSpinning());
+    ASSERT_TRUE(waitUntil([this] { return !m_bills->pull().isRefreshing(); }));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(listRequests().size(), 1u);
+    EXPECT_EQ(listRequests().at(0).queryValue("page"), std::optional<std::string>("1"));
+    EXPECT_EQ(m_bills->model().rowCount(), 30);
+    EXPECT_TRUE(m_bills->model().at(0).id.startsWith(QStringLiteral("b-1")));
+    EXPECT_FALSE(m_bills->pull().ring()->isVisible());
+    EXPECT_EQ(topPage(), page);
+
+    // Scrolled down, the same drag is no pull.
+    m_server.clearRequests();
+    m_bills->view()->verticalScrollBar()->setValue(200);
+    testsupport::dragThroughWindow(viewport, top, top + QPoint(0, PullToRefresh::kPullDistance + 10));
+    EXPECT_FALSE(m_bills->isLoading());
+}
+
+TEST_F(BillsScreenTest, TheEmptyPhoneListPullsAndTheDesktopHasARefreshAction) {
+    m_server.on("GET", "/bills", FakeReply::json(200, pageOf("e", 1, 1, 0)));
+    openBills(420);
+    ASSERT_TRUE(waitUntil([this] { return m_bills->lastPage().has_value(); }));
+    ASSERT_TRUE(settle());
+    m_server.clearRequests();
+    QWidget* empty = m_bills->findChild<QWidget*>(QStringLiteral("billsEmpty"));
+    ASSERT_TRUE(empty->isVisible());
+    const QPoint from(empty->width() / 2, 10);
+    testsupport::dragThroughWindow(empty, from, from + QPoint(0, PullToRefresh::kPullDistance + 10));
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+    ASSERT_TRUE(settle());
+
+    // On a desktop window the pull is off; the Refresh button and F5 load page 1.
+    resize(1200);
+    QApplication::processEvents();
+    m_server.clearRequests();
+    testsupport::dragThroughWindow(empty, from, from + QPoint(0, PullToRefresh::kPullDistance + 10));
+    EXPECT_FALSE(m_bills->isLoading());
+    auto* refresh = m_bills->findChild<QWidget*>(QStringLiteral("refreshBills"));
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_TRUE(refresh->isVisible());
+    testsupport::clickThroughWindow(refresh);
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+    ASSERT_TRUE(settle());
+    m_bills->searchField()->setFocus();
+    QTest::keyClick(m_bills->searchField(), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 2; }));
+    EXPECT_EQ(listRequests().at(1).queryValue("page"), std::optional<std::string>("1"));
 }
 
 TEST_F(BillsScreenTest, LoadsWhenTheTabBecomesActive) {

@@ -4,7 +4,8 @@
 
 class QTimer;
 
-// The turning ring shown while the phone dashboard reloads after a pull.
+// The ring of pull-to-refresh: while the list is pulled it shows how far (an arc that grows to its full
+// sweep at the distance that reloads), and while the reload runs it turns.
 class RefreshRing : public QWidget {
     Q_OBJECT
 public:
@@ -12,6 +13,9 @@ public:
 
     void setSpinning(bool spinning);
     [[nodiscard]] bool isSpinning() const;
+    // Shows the ring still, its arc drawn to `progress` (0 to 1) of the full sweep.
+    void setProgress(qreal progress);
+    [[nodiscard]] qreal progress() const { return m_progress; }
 
     [[nodiscard]] QSize sizeHint() const override { return {36, 36}; }
 
@@ -21,4 +25,5 @@ protected:
 private:
     QTimer* m_timer;
     int m_angle = 0;
+    qreal m_progress = 1.0;
 };

@@ -1,4 +1,4 @@
-#include "presentation/screens/home/RefreshRing.h"
+#include "presentation/widgets/RefreshRing.h"
 
 #include "theme/AppTheme.h"
 
@@ -21,10 +21,20 @@ RefreshRing::RefreshRing(QWidget* parent)
 
 void RefreshRing::setSpinning(bool spinning) {
     setVisible(spinning);
-    if (spinning)
+    m_progress = 1.0;
+    if (spinning) {
         m_timer->start();
-    else
+    } else {
         m_timer->stop();
+        m_angle = 0;
+    }
+}
+
+void RefreshRing::setProgress(qreal progress) {
+    m_timer->stop();
+    m_progress = qBound(0.0, progress, 1.0);
+    show();
+    update();
 }
 
 bool RefreshRing::isSpinning() const {
@@ -34,11 +44,13 @@ bool RefreshRing::isSpinning() const {
 void RefreshRing::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
+    // The outline keeps the ring seen over a white list.
+    p.setPen(QPen(AppTheme::line, 1));
     p.setBrush(Qt::white);
-    p.drawEllipse(rect().adjusted(1, 1, -1, -1));
-    QPen pen(AppTheme::brand, 2.5);
+    p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    // Short of the distance that reloads, the arc is paler: letting go there does nothing.
+    QPen pen(m_progress < 1.0 ? AppTheme::muted : AppTheme::brand, 2.5);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
-    p.drawArc(QRectF(rect()).adjusted(9, 9, -9, -9), -m_angle * 16, 270 * 16);
+    p.drawArc(QRectF(rect()).adjusted(9, 9, -9, -9), (90 - m_angle) * 16, -int(270 * 16 * m_progress));
 }
