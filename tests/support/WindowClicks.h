@@ -24,6 +24,7 @@ void clickThroughWindow(QWidget* widget, Qt::MouseButton button = Qt::LeftButton
 // window as the platform delivers a real mouse's: each press well within the double-click time of the
 // last, so Qt makes every second press a double click, as for a chemist tapping a stepper fast.
 void quickTapsThroughWindow(QWidget* widget, int taps, QPoint pos = QPoint(-1, -1));
+
 // A drag with the left button from `from` to `to` in `widget`, delivered through its top-level window
 // as press, a few moves on the way and release. The window must be shown.
 void dragThroughWindow(QWidget* widget, QPoint from, QPoint to);
