@@ -92,9 +92,12 @@ QString DeskRowsView::spokenRow(int row) const {
     QStringList parts;
     for (int column = 0; column < m_columns.size(); ++column) {
         const QModelIndex index = model()->index(row, column, rootIndex());
-        const QString spoken = index.data(Qt::AccessibleTextRole).toString();
-        if (!spoken.isEmpty()) {
-            parts << spoken;
+        // A cell that answers for itself is read as that, and not at all when it answers empty (its
+        // row's first cell may speak for the whole row).
+        const QVariant spoken = index.data(Qt::AccessibleTextRole);
+        if (spoken.isValid()) {
+            if (!spoken.toString().isEmpty())
+                parts << spoken.toString();
             continue;
         }
         const QString text = index.data(Qt::DisplayRole).toString();

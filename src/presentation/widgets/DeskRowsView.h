@@ -34,7 +34,8 @@ public:
     [[nodiscard]] int rowAt(int y) const;
     // Where row `row` lies in the viewport (it may lie outside it).
     [[nodiscard]] QRect rowRect(int row) const;
-    // What a screen reader says for a row: each cell's Qt::AccessibleTextRole, else its text and second line.
+    // What a screen reader says for a row: each cell's Qt::AccessibleTextRole (nothing when it is an empty
+    // text), else its text and second line.
     [[nodiscard]] QString spokenRow(int row) const;
     // The height of all rows, without the footer.
     [[nodiscard]] int rowsHeight() const;
