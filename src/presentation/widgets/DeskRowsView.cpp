@@ -176,8 +176,7 @@ QRect DeskRowsView::rowRect(int row) const {
     return {0, rowTop(row) - verticalOffset(), viewport()->width(), rowHeight(row)};
 }
 
-QRect DeskRowsView::cellArea(const QRect& row, int column) const {
-    const QList<DeskTable::Span> spans = DeskTable::columnSpans(m_columns, row.width() - 2 * DeskRow::kPadX);
+QRect DeskRowsView::cellArea(const QRect& row, const QList<DeskTable::Span>& spans, int column) {
     if (column < 0 || column >= spans.size())
         return {};
     const auto& span = spans[column];
@@ -413,6 +412,8 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
     const int width = viewport()->width();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    // Measured once a paint: the spans measure every heading's words.
+    const QList<DeskTable::Span> spans = DeskTable::columnSpans(m_columns, width - 2 * DeskRow::kPadX);
     for (int row = first; row <= last; ++row) {
         const QRect r = rowRect(row);
         if (r.top() > dirty.bottom())
@@ -428,7 +429,7 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
             const QModelIndex index = model()->index(row, column, rootIndex());
             if (!index.isValid())
                 continue;
-            option.rect = cellArea(r, column);
+            option.rect = cellArea(r, spans, column);
             option.displayAlignment = m_columns[column].alignment;
             itemDelegateForIndex(index)->paint(&p, option, index);
         }

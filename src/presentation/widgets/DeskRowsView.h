@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/DeskColumn.h"
+#include "presentation/widgets/DeskTable.h"
 
 #include <QAbstractItemView>
 #include <QList>
@@ -82,7 +83,7 @@ private:
     [[nodiscard]] int rowHeight(int row) const;
     [[nodiscard]] int measureRow(int row) const;
     [[nodiscard]] int rowsPerPage() const;
-    [[nodiscard]] QRect cellArea(const QRect& row, int column) const;
+    [[nodiscard]] static QRect cellArea(const QRect& row, const QList<DeskTable::Span>& spans, int column);
     void relayout();
     void placeFooter();
     void setHoverRow(int row);
