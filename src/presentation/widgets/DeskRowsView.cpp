@@ -64,8 +64,11 @@ void DeskRowsView::reset() {
 
 void DeskRowsView::rowsInserted(const QModelIndex& parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
-    // Rows added after the ones in view leave the view where it is; only the scroll range grows.
-    relayout();
+    // Rows added after the ones in view leave the view where it is; only the scroll range grows, and
+    // what is in view is not drawn again (a page appended while the user reads the list above it).
+    updateGeometries();
+    if (m_shrinkWrap || rowRect(start).top() < viewport()->height())
+        viewport()->update();
 }
 
 void DeskRowsView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
