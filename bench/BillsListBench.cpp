@@ -2,11 +2,12 @@
 #include "core/Clock.h"
 #include "presentation/screens/billing/BillsDelegates.h"
 #include "presentation/screens/billing/BillsListModel.h"
+#include "presentation/widgets/DeskRowsView.h"
+#include "presentation/widgets/DeskTable.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QListView>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -133,22 +134,47 @@ void BM_AppendPageGrowth(benchmark::State& state) {
     state.counters["ratio_max"] = ratios.back();
 }
 
-// The same append with the screen's list view attached and shown: the model's rowsInserted, then the
+// The desktop table of the bills screen over `model`: the bills' cells in a DeskTable.
+std::unique_ptr<DeskTable> billsTable(BillsListModel& model) {
+    auto table = std::make_unique<DeskTable>(BillsDelegate::columns(), &model);
+    auto* cells = new BillsDelegate(model, table.get());
+    cells->setLook(BillsDelegate::Look::desktop);
+    for (int column = 0; column < BillsListModel::kColumns; ++column)
+        table->setColumnDelegate(column, cells);
+    return table;
+}
+
+// A screenful of the desktop table's rows at the end of the list, each time painted afresh.
+void paintTableScreenful(benchmark::State& state, BillsListModel& model, int width, int height) {
+    std::unique_ptr<DeskTable> table = billsTable(model);
+    table->resize(width, height);
+    table->show();
+    QApplication::processEvents();
+    DeskRowsView& rows = *table->rowsView();
+    rows.scrollToBottom();
+    QApplication::processEvents();
+    QImage image(rows.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        rows.viewport()->render(&painter);
+    }
+    state.counters["rows"] = double(rows.viewport()->height()) / double(rows.rowRect(0).height());
+    if (const QByteArray shot = qgetenv("QUILLORA_BENCH_SHOT"); !shot.isEmpty())
+        image.save(QString::fromLocal8Bit(shot) + "-desktop.png");
+}
+
+// The same append with the screen's desktop table attached and shown: the model's rowsInserted, then the
 // view's delayed relayout and repaint (run by processEvents), as a user scrolling to the end waits for it.
 void BM_AppendPageToView(benchmark::State& state) {
     const int shown = int(state.range(0));
     const QList<BillSummary> before = bills(0, shown);
     const QList<QList<BillSummary>> pages = pagesAfter(shown);
     BillsListModel model;
-    BillsDelegate delegate(model);
-    delegate.setLook(BillsDelegate::Look::desktop);
-    QListView view;
-    view.setModel(&model);
-    view.setItemDelegate(&delegate);
-    view.setUniformItemSizes(true);
-    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view.resize(1200, 800);
-    view.show();
+    std::unique_ptr<DeskTable> table = billsTable(model);
+    DeskRowsView& view = *table->rowsView();
+    table->resize(1200, 800);
+    table->show();
     int next = kPagesPerModel;
     for (auto _ : state) {
         if (next == kPagesPerModel) {
@@ -167,6 +193,11 @@ void BM_AppendPageToView(benchmark::State& state) {
 
 void paintScreenful(benchmark::State& state, BillsDelegate::Look look, int width, int height) {
     BillsListModel model;
+    if (look == BillsDelegate::Look::desktop) {
+        model.replace(bills(0, kShown));
+        paintTableScreenful(state, model, width, height);
+        return;
+    }
     model.replace(bills(0, kShown));
     BillsDelegate delegate(model);
     delegate.setLook(look);
@@ -184,8 +215,7 @@ void paintScreenful(benchmark::State& state, BillsDelegate::Look look, int width
     }
     state.counters["rows"] = rows;
     if (const QByteArray shot = qgetenv("QUILLORA_BENCH_SHOT"); !shot.isEmpty())
-        image.save(QString::fromLocal8Bit(shot) +
-                   (look == BillsDelegate::Look::phone ? "-phone.png" : "-desktop.png"));
+        image.save(QString::fromLocal8Bit(shot) + "-phone.png");
 }
 
 void BM_PaintPhoneScreenful(benchmark::State& state) {

@@ -239,7 +239,7 @@ void BM_PaintScreen(benchmark::State& state) {
     Inventory& inv = inventory();
     const bool desktop = state.range(0) == 1;
     auto screen = inv.screen(desktop ? 1200 : 420);
-    QListView* list = screen->list();
+    QAbstractItemView* list = screen->list();
     QImage image(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     QScrollBar* bar = list->verticalScrollBar();
     if (bar->maximum() == 0 || list->indexAt(QPoint(4, 4)).row() != 0)

@@ -75,7 +75,9 @@ int DeskCellDelegate::heightOf(const QModelIndex& index) const {
 void DeskCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     const QRect area = option.rect;
-    const QSize hint = sizeHint(option, index);
+    // The standard cell's own content box, also when a delegate built on this one measures its cells
+    // otherwise (room for an avatar before the text).
+    const QSize hint = DeskCellDelegate::sizeHint(option, index);
     const Qt::Alignment align = horizontalOf(option, index);
     // The content box: no wider than the cell, at its start or end, centred in its height.
     const int w = qMin(hint.width(), area.width());

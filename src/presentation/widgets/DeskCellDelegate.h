@@ -8,7 +8,8 @@
 // ellipsis: the DisplayRole text (14 px, ink bold when DeskTable::StrongRole is true, else muted, or the
 // Qt::ForegroundRole colour) and the DeskTable::SubTextRole line (12 px muted) 2 px below. The content sits
 // at the start or the end of the cell (Qt::TextAlignmentRole, else the column's alignment in
-// option.displayAlignment), centred in its height.
+// option.displayAlignment), centred in its height. A column delegate that draws more (an avatar before the
+// text) can derive from it and paint the standard cell in what is left of the area.
 class DeskCellDelegate : public QAbstractItemDelegate {
     Q_OBJECT
 public:

@@ -66,8 +66,11 @@ void DeskRowsView::reset() {
 
 void DeskRowsView::rowsInserted(const QModelIndex& parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
-    // Rows added after the ones in view leave the view where it is; only the scroll range grows.
-    relayout();
+    // Rows added after the ones in view leave the view where it is; only the scroll range grows, and
+    // what is in view is not drawn again (a page appended while the user reads the list above it).
+    updateGeometries();
+    if (m_shrinkWrap || rowRect(start).top() < viewport()->height())
+        viewport()->update();
 }
 
 void DeskRowsView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
@@ -94,9 +97,12 @@ QString DeskRowsView::spokenRow(int row) const {
     QStringList parts;
     for (int column = 0; column < m_columns.size(); ++column) {
         const QModelIndex index = model()->index(row, column, rootIndex());
-        const QString spoken = index.data(Qt::AccessibleTextRole).toString();
-        if (!spoken.isEmpty()) {
-            parts << spoken;
+        // A cell that answers for itself is read as that, and not at all when it answers empty (its
+        // row's first cell may speak for the whole row).
+        const QVariant spoken = index.data(Qt::AccessibleTextRole);
+        if (spoken.isValid()) {
+            if (!spoken.toString().isEmpty())
+                parts << spoken.toString();
             continue;
         }
         const QString text = index.data(Qt::DisplayRole).toString();
@@ -185,8 +191,7 @@ QRect DeskRowsView::rowRect(int row) const {
     return {0, rowTop(row) - verticalOffset(), viewport()->width(), rowHeight(row)};
 }
 
-QRect DeskRowsView::cellArea(const QRect& row, int column) const {
-    const QList<DeskTable::Span> spans = DeskTable::columnSpans(m_columns, row.width() - 2 * DeskRow::kPadX);
+QRect DeskRowsView::cellArea(const QRect& row, const QList<DeskTable::Span>& spans, int column) {
     if (column < 0 || column >= spans.size())
         return {};
     const auto& span = spans[column];
@@ -440,6 +445,8 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
     const int width = viewport()->width();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    // Measured once a paint: the spans measure every heading's words.
+    const QList<DeskTable::Span> spans = DeskTable::columnSpans(m_columns, width - 2 * DeskRow::kPadX);
     for (int row = first; row <= last; ++row) {
         const QRect r = rowRect(row);
         if (r.top() > dirty.bottom())
@@ -455,7 +462,7 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
             const QModelIndex index = model()->index(row, column, rootIndex());
             if (!index.isValid())
                 continue;
-            option.rect = cellArea(r, column);
+            option.rect = cellArea(r, spans, column);
             option.displayAlignment = m_columns[column].alignment;
             itemDelegateForIndex(index)->paint(&p, option, index);
         }

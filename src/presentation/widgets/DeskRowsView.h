@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/DeskColumn.h"
+#include "presentation/widgets/DeskTable.h"
 
 #include <QAbstractItemView>
 #include <QList>
@@ -34,7 +35,8 @@ public:
     [[nodiscard]] int rowAt(int y) const;
     // Where row `row` lies in the viewport (it may lie outside it).
     [[nodiscard]] QRect rowRect(int row) const;
-    // What a screen reader says for a row: each cell's Qt::AccessibleTextRole, else its text and second line.
+    // What a screen reader says for a row: each cell's Qt::AccessibleTextRole (nothing when it is an empty
+    // text), else its text and second line.
     [[nodiscard]] QString spokenRow(int row) const;
     // The height of all rows, without the footer.
     [[nodiscard]] int rowsHeight() const;
@@ -87,7 +89,7 @@ private:
     // The same with an option already made (making one per row is a measurable part of a long table).
     [[nodiscard]] int measureRow(int row, QStyleOptionViewItem& option) const;
     [[nodiscard]] int rowsPerPage() const;
-    [[nodiscard]] QRect cellArea(const QRect& row, int column) const;
+    [[nodiscard]] static QRect cellArea(const QRect& row, const QList<DeskTable::Span>& spans, int column);
     void relayout();
     void placeFooter();
     void setHoverRow(int row);

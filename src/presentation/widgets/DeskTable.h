@@ -25,8 +25,11 @@ class QSortFilterProxyModel;
 //   ToneRole               a StatusPill::Tone as int: the text drawn as that pill ("Low", "Expired")
 //   Qt::TextAlignmentRole  start or end, instead of the column's alignment
 //   SortRole               the value a heading click sorts by (paise, a date); else the DisplayRole text
-// A column that needs other drawing gets a delegate of its own (setColumnDelegate); its paint() gets the
-// cell's area in option.rect and the column's alignment in option.displayAlignment.
+//   Qt::AccessibleTextRole what a screen reader says for the cell (an empty text: nothing), else its text
+// A column that needs other drawing (an avatar, a pill in colours of its own) gets a delegate of its own
+// (setColumnDelegate); its paint() gets the cell's area in option.rect and the column's alignment in
+// option.displayAlignment, and its sizeHint() height counts towards the row's. The row's fill, its line
+// and the keyboard's focus mark stay the table's, so every table looks and answers the keys alike.
 //
 // Form::Scrolling: the rows scroll inside the table, which needs a bounded height; only the rows in view
 // are painted, so 100,000 rows cost what one screen does. scrollBar() is the controller (watch it to load

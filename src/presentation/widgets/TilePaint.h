@@ -36,6 +36,7 @@ struct TileLook {
     [[nodiscard]] QString spoken() const;
 };
 
+Q_DECLARE_METATYPE(PillLook)
 Q_DECLARE_METATYPE(TileLook)
 
 // The painting of the kit's initials avatar and list tile, shared by the widgets and by the delegates that

@@ -15,6 +15,7 @@
 #include "presentation/screens/medicine/NameSuggestField.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/LabeledField.h"
+#include "theme/AppTheme.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -164,6 +165,23 @@ TEST_F(InventoryGallery, Pictures) {
         shot(QStringLiteral("suggestions-scrolled-") + QLatin1String(tag));
         m_nav()->popUntilFirst();
     }
+}
+
+// The desktop table at two widths in both themes, the same pictures each run (for comparing the table
+// before and after a change to its painting).
+TEST_F(InventoryGallery, DeskTable) {
+    seedDozen();
+    for (const bool dark : {false, true}) {
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        for (const int width : {1280, 1600}) {
+            showWindow(width, 860);
+            setRoot(new InventoryScreen(*m_stock, *m_catalog, *m_sync, *m_screens, m_clock));
+            shot(QStringLiteral("inventory-table-%1-%2")
+                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                     .arg(width));
+        }
+    }
+    AppTheme::apply(AppTheme::light());
 }
 
 TEST_F(InventoryGallery, AllGoodAndEmpty) {

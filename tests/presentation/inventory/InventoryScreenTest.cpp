@@ -1,5 +1,7 @@
 #include "InventoryFixture.h"
 
+#include "../DeskTableProbe.h"
+
 #include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/screens/inventory/FilterChips.h"
 #include "presentation/screens/inventory/InventoryScreen.h"
@@ -14,6 +16,7 @@
 #include "theme/AppTheme.h"
 
 #include <QAbstractItemModelTester>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -239,7 +242,7 @@ TEST_F(InventoryScreenTest, ReloadShowsTheSpinnerAndComesBackAtTheTopProduct) {
                           QStringLiteral("Med %1").arg(i, 3, 10, QLatin1Char('0')), 50, kToday.addYears(1)));
     store(rows);
     InventoryScreen* screen = showInventory(1200);
-    QListView* list = screen->list();
+    QAbstractItemView* list = screen->list();
     list->scrollTo(screen->model().index(40), QAbstractItemView::PositionAtTop);
     settle();
     const QString top = list->indexAt(QPoint(4, 4)).data(Qt::DisplayRole).toString();
@@ -270,9 +273,9 @@ TEST_F(InventoryScreenTest, RowsPaintPerLayoutAndATapOpensTheProduct) {
         SCOPED_TRACE(width);
         InventoryScreen* screen = showInventory(width);
         EXPECT_EQ(screen->isDesktopLayout(), width >= 900);
-        QListView* list = screen->list();
+        QAbstractItemView* list = screen->list();
         if (width >= 900)
-            EXPECT_NE(dynamic_cast<ProductRowDelegate*>(list->itemDelegate()), nullptr);
+            EXPECT_NE(dynamic_cast<ProductCellDelegate*>(list->itemDelegateForColumn(0)), nullptr);
         else
             EXPECT_NE(dynamic_cast<TileDelegate*>(list->itemDelegate()), nullptr);
         // One viewport, no widget per row.
@@ -284,6 +287,58 @@ TEST_F(InventoryScreenTest, RowsPaintPerLayoutAndATapOpensTheProduct) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(m_nav()->topKind(), width >= 900 ? RouteKind::SubPage : RouteKind::Page);
         EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("batch_b")), nullptr);
+    }
+}
+
+// The desktop rows are a DeskTable over the model's seven columns: the table's keys move the current row
+// and Enter opens its product, the headings do not sort (the stock view's order stays), a row is read
+// out once, and the product cells' own painting (avatar, the pill in its status colours) comes through
+// the table's column delegates.
+TEST_F(InventoryScreenTest, TheDesktopTableAnswersTheKeysAndPaintsTheProductCells) {
+    store({batch("a", "p1", "Alpha", 50, kToday.addYears(1)),
+           batch("b", "p2", "Bravo", 0, kToday.addYears(1)),
+           batch("c", "p3", "Charlie", 50, kToday.addDays(-2))});
+    InventoryScreen* screen = showInventory(1200);
+    auto* table = m_win->window->findChild<DeskTable*>(QStringLiteral("productTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(screen->list(), table->rowsView());
+    EXPECT_FALSE(table->isSortingEnabled());
+    testsupport::clickThroughWindow(table->headingRow()->cells().at(ProductListModel::NameColumn));
+    EXPECT_EQ(table->sortColumn(), -1);
+    EXPECT_EQ(table->rowRect(0).height(), ProductTable::kRowHeight);
+
+    // The cells' painting: the avatar's fill at the start of the name cell, and each status pill's fill.
+    const auto shows = [table](int row, int column, const QColor& colour) {
+        return testsupport::deskCellShows(*table, row, column, colour);
+    };
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const PillLook pill = screen->model()
+                                  .index(row, ProductListModel::StatusColumn)
+                                  .data(ProductListModel::PillRole)
+                                  .value<PillLook>();
+        EXPECT_TRUE(shows(row, ProductListModel::StatusColumn, pill.background)) << pill.text.toStdString();
+        EXPECT_TRUE(shows(row, ProductListModel::NameColumn, QColor::fromRgba(0xFFDDF5EE)));
+        EXPECT_FALSE(shows(row, ProductListModel::CategoryColumn, pill.background));
+    }
+
+    // Keys: the first Down makes the first row current, Enter opens it; then Bravo.
+    table->rowsView()->setFocus();
+    for (const auto& [downs, batchName] : {std::pair{1, "batch_a"}, std::pair{2, "batch_b"}}) {
+        SCOPED_TRACE(batchName);
+        table->setCurrentRow(-1);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(m_win->window->windowHandle(), Qt::Key_Down);
+        EXPECT_EQ(table->currentRow(), downs - 1);
+        EXPECT_EQ(table->rowsView()->accessibleName(), screen->model().tileLook(downs - 1).spoken());
+        QTest::keyClick(m_win->window->windowHandle(), Qt::Key_Return);
+        settle();
+        auto* page = qobject_cast<ProductDetailScreen*>(m_nav()->topPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_NE(page->findChild<QWidget*>(QString::fromLatin1(batchName)), nullptr);
+        m_nav()->popUntilFirst();
+        settle();
+        table->rowsView()->setFocus();
     }
 }
 

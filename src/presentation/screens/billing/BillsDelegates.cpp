@@ -83,7 +83,8 @@ QList<DeskColumn> BillsDelegate::columns() {
 QSize BillsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     if (m_look == Look::phone)
         return {option.rect.width(), kTileHeight + kTileGap};
-    return {option.rect.width(), kRowHeight};
+    // A cell's content: one line, or the customer's two, fit the table's least row.
+    return {0, DeskRow::kMinContentHeight};
 }
 
 void BillsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -95,7 +96,7 @@ void BillsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     if (m_look == Look::phone)
         paintTile(painter, option, index.row());
     else
-        paintRow(painter, option, index.row());
+        paintCell(painter, option, index.row(), index.column());
     painter->restore();
 }
 
@@ -135,48 +136,52 @@ void BillsDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, i
     paintMark(p, mark, m_pill, m_small, QPointF(right.right(), right.top() + half * 1.5), true);
 }
 
-void BillsDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, int row) const {
+void BillsDelegate::paintCell(QPainter* p, const QStyleOptionViewItem& option, int row, int column) const {
     const BillSummary& bill = m_model.at(row);
-    const QRect r = option.rect;
-    if (option.state & QStyle::State_MouseOver)
-        p->fillRect(r, AppTheme::background);
-    p->setPen(QPen(AppTheme::line, 1));
-    p->drawLine(QPointF(r.left(), r.bottom() + 0.5), QPointF(r.right(), r.bottom() + 0.5));
-
-    const QList<DeskColumn> cols = columns();
-    const QList<DeskTable::Span> spans = DeskTable::columnSpans(cols, r.width() - 2 * DeskRow::kPadX);
-    auto box = [&](int i) {
-        return QRectF(r.left() + DeskRow::kPadX + spans[i].x, r.top(), spans[i].width, r.height());
-    };
-    auto text = [&](int i, const QString& value, const QFont& font, const QColor& colour) {
-        const QRectF b = box(i);
+    const QRectF box(option.rect);
+    const qreal middle = box.center().y();
+    const Qt::Alignment align = option.displayAlignment & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft;
+    auto text = [&](const QString& value, const QFont& font, const QColor& colour) {
         p->setFont(font);
         p->setPen(colour);
-        p->drawText(
-            b, (cols[i].isEnd() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-            elided(font, value, b.width()));
+        p->drawText(box, align | Qt::AlignVCenter | Qt::TextSingleLine, elided(font, value, box.width()));
     };
-    text(0, bill.invoiceNo, m_strong, AppTheme::ink);
-    text(1, BillsTexts::when(bill), m_text, AppTheme::muted);
-    const QString customer = BillDetailTexts::customerOf(bill.customerName, bill.customerPhone);
-    const bool twoLines = bill.customerName && !bill.customerName->isEmpty() && bill.customerPhone &&
-                          !bill.customerPhone->isEmpty();
-    if (twoLines) {
-        const QRectF b = box(2);
+    switch (column) {
+    case BillsListModel::InvoiceColumn:
+        text(bill.invoiceNo, m_strong, AppTheme::ink);
+        break;
+    case BillsListModel::WhenColumn:
+        text(BillsTexts::when(bill), m_text, AppTheme::muted);
+        break;
+    case BillsListModel::CustomerColumn: {
+        const QString customer = BillDetailTexts::customerOf(bill.customerName, bill.customerPhone);
+        const bool twoLines = bill.customerName && !bill.customerName->isEmpty() && bill.customerPhone &&
+                              !bill.customerPhone->isEmpty();
+        if (!twoLines) {
+            text(customer, m_text, AppTheme::ink);
+            break;
+        }
+        // The name just above the row's middle, the phone just below it.
         p->setFont(m_text);
         p->setPen(AppTheme::ink);
-        p->drawText(QRectF(b.left(), b.top() + 10, b.width(), b.height() / 2 - 10),
-                    Qt::AlignLeft | Qt::AlignBottom, elided(m_text, customer, b.width()));
+        p->drawText(QRectF(box.left(), middle - 20, box.width(), 20), Qt::AlignLeft | Qt::AlignBottom,
+                    elided(m_text, customer, box.width()));
         p->setFont(AppTheme::bodyFont(12));
         p->setPen(AppTheme::muted);
-        p->drawText(QRectF(b.left(), b.center().y() + 2, b.width(), b.height() / 2 - 10),
-                    Qt::AlignLeft | Qt::AlignTop, elided(p->font(), *bill.customerPhone, b.width()));
-    } else {
-        text(2, customer, m_text, AppTheme::ink);
+        p->drawText(QRectF(box.left(), middle + 2, box.width(), 20), Qt::AlignLeft | Qt::AlignTop,
+                    elided(p->font(), *bill.customerPhone, box.width()));
+        break;
     }
-    text(3, QString::number(bill.itemsCount), m_text, AppTheme::ink);
-    const QRectF payment = box(4);
-    paintMark(p, BillsTexts::paymentMark(bill), m_pill, m_small,
-              QPointF(payment.left(), payment.center().y()), false);
-    paintAmount(p, bill, m_strong, box(5), Qt::AlignRight);
+    case BillsListModel::ItemsColumn:
+        text(QString::number(bill.itemsCount), m_text, AppTheme::ink);
+        break;
+    case BillsListModel::PaymentColumn:
+        paintMark(p, BillsTexts::paymentMark(bill), m_pill, m_small, QPointF(box.left(), middle), false);
+        break;
+    case BillsListModel::AmountColumn:
+        paintAmount(p, bill, m_strong, box, align);
+        break;
+    default:
+        break;
+    }
 }

@@ -7,9 +7,12 @@
 
 class BillsListModel;
 
-// Paints the bills list without a widget per row. The phone tile: a white card (10 px apart) with the
-// invoice number over when, customer and item count at the left, the amount over the payment mark at
-// the right. The desktop row: the table's six columns on the DeskTable geometry.
+// Paints the bills list without a widget per row. The phone tile (a list view over column 0): a white
+// card (10 px apart) with the invoice number over when, customer and item count at the left, the amount
+// over the payment mark at the right. The desktop cells: a DeskTable's delegate for each of its six
+// columns, drawing the cell in option.rect (the table draws the row's fill, line and focus mark); the
+// fonts are the bills' own, the customer may take two lines, the payment a pill and a cancelled amount
+// is struck through.
 class BillsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -17,7 +20,6 @@ public:
 
     static constexpr int kTileHeight = 74;
     static constexpr int kTileGap = 10;
-    static constexpr int kRowHeight = 60;
 
     BillsDelegate(const BillsListModel& model, QObject* parent = nullptr);
 
@@ -33,7 +35,7 @@ public:
 
 private:
     void paintTile(QPainter* p, const QStyleOptionViewItem& option, int row) const;
-    void paintRow(QPainter* p, const QStyleOptionViewItem& option, int row) const;
+    void paintCell(QPainter* p, const QStyleOptionViewItem& option, int row, int column) const;
 
     const BillsListModel& m_model;
     Look m_look = Look::phone;

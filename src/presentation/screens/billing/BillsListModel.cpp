@@ -7,8 +7,16 @@
 #include <algorithm>
 #include <cstring>
 
+QModelIndex BillsListModel::index(int row, int column, const QModelIndex& parent) const {
+    return QAbstractTableModel::index(row, column, parent);
+}
+
 int BillsListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int BillsListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
 }
 
 QVariant BillsListModel::data(const QModelIndex& index, int role) const {
@@ -17,8 +25,25 @@ QVariant BillsListModel::data(const QModelIndex& index, int role) const {
     const BillSummary& bill = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return bill.invoiceNo;
+        switch (index.column()) {
+        case InvoiceColumn:
+            return bill.invoiceNo;
+        case WhenColumn:
+            return BillsTexts::when(bill);
+        case CustomerColumn:
+            return BillDetailTexts::customerOf(bill.customerName, bill.customerPhone);
+        case ItemsColumn:
+            return QString::number(bill.itemsCount);
+        case PaymentColumn:
+            return BillsTexts::paymentMark(bill).text;
+        case AmountColumn:
+            return Inr::format(bill.totalPaise);
+        default:
+            return {};
+        }
     case Qt::AccessibleTextRole:
+        if (index.column() != InvoiceColumn)
+            return QString(); // the first cell reads out the whole bill
         return QStringList{bill.invoiceNo, BillsTexts::when(bill),
                            BillDetailTexts::customerOf(bill.customerName, bill.customerPhone),
                            BillsTexts::paymentMark(bill).text, Inr::format(bill.totalPaise)}

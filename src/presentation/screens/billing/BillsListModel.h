@@ -3,19 +3,27 @@
 #include "core/RowIdIndex.h"
 #include "data/models/BillSummary.h"
 
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QList>
 
 // The rows of the bills list in the server's order. A later page is appended without touching the
 // rows already shown; a bill that moved onto the next page while the user scrolled (a new bill came
 // in) arrives twice, and its second copy is skipped. Appending a page costs the same however many
 // rows are shown.
-class BillsListModel : public QAbstractListModel {
+//
+// The columns are the desktop table's (BillsDelegate::columns), each cell's text its DisplayRole; the
+// phone's list shows column 0, whose Qt::AccessibleTextRole reads out the whole bill.
+class BillsListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    enum Column { InvoiceColumn, WhenColumn, CustomerColumn, ItemsColumn, PaymentColumn, AmountColumn };
+    static constexpr int kColumns = AmountColumn + 1;
 
+    using QAbstractTableModel::QAbstractTableModel;
+
+    [[nodiscard]] QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // The first page: every row replaced.

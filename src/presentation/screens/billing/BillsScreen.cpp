@@ -12,7 +12,8 @@
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/DateRangeDialog.h"
 #include "presentation/widgets/DeskPageHeader.h"
-#include "presentation/widgets/DeskRow.h"
+#include "presentation/widgets/DeskRowsView.h"
+#include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/PlainLabel.h"
@@ -71,12 +72,6 @@ QWidget* emptyState() {
     column->addWidget(hint);
     column->addStretch(2);
     return box;
-}
-
-QWidget* headingRow() {
-    auto* row = new DeskRow(BillsDelegate::columns());
-    row->setObjectName(QStringLiteral("billsHeading"));
-    return row;
 }
 
 } // namespace
@@ -171,17 +166,25 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_statsLayout = new QHBoxLayout(m_stats);
     m_statsLayout->setContentsMargins(0, 0, 0, 0);
 
-    // The list: heading (desktop), rows, the empty state and the loading footer.
+    // The list: the rows (phone tiles or the desktop table), the empty state and the loading footer.
     m_listPage = new QWidget;
     auto* listColumn = new QVBoxLayout(m_listPage);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
-    m_heading = headingRow();
-    listColumn->addWidget(m_heading);
+    m_table = new DeskTable(BillsDelegate::columns(), m_model);
+    m_table->setObjectName(QStringLiteral("billsTable"));
+    auto* cells = new BillsDelegate(*m_model, m_table);
+    cells->setLook(BillsDelegate::Look::desktop);
+    for (int column = 0; column < BillsListModel::kColumns; ++column)
+        m_table->setColumnDelegate(column, cells);
+    connect(m_table, &DeskTable::rowActivated, this, [this](int row) { spawn(this, openBill(row)); });
+    connect(m_table->scrollBar(), &QScrollBar::valueChanged, this, &BillsScreen::maybeLoadMore);
+    listColumn->addWidget(m_table, 1);
     m_view = new QListView;
     m_view->setObjectName(QStringLiteral("billsView"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
+    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_view->setUniformItemSizes(true);
     m_view->setMouseTracking(true);
     m_view->setFrameShape(QFrame::NoFrame);
@@ -279,12 +282,7 @@ void BillsScreen::applyLayout() {
     m_filters->setSpacing(sideBySide ? 16 : 12);
     m_search->setMinimumWidth(desktop ? kDeskSearchWidth : 0);
     m_search->setMaximumWidth(desktop ? kDeskSearchWidth : QWIDGETSIZE_MAX);
-    m_heading->setVisible(desktop);
-    // The desktop rows sit on the table's white surface; the phone tiles are cards on the page.
-    m_view->setStyleSheet(desktop ? QStringLiteral("QListView { background: white; border: none; }")
-                                  : QStringLiteral("QListView { background: transparent; border: none; }"));
-    m_delegate->setLook(desktop ? BillsDelegate::Look::desktop : BillsDelegate::Look::phone);
-    m_view->setSpacing(0);
+    showRows();
     if (changed) {
         m_view->doItemsLayout();
         refreshStats();
@@ -337,7 +335,7 @@ QCoro::Task<> BillsScreen::load(int page) {
 void BillsScreen::maybeLoadMore() {
     if (!m_page || m_page->currentPage >= m_page->lastPage || m_loading)
         return;
-    const QScrollBar* bar = m_view->verticalScrollBar();
+    const QScrollBar* bar = view()->verticalScrollBar();
     if (bar->maximum() - bar->value() < kLoadMoreDistance)
         spawn(this, load(static_cast<int>(m_page->currentPage) + 1));
 }
@@ -429,12 +427,22 @@ void BillsScreen::refreshChrome() {
     }
     m_stats->show();
     m_body->setCurrentWidget(m_listPage);
-    const bool empty = m_page && m_model->rowCount() == 0;
-    m_empty->setVisible(empty);
-    m_view->setVisible(!empty);
-    m_heading->setVisible(m_desktop && !empty);
+    showRows();
     m_footer->setVisible(m_loading);
     refreshStats();
+}
+
+QAbstractItemView* BillsScreen::view() const {
+    if (m_desktop)
+        return m_table->rowsView();
+    return m_view;
+}
+
+void BillsScreen::showRows() {
+    const bool empty = m_page && m_model->rowCount() == 0;
+    m_empty->setVisible(empty);
+    m_view->setVisible(!empty && !m_desktop);
+    m_table->setVisible(!empty && m_desktop);
 }
 
 void BillsScreen::refreshStats() {

@@ -14,9 +14,11 @@
 class BillsDelegate;
 class BillsListModel;
 class DeskPageHeader;
+class DeskTable;
 class PillChoice;
 class PlainLabel;
 class PullToRefresh;
+class QAbstractItemView;
 class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -28,7 +30,7 @@ struct AppServices;
 
 // The Bills tab: the shop's sales bills as the server holds them, for a period or every bill with money
 // due, searchable, with the period's figures; fetched 30 at a time as the user scrolls, never stored.
-// The rows sit in one model under a painting delegate: tiles on the phone, table rows on the desktop.
+// The rows sit in one model: painted tiles in a list on the phone, a DeskTable on the desktop.
 //
 // The shell sets the "active" property when the tab is selected or left; becoming active loads the
 // first page. The newest request wins: an answer to an older one is dropped. The phone list reloads
@@ -53,7 +55,8 @@ public:
     [[nodiscard]] bool isDesktop() const { return m_desktop; }
     [[nodiscard]] const std::optional<BillPage>& lastPage() const { return m_page; }
     [[nodiscard]] BillsListModel& model() const { return *m_model; }
-    [[nodiscard]] QListView* view() const { return m_view; }
+    // The view of the rows: the phone's list, or the desktop table's rows.
+    [[nodiscard]] QAbstractItemView* view() const;
     [[nodiscard]] QLineEdit* searchField() const { return m_search; }
     [[nodiscard]] PullToRefresh& pull() const { return *m_pull; }
     [[nodiscard]] QString rangeLabel() const;
@@ -75,6 +78,8 @@ private:
     void applyLayout();
     void refreshChrome();
     void refreshStats();
+    // The rows of the layout, or the empty state once a page without rows has come.
+    void showRows();
     void refreshChips();
     void onSearchEdited();
     void clearSearch();
@@ -107,7 +112,7 @@ private:
     QHBoxLayout* m_statsLayout;
     QStackedWidget* m_body;
     QWidget* m_listPage;
-    QWidget* m_heading;
+    DeskTable* m_table;
     QListView* m_view;
     QWidget* m_empty;
     QProgressBar* m_footer;

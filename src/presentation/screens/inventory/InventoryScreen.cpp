@@ -9,7 +9,8 @@
 #include "presentation/screens/inventory/ProductTable.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/DeskPageHeader.h"
-#include "presentation/widgets/DeskSurface.h"
+#include "presentation/widgets/DeskRowsView.h"
+#include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/RebuildScheduler.h"
@@ -161,6 +162,17 @@ QWidget* InventoryScreen::buildSearchField() {
 }
 
 QWidget* InventoryScreen::buildList() {
+    m_list = nullptr;
+    m_table = nullptr;
+    if (m_desktop) {
+        m_table = ProductTable::create(m_model);
+        m_table->setObjectName(QStringLiteral("productTable"));
+        connect(m_table, &DeskTable::rowActivated, this, [this](int row) {
+            openProduct(m_model.index(row).data(ProductListModel::ProductIdRole).toString());
+        });
+        m_listPage = m_table;
+        return m_table;
+    }
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("productList"));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -175,23 +187,17 @@ QWidget* InventoryScreen::buildList() {
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         openProduct(index.data(ProductListModel::ProductIdRole).toString());
     });
-    if (!m_desktop) {
-        m_list->setItemDelegate(new TileDelegate(18, 10, m_list));
-        m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-        m_list->setContentsMargins(0, 0, 0, 0);
-        m_listPage = m_list;
-        return m_list;
-    }
-    m_list->setItemDelegate(new ProductRowDelegate(m_list));
-    auto* table = new QWidget;
-    auto* col = new QVBoxLayout(table);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    col->addWidget(new ProductTableHeading);
-    col->addWidget(m_list, 1);
-    m_listPage = deskSurface(table);
-    m_listPage->setObjectName(QStringLiteral("productTable"));
-    return m_listPage;
+    m_list->setItemDelegate(new TileDelegate(18, 10, m_list));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_listPage = m_list;
+    return m_list;
+}
+
+QAbstractItemView* InventoryScreen::list() const {
+    if (m_table)
+        return m_table->rowsView();
+    return m_list;
 }
 
 QWidget* InventoryScreen::buildEmptyState() {
@@ -237,7 +243,7 @@ void InventoryScreen::rebuildNow() {
     if (stock.loading()) {
         // Remember the top product once per reload: the spinner replaces the list until it ends.
         if (m_anchor.isEmpty() && m_body->currentWidget() == m_listPage) {
-            const QModelIndex top = m_list->indexAt(QPoint(4, 4));
+            const QModelIndex top = list()->indexAt(QPoint(4, 4));
             if (top.isValid())
                 m_anchor = top.data(ProductListModel::ProductIdRole).toString();
         }
@@ -251,7 +257,7 @@ void InventoryScreen::rebuildNow() {
         if (!m_anchor.isEmpty()) {
             const int row = m_model.rowOf(m_anchor);
             if (row >= 0)
-                m_list->scrollTo(m_model.index(row), QAbstractItemView::PositionAtTop);
+                list()->scrollTo(m_model.index(row), QAbstractItemView::PositionAtTop);
         }
         m_anchor.clear();
         return;

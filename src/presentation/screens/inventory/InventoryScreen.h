@@ -6,14 +6,15 @@
 
 class RebuildScheduler;
 class DeskPageHeader;
+class DeskTable;
 class FilterChips;
 class IconButton;
 class MedicineCatalog;
 class MedicineProvider;
 class PlainLabel;
-class ProductRowDelegate;
 class QLabel;
 class QLineEdit;
+class QAbstractItemView;
 class QListView;
 class QStackedWidget;
 class ScreenRegistry;
@@ -22,14 +23,15 @@ class TileDelegate;
 class Clock;
 
 // The stock list tab: every product of the stock view that passes its search text and filter, as
-// painted tiles (phone) or a painted seven-column table (desktop), with the search field, the four
+// painted tiles (phone) or a seven-column DeskTable (desktop), with the search field, the four
 // filter chips and their live counts, the sync badge and the way into the spreadsheet import. The
 // search text and filter live in the stock view, so they survive leaving the tab. While the stock view
 // reloads a spinner stands in for the list; afterwards the list comes back at the product that was at
 // its top.
 //
-// Object names for tests: "inventorySearch", "clearSearch", "scanBarcode", "chip_*", "productList",
-// "inventorySpinner", "emptyTitle", "emptyText", "importButton", "inventorySubtitle".
+// Object names for tests: "inventorySearch", "clearSearch", "scanBarcode", "chip_*", "productList" (phone),
+// "productTable" (desktop), "inventorySpinner", "emptyTitle", "emptyText", "importButton",
+// "inventorySubtitle".
 class InventoryScreen : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +41,8 @@ public:
 
     [[nodiscard]] bool isDesktopLayout() const { return m_desktop; }
     [[nodiscard]] const ProductListModel& model() const { return m_model; }
-    [[nodiscard]] QListView* list() const { return m_list; }
+    // The view of the rows: the phone's list, or the desktop table's rows.
+    [[nodiscard]] QAbstractItemView* list() const;
     // Builds again now, instead of at the next turn of the event loop.
     void rebuildNow();
 
@@ -76,6 +79,7 @@ private:
     QWidget* m_spinner = nullptr;
     QWidget* m_listPage = nullptr;
     QListView* m_list = nullptr;
+    DeskTable* m_table = nullptr;
     QWidget* m_empty = nullptr;
     QLabel* m_emptyIcon = nullptr;
     PlainLabel* m_emptyTitle = nullptr;

@@ -1,6 +1,7 @@
 #include "presentation/screens/inventory/ProductListModel.h"
 
 #include "core/Fmt.h"
+#include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/MedicineStatusPill.h"
 #include "presentation/widgets/TileDelegate.h"
 
@@ -50,36 +51,77 @@ TileLook ProductListModel::tileLook(int row) const {
     return look;
 }
 
+QString ProductListModel::cellText(int row, int column) const {
+    const ProductStock& p = m_products.at(row);
+    switch (column) {
+    case NameColumn:
+        return p.name();
+    case CategoryColumn:
+        return p.category().isEmpty() ? QStringLiteral("-") : p.category();
+    case StockColumn:
+        return QString::number(p.totalQty()) + QLatin1Char(' ') + p.unit();
+    case BatchesColumn:
+        return QString::number(p.batches().size());
+    case MrpColumn: {
+        const double mrp = p.currentMrp();
+        return mrp > 0 ? Fmt::money(mrp) : QStringLiteral("-");
+    }
+    case ExpiryColumn:
+        return Fmt::dateShort(p.nearestExpiry());
+    case StatusColumn:
+        return medicineStatusLook(status(row), p.totalQty()).text;
+    default:
+        return {};
+    }
+}
+
 ProductListModel::DeskCells ProductListModel::deskCells(int row) const {
     const ProductStock& p = m_products.at(row);
-    const qint64 total = p.totalQty();
-    const double mrp = p.currentMrp();
     return DeskCells{.name = p.name(),
                      .brand = p.brand(),
-                     .category = p.category().isEmpty() ? QStringLiteral("-") : p.category(),
-                     .stock = QString::number(total) + QLatin1Char(' ') + p.unit(),
-                     .batches = QString::number(p.batches().size()),
-                     .mrp = mrp > 0 ? Fmt::money(mrp) : QStringLiteral("-"),
-                     .expiry = Fmt::dateShort(p.nearestExpiry()),
-                     .pill = medicineStatusLook(status(row), total)};
+                     .category = cellText(row, CategoryColumn),
+                     .stock = cellText(row, StockColumn),
+                     .batches = cellText(row, BatchesColumn),
+                     .mrp = cellText(row, MrpColumn),
+                     .expiry = cellText(row, ExpiryColumn),
+                     .pill = medicineStatusLook(status(row), p.totalQty())};
+}
+
+QModelIndex ProductListModel::index(int row, int column, const QModelIndex& parent) const {
+    return QAbstractTableModel::index(row, column, parent);
 }
 
 int ProductListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_products.size());
 }
 
+int ProductListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
 QVariant ProductListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
+    const int row = index.row();
+    const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return m_products.at(index.row()).name();
+        return cellText(row, column);
     case Qt::AccessibleTextRole:
-        return tileLook(index.row()).spoken();
+        // The first cell reads out the whole row, for the phone's list and the table alike.
+        return column == NameColumn ? tileLook(row).spoken() : QString();
     case ProductIdRole:
-        return m_products.at(index.row()).productId();
+        return m_products.at(row).productId();
     case TileDelegate::LookRole:
-        return QVariant::fromValue(tileLook(index.row()));
+        return column == NameColumn ? QVariant::fromValue(tileLook(row)) : QVariant();
+    case DeskTable::SubTextRole:
+        return column == NameColumn ? m_products.at(row).brand() : QVariant();
+    case DeskTable::StrongRole:
+        return column == NameColumn || column == StockColumn || column == MrpColumn;
+    case PillRole:
+        return column == StatusColumn
+                   ? QVariant::fromValue(medicineStatusLook(status(row), m_products.at(row).totalQty()))
+                   : QVariant();
     default:
         return {};
     }

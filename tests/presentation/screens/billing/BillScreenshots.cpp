@@ -7,6 +7,7 @@
 #include "presentation/widgets/DateRangeDialog.h"
 #include "presentation/widgets/PullToRefresh.h"
 #include "services/invoice/InvoiceFixtures.h"
+#include "theme/AppTheme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +61,19 @@ TEST_F(NewBillFixture, BillScreenshots) {
     m_window->show();
     ASSERT_TRUE(waitUntil([&] { return bills->model().rowCount() == 14 && !bills->isLoading(); }));
     grab("bills-desktop.png");
+    // The desktop table at two widths in both themes, the same pictures each run (for comparing the
+    // table before and after a change to its painting).
+    for (const bool dark : {false, true}) {
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        for (const int width : {1280, 1600}) {
+            resize(width, 820);
+            const QString name = QStringLiteral("bills-table-%1-%2.png")
+                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                     .arg(width);
+            grab(name.toUtf8().constData());
+        }
+    }
+    AppTheme::apply(AppTheme::light());
     resize(420, 860);
     grab("bills-phone.png");
     // Pulled down half the distance, then past it, before letting go.

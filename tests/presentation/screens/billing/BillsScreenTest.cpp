@@ -1,5 +1,7 @@
 #include "NewBillFixture.h"
 
+#include "../../DeskTableProbe.h"
+
 #include "core/Spawn.h"
 #include "presentation/screens/billing/BillsDelegates.h"
 #include "presentation/screens/billing/BillsListModel.h"
@@ -11,11 +13,13 @@
 #include "presentation/widgets/RefreshRing.h"
 #include "presentation/widgets/StatCard.h"
 #include "support/WindowClicks.h"
+#include "theme/AppTheme.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -323,6 +327,64 @@ TEST_F(BillsScreenTest, PagesFollowTheScrollAndAFailedLaterPageKeepsTheRows) {
     EXPECT_EQ(m_bills->model().rowCount(), 60);
     EXPECT_EQ(m_bills->findChild<QWidget*>(QStringLiteral("offlineNotice")), nullptr);
     EXPECT_TRUE(m_bills->view()->isVisible());
+}
+
+// The desktop rows are a DeskTable over the bills' six columns (the phone keeps its list of tiles): a
+// click on a row and Enter on the current row open that bill, the headings do not sort (the server's
+// order stays), a row is read out once, and the bills' own cells (the payment pills, the struck-through
+// amount) come through the table's column delegates.
+TEST_F(BillsScreenTest, TheDesktopTableOpensABillByClickOrKeysAndPaintsTheBillsCells) {
+    Json page = pageOf("k", 1, 1, 5);
+    page["data"][1]["balance_paise"] = 4500;
+    page["data"][2]["status"] = "cancelled";
+    m_server.on("GET", "/bills", FakeReply::json(200, page));
+    openBills(420);
+    ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 5; }));
+    ASSERT_TRUE(settle());
+    auto* table = m_bills->findChild<DeskTable*>(QStringLiteral("billsTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_TRUE(m_bills->view()->isVisible());
+    resize(1200, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(m_bills->view(), table->rowsView());
+    EXPECT_FALSE(m_bills->findChild<QListView*>(QStringLiteral("billsView"))->isVisible());
+    testsupport::clickThroughWindow(table->headingRow()->cells().at(BillsListModel::AmountColumn));
+    EXPECT_EQ(table->sortColumn(), -1);
+
+    // The payment pills' fills: "Due" (orange) on row 1, "Cancelled" (red) on row 2, none on row 0 (cash).
+    const auto shows = [table](int row, int column, const QColor& colour) {
+        return testsupport::deskCellShows(*table, row, column, colour);
+    };
+    EXPECT_TRUE(shows(1, BillsListModel::PaymentColumn, AppTheme::warningTint));
+    EXPECT_TRUE(shows(2, BillsListModel::PaymentColumn, AppTheme::dangerTint));
+    EXPECT_FALSE(shows(0, BillsListModel::PaymentColumn, AppTheme::warningTint));
+    EXPECT_FALSE(shows(0, BillsListModel::PaymentColumn, AppTheme::dangerTint));
+
+    const auto opened = [this]() -> QString {
+        if (!waitUntil([this] { return topPage()->objectName() == QStringLiteral("billDetailPlaceholder"); }))
+            return {};
+        QStringList texts;
+        for (const QLabel* label : topPage()->findChildren<QLabel*>())
+            texts << label->text();
+        m_nav->popRoute(topPage());
+        EXPECT_TRUE(settle());
+        return texts.join(u'|');
+    };
+    table->rowsView()->setFocus();
+    table->setCurrentRow(0);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(table->currentRow(), 2);
+    EXPECT_EQ(table->rowsView()->accessibleName(),
+              m_bills->model().index(2).data(Qt::AccessibleTextRole).toString());
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(opened().contains(QStringLiteral("Bill k-1-2")));
+
+    testsupport::clickThroughWindow(table->rowsView()->viewport(), Qt::LeftButton,
+                                    table->rowRect(3).center());
+    EXPECT_TRUE(opened().contains(QStringLiteral("Bill k-1-3")));
 }
 
 TEST_F(BillsScreenTest, AnAnswerToAnOlderRequestIsDropped) {
