@@ -149,8 +149,11 @@ Json RecordedRequest::json() const {
 
 std::string RecordedRequest::describe() const {
     std::string out = method + " " + path;
-    if (!rawQuery.empty())
-        out += "?" + maskedQuery(rawQuery);
+    if (!rawQuery.empty()) {
+        // Appended in two steps: g++ 12 warns wrongly (-Wrestrict) of "?" + a temporary at -O3.
+        out += '?';
+        out += maskedQuery(rawQuery);
+    }
     for (const auto& [key, value] : headers) {
         if (equalsIgnoreCase(key, "Authorization"))
             out += " | " + key + ": ***";

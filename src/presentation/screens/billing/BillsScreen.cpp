@@ -20,6 +20,7 @@
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/PullToRefresh.h"
 #include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/TileDelegate.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
 #include "theme/AppIcons.h"
@@ -184,15 +185,7 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_view->setObjectName(QStringLiteral("billsView"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    m_view->setUniformItemSizes(true);
-    m_view->setMouseTracking(true);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->viewport()->setAutoFillBackground(false);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    setUpTileList(*m_view);
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             spawn(this, openBill(index.row()));
