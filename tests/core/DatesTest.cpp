@@ -1,4 +1,5 @@
 #include "core/Dates.h"
+#include "core/LocalDateCache.h"
 
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
@@ -66,4 +67,24 @@ TEST(DatesTest, EpochMillisecondsRoundTripAsLocalTime) {
     EXPECT_EQ(localFromEpochMs(ms), local);
     EXPECT_EQ(localFromEpochMs(ms).timeSpec(), Qt::LocalTime);
     EXPECT_EQ(localFromEpochMs(0).toUTC(), QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+// More distinct values than the cache's slots or its memory, asked in an order that makes them
+// collide and asked again: every answer is the exact conversion of its own milliseconds.
+TEST(DatesTest, LocalDateCacheAnswersExactlyPastItsSlotsAndItsMemory) {
+    ScopedTimeZone kolkata("Asia/Kolkata");
+    LocalDateCache cache;
+    const qint64 firstDay = epochMs(localDateTime(2023, 6, 1, 0, 0));
+    constexpr qint64 kDay = 86'400'000;
+    const qint64 distinct = qint64(LocalDateCache::kRemembered) + 1500;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qint64 i = 0; i < distinct; ++i) {
+            // Days in a scattered order, and now and then a millisecond later than a day seen before.
+            const qint64 ms = firstDay + (i * 37 % distinct) * kDay + (i % 7 == 0 ? 1 : 0);
+            const QDateTime& local = cache.local(ms);
+            ASSERT_EQ(epochMs(local), ms) << i;
+            ASSERT_EQ(local.timeSpec(), Qt::LocalTime);
+        }
+    }
+    EXPECT_EQ(cache.local(firstDay), localDateTime(2023, 6, 1, 0, 0));
 }
