@@ -2,6 +2,8 @@
 
 #include <quazip/quazipfileinfo.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 chunkBytes = 64 * 1024;
@@ -62,11 +64,14 @@ void XlsxPart::feed() {
     m_package.m_inflated += got;
     if (m_read > m_cap || m_package.m_inflated > m_package.m_limits.totalBytes)
         throw XlsxDamaged{};
-    const QString text = m_decoder.decode(QByteArrayView(m_chunk.constData(), got));
-    m_fed += text.size();
+    // The parser takes the bytes as they are: it decodes them itself, and handing it decoded text
+    // would only have it encode that text back to UTF-8 first. Characters are counted by the bytes
+    // that start one.
+    const QByteArrayView bytes(m_chunk.constData(), got);
+    m_fed += std::count_if(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; });
     if (m_fed - m_fedAtPiece > m_package.m_limits.pieceCharacters)
         throw XlsxDamaged{};
-    m_xml.addData(text);
+    m_xml.addData(bytes.toByteArray());
 }
 
 QXmlStreamReader::TokenType XlsxPart::next() {

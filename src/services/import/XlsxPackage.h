@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
@@ -55,10 +54,10 @@ private:
 };
 
 // One XML part of the package read as a stream of events in a single pass: the entry is inflated
-// in chunks that are decoded as UTF-8 and fed to a non-validating pull parser with namespace
-// processing off. The parser keeps the piece it is in whole (a text run until its end, a tag with
-// all its attributes) and the names of the open elements, so a part costs memory for its longest
-// piece and its depth, both capped by XlsxLimits, never for its length.
+// in chunks that are fed to a non-validating pull parser with namespace processing off. The parser keeps the
+// piece it is in whole (a text run until its end, a tag with all its attributes) and the names of the open
+// elements, so a part costs memory for its longest piece and its depth, both capped by XlsxLimits, never for
+// its length.
 class XlsxPart {
 public:
     // Opens the file entry at `path`; inflating more than `cap` bytes of it fails. Throws XlsxDamaged.
@@ -85,7 +84,6 @@ private:
     XlsxPackage& m_package;
     QuaZipFile m_file;
     QXmlStreamReader m_xml;
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
     QByteArray m_chunk;
     qint64 m_cap;
     qint64 m_read = 0;
