@@ -24,6 +24,10 @@ public:
     [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const QString& fileName);
     [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const QString& fileName,
                                                 const SheetLimits& kept);
+    // The same for the file at `path`, as the import reads a picked file: a workbook is read from
+    // the file as it is inflated, so its bytes are never all in memory; other files are read whole.
+    [[nodiscard]] static QList<SheetTable> readFile(const QString& path, const QString& fileName,
+                                                    const SheetLimits& kept = {});
 
     // UTF-8 after its mark (malformed sequences replaced), UTF-16 after either mark, else strict
     // UTF-8, and when that fails Latin-1 (every byte the character of the same code).

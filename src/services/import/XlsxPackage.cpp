@@ -20,6 +20,16 @@ XlsxPackage::XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits)
     , m_buffer(&m_bytes)
     , m_zip(&m_buffer)
     , m_limits(limits) {
+    listFiles();
+}
+
+XlsxPackage::XlsxPackage(QIODevice& device, const XlsxLimits& limits)
+    : m_zip(&device)
+    , m_limits(limits) {
+    listFiles();
+}
+
+void XlsxPackage::listFiles() {
     if (!m_zip.open(QuaZip::mdUnzip))
         throw XlsxDamaged{};
     for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {

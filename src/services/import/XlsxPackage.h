@@ -32,18 +32,23 @@ struct XlsxLimits {
 // Thrown inside the reader for a package that cannot be read; becomes the damaged-file sentence.
 struct XlsxDamaged {};
 
-// A ZIP package opened on bytes in memory. Entries are looked up by their exact path; directory
-// entries count as missing. Nothing is extracted to disk.
+// A ZIP package opened on bytes in memory or on a device such as a file, which then holds no more
+// of it in memory than the entry being inflated. Entries are looked up by their exact path;
+// directory entries count as missing. Nothing is extracted to disk.
 class XlsxPackage {
 public:
-    // Throws XlsxDamaged when the bytes are not a readable ZIP container.
+    // Both throw XlsxDamaged when the bytes are not a readable ZIP container. The device must allow
+    // seeking and outlive the package.
     XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits);
+    XlsxPackage(QIODevice& device, const XlsxLimits& limits);
 
     [[nodiscard]] bool hasFile(const QString& path) const { return m_files.contains(path); }
     [[nodiscard]] const XlsxLimits& limits() const { return m_limits; }
 
 private:
     friend class XlsxPart;
+
+    void listFiles();
 
     QByteArray m_bytes;
     QBuffer m_buffer;

@@ -530,6 +530,7 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
     }
     if (filledRow >= 0)
         rows[filledRow].squeeze();
-    rows.squeeze();
+    // The list of rows keeps its spare room: squeezing it would copy every row slot just when the
+    // read holds the most memory, for at most a few bytes a row.
     return rows;
 }

@@ -169,8 +169,11 @@ TEST_F(ImportWizardFixture, AFileOfExactlyTheLimitIsRead) {
     m_files->answers.push_back(path);
     const std::optional<PickedSpreadsheet> picked = testsupport::awaitTask(pickSpreadsheet(m_files, nullptr));
     ASSERT_TRUE(picked.has_value());
-    EXPECT_EQ(picked->bytes.size(), kMaxSpreadsheetBytes);
+    EXPECT_EQ(picked->path, path);
     EXPECT_EQ(picked->name, QStringLiteral("limit.csv"));
+    // The reader takes it too: it reads every byte and finds them no text.
+    EXPECT_EQ(readSpreadsheetFile({{}, picked->name, picked->path}).error,
+              QStringLiteral("This file is not a CSV or Excel (.xlsx) file."));
 }
 
 TEST_F(ImportWizardFixture, OnlySheetsWithDataAreOfferedEachWithItsRowCount) {
