@@ -127,7 +127,8 @@ TEST_F(ImportWizardFixture, FilesThatCannotBeImportedLeaveASentenceOnTheFileStep
     ASSERT_TRUE(QFile::setPermissions(large, QFileDevice::Permissions()));
     const QByteArray damagedBytes = QByteArray("PK\x03\x04", 4) + QByteArray("not really a workbook");
     const QString damaged = writeFile(QStringLiteral("damaged.xlsx"), damagedBytes);
-    const QString readerSentence = readSpreadsheetFile({damagedBytes, QStringLiteral("damaged.xlsx")}).error;
+    const QString readerSentence =
+        readSpreadsheetFile({damagedBytes, QStringLiteral("damaged.xlsx"), {}}).error;
     ASSERT_FALSE(readerSentence.isEmpty());
     const QString blank = writeCsv(QStringLiteral("blank.csv"), {QStringLiteral(" , "), QString()});
     const QString missing = m_db.filePath(QStringLiteral("gone.csv"));
