@@ -8,12 +8,12 @@
 #include <QString>
 #include <QStringList>
 
-// Turns the bytes of a picked file into sheet tables. The kind is told by the content, never by the
-// name: every file that begins with "PK" goes to the xlsx reader, other files are decoded and read as
-// delimited text, and kinds that cannot be imported (old Excel, PDF, web pages, other binary files)
-// are refused with a sentence saying what to do instead. Delimited text keeps the rows and columns
-// a sheet may hold (fields past them are passed over unbuilt) and takes its cells from the same
-// budget as a workbook. Pure; runs on any thread.
+// Turns a picked file (its bytes, or the file at its path) into sheet tables. The kind is told by the
+// content, never by the name: every file that begins with "PK" goes to the xlsx reader, other files are
+// decoded and read as delimited text, and kinds that cannot be imported (old Excel, PDF, web pages, other
+// binary files) are refused with a sentence saying what to do instead. Delimited text keeps the rows and
+// columns a sheet may hold (fields past them are passed over unbuilt) and takes its cells from the same
+// budget as a workbook. Touches nothing but the file it reads; runs on any thread.
 class SpreadsheetReader {
 public:
     SpreadsheetReader() = delete;
