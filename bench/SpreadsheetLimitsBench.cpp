@@ -319,7 +319,7 @@ Outcome measure(const LimitCase& c) {
     if (c.scanOnly)
         answer.error = QString::number(scanWorksheets(bytes)) + QStringLiteral(" XML events");
     else
-        answer = readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName)});
+        answer = readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName), {}});
     outcome.readSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     timer.restart();

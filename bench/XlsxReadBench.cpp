@@ -1,3 +1,4 @@
+#include "services/import/SpreadsheetReadWorker.h"
 #include "services/import/XlsxPackage.h"
 #include "services/import/XlsxReader.h"
 
@@ -5,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +58,12 @@ const BenchWorkbook& benchWorkbook() {
     return workbook;
 }
 
+// The workbook's file, left on disk: an existing QUILLORA_BENCH_XLSX file is not loaded.
+QString benchWorkbookPath() {
+    const QString fromEnv = QString::fromLocal8Bit(qgetenv("QUILLORA_BENCH_XLSX"));
+    return !fromEnv.isEmpty() && QFileInfo::exists(fromEnv) ? fromEnv : benchWorkbook().path;
+}
+
 void setCounters(benchmark::State& state, const BenchWorkbook& workbook) {
     state.SetBytesProcessed(qint64(state.iterations()) * workbook.bytes.size());
     state.counters["file_MB"] = double(workbook.bytes.size()) / 1e6;
@@ -81,12 +89,18 @@ void BM_XlsxRead(benchmark::State& state) {
 BENCHMARK(BM_XlsxRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One read and nothing else, for whole-process pairs against openpyxl (bench/ratio_table.sh):
-// --benchmark_filter=BM_XlsxReadOnce with QUILLORA_BENCH_XLSX naming the file.
+// --benchmark_filter=BM_XlsxReadOnce with QUILLORA_BENCH_XLSX naming the file. It reads the file as
+// the import wizard reads a picked one: by its path, on the calling thread.
 void BM_XlsxReadOnce(benchmark::State& state) {
-    const BenchWorkbook& workbook = benchWorkbook();
+    const QString path = benchWorkbookPath();
+    const SpreadsheetReadRequest request{QByteArray(), QFileInfo(path).fileName(), path};
     for (auto _ : state) {
-        const QList<SheetTable> sheets = XlsxReader::read(workbook.bytes);
-        benchmark::DoNotOptimize(sheets.front().rows.size());
+        const SpreadsheetReadAnswer answer = readSpreadsheetFile(request);
+        if (!answer.error.isEmpty() || answer.sheets.isEmpty()) {
+            state.SkipWithError(answer.error.toStdString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(answer.sheets.front().rows.size());
     }
 }
 BENCHMARK(BM_XlsxReadOnce)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,8 +9,9 @@
 #   import   MedicineRepository::importStock vs raw SQLite inserts, 10,000 and 40,000 rows, and the
 #            growth from 10,000 to 40,000 of each (in-process pairs)
 #   bills    appending a page to the bills list at 100,000 rows shown vs at 10,000 (in-process)
-#   xlsx     reading a 24 MB workbook vs openpyxl in read-only mode (python3-openpyxl, installed here
-#            when missing)
+#   xlsx     reading a 24 MB workbook from its file as the import wizard reads a picked one vs openpyxl
+#            in read-only mode on the same file (python3-openpyxl, installed here when missing); both
+#            read every shared string, ours the sheet's rows up to the 100,000 it keeps, openpyxl all
 #
 # Build a release tree first:
 #   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_TESTS=OFF

@@ -14,6 +14,8 @@ SpreadsheetReadAnswer readSpreadsheetFile(const SpreadsheetReadRequest& request,
     if (!read)
         read = &SpreadsheetReader::read;
     try {
+        if (!request.path.isEmpty())
+            return {QString(), SpreadsheetReader::readFile(request.path, request.fileName)};
         return {QString(), read(request.bytes, request.fileName)};
     } catch (const ImportFileException& refusal) {
         return {refusal.message(), {}};

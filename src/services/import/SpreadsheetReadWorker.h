@@ -13,6 +13,8 @@
 struct SpreadsheetReadRequest {
     QByteArray bytes;
     QString fileName;
+    // When set, the file is read from here (SpreadsheetReader::readFile) and `bytes` is unused.
+    QString path;
 };
 
 struct SpreadsheetReadAnswer {
@@ -25,7 +27,8 @@ struct SpreadsheetReadAnswer {
 using SpreadsheetReadFunction = QList<SheetTable> (*)(const QByteArray& bytes, const QString& fileName);
 
 // Reads the file on the calling thread and never throws: a refusal becomes its own sentence, any
-// other failure "This file could not be read.". `read` is SpreadsheetReader::read but for tests.
+// other failure "This file could not be read.". `read` is SpreadsheetReader::read but for tests; it
+// reads the bytes of a request without a path.
 [[nodiscard]] SpreadsheetReadAnswer readSpreadsheetFile(const SpreadsheetReadRequest& request,
                                                         SpreadsheetReadFunction read = nullptr);
 

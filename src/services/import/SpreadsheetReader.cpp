@@ -5,6 +5,7 @@
 #include "services/import/ImportValues.h"
 #include "services/import/XlsxReader.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -69,6 +70,10 @@ private:
     QList<SheetRow> m_rows;
 };
 
+QString fileTooLargeSentence() {
+    return QStringLiteral("The file is too large (over 25 MB). Split it into smaller files.");
+}
+
 } // namespace
 
 QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString& fileName) {
@@ -80,8 +85,7 @@ QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString
     if (bytes.isEmpty())
         throw ImportFileException(QStringLiteral("The file is empty."));
     if (bytes.size() > maximumBytes)
-        throw ImportFileException(
-            QStringLiteral("The file is too large (over 25 MB). Split it into smaller files."));
+        throw ImportFileException(fileTooLargeSentence());
     if (startsWith(bytes, "PK"))
         return XlsxReader::read(bytes, XlsxLimits{}, kept);
     if (startsWith(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
@@ -103,6 +107,22 @@ QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString
     SheetSink sheet(kept);
     CsvReader::parse(text, sheet);
     return {SheetTable{baseName(fileName), sheet.takeRows()}};
+}
+
+QList<SheetTable> SpreadsheetReader::readFile(const QString& path, const QString& fileName,
+                                              const SheetLimits& kept) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImportFileException(QStringLiteral("This file could not be opened."));
+    if (file.size() > maximumBytes)
+        throw ImportFileException(fileTooLargeSentence());
+    if (file.size() > 0 && file.peek(2) == "PK")
+        return XlsxReader::read(file, XlsxLimits{}, kept);
+    // No more than the limit and one byte, in case the file grew since it was measured.
+    const QByteArray bytes = file.read(maximumBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw ImportFileException(QStringLiteral("This file could not be read."));
+    return read(bytes, fileName, kept);
 }
 
 QString SpreadsheetReader::decodeText(const QByteArray& bytes) {

@@ -2,6 +2,8 @@
 
 #include <quazip/quazipfileinfo.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 chunkBytes = 64 * 1024;
@@ -18,6 +20,16 @@ XlsxPackage::XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits)
     , m_buffer(&m_bytes)
     , m_zip(&m_buffer)
     , m_limits(limits) {
+    listFiles();
+}
+
+XlsxPackage::XlsxPackage(QIODevice& device, const XlsxLimits& limits)
+    : m_zip(&device)
+    , m_limits(limits) {
+    listFiles();
+}
+
+void XlsxPackage::listFiles() {
     if (!m_zip.open(QuaZip::mdUnzip))
         throw XlsxDamaged{};
     for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {
@@ -62,11 +74,14 @@ void XlsxPart::feed() {
     m_package.m_inflated += got;
     if (m_read > m_cap || m_package.m_inflated > m_package.m_limits.totalBytes)
         throw XlsxDamaged{};
-    const QString text = m_decoder.decode(QByteArrayView(m_chunk.constData(), got));
-    m_fed += text.size();
+    // The parser takes the bytes as they are: it decodes them itself, and handing it decoded text
+    // would only have it encode that text back to UTF-8 first. Characters are counted by the bytes
+    // that start one.
+    const QByteArrayView bytes(m_chunk.constData(), got);
+    m_fed += std::count_if(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; });
     if (m_fed - m_fedAtPiece > m_package.m_limits.pieceCharacters)
         throw XlsxDamaged{};
-    m_xml.addData(text);
+    m_xml.addData(bytes.toByteArray());
 }
 
 QXmlStreamReader::TokenType XlsxPart::next() {

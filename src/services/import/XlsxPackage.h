@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
@@ -33,18 +32,23 @@ struct XlsxLimits {
 // Thrown inside the reader for a package that cannot be read; becomes the damaged-file sentence.
 struct XlsxDamaged {};
 
-// A ZIP package opened on bytes in memory. Entries are looked up by their exact path; directory
-// entries count as missing. Nothing is extracted to disk.
+// A ZIP package opened on bytes in memory or on a device such as a file, which then holds no more
+// of it in memory than the entry being inflated. Entries are looked up by their exact path;
+// directory entries count as missing. Nothing is extracted to disk.
 class XlsxPackage {
 public:
-    // Throws XlsxDamaged when the bytes are not a readable ZIP container.
+    // Both throw XlsxDamaged when the bytes are not a readable ZIP container. The device must allow
+    // seeking and outlive the package.
     XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits);
+    XlsxPackage(QIODevice& device, const XlsxLimits& limits);
 
     [[nodiscard]] bool hasFile(const QString& path) const { return m_files.contains(path); }
     [[nodiscard]] const XlsxLimits& limits() const { return m_limits; }
 
 private:
     friend class XlsxPart;
+
+    void listFiles();
 
     QByteArray m_bytes;
     QBuffer m_buffer;
@@ -55,10 +59,10 @@ private:
 };
 
 // One XML part of the package read as a stream of events in a single pass: the entry is inflated
-// in chunks that are decoded as UTF-8 and fed to a non-validating pull parser with namespace
-// processing off. The parser keeps the piece it is in whole (a text run until its end, a tag with
-// all its attributes) and the names of the open elements, so a part costs memory for its longest
-// piece and its depth, both capped by XlsxLimits, never for its length.
+// in chunks that are fed to a non-validating pull parser with namespace processing off. The parser keeps the
+// piece it is in whole (a text run until its end, a tag with all its attributes) and the names of the open
+// elements, so a part costs memory for its longest piece and its depth, both capped by XlsxLimits, never for
+// its length.
 class XlsxPart {
 public:
     // Opens the file entry at `path`; inflating more than `cap` bytes of it fails. Throws XlsxDamaged.
@@ -85,7 +89,6 @@ private:
     XlsxPackage& m_package;
     QuaZipFile m_file;
     QXmlStreamReader m_xml;
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
     QByteArray m_chunk;
     qint64 m_cap;
     qint64 m_read = 0;

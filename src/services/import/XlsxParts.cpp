@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -77,15 +78,28 @@ std::optional<double> numberOf(QStringView text) {
     if (k != n)
         return std::nullopt;
 
-    const std::string form = body.toLatin1().toStdString();
+    // Every character left is an ASCII digit, sign, point or exponent letter; most numbers fit the
+    // buffer on the stack.
+    const qsizetype length = body.size();
+    std::string longForm;
+    char shortForm[64];
+    char* form = shortForm;
+    if (length > qsizetype(sizeof shortForm)) {
+        longForm.resize(size_t(length));
+        form = longForm.data();
+    }
+    for (qsizetype c = 0; c < length; ++c)
+        form[c] = char(body[c].unicode());
+    const std::string_view view(form, size_t(length));
     double value = 0;
-    const auto [end, ec] = std::from_chars(form.data(), form.data() + form.size(), value);
+    const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Beyond a double: infinity when the magnitude is large, zero when it is tiny.
-        const bool tiny = form.find("e-") != std::string::npos || form.find("E-") != std::string::npos ||
-                          form.find_first_of("123456789") > form.find('.');
+        const bool tiny = view.find("e-") != std::string_view::npos ||
+                          view.find("E-") != std::string_view::npos ||
+                          view.find_first_of("123456789") > view.find('.');
         value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (ec != std::errc() || end != form.data() + form.size()) {
+    } else if (ec != std::errc() || end != view.data() + view.size()) {
         return std::nullopt;
     }
     return negative ? -value : value;
@@ -136,8 +150,38 @@ XlsxRelationships XlsxParts::relationships(XlsxPart& part) {
     return result;
 }
 
-QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits, SheetBudget& budget) {
-    QStringList strings;
+qsizetype XlsxSharedStrings::append(QStringView escaped) {
+    qsizetype length = escaped.size();
+    if (escaped.contains(QLatin1String("_x"))) {
+        const QString unescaped = XlsxParts::unescape(escaped.toString());
+        length = unescaped.size();
+        m_text += unescaped.toUtf8();
+    } else {
+        m_text += escaped.toUtf8();
+    }
+    m_ends.append(quint32(m_text.size()));
+    return length;
+}
+
+void XlsxSharedStrings::squeeze() {
+    m_text.squeeze();
+    m_ends.squeeze();
+}
+
+QString XlsxSharedStrings::at(qsizetype index) const {
+    if (m_madeAt.isEmpty())
+        m_madeAt.fill(-1, m_ends.size());
+    qint32& at = m_madeAt[index];
+    if (at < 0) {
+        const qsizetype begin = index == 0 ? 0 : m_ends.at(index - 1);
+        at = qint32(m_made.size());
+        m_made.append(QString::fromUtf8(QByteArrayView(m_text).sliced(begin, m_ends.at(index) - begin)));
+    }
+    return m_made.at(at);
+}
+
+XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits, SheetBudget& budget) {
+    XlsxSharedStrings strings;
     QString current;
     bool inSi = false;
     bool inT = false;
@@ -147,7 +191,8 @@ QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits, S
             const QStringView name = part.localName();
             if (name == u"si") {
                 inSi = true;
-                current.clear();
+                // Emptied but not freed: the next string is built in the same room.
+                current.truncate(0);
             } else if (name == u"t" && inSi) {
                 inT = true;
             } else if (name == u"rPh") {
@@ -158,8 +203,7 @@ QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits, S
             if (name == u"si" && inSi) {
                 if (strings.size() >= limits.sharedStringCount)
                     throw XlsxDamaged{};
-                strings.append(unescape(current));
-                budget.takeCharacters(strings.constLast().size());
+                budget.takeCharacters(strings.append(current));
                 inSi = false;
                 inT = false;
             } else if (name == u"t") {
@@ -173,6 +217,7 @@ QStringList XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits, S
                 throw XlsxDamaged{};
         }
     }
+    strings.squeeze();
     return strings;
 }
 
@@ -227,27 +272,46 @@ XlsxDateKind XlsxParts::kindOfCode(const QString& formatCode) {
     return code.contains(u'm') ? XlsxDateKind::month : XlsxDateKind::day;
 }
 
-CellValue XlsxParts::value(std::optional<QString> type, qint64 style, const QString& valueText,
-                           const QString& inlineText, const XlsxWorkbookData& workbook) {
+XlsxParts::CellType XlsxParts::typeOf(QStringView attribute) {
+    if (attribute == u"s")
+        return CellType::sharedString;
+    if (attribute == u"inlineStr")
+        return CellType::inlineString;
+    if (attribute == u"str")
+        return CellType::formulaString;
+    if (attribute == u"b")
+        return CellType::flag;
+    if (attribute == u"e")
+        return CellType::error;
+    if (attribute == u"d")
+        return CellType::date;
+    return CellType::number;
+}
+
+CellValue XlsxParts::value(CellType type, qint64 style, const QString& valueText, const QString& inlineText,
+                           const XlsxWorkbookData& workbook) {
     const QString trimmedValue = valueText.trimmed();
-    if (type == u"s") {
+    switch (type) {
+    case CellType::sharedString: {
         const std::optional<qint64> index = integerOf(trimmedValue);
         if (!index || *index < 0 || *index >= workbook.sharedStrings.size())
             return std::monostate{};
         return workbook.sharedStrings.at(*index);
     }
-    if (type == u"inlineStr")
+    case CellType::inlineString:
         return unescape(inlineText);
-    if (type == u"str")
+    case CellType::formulaString:
         return unescape(valueText);
-    if (type == u"b")
+    case CellType::flag:
         return trimmedValue == u"1" || trimmedValue.toLower() == u"true";
-    if (type == u"e")
+    case CellType::error:
         return trimmedValue;
-    if (type == u"d") {
+    case CellType::date:
         if (const std::optional<QDate> date = isoDate(trimmedValue))
             return CellDate(*date);
         return trimmedValue;
+    case CellType::number:
+        break;
     }
 
     if (trimmedValue.isEmpty()) {
@@ -341,10 +405,12 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
                                 SheetBudget& budget) {
     QList<SheetRow> rows;
     qint64 filledRow = -1;
+    qsizetype rowCells = 0;
     qint64 rowIndex = -1;
+    bool ordered = true;
     qint64 nextColumn = 0;
     qint64 column = 0;
-    std::optional<QString> type;
+    CellType type = CellType::number;
     qint64 style = -1;
     bool cellOpen = false;
     bool cellKept = false;
@@ -378,14 +444,13 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
                 nextColumn = std::min(nextColumn + 1, maxColumns + 1);
                 // A cell right of the columns kept is parsed past, its value never gathered.
                 cellKept = column >= 0 && column < maxColumns;
-                type.reset();
+                type = cellKept && typeAttribute ? typeOf(typeAttribute->value()) : CellType::number;
                 style = -1;
-                if (cellKept && typeAttribute)
-                    type = typeAttribute->value().toString();
                 if (cellKept && styleAttribute)
                     style = integerOf(styleAttribute->value()).value_or(-1);
-                valueText.clear();
-                inlineText.clear();
+                // Emptied but not freed: every cell's text is gathered in the same room.
+                valueText.truncate(0);
+                inlineText.truncate(0);
                 cellOpen = true;
                 cellStart = part.offset();
             } else if (name == u"v") {
@@ -399,8 +464,16 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
             } else if (name == u"row") {
                 const std::optional<qint64> r = integerOf(attribute(part.xml().attributes(), u"r"));
                 // Clamped so that no row number, however large, wraps round onto a real row.
-                rowIndex = std::clamp<qint64>(r ? std::max<qint64>(*r, 0) - 1 : rowIndex + 1, -1, maxRows);
+                const qint64 next =
+                    std::clamp<qint64>(r ? std::max<qint64>(*r, 0) - 1 : rowIndex + 1, -1, maxRows);
+                ordered = ordered && next > rowIndex;
+                rowIndex = next;
                 nextColumn = 0;
+                // Rows stand in ascending order, so nothing after the first row past the last one kept
+                // can be kept either: the rest of the part is left unread. A part whose rows were out of
+                // order before is read to its end, so that none of its rows is lost.
+                if (rowIndex >= maxRows && ordered)
+                    break;
             }
         } else if (token == Token::EndElement) {
             const QStringView name = part.localName();
@@ -418,12 +491,19 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
                         }
                         budget.takeCells(1);
                         // A shared string's text is counted once, with the list that holds it.
-                        if (text && type != u"s")
+                        if (text && type != CellType::sharedString)
                             budget.takeCharacters(text->size());
-                        // A row is done with once the cells move on: it gives back its spare room.
-                        if (filledRow != rowIndex && filledRow >= 0)
-                            rows[filledRow].squeeze();
-                        filledRow = rowIndex;
+                        if (filledRow != rowIndex) {
+                            // A row is done with once the cells move on: it gives back its spare
+                            // room. The next one is given room for as many cells at once.
+                            if (filledRow >= 0) {
+                                rowCells = rows[filledRow].storedCount();
+                                rows[filledRow].squeeze();
+                            }
+                            if (rows[rowIndex].isEmpty())
+                                rows[rowIndex].reserve(rowCells);
+                            filledRow = rowIndex;
+                        }
                         rows[rowIndex].set(column, std::move(cell));
                     }
                 }
@@ -450,6 +530,7 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
     }
     if (filledRow >= 0)
         rows[filledRow].squeeze();
-    rows.squeeze();
+    // The list of rows keeps its spare room: squeezing it would copy every row slot just when the
+    // read holds the most memory, for at most a few bytes a row.
     return rows;
 }

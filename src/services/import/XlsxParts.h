@@ -29,9 +29,31 @@ struct XlsxRelationships {
     [[nodiscard]] const XlsxRel* firstOfType(QStringView typeSuffix) const;
 };
 
+// A workbook's shared strings, held as one UTF-8 text with the end of each string: a few bytes a
+// string rather than a string object each, since a large file holds hundreds of thousands of them and the
+// cells kept often name only some. at() makes a string once, when a cell first names it, and hands
+// the same one to every later cell.
+class XlsxSharedStrings {
+public:
+    [[nodiscard]] qsizetype size() const { return m_ends.size(); }
+    // Adds the next string, its _xHHHH_ escapes read; gives its length.
+    qsizetype append(QStringView escaped);
+    void squeeze();
+    // The string at `index` (0 <= index < size()).
+    [[nodiscard]] QString at(qsizetype index) const;
+
+private:
+    QByteArray m_text;
+    QList<quint32> m_ends;
+    // The strings made so far and, by index, where each stands among them (-1 before it is made).
+    // Each read has its own workbook data, so these are never shared between threads.
+    mutable QList<QString> m_made;
+    mutable QList<qint32> m_madeAt;
+};
+
 // What the worksheets need of the workbook's other parts.
 struct XlsxWorkbookData {
-    QStringList sharedStrings;
+    XlsxSharedStrings sharedStrings;
     QList<XlsxDateKind> dateKinds;
     bool date1904 = false;
 };
@@ -43,18 +65,23 @@ public:
 
     [[nodiscard]] static XlsxRelationships relationships(XlsxPart& part);
     // The strings' characters are taken from the budget: every cell that names one shares it.
-    [[nodiscard]] static QStringList sharedStrings(XlsxPart& part, const XlsxLimits& limits,
-                                                   SheetBudget& budget);
+    [[nodiscard]] static XlsxSharedStrings sharedStrings(XlsxPart& part, const XlsxLimits& limits,
+                                                         SheetBudget& budget);
     [[nodiscard]] static QList<XlsxDateKind> styles(XlsxPart& part);
 
     [[nodiscard]] static XlsxDateKind kindOfCode(const QString& formatCode);
 
     // Rows of a worksheet: element i is sheet row i + 1. Cells past row 100,000 or column 500 are
-    // dropped; the cells and row slots kept and their own texts are taken from the budget.
+    // dropped; the cells and row slots kept and their own texts are taken from the budget. Reading
+    // stops at the first row past row 100,000 unless the rows before it were out of order.
     [[nodiscard]] static QList<SheetRow> rows(XlsxPart& part, const XlsxWorkbookData& workbook,
                                               const XlsxLimits& limits, SheetBudget& budget);
 
-    [[nodiscard]] static CellValue value(std::optional<QString> type, qint64 style, const QString& valueText,
+    // The kinds of cell a "t" attribute names; number when there is none or it names no other kind.
+    enum class CellType { number, sharedString, inlineString, formulaString, flag, error, date };
+    [[nodiscard]] static CellType typeOf(QStringView attribute);
+
+    [[nodiscard]] static CellValue value(CellType type, qint64 style, const QString& valueText,
                                          const QString& inlineText, const XlsxWorkbookData& workbook);
 
     [[nodiscard]] static std::optional<QDate> fromSerial(bool date1904, double serial);

@@ -154,13 +154,12 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
     throw ImportFileException(QStringLiteral("This workbook has no sheets."));
 }
 
-} // namespace
-
-QList<SheetTable> XlsxReader::read(const QByteArray& bytes, const XlsxLimits& limits,
-                                   const SheetLimits& kept) {
+// Opens the package on `source` (bytes or a device) and reads it.
+template <class Source>
+QList<SheetTable> readFrom(Source& source, const XlsxLimits& limits, const SheetLimits& kept) {
     std::optional<XlsxPackage> package;
     try {
-        package.emplace(bytes, limits);
+        package.emplace(source, limits);
     } catch (const XlsxDamaged&) {
         throw ImportFileException(QStringLiteral("This Excel file could not be opened. It may be damaged."));
     }
@@ -170,4 +169,15 @@ QList<SheetTable> XlsxReader::read(const QByteArray& bytes, const XlsxLimits& li
     } catch (const XlsxDamaged&) {
         throw ImportFileException(QStringLiteral("This Excel file could not be read. It may be damaged."));
     }
+}
+
+} // namespace
+
+QList<SheetTable> XlsxReader::read(const QByteArray& bytes, const XlsxLimits& limits,
+                                   const SheetLimits& kept) {
+    return readFrom(bytes, limits, kept);
+}
+
+QList<SheetTable> XlsxReader::read(QIODevice& device, const XlsxLimits& limits, const SheetLimits& kept) {
+    return readFrom(device, limits, kept);
 }

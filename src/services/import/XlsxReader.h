@@ -5,6 +5,7 @@
 #include "services/import/XlsxPackage.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 
 // Reads an Office Open XML workbook (.xlsx) into sheet tables: sheet names and visibility, cell
@@ -19,5 +20,9 @@ public:
 
     // The visible sheets, or the hidden ones when none is visible. Throws ImportFileException.
     [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const XlsxLimits& limits = {},
+                                                const SheetLimits& kept = {});
+    // The same read from a device that allows seeking, such as a file: only the pieces being
+    // inflated are in memory, never the whole file.
+    [[nodiscard]] static QList<SheetTable> read(QIODevice& device, const XlsxLimits& limits = {},
                                                 const SheetLimits& kept = {});
 };

@@ -215,3 +215,56 @@ TEST(SpreadsheetLimitsTest, TextPastTheBudgetIsRefused) {
         EXPECT_EQ(readOf(c.bytes, kept).refusal, c.answer);
     }
 }
+
+TEST(SpreadsheetLimitsTest, RowsPastTheLastKeptAreLeftUnread) {
+    // 2 MiB of rows past row 100,000 that the worksheet cap of 1 MiB would refuse if they were
+    // inflated, ending in XML that would be damaged if it were parsed.
+    QByteArray past;
+    past.reserve(2 << 20);
+    for (int r = 100'002; past.size() < (2 << 20); ++r)
+        past += QStringLiteral(R"(<row r="%1"><c><v>1</v></c></row>)").arg(r).toLatin1();
+    past += "<row></sheetData>";
+    XlsxLimits xlsx;
+    xlsx.worksheetBytes = 1 << 20;
+    const QByteArray lastKept = R"(<row r="100000"><c><v>7</v></c></row>)";
+    const QByteArray firstPast = R"(<row r="100001"><c><v>8</v></c></row>)";
+    const auto sheetOf = [](const QByteArray& rows) {
+        return workbookWithSheet(R"(<worksheet><sheetData>)" + rows);
+    };
+
+    // Rows in order: reading stops at the first one past the rows kept.
+    const Answer ordered =
+        readOf(sheetOf(R"(<row r="1"><c><v>1</v></c></row>)" + lastKept + firstPast + past), {}, xlsx);
+    ASSERT_EQ(ordered.refusal, QString());
+    const QList<SheetRow>& rows = ordered.sheets.at(0).rows;
+    ASSERT_EQ(rows.size(), 100'000);
+    EXPECT_EQ(storedCells(rows), 2);
+    EXPECT_EQ(rows.constLast(), SheetRow{wholeCell(7)});
+
+    // Rows out of order before it: the part is read to its end, so a later row below the last one
+    // kept is not lost (and the inflate cap and damaged XML are met as before).
+    const QByteArray disordered = R"(<row r="3"><c><v>3</v></c></row><row r="2"><c><v>2</v></c></row>)";
+    const QByteArray lateRow = R"(<row r="4"><c><v>4</v></c></row>)";
+    const Answer late = readOf(workbookWithSheet(sheetXml(disordered + firstPast + lateRow)), {}, xlsx);
+    ASSERT_EQ(late.refusal, QString());
+    EXPECT_EQ(late.sheets.at(0).rows, (QList<SheetRow>{{}, {wholeCell(2)}, {wholeCell(3)}, {wholeCell(4)}}));
+    EXPECT_EQ(readOf(sheetOf(disordered + firstPast + past), {}, xlsx).refusal, kDamaged);
+}
+
+TEST(SpreadsheetLimitsTest, CellsNamingOneSharedStringShareItsText) {
+    QByteArray cells;
+    for (int c = 0; c < 3; ++c)
+        cells += R"(<c t="s"><v>1</v></c>)";
+    const Answer read =
+        readOf(workbookWithSheet(sheetXml("<row>" + cells + "</row><row>" + cells + "</row>"),
+                                 "<sst><si><t>first</t></si><si><t>Paracetamol</t></si></sst>"));
+    ASSERT_EQ(read.refusal, QString());
+    const QList<SheetRow>& rows = read.sheets.at(0).rows;
+    ASSERT_EQ(rows.size(), 2);
+    const QString& text = std::get<QString>(rows[0][0]);
+    EXPECT_EQ(text, "Paracetamol");
+    for (const SheetRow& row : rows) {
+        for (const CellValue& cell : row)
+            EXPECT_TRUE(std::get<QString>(cell).isSharedWith(text));
+    }
+}

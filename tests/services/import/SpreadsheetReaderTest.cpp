@@ -192,13 +192,13 @@ TEST(SpreadsheetReaderTest, ReadsQuotesAndLineBreaks) {
 
 TEST(SpreadsheetReadWorkerTest, AnswersPlainDataFromAnotherThread) {
     const SpreadsheetReadAnswer read =
-        testsupport::awaitTask(readSpreadsheetInBackground({"a;b\n", "stock.csv"}));
+        testsupport::awaitTask(readSpreadsheetInBackground({"a;b\n", "stock.csv", {}}));
     EXPECT_EQ(read.error, QString());
     ASSERT_EQ(read.sheets.size(), 1);
     EXPECT_EQ(read.sheets[0].rows, (QList<SheetRow>{{QString("a"), QString("b")}}));
 
     const SpreadsheetReadAnswer refused =
-        testsupport::awaitTask(readSpreadsheetInBackground({{}, "stock.csv"}));
+        testsupport::awaitTask(readSpreadsheetInBackground({{}, "stock.csv", {}}));
     EXPECT_EQ(refused.error, "The file is empty.");
     EXPECT_TRUE(refused.sheets.isEmpty());
 
@@ -207,12 +207,13 @@ TEST(SpreadsheetReadWorkerTest, AnswersPlainDataFromAnotherThread) {
         throw std::runtime_error("out of luck");
     };
     const SpreadsheetReadAnswer failed =
-        testsupport::awaitTask(readSpreadsheetInBackground({"x", "stock.csv"}, failing));
+        testsupport::awaitTask(readSpreadsheetInBackground({"x", "stock.csv", {}}, failing));
     EXPECT_EQ(failed.error, "This file could not be read.");
     EXPECT_TRUE(failed.sheets.isEmpty());
     EXPECT_TRUE(log.joined().contains("out of luck"));
     const auto throwsAnything = [](const QByteArray&, const QString&) -> QList<SheetTable> {
         throw 42;
     };
-    EXPECT_EQ(readSpreadsheetFile({"x", "stock.csv"}, throwsAnything).error, "This file could not be read.");
+    EXPECT_EQ(readSpreadsheetFile({"x", "stock.csv", {}}, throwsAnything).error,
+              "This file could not be read.");
 }

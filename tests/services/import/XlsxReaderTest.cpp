@@ -8,6 +8,7 @@
 #include "ZipBuilder.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -327,4 +328,43 @@ TEST(SpreadsheetReaderXlsxTest, WorkbooksAreToldByContentNotByName) {
                   "This is an old Excel file (.xls) or a password-protected one. Open it in Excel "
                   "and save it as .xlsx or CSV, then import that.");
     }
+}
+
+TEST(SpreadsheetReaderXlsxTest, APickedFileIsReadFromItsPath) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const auto refusalOf = [](const QString& path) {
+        try {
+            (void)SpreadsheetReader::readFile(path, QStringLiteral("stock.xlsx"));
+        } catch (const ImportFileException& e) {
+            return e.message();
+        }
+        return QString();
+    };
+
+    // A workbook, told by its content, reads as its bytes do; so does delimited text.
+    const QByteArray workbook = fixture("xlsxwriter-stock.xlsx");
+    EXPECT_EQ(SpreadsheetReader::readFile(write(QStringLiteral("stock.csv"), workbook), "stock.csv"),
+              XlsxReader::read(workbook));
+    const QByteArray text = "Name;Qty\nDolo;5\n";
+    EXPECT_EQ(SpreadsheetReader::readFile(write(QStringLiteral("list.csv"), text), "list.csv"),
+              SpreadsheetReader::read(text, "list.csv"));
+
+    // Refusals keep their sentences; a damaged workbook is told apart as before.
+    EXPECT_EQ(refusalOf(folder.filePath(QStringLiteral("gone.xlsx"))), "This file could not be opened.");
+    EXPECT_EQ(refusalOf(write(QStringLiteral("empty.xlsx"), {})), "The file is empty.");
+    EXPECT_EQ(refusalOf(write(QStringLiteral("cut.xlsx"), workbook.left(3000))),
+              "This Excel file could not be opened. It may be damaged.");
+    const QString large = write(QStringLiteral("large.xlsx"), "PK");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.resize(SpreadsheetReader::maximumBytes + 1));
+    }
+    EXPECT_EQ(refusalOf(large), "The file is too large (over 25 MB). Split it into smaller files.");
 }

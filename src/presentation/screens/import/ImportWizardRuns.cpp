@@ -33,7 +33,7 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
             cancelled = true;
         } else {
             name = picked->name;
-            SpreadsheetReadRequest request{std::move(picked->bytes), picked->name};
+            SpreadsheetReadRequest request{QByteArray(), picked->name, picked->path};
             QCoro::Task<SpreadsheetReadAnswer> reading = readSpreadsheetInBackground(std::move(request));
             SpreadsheetReadAnswer answer = co_await std::move(reading);
             if (!answer.error.isEmpty())

@@ -43,14 +43,13 @@ QCoro::Task<std::optional<PickedSpreadsheet>> pickSpreadsheet(std::shared_ptr<Fi
     const PickedFile file = PickedFile::atPath(*path);
     if (file.size > kMaxSpreadsheetBytes)
         throw tooLarge();
-    // Read no more than the limit, in case the file grew since it was measured.
-    QCoro::Task<std::optional<QByteArray>> reading = file.read(kMaxSpreadsheetBytes);
-    std::optional<QByteArray> bytes = co_await std::move(reading);
-    if (!bytes)
+    // The reader opens the file again on its own thread and reads it there; this only makes sure
+    // that the file can be read at all, reading at most one byte.
+    QCoro::Task<std::optional<QByteArray>> probing = file.read(0);
+    const std::optional<QByteArray> head = co_await std::move(probing);
+    if (!head)
         throw std::runtime_error("the file could not be read");
-    if (bytes->size() > kMaxSpreadsheetBytes)
-        throw tooLarge();
-    co_return PickedSpreadsheet{std::move(*bytes), file.name};
+    co_return PickedSpreadsheet{*path, file.name};
 }
 
 PickFile spreadsheetPicker(std::shared_ptr<FilePicker> files) {

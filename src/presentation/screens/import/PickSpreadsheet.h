@@ -2,7 +2,6 @@
 
 #include "presentation/platform/FileTypeGroup.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -14,9 +13,10 @@
 class FilePicker;
 class QWidget;
 
-// A spreadsheet the user picked: every byte of it and its file name (without the folder).
+// A spreadsheet the user picked: where it is and its file name (without the folder). The reader
+// reads it from there, so a large workbook is never held in memory whole.
 struct PickedSpreadsheet {
-    QByteArray bytes;
+    QString path;
     QString name;
 };
 
@@ -31,8 +31,8 @@ inline constexpr qint64 kMaxSpreadsheetBytes = 26'214'400;
 [[nodiscard]] FileTypeGroup spreadsheetTypes();
 
 // The platform's open dialog for a spreadsheet. A file over kMaxSpreadsheetBytes throws
-// ImportFileException before a byte of it is read; the bytes are read on a worker thread. A file that
-// cannot be read throws std::runtime_error.
+// ImportFileException before a byte of it is read; a file that cannot be read (tried on a worker
+// thread) throws std::runtime_error.
 [[nodiscard]] QCoro::Task<std::optional<PickedSpreadsheet>> pickSpreadsheet(std::shared_ptr<FilePicker> files,
                                                                             QWidget* context);
 

@@ -127,7 +127,8 @@ TEST_F(ImportWizardFixture, FilesThatCannotBeImportedLeaveASentenceOnTheFileStep
     ASSERT_TRUE(QFile::setPermissions(large, QFileDevice::Permissions()));
     const QByteArray damagedBytes = QByteArray("PK\x03\x04", 4) + QByteArray("not really a workbook");
     const QString damaged = writeFile(QStringLiteral("damaged.xlsx"), damagedBytes);
-    const QString readerSentence = readSpreadsheetFile({damagedBytes, QStringLiteral("damaged.xlsx")}).error;
+    const QString readerSentence =
+        readSpreadsheetFile({damagedBytes, QStringLiteral("damaged.xlsx"), {}}).error;
     ASSERT_FALSE(readerSentence.isEmpty());
     const QString blank = writeCsv(QStringLiteral("blank.csv"), {QStringLiteral(" , "), QString()});
     const QString missing = m_db.filePath(QStringLiteral("gone.csv"));
@@ -169,8 +170,11 @@ TEST_F(ImportWizardFixture, AFileOfExactlyTheLimitIsRead) {
     m_files->answers.push_back(path);
     const std::optional<PickedSpreadsheet> picked = testsupport::awaitTask(pickSpreadsheet(m_files, nullptr));
     ASSERT_TRUE(picked.has_value());
-    EXPECT_EQ(picked->bytes.size(), kMaxSpreadsheetBytes);
+    EXPECT_EQ(picked->path, path);
     EXPECT_EQ(picked->name, QStringLiteral("limit.csv"));
+    // The reader takes it too: it reads every byte and finds them no text.
+    EXPECT_EQ(readSpreadsheetFile({{}, picked->name, picked->path}).error,
+              QStringLiteral("This file is not a CSV or Excel (.xlsx) file."));
 }
 
 TEST_F(ImportWizardFixture, OnlySheetsWithDataAreOfferedEachWithItsRowCount) {
