@@ -3,15 +3,63 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPromise>
+#include <QResource>
 #include <QThreadPool>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+
+namespace {
+
+constexpr QLatin1String kPicturesFolder(":/assets/images/");
+constexpr QLatin1String kPngSuffix(".png");
+constexpr qsizetype kPixelsHeader = 12;
+
+// The build decodes the pictures the first frame draws (tools/AssetPixels.cpp): ":/assets/pixels/<name>"
+// holds ":/assets/images/<name>.png" as rows of premultiplied ARGB after "QPX1", the width and the height.
+QString pixelsPathFor(const QString& path) {
+    if (!path.startsWith(kPicturesFolder) || !path.endsWith(kPngSuffix))
+        return {};
+    const QStringView name = QStringView(path).sliced(kPicturesFolder.size()).chopped(kPngSuffix.size());
+    return QStringLiteral(":/assets/pixels/") + name.toString();
+}
+
+// A null image when the resource does not hold pixels of that form.
+QImage readPixels(const QResource& resource) {
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    const auto* data = reinterpret_cast<const char*>(resource.data());
+    const qint64 size = resource.size();
+    if (!data || size < kPixelsHeader || std::memcmp(data, "QPX1", 4) != 0)
+        return {};
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::memcpy(&width, data + 4, sizeof width);
+    std::memcpy(&height, data + 8, sizeof height);
+    const qint64 row = static_cast<qint64>(width) * 4;
+    if (width == 0 || height == 0 || width > 16384 || height > 16384 || size != kPixelsHeader + row * height)
+        return {};
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    // Copied row by row: the resource's bytes need not be aligned as a picture's rows must be.
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), data + kPixelsHeader + row * y, static_cast<size_t>(row));
+    return image;
+}
+
+} // namespace
 
 QPixmap AssetPicture::load(const QString& path) {
     return QPixmap::fromImage(decode(path));
 }
 
 QImage AssetPicture::decode(const QString& path) {
+    if (const QString pixels = pixelsPathFor(path); !pixels.isEmpty()) {
+        if (QImage image = readPixels(QResource(pixels)); !image.isNull())
+            return image;
+    }
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (format.isEmpty())
         return {};
@@ -21,6 +69,11 @@ QImage AssetPicture::decode(const QString& path) {
 }
 
 QFuture<QImage> AssetPicture::decodeInBackground(const QString& path) {
+    // A picture the build decoded is a copy away: no thread is worth starting for it.
+    if (const QString pixels = pixelsPathFor(path); !pixels.isEmpty()) {
+        if (QImage image = readPixels(QResource(pixels)); !image.isNull())
+            return QtFuture::makeReadyFuture(std::move(image));
+    }
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> future = promise->future();
     promise->start();

@@ -12,6 +12,10 @@
 // A picture a page will draw soon can be decoded on a worker thread meanwhile (`decodeInBackground`);
 // `take` then hands it over on the UI thread, or decodes it there when the worker is not done yet,
 // so drawing never waits for a thread.
+//
+// The pictures of the first frame (the brand mark, the first introduction slide) are decoded by the
+// build instead (theme/CMakeLists.txt): for those, both only copy the pixels out of the library, with
+// no reader, plugin or thread at all.
 class AssetPicture {
 public:
     // A null pixmap when the file is missing, has no suffix or does not decode as its suffix says.
