@@ -40,12 +40,20 @@ QImage readPixels(const QResource& resource) {
     const qint64 row = static_cast<qint64>(width) * 4;
     if (width == 0 || height == 0 || width > 16384 || height > 16384 || size != kPixelsHeader + row * height)
         return {};
+    const char* pixels = data + kPixelsHeader;
+    // Where the rows lie as a picture's rows must (the resource data starts 16-byte aligned and each
+    // picture's length prefix and header take 16 bytes), the picture is the library's own bytes,
+    // read-only and never copied: copying a large picture into fresh memory costs a page fault every
+    // 4 KiB.
+    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0)
+        return QImage(reinterpret_cast<const uchar*>(pixels), static_cast<int>(width),
+                      static_cast<int>(height), static_cast<qsizetype>(row),
+                      QImage::Format_ARGB32_Premultiplied);
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
-    // Copied row by row: the resource's bytes need not be aligned as a picture's rows must be.
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), data + kPixelsHeader + row * y, static_cast<size_t>(row));
+        std::memcpy(image.scanLine(y), pixels + row * y, static_cast<size_t>(row));
     return image;
 }
 
