@@ -1,9 +1,10 @@
 #include "theme/AssetPicture.h"
 
+#include "theme/ResourceBytes.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPromise>
-#include <QResource>
 #include <QThreadPool>
 
 #include <cstdint>
@@ -26,12 +27,11 @@ QString pixelsPathFor(const QString& path) {
 }
 
 // A null image when the resource does not hold pixels of that form.
-QImage readPixels(const QResource& resource) {
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
-        return {};
-    const auto* data = reinterpret_cast<const char*>(resource.data());
-    const qint64 size = resource.size();
-    if (!data || size < kPixelsHeader || std::memcmp(data, "QPX1", 4) != 0)
+QImage readPixels(const QString& path) {
+    const QByteArrayView bytes = ResourceBytes::inLibrary(path);
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    if (size < kPixelsHeader || std::memcmp(data, "QPX1", 4) != 0)
         return {};
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -65,7 +65,7 @@ QPixmap AssetPicture::load(const QString& path) {
 
 QImage AssetPicture::decode(const QString& path) {
     if (const QString pixels = pixelsPathFor(path); !pixels.isEmpty()) {
-        if (QImage image = readPixels(QResource(pixels)); !image.isNull())
+        if (QImage image = readPixels(pixels); !image.isNull())
             return image;
     }
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
@@ -79,7 +79,7 @@ QImage AssetPicture::decode(const QString& path) {
 QFuture<QImage> AssetPicture::decodeInBackground(const QString& path) {
     // A picture the build decoded is a copy away: no thread is worth starting for it.
     if (const QString pixels = pixelsPathFor(path); !pixels.isEmpty()) {
-        if (QImage image = readPixels(QResource(pixels)); !image.isNull())
+        if (QImage image = readPixels(pixels); !image.isNull())
             return QtFuture::makeReadyFuture(std::move(image));
     }
     auto promise = std::make_shared<QPromise<QImage>>();
