@@ -1,6 +1,6 @@
 #include "theme/AppIcons.h"
 
-#include "theme/ResourceBytes.h"
+#include "theme/AssetPicture.h"
 
 #include <QGlyphRun>
 #include <QPainter>

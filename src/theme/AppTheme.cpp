@@ -1,8 +1,8 @@
 #include "theme/AppTheme.h"
 
+#include "theme/AssetPicture.h"
 #include "theme/ClickCursor.h"
 #include "theme/KitStyle.h"
-#include "theme/ResourceBytes.h"
 #include "theme/SystemTheme.h"
 #include "theme/WheelGuard.h"
 

@@ -1,10 +1,9 @@
 #include "theme/AssetPicture.h"
 
-#include "theme/ResourceBytes.h"
-
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPromise>
+#include <QResource>
 #include <QThreadPool>
 
 #include <cstdint>
@@ -100,4 +99,19 @@ QPixmap AssetPicture::take(const QFuture<QImage>& pending, const QString& path) 
     if (pending.isValid() && pending.isFinished() && pending.resultCount() > 0)
         return QPixmap::fromImage(pending.result());
     return load(path);
+}
+
+QByteArrayView ResourceBytes::inLibrary(const QString& path) {
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
+        !resource.data())
+        return {};
+    return QByteArrayView(reinterpret_cast<const char*>(resource.data()),
+                          static_cast<qsizetype>(resource.size()));
+}
+
+QByteArray ResourceBytes::of(const QString& path) {
+    if (const QByteArrayView bytes = inLibrary(path); !bytes.isEmpty())
+        return QByteArray::fromRawData(bytes.data(), bytes.size());
+    return QResource(path).uncompressedData();
 }

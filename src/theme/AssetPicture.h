@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QFuture>
 #include <QImage>
 #include <QPixmap>
@@ -25,4 +27,15 @@ public:
 
     [[nodiscard]] static QFuture<QImage> decodeInBackground(const QString& path);
     [[nodiscard]] static QPixmap take(const QFuture<QImage>& pending, const QString& path);
+};
+
+// The bytes of the app's resources. rcc leaves the fonts and the pictures the build decoded
+// uncompressed, and those are read where they lie in the library (which stays loaded as long as the
+// process): no file read, no copy, no fresh memory to fault in.
+class ResourceBytes {
+public:
+    // Empty when the resource is missing or stored compressed.
+    [[nodiscard]] static QByteArrayView inLibrary(const QString& path);
+    // The library's own bytes, or a compressed resource unpacked into a copy; empty when missing.
+    [[nodiscard]] static QByteArray of(const QString& path);
 };
