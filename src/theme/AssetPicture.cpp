@@ -76,7 +76,7 @@ QImage AssetPicture::decode(const QString& path) {
 }
 
 QFuture<QImage> AssetPicture::decodeInBackground(const QString& path) {
-    // A picture the build decoded is a copy away: no thread is worth starting for it.
+    // A picture the build decoded lies in the library already: no thread is worth starting for it.
     if (const QString pixels = pixelsPathFor(path); !pixels.isEmpty()) {
         if (QImage image = readPixels(pixels); !image.isNull())
             return QtFuture::makeReadyFuture(std::move(image));

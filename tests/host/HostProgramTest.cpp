@@ -145,6 +145,8 @@ TEST_F(HostProgramTest, ShowsTheWindowCentredOnTheFirstFrameAndQuitsWithZeroWhen
     EXPECT_EQ(r.value(QStringLiteral("physical")), QStringLiteral("1180x680"));
     EXPECT_EQ(r.value(QStringLiteral("minimum")), QStringLiteral("900x620"));
     EXPECT_EQ(r.value(QStringLiteral("viewFills")), QStringLiteral("1"));
+    // A page its screen built while the window was being shown is laid out before the first paint.
+    EXPECT_EQ(r.value(QStringLiteral("firstPaintLaidOut")), QStringLiteral("1"));
     EXPECT_EQ(r.value(QStringLiteral("organisation")), QStringLiteral("Quillora/Quillora"));
     const QRect window = rectOf(r.value(QStringLiteral("geometry")));
     const QRect available = rectOf(r.value(QStringLiteral("available")));
