@@ -69,6 +69,7 @@ protected:
         page->setAutoFillBackground(true);
         new FirstPaintWatch(page, m_app);
         m_stack->addWidget(page);
+        m_stack->setCurrentWidget(page);
     }
 
 private:
