@@ -97,6 +97,11 @@ void HostWindow::attachChildView(QWidget* child) {
 
 void HostWindow::reveal() {
     showNormal();
+    // Layouts the first screen changed while it was being shown (a page built for the size it got
+    // then) are applied now, before the window's first exposure paints it. Left to the event loop,
+    // the first frame would show those pages at their widgets' initial size and a second one would
+    // correct it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void HostWindow::applyTitleBarTheme() {

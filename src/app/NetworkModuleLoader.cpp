@@ -1,7 +1,9 @@
 // The network services of the program's module: data/network.so beside this module, loaded at the
-// first call, so neither it nor Qt Network and the libraries behind them (TLS, proxy, Kerberos, the
-// keychain) are mapped before the first frame. The tests and tools link the services instead
-// (LinkedNetworkServices.cpp); this file is built into the module alone.
+// first call, so neither it nor Qt Network and the libraries behind them (TLS, proxy, Kerberos) are
+// mapped before the first frame. The credential store comes from data/credentials.so, which maps
+// the keychain alone: a returning user's token is read before the first frame. The tests and tools
+// link the services instead (LinkedNetworkServices.cpp, LinkedCredentialServices.cpp); this file is
+// built into the module alone.
 
 #include "app/LateLibrary.h"
 #include "services/NetworkServices.h"
@@ -23,9 +25,6 @@ public:
         return std::make_unique<Server>(m_reason);
     }
     QCoro::Task<bool> askToComeForward(QString, std::chrono::milliseconds) override { co_return false; }
-    std::unique_ptr<TokenStore> makeCredentialStore(QString) override {
-        return std::make_unique<UnavailableTokenStore>();
-    }
 
 private:
     class Client final : public HttpClient {
@@ -56,10 +55,28 @@ private:
     QString m_reason;
 };
 
+// What a build without a loadable credentials library gets: a store that fails every call, so the
+// session lasts as long as the process.
+class UnavailableCredentialServices final : public CredentialServices {
+public:
+    explicit UnavailableCredentialServices(const QString&) {}
+
+    std::unique_ptr<TokenStore> makeCredentialStore(QString) override {
+        return std::make_unique<UnavailableTokenStore>();
+    }
+};
+
 } // namespace
 
 NetworkServices& networkServices() {
     static NetworkServices& services = LateLibrary::services<NetworkServices, UnavailableNetworkServices>(
         kLibraryName, kEntryPoint, "network");
+    return services;
+}
+
+CredentialServices& credentialServices() {
+    static CredentialServices& services =
+        LateLibrary::services<CredentialServices, UnavailableCredentialServices>(
+            "credentials.so", "quillora_credential_services", "credentials");
     return services;
 }

@@ -9,7 +9,7 @@ KeychainTokenStore::~KeychainTokenStore() = default;
 
 TokenStore& KeychainTokenStore::store() {
     if (!m_store)
-        m_store = networkServices().makeCredentialStore(m_service);
+        m_store = credentialServices().makeCredentialStore(m_service);
     return *m_store;
 }
 

@@ -98,9 +98,19 @@ public:
     // `patience`, trying again meanwhile (it may hold its lock a moment before it listens).
     [[nodiscard]] virtual QCoro::Task<bool> askToComeForward(QString name,
                                                              std::chrono::milliseconds patience) = 0;
-    // The entry `auth_token` of `service` in the credential store, with no plain-text fallback.
-    [[nodiscard]] virtual std::unique_ptr<TokenStore> makeCredentialStore(QString service) = 0;
 };
 
 // The process's network services: linked in, or loaded on this first call.
 NetworkServices& networkServices();
+
+// The credential store, apart from the network services: a returning user's token is read before the
+// first frame, and that loads the keychain alone, not Qt Network and what it brings.
+class CredentialServices {
+public:
+    virtual ~CredentialServices() = default;
+    // The entry `auth_token` of `service` in the credential store, with no plain-text fallback.
+    [[nodiscard]] virtual std::unique_ptr<TokenStore> makeCredentialStore(QString service) = 0;
+};
+
+// The process's credential services: linked in, or loaded on this first call.
+CredentialServices& credentialServices();

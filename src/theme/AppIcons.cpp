@@ -1,23 +1,18 @@
 #include "theme/AppIcons.h"
 
+#include "theme/AssetPicture.h"
+
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
-#include <QResource>
 
 namespace {
 
 // Read once; each drawing makes its own face from it (cheap), so no font object outlives the
-// application's font machinery at exit. An uncompressed resource (rcc leaves fonts so) is used
-// where it lies in the library, without a copy.
+// application's font machinery at exit.
 const QByteArray& iconFontData() {
-    static const QByteArray data = [] {
-        const QResource resource(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
-        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
-            return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
-                                           static_cast<qsizetype>(resource.size()));
-        return resource.uncompressedData();
-    }();
+    static const QByteArray data =
+        ResourceBytes::of(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
     return data;
 }
 

@@ -1,5 +1,6 @@
 #include "theme/AppTheme.h"
 
+#include "theme/AssetPicture.h"
 #include "theme/ClickCursor.h"
 #include "theme/KitStyle.h"
 #include "theme/SystemTheme.h"
@@ -84,7 +85,9 @@ bool registerFaces(std::initializer_list<const char*> files) {
         if (registered.contains(file))
             continue;
         registered.insert(file);
-        if (QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/") + QLatin1String(file)) < 0)
+        // The font database keeps the bytes it is given: a file read would only copy them first.
+        const QByteArray data = ResourceBytes::of(QStringLiteral(":/assets/fonts/") + QLatin1String(file));
+        if (data.isEmpty() || QFontDatabase::addApplicationFontFromData(data) < 0)
             allLoaded = false;
     }
     return allLoaded;

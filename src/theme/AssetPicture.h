@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QFuture>
 #include <QImage>
 #include <QPixmap>
@@ -12,6 +14,10 @@
 // A picture a page will draw soon can be decoded on a worker thread meanwhile (`decodeInBackground`);
 // `take` then hands it over on the UI thread, or decodes it there when the worker is not done yet,
 // so drawing never waits for a thread.
+//
+// The pictures of the first frame (the brand mark, the first introduction slide) are decoded by the
+// build instead (theme/CMakeLists.txt): for those, both only copy the pixels out of the library, with
+// no reader, plugin or thread at all.
 class AssetPicture {
 public:
     // A null pixmap when the file is missing, has no suffix or does not decode as its suffix says.
@@ -21,4 +27,15 @@ public:
 
     [[nodiscard]] static QFuture<QImage> decodeInBackground(const QString& path);
     [[nodiscard]] static QPixmap take(const QFuture<QImage>& pending, const QString& path);
+};
+
+// The bytes of the app's resources. rcc leaves the fonts and the pictures the build decoded
+// uncompressed, and those are read where they lie in the library (which stays loaded as long as the
+// process): no file read, no copy, no fresh memory to fault in.
+class ResourceBytes {
+public:
+    // Empty when the resource is missing or stored compressed.
+    [[nodiscard]] static QByteArrayView inLibrary(const QString& path);
+    // The library's own bytes, or a compressed resource unpacked into a copy; empty when missing.
+    [[nodiscard]] static QByteArray of(const QString& path);
 };

@@ -145,6 +145,8 @@ TEST_F(HostProgramTest, ShowsTheWindowCentredOnTheFirstFrameAndQuitsWithZeroWhen
     EXPECT_EQ(r.value(QStringLiteral("physical")), QStringLiteral("1180x680"));
     EXPECT_EQ(r.value(QStringLiteral("minimum")), QStringLiteral("900x620"));
     EXPECT_EQ(r.value(QStringLiteral("viewFills")), QStringLiteral("1"));
+    // A page its screen built while the window was being shown is laid out before the first paint.
+    EXPECT_EQ(r.value(QStringLiteral("firstPaintLaidOut")), QStringLiteral("1"));
     EXPECT_EQ(r.value(QStringLiteral("organisation")), QStringLiteral("Quillora/Quillora"));
     const QRect window = rectOf(r.value(QStringLiteral("geometry")));
     const QRect available = rectOf(r.value(QStringLiteral("available")));
@@ -159,7 +161,7 @@ TEST_F(HostProgramTest, ShowsTheWindowCentredOnTheFirstFrameAndQuitsWithZeroWhen
 // right after its first frame instead of running until closed.
 TEST_F(HostProgramTest, TheRealAppEndsWithZeroRightAfterItsFirstFrameWhenAskedTo) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORA_REAL_APP_LIBRARY), m_library));
-    for (const char* late : {"network.so", "printing.so"})
+    for (const char* late : {"network.so", "credentials.so", "printing.so"})
         ASSERT_TRUE(QFile::copy(
             QFileInfo(QStringLiteral(QUILLORA_REAL_APP_LIBRARY)).dir().filePath(QLatin1String(late)),
             QFileInfo(m_library).dir().filePath(QLatin1String(late))));
@@ -178,6 +180,25 @@ TEST_F(HostProgramTest, TheRealAppDrawsANewUsersFirstFrameWithoutItsLateLibrarie
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("data/Quillora/Quillora/tovrin.db"))));
+}
+
+// A returning user's stored session is read before the first frame, through the credentials library
+// alone: the network library (Qt Network and all behind it) still loads only after that frame.
+TEST_F(HostProgramTest, TheRealAppReadsAReturningUsersSessionWithoutItsNetworkLibrary) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORA_REAL_APP_LIBRARY), m_library));
+    const QString credentials = QStringLiteral("credentials.so");
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(QUILLORA_REAL_APP_LIBRARY)).dir().filePath(credentials),
+                            QFileInfo(m_library).dir().filePath(credentials)));
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("config/Quillora"))));
+    QFile settings(m_home.filePath(QStringLiteral("config/Quillora/Quillora.conf")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\nonboarded=true\nauth_token_secure=true\n");
+    settings.close();
+    const HostRun run = start({}, {}, true);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : run.errorLines)
+        EXPECT_FALSE(line.contains(QLatin1String("library cannot be loaded"))) << line.toStdString();
 }
 
 TEST_F(HostProgramTest, ExitAfterTheFirstFrameComesBeforeTheAppCouldCloseItsWindow) {

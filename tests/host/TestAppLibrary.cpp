@@ -8,13 +8,16 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStackedLayout>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -23,6 +26,55 @@ struct TestApp {
     QStringList plugins;
     QPointer<QWidget> view;
     bool hiddenBeforeContent = false;
+    // Whether the page a screen built while being shown filled it when first painted.
+    std::optional<bool> firstPaintLaidOut;
+};
+
+// Records whether the page it watches fills its screen when it first paints.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget* page, TestApp* app)
+        : QObject(page)
+        , m_page(page)
+        , m_app(app) {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_page && event->type() == QEvent::Paint && !m_app->firstPaintLaidOut)
+            m_app->firstPaintLaidOut = m_page->size() == m_page->parentWidget()->size();
+        return false;
+    }
+
+private:
+    QWidget* m_page;
+    TestApp* m_app;
+};
+
+// A screen that builds its page once it knows its size, as the app's screens that lay out for the
+// width they get do: the page joins its layout while the window is being shown.
+class SizedScreen : public QWidget {
+public:
+    explicit SizedScreen(TestApp* app)
+        : m_app(app)
+        , m_stack(new QStackedLayout(this)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (m_stack->count() > 0)
+            return;
+        auto* page = new QLabel(QStringLiteral("Quillora test app"));
+        page->setAutoFillBackground(true);
+        new FirstPaintWatch(page, m_app);
+        m_stack->addWidget(page);
+        m_stack->setCurrentWidget(page);
+    }
+
+private:
+    TestApp* m_app;
+    QStackedLayout* m_stack;
 };
 
 void print(const QString& key, const QString& value) {
@@ -52,6 +104,8 @@ void report(TestApp* app) {
           QStringLiteral("%1x%2").arg(window->minimumWidth()).arg(window->minimumHeight()));
     print(QStringLiteral("viewFills"),
           app->view->geometry() == window->rect() ? QStringLiteral("1") : QStringLiteral("0"));
+    print(QStringLiteral("firstPaintLaidOut"),
+          app->firstPaintLaidOut ? QString::number(*app->firstPaintLaidOut ? 1 : 0) : QStringLiteral("none"));
     print(QStringLiteral("organisation"),
           QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName());
     // A non-modal dialog of the app stays open while the main window closes.
@@ -94,8 +148,7 @@ extern "C" Q_DECL_EXPORT bool quillora_app_main(const QuilloraAppLaunch* launch,
     app->view = static_cast<QWidget*>(launch->view);
     QTimer::singleShot(400, app->view, [app] {
         app->hiddenBeforeContent = !app->view->window()->isVisible();
-        auto* label = new QLabel(QStringLiteral("Quillora test app"));
-        app->view->layout()->addWidget(label);
+        app->view->layout()->addWidget(new SizedScreen(app));
         waitForWindow(app);
     });
     instance->app = app;

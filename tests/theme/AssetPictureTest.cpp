@@ -1,6 +1,7 @@
 #include "theme/AssetPicture.h"
 #include "support/Waiting.h"
 
+#include <QImageReader>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,4 +39,25 @@ TEST(AssetPictureTest, TakingBeforeTheWorkerIsDoneDecodesOnTheSpot) {
     QFuture<QImage> pending = AssetPicture::decodeInBackground(path);
     EXPECT_EQ(AssetPicture::take(pending, path).size(), QSize(640, 480));
     EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, testsupport::kEventWaitMs));
+}
+
+// The brand mark and the first introduction slide are decoded by the build: the same pixels as their
+// PNG files, read from the library without a copy.
+TEST(AssetPictureTest, PicturesTheBuildDecodedAreTheirFilesPixels) {
+    for (const char* name : {"brand_mark", "onboarding_stock"}) {
+        SCOPED_TRACE(name);
+        const QString path = QStringLiteral(":/assets/images/%1.png").arg(QLatin1String(name));
+        QImageReader reader(path, "png");
+        const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(expected.isNull());
+        const QByteArrayView pixels =
+            ResourceBytes::inLibrary(QStringLiteral(":/assets/pixels/") + QLatin1String(name));
+        ASSERT_FALSE(pixels.isEmpty());
+        const QImage decoded = AssetPicture::decode(path);
+        EXPECT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(decoded, expected);
+        const auto at = reinterpret_cast<quintptr>(decoded.constBits());
+        const auto from = reinterpret_cast<quintptr>(pixels.data());
+        EXPECT_TRUE(at >= from && at < from + static_cast<quintptr>(pixels.size()));
+    }
 }

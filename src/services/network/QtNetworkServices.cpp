@@ -1,7 +1,5 @@
 #include "services/network/QtNetworkServices.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <QDeadlineTimer>
 #include <QHttpMultiPart>
 #include <QLocalServer>
@@ -14,7 +12,6 @@
 
 #include <QCoro/QCoroLocalSocket>
 #include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
 namespace {
@@ -215,58 +212,6 @@ private:
     QLocalServer m_server;
 };
 
-const QString kCredentialEntry = QStringLiteral("auth_token");
-
-template <typename JobType> std::unique_ptr<JobType> makeJob(const QString& service) {
-    auto job = std::make_unique<JobType>(service);
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    job->setKey(kCredentialEntry);
-    return job;
-}
-
-template <typename JobType> QCoro::Task<void> run(JobType& job) {
-    job.start();
-    co_await qCoro(&job, &QKeychain::Job::finished);
-}
-
-class QtKeychainStore final : public TokenStore {
-public:
-    explicit QtKeychainStore(QString service)
-        : m_service(std::move(service)) {}
-
-    QCoro::Task<ReadResult> read() override {
-        auto job = makeJob<QKeychain::ReadPasswordJob>(m_service);
-        co_await run(*job);
-        ReadResult result;
-        if (job->error() == QKeychain::NoError)
-            result.token = job->textData();
-        else if (job->error() != QKeychain::EntryNotFound)
-            result.error = job->errorString();
-        co_return result;
-    }
-
-    QCoro::Task<std::optional<QString>> write(QString token) override {
-        auto job = makeJob<QKeychain::WritePasswordJob>(m_service);
-        job->setTextData(token);
-        co_await run(*job);
-        if (job->error() != QKeychain::NoError)
-            co_return job->errorString();
-        co_return std::nullopt;
-    }
-
-    QCoro::Task<std::optional<QString>> remove() override {
-        auto job = makeJob<QKeychain::DeletePasswordJob>(m_service);
-        co_await run(*job);
-        if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-            co_return job->errorString();
-        co_return std::nullopt;
-    }
-
-private:
-    QString m_service;
-};
-
 } // namespace
 
 std::shared_ptr<HttpClient> QtNetworkServices::makeHttpClient() {
@@ -312,8 +257,4 @@ QCoro::Task<bool> QtNetworkServices::askToComeForward(QString name, std::chrono:
         co_await pause;
     }
     co_return false;
-}
-
-std::unique_ptr<TokenStore> QtNetworkServices::makeCredentialStore(QString service) {
-    return std::make_unique<QtKeychainStore>(std::move(service));
 }

@@ -29,8 +29,12 @@ void SlidePager::addPage(QWidget* page) {
     page->setParent(this);
     m_pages.push_back(page);
     // Shown by placing it: only the pages in view are polished and laid out, once the pager has
-    // its size.
-    placePages();
+    // its size. Until then each page waits hidden; showing one earlier would lay it out at the size
+    // of a widget not placed yet, only to lay it out again at the size it shows at.
+    if (testAttribute(Qt::WA_Resized))
+        placePages();
+    else
+        page->hide();
 }
 
 QWidget* SlidePager::page(int index) const {

@@ -34,14 +34,14 @@ qreal trackTopBelow(qreal rowHeight) {
     return rowHeight + kBarCaptionGap + QFontMetricsF(barCaptionFont()).height() + kBarTrackGap;
 }
 
-struct BarRow {
+struct ValueBarFirstRow {
     ReportLines label;
     qreal valueWidth = 0;
     qreal height = 0;
 };
 
-BarRow firstRow(const ValueBarLine& line, qreal width) {
-    BarRow row;
+ValueBarFirstRow firstRow(const ValueBarLine& line, qreal width) {
+    ValueBarFirstRow row;
     const QFontMetricsF valueMetrics(barValueFont());
     row.valueWidth = valueMetrics.horizontalAdvance(line.value);
     row.label = ReportLines::wrap(line.label, barLabelFont(),
@@ -81,7 +81,7 @@ void ValueBarLine::paint(QPainter& painter, const QRectF& box) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.topLeft());
     const qreal width = box.width();
-    const BarRow row = firstRow(*this, width);
+    const ValueBarFirstRow row = firstRow(*this, width);
     painter.setPen(AppTheme::ink);
     painter.setFont(barLabelFont());
     row.label.paint(painter, {0, 0}, width - row.valueWidth - kBarValueGap);
