@@ -26,3 +26,16 @@ public:
     [[nodiscard]] static QList<SheetTable> read(QIODevice& device, const XlsxLimits& limits = {},
                                                 const SheetLimits& kept = {});
 };
+
+// XlsxReader's reads as an object, for the program's module: it defines XlsxReader::read itself and
+// forwards to the reader of data/xlsx.so (services/import/XlsxModule.cpp), loaded at the first
+// workbook read, so neither it nor QuaZip and the libraries behind it are mapped before the first
+// frame. The tests and tools link the reader instead.
+class XlsxReading {
+public:
+    virtual ~XlsxReading() = default;
+    [[nodiscard]] virtual QList<SheetTable> read(const QByteArray& bytes, const XlsxLimits& limits,
+                                                 const SheetLimits& kept) = 0;
+    [[nodiscard]] virtual QList<SheetTable> read(QIODevice& device, const XlsxLimits& limits,
+                                                 const SheetLimits& kept) = 0;
+};
