@@ -161,7 +161,7 @@ TEST_F(HostProgramTest, ShowsTheWindowCentredOnTheFirstFrameAndQuitsWithZeroWhen
 // right after its first frame instead of running until closed.
 TEST_F(HostProgramTest, TheRealAppEndsWithZeroRightAfterItsFirstFrameWhenAskedTo) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORA_REAL_APP_LIBRARY), m_library));
-    for (const char* late : {"network.so", "credentials.so", "printing.so"})
+    for (const char* late : {"network.so", "credentials.so", "xlsx.so", "printing.so"})
         ASSERT_TRUE(QFile::copy(
             QFileInfo(QStringLiteral(QUILLORA_REAL_APP_LIBRARY)).dir().filePath(QLatin1String(late)),
             QFileInfo(m_library).dir().filePath(QLatin1String(late))));
@@ -172,8 +172,8 @@ TEST_F(HostProgramTest, TheRealAppEndsWithZeroRightAfterItsFirstFrameWhenAskedTo
     EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("data/Quillora/Quillora/tovrin.db"))));
 }
 
-// A new user's first frame needs nothing of the network and printing libraries (they load after that
-// frame): the app draws it even with them missing.
+// A new user's first frame needs nothing of the network, workbook and printing libraries (they load
+// after that frame): the app draws it even with them missing.
 TEST_F(HostProgramTest, TheRealAppDrawsANewUsersFirstFrameWithoutItsLateLibraries) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORA_REAL_APP_LIBRARY), m_library));
     const HostRun run = start({}, {}, true);
