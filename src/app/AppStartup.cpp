@@ -142,9 +142,10 @@ QCoro::Task<> AppStartup::start() {
     std::optional<QString> failure;
     try {
         // The preparation runs up to its first wait (a returning user's stored session, read from the
-        // credential store); the theme is set up on this thread meanwhile, as the stock database is
-        // checked on its worker and the font database is filled from the system's fonts on a pool
-        // thread (the theme's first face registration finds it filled, or waits for it).
+        // credential store); the theme (the font database above all) is set up on this thread
+        // meanwhile, as the stock database is checked on its worker.
+        // The font database is filled from the system's fonts on a pool thread meanwhile, so the
+        // theme's first face registration finds it (or waits for it) instead of filling it here.
         AppTheme::fillFontDatabaseInBackground();
         QCoro::Task<> preparing = prepare();
         applyTheme();
