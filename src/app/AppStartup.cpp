@@ -144,9 +144,6 @@ QCoro::Task<> AppStartup::start() {
         // The preparation runs up to its first wait (a returning user's stored session, read from the
         // credential store); the theme (the font database above all) is set up on this thread
         // meanwhile, as the stock database is checked on its worker.
-        // The font database is filled from the system's fonts on a pool thread meanwhile, so the
-        // theme's first face registration finds it (or waits for it) instead of filling it here.
-        AppTheme::fillFontDatabaseInBackground();
         QCoro::Task<> preparing = prepare();
         applyTheme();
         co_await std::move(preparing);

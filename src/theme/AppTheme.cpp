@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QStyle>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <initializer_list>
@@ -95,14 +94,6 @@ bool registerFaces(std::initializer_list<const char*> files) {
 }
 
 } // namespace
-
-void AppTheme::fillFontDatabaseInBackground() {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
-}
 
 bool AppTheme::loadStartFonts() {
     return registerFaces({"Figtree_400Regular.ttf", "Figtree_500Medium.ttf", "Figtree_600SemiBold.ttf",

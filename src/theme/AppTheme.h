@@ -63,10 +63,6 @@ public:
     // Figtree in every weight and the headings' Hanken Grotesk 800. The lighter Hanken Grotesk weights
     // (the stock tiles' titles) wait for loadFonts(), so the first frame is not kept waiting for them.
     static bool loadStartFonts();
-    // Fills the font database from the system's fonts on a pool thread (its longest step, fontconfig's
-    // set-up and scan), so the first face registration, which needs it filled, finds it done or waits
-    // for it under the database's own lock. Once per process; later calls do nothing.
-    static void fillFontDatabaseInBackground();
     // Gives the application the theme's style, palette, font and style sheet; registers the start faces.
     static void apply(const ThemeData& theme);
 
