@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The performance table, every row printed the same way: the median of paired ratios (ours over the
 # reference, each pair run in turn so that a machine whose speed drifts still gives a fair ratio) and
-# their range [lowest–highest]. Whole processes are timed from outside: wall time by the clock, CPU
-# (user + system) and peak memory by GNU time (/usr/bin/time, Debian's "time" package).
+# their range [lowest–highest]. Whole processes are timed from outside by a small Python runner
+# (bench/run_measured.py): wall time by the clock, CPU (user + system, in microseconds; GNU time's
+# 10 ms steps were too coarse for a start of about 100 ms) and peak memory from the child's rusage.
 #
 #   start    cold start to the first frame vs an empty Qt window (a fresh data folder each run)
 #   load     the stock view's load of 50,000 batches vs a C scan of the same query into structs
@@ -29,7 +30,7 @@ rows=("$@")
 runs=${RUNS:-9}
 export TZ=${TZ:-Asia/Kolkata}
 
-[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (apt-get install time)" >&2; exit 2; }
+[ -x /usr/bin/python3 ] || { echo "needs /usr/bin/python3" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -46,13 +47,7 @@ pair_setup() { :; }
 run_once() {
     local -n cmd=$1
     pair_setup
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f '%U %S %M' -o "$work/time" "${cmd[@]}" > /dev/null 2>&1 ||
-        { echo "${cmd[*]} failed" >&2; exit 1; }
-    end=$(date +%s%N)
-    awk -v wall=$(((end - start) / 1000)) '{ printf "%.3f %.1f %d\n", wall / 1000, ($1 + $2) * 1000, $3 }' \
-        "$work/time"
+    /usr/bin/python3 bench/run_measured.py "${cmd[@]}" || { echo "${cmd[*]} failed" >&2; exit 1; }
 }
 
 # process_pairs LABEL: runs the arrays ours and reference in turn, one warm-up pair, then $runs pairs;
