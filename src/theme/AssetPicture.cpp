@@ -56,6 +56,12 @@ QImage readPixels(const QString& path) {
     return image;
 }
 
+// The pixels the build decoded for `path`; a null image for a picture it did not decode.
+QImage prebuilt(const QString& path) {
+    const QString pixels = pixelsPathFor(path);
+    return pixels.isEmpty() ? QImage() : readPixels(pixels);
+}
+
 } // namespace
 
 QPixmap AssetPicture::load(const QString& path) {
@@ -63,10 +69,8 @@ QPixmap AssetPicture::load(const QString& path) {
 }
 
 QImage AssetPicture::decode(const QString& path) {
-    if (const QString pixels = pixelsPathFor(path); !pixels.isEmpty()) {
-        if (QImage image = readPixels(pixels); !image.isNull())
-            return image;
-    }
+    if (QImage image = prebuilt(path); !image.isNull())
+        return image;
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (format.isEmpty())
         return {};
@@ -77,10 +81,8 @@ QImage AssetPicture::decode(const QString& path) {
 
 QFuture<QImage> AssetPicture::decodeInBackground(const QString& path) {
     // A picture the build decoded lies in the library already: no thread is worth starting for it.
-    if (const QString pixels = pixelsPathFor(path); !pixels.isEmpty()) {
-        if (QImage image = readPixels(pixels); !image.isNull())
-            return QtFuture::makeReadyFuture(std::move(image));
-    }
+    if (QImage image = prebuilt(path); !image.isNull())
+        return QtFuture::makeReadyFuture(std::move(image));
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> future = promise->future();
     promise->start();

@@ -16,8 +16,8 @@
 // so drawing never waits for a thread.
 //
 // The pictures of the first frame (the brand mark, the first introduction slide) are decoded by the
-// build instead (theme/CMakeLists.txt): for those, both only copy the pixels out of the library, with
-// no reader, plugin or thread at all.
+// build instead (theme/CMakeLists.txt): for those, both read the pixels where they lie in the library,
+// with no reader, plugin or thread at all.
 class AssetPicture {
 public:
     // A null pixmap when the file is missing, has no suffix or does not decode as its suffix says.
