@@ -140,7 +140,19 @@ struct ApiClient::Shared {
 
 namespace {
 
+// Calls come from the UI thread only.
+int g_openExchanges = 0;
+
+// Counts an exchange as open for as long as its frame lives, whether it ends or is dropped.
+struct OpenExchange {
+    OpenExchange() { ++g_openExchanges; }
+    ~OpenExchange() { --g_openExchanges; }
+    OpenExchange(const OpenExchange&) = delete;
+    OpenExchange& operator=(const OpenExchange&) = delete;
+};
+
 QCoro::Task<Exchange> exchange(std::shared_ptr<ApiClient::Shared> shared, Call call) {
+    const OpenExchange open;
     Exchange result;
     if (!isSafePath(call.path)) {
         result.error = QStringLiteral("refused path");
@@ -225,6 +237,10 @@ ApiClient::~ApiClient() = default;
 
 QUrl ApiClient::baseUrl() const {
     return m_shared->baseUrl;
+}
+
+int ApiClient::openExchanges() {
+    return g_openExchanges;
 }
 
 QString ApiClient::pathSegment(const QString& id) {

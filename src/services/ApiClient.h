@@ -62,6 +62,10 @@ public:
     // An id made safe as exactly one path segment: "/bills/" + pathSegment(id).
     [[nodiscard]] static QString pathSegment(const QString& id);
 
+    // The exchanges of every client on this thread that are sent and not yet answered. A caller that
+    // is about to take away what answers are read with (a clock, say) waits for none.
+    [[nodiscard]] static int openExchanges();
+
     // Generic calls. `path` starts with "/" and holds already encoded segments; a path with an
     // empty, "." or ".." segment, a "?" or a "#" is not sent and answers status 0.
     [[nodiscard]] QCoro::Task<ApiResponse> getResult(QString path, QString token, ApiQuery query = {},

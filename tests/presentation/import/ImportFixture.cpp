@@ -124,6 +124,9 @@ void ImportFixture::SetUp() {
 void ImportFixture::TearDown() {
     m_gate->open();
     m_win.reset();
+    // A request the test left open is answered while the clock and services it is read with live.
+    EXPECT_TRUE(QTest::qWaitFor([] { return ApiClient::openExchanges() == 0; }, testsupport::kEventWaitMs))
+        << "a request was still open at the end of the test";
     settle();
     m_server.stop();
     settle();

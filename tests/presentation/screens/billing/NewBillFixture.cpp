@@ -66,6 +66,10 @@ void NewBillFixture::SetUp() {
 
 void NewBillFixture::TearDown() {
     m_window.reset();
+    // A request the test left open is answered here, while the clock and services it is read with
+    // live: once they are gone, its answer would arrive in a later test and read freed memory.
+    EXPECT_TRUE(waitUntil([] { return ApiClient::openExchanges() == 0; }))
+        << "a request was still open at the end of the test";
     QApplication::processEvents();
 }
 
