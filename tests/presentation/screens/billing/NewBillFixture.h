@@ -69,7 +69,7 @@ protected:
     [[nodiscard]] const CartItem* item(size_t index) const;
     // A valid GSTIN: the first fourteen characters and their check character.
     static QString validGstin(const QString& first14);
-    // Waits for `done` while the event loop runs; false after three seconds.
+    // Waits for `done` while the event loop runs; false if it never comes (testsupport::kEventWaitMs).
     static bool waitUntil(const std::function<bool()>& done);
 
     // First, so that it is gone last: closing the database runs the event loop, where the answer of a
