@@ -14,8 +14,6 @@
 
 namespace {
 
-using AvatarTest = ProfileFixture;
-
 QByteArray png(int side, QColor colour = Qt::red) {
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(colour);
@@ -25,6 +23,16 @@ QByteArray png(int side, QColor colour = Qt::red) {
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+class AvatarTest : public ProfileFixture {
+protected:
+    // A photo on the fake server. Tests reach no other host: a name lookup still running when the
+    // program ends is reported as a leak.
+    QString servedPhoto() {
+        m_server.on("GET", "/files/me.png", FakeReply::text(200, png(80).toStdString(), "image/png"));
+        return m_server.baseUrl() + "/files/me.png";
+    }
+};
 
 } // namespace
 
@@ -65,8 +73,7 @@ TEST(AvatarFetcherRules, DecodingRefusesOversizedPictures) {
 }
 
 TEST_F(AvatarTest, PhotoIsShownAndFetchedWithoutTheToken) {
-    m_server.on("GET", "/files/me.png", FakeReply::text(200, png(80).toStdString(), "image/png"));
-    signIn("Asha Rao", "asha@shop.in", m_server.baseUrl() + "/files/me.png");
+    signIn("Asha Rao", "asha@shop.in", servedPhoto());
     ProfileScreen* screen = showScreen(800);
     ProfileAvatar* avatar = screen->header()->avatar();
     EXPECT_TRUE(QTest::qWaitFor([&] { return avatar->showsPhoto(); }, testsupport::kEventWaitMs));
@@ -112,8 +119,7 @@ TEST_F(AvatarTest, RemovePhotoIsOfferedOnlyWithAPhoto) {
     for (const bool hasPhoto : {false, true}) {
         SCOPED_TRACE(hasPhoto);
         m_window->hide();
-        signIn("Asha Rao", "asha@shop.in",
-               hasPhoto ? std::optional<QString>("https://cdn.example.invalid/me.png") : std::nullopt);
+        signIn("Asha Rao", "asha@shop.in", hasPhoto ? std::optional<QString>(servedPhoto()) : std::nullopt);
         ProfileScreen* screen = showScreen(800);
         click(screen->header()->avatar());
         ASSERT_NE(onTop<TapTarget>("choosePhoto"), nullptr);
@@ -167,7 +173,7 @@ TEST_F(AvatarTest, PhotoFailures) {
     EXPECT_TRUE(m_server.requestsTo("POST", "/auth/avatar").empty());
     // The server refuses the removal: its sentence is shown.
     m_window->hide();
-    signIn("Asha Rao", "asha@shop.in", "https://cdn.example.invalid/me.png");
+    signIn("Asha Rao", "asha@shop.in", servedPhoto());
     screen = showScreen(800);
     m_server.on("DELETE", "/auth/avatar", FakeReply::json(500, {{"message", "Storage is down."}}));
     click(screen->header()->avatar());
@@ -177,8 +183,10 @@ TEST_F(AvatarTest, PhotoFailures) {
 }
 
 TEST_F(AvatarTest, RemovingThePhotoShowsTheInitials) {
-    signIn("Asha Rao", "asha@shop.in", "https://cdn.example.invalid/me.png");
+    signIn("Asha Rao", "asha@shop.in", servedPhoto());
     ProfileScreen* screen = showScreen(800);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return screen->header()->avatar()->showsPhoto(); }, testsupport::kEventWaitMs));
     m_server.on("DELETE", "/auth/avatar", FakeReply::json(200, {{"user", {{"avatar_url", nullptr}}}}));
     click(screen->header()->avatar());
     click(onTop<TapTarget>("removePhoto"));
