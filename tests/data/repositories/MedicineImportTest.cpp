@@ -357,9 +357,12 @@ TEST_F(MedicineImportTest, OutboxTextsAreTheJsonDumpsOfAwkwardValues) {
 // converts as Qt converts it.
 TEST(StockRowsDateMemoTest, GivesWhatADirectConversionGives) {
     const testsupport::ScopedTimeZone berlin("Europe/Berlin");
-    const QDateTime firstHalfPast = QDateTime(QDate(2024, 10, 27), QTime(2, 30));
-    const QDateTime secondHalfPast =
-        QDateTime::fromMSecsSinceEpoch(firstHalfPast.toMSecsSinceEpoch() + 3'600'000, Qt::LocalTime);
+    // Made from their instants: which 02:30 a wall-clock time of that night names is left to the C
+    // library, whose answer depends on the conversions it made before.
+    const qint64 firstMs = QDateTime(QDate(2024, 10, 27), QTime(0, 30), Qt::UTC).toMSecsSinceEpoch();
+    const QDateTime firstHalfPast = QDateTime::fromMSecsSinceEpoch(firstMs, Qt::LocalTime);
+    const QDateTime secondHalfPast = QDateTime::fromMSecsSinceEpoch(firstMs + 3'600'000, Qt::LocalTime);
+    ASSERT_EQ(firstHalfPast.time(), QTime(2, 30));
     ASSERT_EQ(secondHalfPast.time(), QTime(2, 30));
     const QDateTime skipped(QDate(2024, 3, 31), QTime(2, 30));
     const QDateTime values[] = {
