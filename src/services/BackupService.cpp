@@ -1,5 +1,6 @@
 #include "services/BackupService.h"
 
+#include "core/BackgroundPool.h"
 #include "core/CsvWriter.h"
 #include "data/models/StockImportRow.h"
 #include "data/repositories/MedicineRepository.h"
@@ -230,8 +231,8 @@ QList<Medicine> BackupService::parseBackup(const QByteArray& bytes) {
 }
 
 QCoro::Task<int> BackupService::importJson(QString file) {
-    QFuture<std::variant<QList<Medicine>, QString>> reading =
-        QtConcurrent::run([](const QString& path) { return readBackupFile(path); }, std::move(file));
+    QFuture<std::variant<QList<Medicine>, QString>> reading = QtConcurrent::run(
+        &backgroundPool(), [](const QString& path) { return readBackupFile(path); }, std::move(file));
     const std::variant<QList<Medicine>, QString> read = co_await reading;
     if (const QString* error = std::get_if<QString>(&read))
         throw notABackup(*error);

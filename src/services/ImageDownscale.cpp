@@ -1,5 +1,7 @@
 #include "services/ImageDownscale.h"
 
+#include "core/BackgroundPool.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -77,6 +79,7 @@ QCoro::Task<std::optional<QByteArray>> downscaleToJpeg(QByteArray bytes, int max
     // The future is made in its own statement: temporaries inside a co_await expression are not
     // safe with every compiler we build on.
     QFuture<std::optional<QByteArray>> work = QtConcurrent::run(
+        &backgroundPool(),
         [](const QByteArray& input, int side, int q) { return downscaleToJpegNow(input, side, q); },
         std::move(bytes), maxSide, quality);
     co_return co_await work;

@@ -1,5 +1,7 @@
 #include "services/PickedFile.h"
 
+#include "core/BackgroundPool.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -21,7 +23,8 @@ std::optional<QByteArray> readFileAtMost(const QString& path, qint64 limit) {
 }
 
 QCoro::Task<std::optional<QByteArray>> readFileOnWorker(QString path, qint64 limit) {
-    QFuture<std::optional<QByteArray>> work = QtConcurrent::run(readFileAtMost, std::move(path), limit);
+    QFuture<std::optional<QByteArray>> work =
+        QtConcurrent::run(&backgroundPool(), readFileAtMost, std::move(path), limit);
     co_return co_await work;
 }
 

@@ -1,5 +1,7 @@
 #include "theme/AssetPicture.h"
 
+#include "core/BackgroundPool.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPromise>
@@ -86,7 +88,7 @@ QFuture<QImage> AssetPicture::decodeInBackground(const QString& path) {
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, path] {
+    backgroundPool().start([promise, path] {
         QImage image = decode(path);
         // In the pixel format a pixmap keeps, so handing it over on the UI thread copies nothing.
         if (image.hasAlphaChannel())

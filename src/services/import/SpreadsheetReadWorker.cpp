@@ -1,5 +1,6 @@
 #include "services/import/SpreadsheetReadWorker.h"
 
+#include "core/BackgroundPool.h"
 #include "services/import/ImportFileException.h"
 #include "services/import/SpreadsheetReader.h"
 
@@ -32,6 +33,7 @@ QCoro::Task<SpreadsheetReadAnswer> readSpreadsheetInBackground(SpreadsheetReadRe
     // The future is made in its own statement: temporaries inside a co_await expression are not
     // safe with every compiler we build on.
     QFuture<SpreadsheetReadAnswer> work = QtConcurrent::run(
+        &backgroundPool(),
         [read](const SpreadsheetReadRequest& input) { return readSpreadsheetFile(input, read); },
         std::move(request));
     co_return co_await work;

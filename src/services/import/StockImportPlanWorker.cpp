@@ -1,5 +1,6 @@
 #include "services/import/StockImportPlanWorker.h"
 
+#include "core/BackgroundPool.h"
 #include "services/import/StockImportPlanner.h"
 
 #include <QtConcurrent>
@@ -27,9 +28,11 @@ QCoro::Task<StockImportPlanAnswer> planStockImportInBackground(StockImportPlanRe
                                                                StockImportPlanFunction plan) {
     // The future is made in its own statement: a temporary inside an awaited expression is not safe
     // with every compiler we build on.
-    QFuture<StockImportPlanAnswer> work =
-        QtConcurrent::run([plan = std::move(plan)](
-                              const StockImportPlanRequest& input) { return planStockImport(input, plan); },
-                          std::move(request));
+    QFuture<StockImportPlanAnswer> work = QtConcurrent::run(
+        &backgroundPool(),
+        [plan = std::move(plan)](const StockImportPlanRequest& input) {
+            return planStockImport(input, plan);
+        },
+        std::move(request));
     co_return co_await work;
 }

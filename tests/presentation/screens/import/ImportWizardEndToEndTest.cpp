@@ -1,6 +1,7 @@
 // End to end: a distributor's workbook picked in the wizard, checked and saved through the real stock
 // store, pushed by the sync engine to the trial server and pulled by a second installation.
 #include "../../medicine/FormWindow.h"
+#include "core/BackgroundPool.h"
 
 #include "presentation/screens/import/ImportWizardScreen.h"
 #include "presentation/widgets/AdaptiveLayout.h"
@@ -161,5 +162,5 @@ TEST(ImportWizardEndToEndTest, AWorkbookImportedThroughTheWizardReachesTheOtherI
         ASSERT_TRUE(shopProducts.contains(m.id)) << "the same batch ids on both";
         EXPECT_EQ(m.productId, shopProducts.at(m.id)) << "the same products on both";
     }
-    QThreadPool::globalInstance()->waitForDone();
+    backgroundPool().waitForDone();
 }

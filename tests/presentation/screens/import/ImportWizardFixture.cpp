@@ -2,6 +2,7 @@
 
 #include "../../../services/import/ZipBuilder.h"
 
+#include "core/BackgroundPool.h"
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
 #include "presentation/screens/import/ImportCheckStep.h"
@@ -76,7 +77,7 @@ PlanHold::PlanHold(ImportWizardScreen& wizard)
 
 PlanHold::~PlanHold() {
     m_gate->release(1000);
-    QThreadPool::globalInstance()->waitForDone();
+    backgroundPool().waitForDone();
 }
 
 void PlanHold::release() {
@@ -110,6 +111,10 @@ void chooseItem(QComboBox* box, int index) {
 }
 
 void ImportWizardFixture::SetUp() {
+    // As on a one-core machine: Qt's painting has a single pool thread to split its fills over, and
+    // waits for it, so work of ours holding that thread (a plan held by a test) would stop painting.
+    m_paintThreads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     AppTheme::apply(AppTheme::light());
     m_stock = std::make_unique<MedicineProvider>(m_db.helper(), m_clock);
     testsupport::awaitTask(m_stock->load());
@@ -118,9 +123,10 @@ void ImportWizardFixture::SetUp() {
 
 void ImportWizardFixture::TearDown() {
     m_win.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    backgroundPool().waitForDone();
     settle();
     m_stock.reset();
+    QThreadPool::globalInstance()->setMaxThreadCount(m_paintThreads);
 }
 
 void ImportWizardFixture::openWizard(int width, int height) {

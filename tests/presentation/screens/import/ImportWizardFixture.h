@@ -113,4 +113,5 @@ protected:
     std::shared_ptr<FakeFilePicker> m_files = std::make_shared<FakeFilePicker>();
     std::unique_ptr<formtest::FormWindow> m_win;
     QPointer<ImportWizardScreen> m_wizard;
+    int m_paintThreads = 0;
 };

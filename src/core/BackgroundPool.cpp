@@ -1,0 +1,9 @@
+#include "core/BackgroundPool.h"
+
+#include <QThreadPool>
+
+QThreadPool& backgroundPool() {
+    // Waits for its work when the program ends, as Qt's global pool does.
+    static QThreadPool pool;
+    return pool;
+}
