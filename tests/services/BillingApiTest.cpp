@@ -23,8 +23,11 @@ Json billObject(const std::string& id) {
 
 std::string stockText(const BatchStock& stock) {
     std::string out = "{";
-    for (auto it = stock.cbegin(); it != stock.cend(); ++it)
-        out += (out.size() > 1 ? "," : "") + it.key().toStdString() + ":" + std::to_string(it.value());
+    for (auto it = stock.cbegin(); it != stock.cend(); ++it) {
+        if (out.size() > 1)
+            out += ',';
+        out += it.key().toStdString() + ":" + std::to_string(it.value());
+    }
     return out + "}";
 }
 
@@ -40,26 +43,30 @@ std::string describe(const BillResult& result) {
         std::string operator()(std::monostate) const { return {}; }
         std::string operator()(const BillPricesChanged& r) const {
             std::string out = "prices";
-            for (const StalePrice& p : r.prices)
-                out += " " + p.batchId.toStdString() + "|" + p.name.toStdString() + "|" +
-                       p.batchNo.toStdString() + "|" + std::to_string(p.sentMrpPaise) + "|" +
-                       std::to_string(p.mrpPaise) + "|" + std::to_string(p.batchVersion) + "|" +
-                       std::to_string(p.priceChanged);
+            for (const StalePrice& p : r.prices) {
+                out += ' ';
+                out += p.batchId.toStdString() + "|" + p.name.toStdString() + "|" + p.batchNo.toStdString() +
+                       "|" + std::to_string(p.sentMrpPaise) + "|" + std::to_string(p.mrpPaise) + "|" +
+                       std::to_string(p.batchVersion) + "|" + std::to_string(p.priceChanged);
+            }
             return out;
         }
         std::string operator()(const BillStockShort& r) const {
             std::string out = "short";
-            for (const StockShort& s : r.shorts)
-                out += " " + s.batchId.toStdString() + "|" + s.name.toStdString() + "|" +
-                       s.batchNo.toStdString() + "|" + std::to_string(s.requestedUnits) + "|" +
-                       std::to_string(s.availableUnits);
+            for (const StockShort& s : r.shorts) {
+                out += ' ';
+                out += s.batchId.toStdString() + "|" + s.name.toStdString() + "|" + s.batchNo.toStdString() +
+                       "|" + std::to_string(s.requestedUnits) + "|" + std::to_string(s.availableUnits);
+            }
             return out;
         }
         std::string operator()(const BillBatchesUnavailable& r) const {
             std::string out = "unavailable";
-            for (const UnavailableBatch& b : r.batches)
-                out += " " + b.batchId.toStdString() + "|" + b.name.toStdString() + "|" +
-                       b.batchNo.toStdString() + "|" + b.reason.toStdString();
+            for (const UnavailableBatch& b : r.batches) {
+                out += ' ';
+                out += b.batchId.toStdString() + "|" + b.name.toStdString() + "|" + b.batchNo.toStdString() +
+                       "|" + b.reason.toStdString();
+            }
             return out;
         }
     };

@@ -93,8 +93,11 @@ std::vector<std::string> SyncFixture::rows(const std::string& sql) {
         std::vector<std::string> out;
         while (st.step()) {
             std::string line;
-            for (int i = 0; i < st.columnCount(); ++i)
-                line += (i ? " " : "") + cellText(st, i);
+            for (int i = 0; i < st.columnCount(); ++i) {
+                if (i)
+                    line += ' ';
+                line += cellText(st, i);
+            }
             out.push_back(line);
         }
         return out;

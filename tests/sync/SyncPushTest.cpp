@@ -155,8 +155,8 @@ TEST_F(SyncPushTest, TwoHundredFiftyEntriesGoOutAsTwoHundredAndFifty) {
     onDb([this](SqliteConnection& conn) {
         SqliteTransaction tx(conn);
         for (int i = 0; i < 250; ++i)
-            Outbox::upsert(tx, {{"name", "N" + std::to_string(i)}}, QStringLiteral("p%1").arg(i), 0,
-                           QStringLiteral("products"), m_clock);
+            Outbox::upsert(tx, {{"name", std::string("N").append(std::to_string(i))}},
+                           QStringLiteral("p%1").arg(i), 0, QStringLiteral("products"), m_clock);
         tx.commit();
     });
     sync();

@@ -284,7 +284,7 @@ TEST_F(TrialServerTest, FaultsLoseTheAnswerOrRefuseOnce) {
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
-        const std::string id = "p" + std::to_string(i);
+        const std::string id = std::string("p").append(std::to_string(i));
         m_server->setFault("POST", "/sync/push", cases[i].fault);
         const Json m = mutation("m-" + id, "products", id, nullptr, kProduct);
         EXPECT_EQ(push(Json::array({m}), {}, 0.02).status, cases[i].status);
