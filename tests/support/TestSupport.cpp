@@ -1,9 +1,12 @@
 #include "support/TestSupport.h"
 
+#include "services/ApiClient.h"
 #include "support/TestEnvironment.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <chrono>
 #include <thread>
@@ -30,6 +33,10 @@ ScopedTimeZone::~ScopedTimeZone() {
     else
         qunsetenv("TZ");
     tzset();
+}
+
+bool answerOpenRequests() {
+    return QTest::qWaitFor([] { return ApiClient::openExchanges() == 0; }, kEventWaitMs);
 }
 
 } // namespace testsupport

@@ -24,4 +24,8 @@ private:
     bool m_hadOld = false;
 };
 
+// Runs the event loop until every API request sent has its answer, so that a fixture can take away
+// what answers are read with (a clock, services); false if one never comes (kEventWaitMs).
+[[nodiscard]] bool answerOpenRequests();
+
 } // namespace testsupport

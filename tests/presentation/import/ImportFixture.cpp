@@ -9,6 +9,7 @@
 #include "presentation/screens/import/SupplierBillsScreen.h"
 #include "presentation/widgets/MessageBars.h"
 #include "support/AwaitTask.h"
+#include "support/TestSupport.h"
 #include "support/Waiting.h"
 #include "theme/AppTheme.h"
 
@@ -125,8 +126,7 @@ void ImportFixture::TearDown() {
     m_gate->open();
     m_win.reset();
     // A request the test left open is answered while the clock and services it is read with live.
-    EXPECT_TRUE(QTest::qWaitFor([] { return ApiClient::openExchanges() == 0; }, testsupport::kEventWaitMs))
-        << "a request was still open at the end of the test";
+    EXPECT_TRUE(testsupport::answerOpenRequests()) << "a request was still open at the end of the test";
     settle();
     m_server.stop();
     settle();

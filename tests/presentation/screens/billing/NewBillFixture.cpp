@@ -12,6 +12,7 @@
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "state/BillCart.h"
+#include "support/TestSupport.h"
 #include "support/Waiting.h"
 #include "theme/AppTheme.h"
 
@@ -68,8 +69,7 @@ void NewBillFixture::TearDown() {
     m_window.reset();
     // A request the test left open is answered here, while the clock and services it is read with
     // live: once they are gone, its answer would arrive in a later test and read freed memory.
-    EXPECT_TRUE(waitUntil([] { return ApiClient::openExchanges() == 0; }))
-        << "a request was still open at the end of the test";
+    EXPECT_TRUE(testsupport::answerOpenRequests()) << "a request was still open at the end of the test";
     QApplication::processEvents();
 }
 
