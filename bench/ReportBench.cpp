@@ -3,13 +3,17 @@
 // over three years (one in ten not synced yet, 2,000 of them expiry write-offs), written in time order
 // as a shop writes them, so one batch's movements lie scattered over the file.
 //
-// The runs with index:1 repeat a query on a copy of the database with indexes the schema does not
-// have, to show what they would buy.
+// The runs with index:0 read the file as the previous release left it, without the movement indexes
+// that opening the file now adds (Schema::openingIndexNames); index:1 the same file once this program
+// has opened it. The time that opening took to build them is printed first. Each query is beside the
+// same statement stepped through the C API; a single stock change shows what the indexes cost a write.
 //
 //     build/rel/bench/bench_reports
+#include "core/Clock.h"
 #include "core/Dates.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
+#include "data/repositories/MedicineRepository.h"
 #include "data/repositories/ReportRepository.h"
 #include "domain/reports/ExpiryLoss.h"
 #include "domain/reports/StockValuation.h"
@@ -21,7 +25,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +44,14 @@ constexpr int kWriteOffEvery = kMovements / 2'000;
 const QDateTime kNow(QDate(2024, 3, 5), QTime(12, 0));
 const QDateTime kPastDay(QDate(2023, 3, 5), QTime(12, 0));
 
+// "p12": a prefix and a number. (GCC 12 at -O2 takes a literal in front of a temporary string for an
+// overflowing copy and warns.)
+std::string numbered(const char* prefix, long long number) {
+    std::string text = prefix;
+    text += std::to_string(number);
+    return text;
+}
+
 void check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
         std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
@@ -43,12 +59,14 @@ void check(int rc, sqlite3* db, const char* what) {
     }
 }
 
-// The shop's database file, made once: products and batches through prepared inserts, movements in
-// time order, each against a batch picked by a fixed stride.
+// The shop's database file as the previous release wrote it, made once: products and batches
+// through prepared inserts, movements in time order, each against a batch picked by a fixed stride.
 void writeShop(const QString& path) {
     {
         SqliteConnection schema(path);
         Schema::prepare(schema);
+        for (std::string_view index : Schema::openingIndexNames())
+            schema.exec("DROP INDEX " + std::string(index));
     }
     sqlite3* db = nullptr;
     check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
@@ -63,8 +81,8 @@ void writeShop(const QString& path) {
               -1, &product, nullptr),
           db, "products");
     for (int p = 0; p < kProducts; ++p) {
-        const std::string id = "p" + std::to_string(p);
-        const std::string name = "Medicine " + std::to_string(p);
+        const std::string id = numbered("p", p);
+        const std::string name = numbered("Medicine ", p);
         sqlite3_bind_text(product, 1, id.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(product, 2, name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(product, 3, kCategories[p % 5], -1, SQLITE_STATIC);
@@ -81,9 +99,9 @@ void writeShop(const QString& path) {
                              -1, &batch, nullptr),
           db, "batches");
     for (int b = 0; b < kBatches; ++b) {
-        const std::string id = "b" + std::to_string(b);
-        const std::string productId = "p" + std::to_string(b / 5);
-        const std::string batchNo = "B" + std::to_string(b);
+        const std::string id = numbered("b", b);
+        const std::string productId = numbered("p", b / 5);
+        const std::string batchNo = numbered("B", b);
         const qint64 expiry = epochMs(localMidnight(QDate(2023, 6, 1).addDays((b * 37) % 1500)));
         sqlite3_bind_text(batch, 1, id.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(batch, 2, productId.c_str(), -1, SQLITE_TRANSIENT);
@@ -107,9 +125,9 @@ void writeShop(const QString& path) {
     const qint64 span = epochMs(kNow) - first;
     for (int k = 0; k < kMovements; ++k) {
         const int b = int((qint64(k) * 7919) % kBatches);
-        const std::string id = "m" + std::to_string(k);
-        const std::string batchId = "b" + std::to_string(b);
-        const std::string productId = "p" + std::to_string(b / 5);
+        const std::string id = numbered("m", k);
+        const std::string batchId = numbered("b", b);
+        const std::string productId = numbered("p", b / 5);
         const bool writeOff = k % kWriteOffEvery == kWriteOffEvery - 1;
         sqlite3_bind_text(movement, 1, id.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(movement, 2, batchId.c_str(), -1, SQLITE_TRANSIENT);
@@ -127,10 +145,8 @@ void writeShop(const QString& path) {
     sqlite3_close(db);
 }
 
-// The shop, made once per run, and a copy of it with the indexes the report queries would use: one
-// for each correlated sum (covering it, so no movement row is read) and one for the write-offs. (One
-// index covering both sums does as well for a past day but reads every movement of a batch for the
-// unsynced sum, about 1.5 times the time of these two for the current stock.)
+// The shop, made once per run as the previous release left it, and a copy of it opened by this
+// program, which added the movement indexes.
 struct Shop {
     QTemporaryDir dir;
     QString path = dir.filePath("shop.db");
@@ -139,10 +155,13 @@ struct Shop {
     Shop() {
         writeShop(path);
         QFile::copy(path, indexedPath);
-        SqliteConnection(indexedPath)
-            .exec("CREATE INDEX bench_mov_unsynced ON inv_movements(batch_id, synced, delta_units);"
-                  "CREATE INDEX bench_mov_time ON inv_movements(batch_id, occurred_at, delta_units);"
-                  "CREATE INDEX bench_mov_reason ON inv_movements(reason, occurred_at)");
+        SqliteConnection conn(indexedPath);
+        const auto start = std::chrono::steady_clock::now();
+        Schema::prepare(conn);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "opening a file of %d movements built its indexes in %.0f ms (once)\n",
+                     kMovements, seconds * 1e3);
     }
 
     static Shop& get() {
@@ -174,10 +193,17 @@ template <class Bind, class Read> size_t rawRows(sqlite3* db, const std::string&
     return rows.size();
 }
 
+// The statement ReportRepository runs for the cutoff, stepped through the C API.
 size_t rawStockAsOf(sqlite3* db, qint64 cutoff) {
-    static const std::string sql = ReportRepository::statement(ReportRepository::kStockAsOfLines);
+    static const std::string asOf = ReportRepository::statement(ReportRepository::kStockAsOfLines);
+    static const std::string now = ReportRepository::statement(ReportRepository::kStockNowLines);
+    const bool current = cutoff == ReportRepository::kNoCutoff;
     return rawRows(
-        db, sql, [cutoff](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, cutoff); },
+        db, current ? now : asOf,
+        [cutoff, current](sqlite3_stmt* st) {
+            if (!current)
+                sqlite3_bind_int64(st, 1, cutoff);
+        },
         [](sqlite3_stmt* st, RawRow& r) {
             r.batchId = textAt(st, 0);
             r.productId = textAt(st, 1);
@@ -220,83 +246,174 @@ struct RawDb {
     ~RawDb() { sqlite3_close(db); }
 };
 
-// Argument 0: the schema as it is; 1: the copy with the indexes.
+// Argument 0: the file as the previous release left it; 1: the copy this program opened.
 const QString& pathFor(benchmark::State& state) {
     return state.range(0) ? Shop::get().indexedPath : Shop::get().path;
 }
 
-void BM_StockAsOfNow(benchmark::State& state) {
-    SqliteConnection conn(pathFor(state));
-    for (auto _ : state) {
-        const std::vector<StockRow> rows = ReportRepository::stockAsOf(conn, ReportRepository::kNoCutoff);
-        if (rows.size() != size_t(kBatches))
-            state.SkipWithError("wrong number of rows");
-        benchmark::DoNotOptimize(rows);
-    }
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_StockAsOfNowRaw(benchmark::State& state) {
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// Runs our query and the raw one back to back, once each per iteration, which goes first taking
+// turns. The time shown is ours; `raw_ms` is the raw run's median and `ratio` the median of the
+// iterations' ratios, so a machine whose speed drifts still gives a fair ratio.
+void paired(benchmark::State& state, const std::function<size_t()>& ours, const std::function<size_t()>& raw,
+            size_t expected) {
+    std::vector<double> rawTimes, ratios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        size_t rows = 0;
+        double a = 0;
+        double b = 0;
+        const auto runOurs = [&] {
+            a = secondsOf([&] { rows = ours(); });
+        };
+        const auto runRaw = [&] {
+            b = secondsOf([&] { benchmark::DoNotOptimize(raw()); });
+        };
+        if (oursFirst) {
+            runOurs();
+            runRaw();
+        } else {
+            runRaw();
+            runOurs();
+        }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(a);
+        if (rows != expected)
+            state.SkipWithError("wrong number of rows");
+        rawTimes.push_back(b);
+        ratios.push_back(a / b);
+    }
+    state.counters["raw_ms"] = median(rawTimes) * 1e3;
+    state.counters["ratio"] = median(ratios);
+}
+
+void BM_StockAsOfNow(benchmark::State& state) {
+    SqliteConnection conn(pathFor(state));
     const RawDb raw(pathFor(state));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rawStockAsOf(raw.db, ReportRepository::kNoCutoff));
+    paired(
+        state, [&] { return ReportRepository::stockAsOf(conn, ReportRepository::kNoCutoff).size(); },
+        [&] { return rawStockAsOf(raw.db, ReportRepository::kNoCutoff); }, kBatches);
 }
 
 void BM_StockAsOfPastDay(benchmark::State& state) {
     SqliteConnection conn(pathFor(state));
-    const qint64 cutoff = ReportRepository::cutoffMs(kPastDay);
-    for (auto _ : state) {
-        const std::vector<StockRow> rows = ReportRepository::stockAsOf(conn, cutoff);
-        if (rows.size() != size_t(kBatches))
-            state.SkipWithError("wrong number of rows");
-        benchmark::DoNotOptimize(rows);
-    }
-}
-
-void BM_StockAsOfPastDayRaw(benchmark::State& state) {
     const RawDb raw(pathFor(state));
     const qint64 cutoff = ReportRepository::cutoffMs(kPastDay);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rawStockAsOf(raw.db, cutoff));
+    paired(
+        state, [&] { return ReportRepository::stockAsOf(conn, cutoff).size(); },
+        [&] { return rawStockAsOf(raw.db, cutoff); }, kBatches);
 }
 
 void BM_WriteOffs(benchmark::State& state) {
     SqliteConnection conn(pathFor(state));
-    for (auto _ : state) {
-        const std::vector<WriteOff> rows = ReportRepository::writeOffs(conn);
-        if (rows.size() != size_t(kMovements / kWriteOffEvery))
-            state.SkipWithError("wrong number of write-offs");
-        benchmark::DoNotOptimize(rows);
-    }
-}
-
-void BM_WriteOffsRaw(benchmark::State& state) {
     const RawDb raw(pathFor(state));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rawWriteOffs(raw.db));
+    paired(
+        state, [&] { return ReportRepository::writeOffs(conn).size(); }, [&] { return rawWriteOffs(raw.db); },
+        kMovements / kWriteOffEvery);
 }
 
 void BM_StockValuationBuild(benchmark::State& state) {
-    SqliteConnection conn(Shop::get().path);
+    SqliteConnection conn(Shop::get().indexedPath);
     const std::vector<StockRow> rows = ReportRepository::stockAsOf(conn, ReportRepository::kNoCutoff);
     for (auto _ : state)
         benchmark::DoNotOptimize(StockValuation::build(rows, kNow, 30));
 }
 
 void BM_ExpiryLossBuild(benchmark::State& state) {
-    SqliteConnection conn(Shop::get().path);
+    SqliteConnection conn(Shop::get().indexedPath);
     const std::vector<StockRow> rows = ReportRepository::stockAsOf(conn, ReportRepository::kNoCutoff);
     const std::vector<WriteOff> writeOffs = ReportRepository::writeOffs(conn);
     for (auto _ : state)
         benchmark::DoNotOptimize(ExpiryLoss::build(rows, kNow, writeOffs));
 }
 
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// One stock change (a ±1 step of the batch page), on the file with the movement indexes and then on
+// the one without, in turn: its movement and outbox rows written in one transaction, with the batch
+// read back. Each pair of runs steps a batch up and down again, then takes the next one, so the pages
+// of every index it touches are spread over the file as at the counter. The time is the change with
+// the indexes (mostly the wait for the disk); `cpu_us` its processor time; `growth` and `cpu_growth`
+// the medians of the pairs' ratios of with to without.
+void BM_SingleStockChange(benchmark::State& state) {
+    SqliteConnection with(Shop::get().indexedPath);
+    SqliteConnection without(Shop::get().path);
+    const FixedClock clock(kNow);
+    std::vector<double> cpu, growth, cpuGrowth;
+    int b = 0;
+    for (auto _ : state) {
+        const QString batchId = QStringLiteral("b%1").arg((b / 2 * 7919) % kBatches);
+        const int delta = b % 2 ? -1 : 1;
+        ++b;
+        double wall[2] = {0, 0};
+        double used[2] = {0, 0};
+        for (int arm = 0; arm < 2; ++arm) {
+            SqliteConnection& conn = arm == 0 ? with : without;
+            const double cpuStart = threadCpuSeconds();
+            wall[arm] = secondsOf([&] {
+                if (!MedicineRepository::adjustQuantity(conn, batchId, delta, StockReason::adjust, clock))
+                    state.SkipWithError("batch not found");
+            });
+            used[arm] = threadCpuSeconds() - cpuStart;
+        }
+        state.SetIterationTime(wall[0]);
+        cpu.push_back(used[0]);
+        growth.push_back(wall[0] / wall[1]);
+        cpuGrowth.push_back(used[0] / used[1]);
+    }
+    state.counters["cpu_us"] = median(cpu) * 1e6;
+    state.counters["growth"] = median(growth);
+    state.counters["cpu_growth"] = median(cpuGrowth);
+}
+
 } // namespace
 
-BENCHMARK(BM_StockAsOfNow)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockAsOfNowRaw)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockAsOfPastDay)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockAsOfPastDayRaw)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteOffs)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteOffsRaw)->DenseRange(0, 1)->ArgName("index")->Unit(benchmark::kMillisecond);
+// Without the indexes a stock query takes seconds: one pair is enough there.
+BENCHMARK(BM_StockAsOfNow)
+    ->Arg(0)
+    ->ArgName("index")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockAsOfNow)
+    ->Arg(1)
+    ->ArgName("index")
+    ->Iterations(16)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockAsOfPastDay)
+    ->Arg(0)
+    ->ArgName("index")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockAsOfPastDay)
+    ->Arg(1)
+    ->ArgName("index")
+    ->Iterations(16)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOffs)
+    ->DenseRange(0, 1)
+    ->ArgName("index")
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleStockChange)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StockValuationBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpiryLossBuild)->Unit(benchmark::kMillisecond);

@@ -87,6 +87,25 @@ const Definition kIndexes[] = {
     {"idx_outbox_row", "CREATE INDEX idx_outbox_row ON outbox(row_id, status)"},
 };
 
+// Indexes of the report queries, made by every opening of a file that lacks them: each sum of
+// stockAsOf reads its own covering index instead of every movement row of a batch, and the
+// write-offs come off theirs already newest first (ties in the order they were written, as the
+// sort without it gave them). Two hold only the rows their query reads (the movements the server
+// has not counted yet; the expiry write-offs, whose reason the query binds), so a movement the
+// server sends costs one of them, not three. (The unsynced one holds `synced` as well, though it is
+// always 0 there: SQLite reads a partial index as covering only when it holds every column used.) The schema
+// version stays, so an earlier program still opens the file.
+const Definition kOpeningIndexes[] = {
+    {"idx_inv_mov_unsynced",
+     "CREATE INDEX IF NOT EXISTS idx_inv_mov_unsynced ON inv_movements(batch_id, synced, "
+     "delta_units) WHERE synced = 0"},
+    {"idx_inv_mov_batch_time", "CREATE INDEX IF NOT EXISTS idx_inv_mov_batch_time ON inv_movements(batch_id, "
+                               "occurred_at, delta_units)"},
+    {"idx_inv_mov_writeoff",
+     "CREATE INDEX IF NOT EXISTS idx_inv_mov_writeoff ON inv_movements(occurred_at DESC) "
+     "WHERE reason = 'expiry_writeoff'"},
+};
+
 template <size_t N> std::vector<std::string_view> namesOf(const Definition (&defs)[N]) {
     std::vector<std::string_view> names;
     for (const Definition& def : defs)
@@ -112,15 +131,18 @@ bool Schema::prepare(SqliteConnection& conn) {
     const qint64* currentVersion = std::get_if<qint64>(&current);
     if (currentVersion && *currentVersion > version)
         throw NewerSchemaError(*currentVersion);
-    if (currentVersion && *currentVersion != 0)
-        return false;
-    for (const Definition& table : kTables)
-        conn.exec(table.sql);
-    for (const Definition& index : kIndexes)
+    const bool create = !currentVersion || *currentVersion == 0;
+    if (create) {
+        for (const Definition& table : kTables)
+            conn.exec(table.sql);
+        for (const Definition& index : kIndexes)
+            conn.exec(index.sql);
+        conn.exec("PRAGMA user_version = " + std::to_string(version));
+    }
+    for (const Definition& index : kOpeningIndexes)
         conn.exec(index.sql);
-    conn.exec("PRAGMA user_version = " + std::to_string(version));
     tx.commit();
-    return true;
+    return create;
 }
 
 const std::vector<std::string_view>& Schema::tableNames() {
@@ -130,5 +152,10 @@ const std::vector<std::string_view>& Schema::tableNames() {
 
 const std::vector<std::string_view>& Schema::indexNames() {
     static const std::vector<std::string_view> names = namesOf(kIndexes);
+    return names;
+}
+
+const std::vector<std::string_view>& Schema::openingIndexNames() {
+    static const std::vector<std::string_view> names = namesOf(kOpeningIndexes);
     return names;
 }

@@ -24,9 +24,10 @@ public:
     static constexpr int version = 1;
 
     // Runs the configure step, then, when the file is new (user_version 0), creates every table
-    // and index and sets user_version, all in one transaction: a failure or a crash half way
-    // leaves a file that the next opening creates again. Returns true when it created the schema.
-    // Throws NewerSchemaError, having changed nothing, when user_version is above `version`.
+    // and index and sets user_version, and on every file creates the opening indexes it lacks, all
+    // in one transaction: a failure or a crash half way leaves the file as it was. Returns true
+    // when it created the schema. Throws NewerSchemaError, having changed nothing, when
+    // user_version is above `version`.
     static bool prepare(SqliteConnection& conn);
 
     // Settings of every opening: PRAGMA foreign_keys = ON.
@@ -36,4 +37,7 @@ public:
     [[nodiscard]] static const std::vector<std::string_view>& tableNames();
     // The index names in order of creation.
     [[nodiscard]] static const std::vector<std::string_view>& indexNames();
+    // The indexes of the report queries, added to a file by its opening when it lacks them (a file
+    // of an earlier program, which keeps its schema version): in order of creation, after the rest.
+    [[nodiscard]] static const std::vector<std::string_view>& openingIndexNames();
 };

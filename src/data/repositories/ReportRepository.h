@@ -27,6 +27,9 @@ class SqliteConnection;
 // text, a product id that is neither text nor NULL, a text where a number belongs (or a real where
 // money or a quantity belongs) fails the whole read with SqliteError, and the caller gets no rows.
 // Pack sizes and dates stored as reals are truncated toward zero.
+//
+// Each movement sum reads a covering index of the schema's opening indexes (Schema); without them
+// the answers are the same, only slower.
 class ReportRepository {
 public:
     // Each statement is these lines joined by line breaks.
@@ -40,6 +43,19 @@ public:
         "WHERE m.batch_id = b.id AND m.synced = 0), 0)",
         "- IFNULL((SELECT SUM(m.delta_units) FROM inv_movements m",
         "WHERE m.batch_id = b.id AND m.occurred_at >= ?), 0) AS qty",
+        "FROM batches b JOIN products p ON p.id = b.product_id",
+        "WHERE b.is_deleted = 0 AND p.is_deleted = 0",
+    };
+    // The current stock: the same rows without the sum of the movements after a cutoff, which is
+    // nothing when the cutoff is kNoCutoff.
+    static constexpr std::array<std::string_view, 9> kStockNowLines{
+        "SELECT b.id AS batch_id, b.product_id AS product_id, p.name AS name,",
+        "p.manufacturer AS brand, p.category AS category, b.batch_no AS batch_no,",
+        "p.unit AS unit, p.pack_size AS pack_size, b.expiry_date AS expiry_date,",
+        "b.mrp_paise AS mrp_paise, b.purchase_rate_paise AS cost_paise,",
+        "b.server_qty_units",
+        "+ IFNULL((SELECT SUM(m.delta_units) FROM inv_movements m",
+        "WHERE m.batch_id = b.id AND m.synced = 0), 0) AS qty",
         "FROM batches b JOIN products p ON p.id = b.product_id",
         "WHERE b.is_deleted = 0 AND p.is_deleted = 0",
     };

@@ -96,11 +96,12 @@ TEST_F(DatabaseHelperTest, NewFileGetsTheWholeSchema) {
 
     onDb(helper, [](SqliteConnection& conn) {
         EXPECT_EQ(objectsOf(conn),
-                  (std::vector<std::string>{"table products", "table batches", "table inv_movements",
-                                            "table price_changes", "table outbox", "table sync_state",
-                                            "index idx_batches_product", "index idx_batches_expiry",
-                                            "index idx_products_barcode", "index idx_products_norm",
-                                            "index idx_inv_mov_batch", "index idx_outbox_row"}));
+                  (std::vector<std::string>{
+                      "table products", "table batches", "table inv_movements", "table price_changes",
+                      "table outbox", "table sync_state", "index idx_batches_product",
+                      "index idx_batches_expiry", "index idx_products_barcode", "index idx_products_norm",
+                      "index idx_inv_mov_batch", "index idx_outbox_row", "index idx_inv_mov_unsynced",
+                      "index idx_inv_mov_batch_time", "index idx_inv_mov_writeoff"}));
         EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), 1);
         EXPECT_EQ(scalarInt(conn, "PRAGMA foreign_keys"), 1);
 
@@ -170,6 +171,53 @@ TEST_F(DatabaseHelperTest, ExistingFileIsNotCreatedAgain) {
     }
 }
 
+// The opening of the release before the movement indexes came: a version above 1 is refused, 0 gets
+// the schema, 1 is opened as it stands.
+enum class PreviousOpening { Refused, Created, Opened };
+PreviousOpening previousReleaseOpening(SqliteConnection& conn) {
+    const qint64 version = scalarInt(conn, "PRAGMA user_version");
+    if (version > 1)
+        return PreviousOpening::Refused;
+    return version == 0 ? PreviousOpening::Created : PreviousOpening::Opened;
+}
+
+TEST_F(DatabaseHelperTest, AFileOfThePreviousReleaseGetsTheMovementIndexesAndStaysItsOwn) {
+    {
+        // A file as the previous release left it: the schema without the movement indexes.
+        SqliteConnection conn(m_dir.filePath("old.db"));
+        Schema::prepare(conn);
+        for (std::string_view index : Schema::openingIndexNames())
+            conn.exec("DROP INDEX " + std::string(index));
+        fill(conn);
+        EXPECT_EQ(objectsOf(conn).size(), 12u);
+    }
+    {
+        // One of the names taken by a table: the opening fails and creates none of the indexes.
+        SqliteConnection conn(m_dir.filePath("old.db"));
+        conn.exec("CREATE TABLE " + std::string(Schema::openingIndexNames().back()) + " (x)");
+        EXPECT_THROW(Schema::prepare(conn), SqliteError);
+        EXPECT_FALSE(conn.inTransaction());
+        EXPECT_EQ(objectsOf(conn).size(), 13u);
+        conn.exec("DROP TABLE " + std::string(Schema::openingIndexNames().back()));
+    }
+    DatabaseHelper helper(m_dir.filePath("old.db"));
+    onDb(helper, [](SqliteConnection& conn) {
+        std::vector<std::string> indexes;
+        for (std::string_view index : Schema::openingIndexNames())
+            indexes.push_back("index " + std::string(index));
+        std::vector<std::string> objects = objectsOf(conn);
+        ASSERT_EQ(objects.size(), 15u);
+        EXPECT_EQ(std::vector<std::string>(objects.begin() + 12, objects.end()), indexes);
+        EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{1, 1, 1, 1, 1, 1}));
+        // The version stays, so the previous release still opens the file as its own, and writes to it.
+        EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), Schema::version);
+        EXPECT_EQ(previousReleaseOpening(conn), PreviousOpening::Opened);
+        conn.execute("INSERT INTO inv_movements (id, batch_id, product_id, delta_units, reason, occurred_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?)",
+                     "m2", "b1", "p1", -3, "sale", 2);
+    });
+}
+
 TEST_F(DatabaseHelperTest, FailedCreationLeavesNoHalfSchema) {
     const QString path = m_dir.filePath("half.db");
     {
@@ -183,7 +231,7 @@ TEST_F(DatabaseHelperTest, FailedCreationLeavesNoHalfSchema) {
     }
     SqliteConnection conn(path);
     EXPECT_TRUE(Schema::prepare(conn));
-    EXPECT_EQ(objectsOf(conn).size(), 12u);
+    EXPECT_EQ(objectsOf(conn).size(), 15u);
 }
 
 TEST_F(DatabaseHelperTest, FailedOpeningIsTriedAgain) {
@@ -218,7 +266,7 @@ TEST_F(DatabaseHelperTest, ClearAllEmptiesEveryTableAndKeepsTheSchema) {
     testsupport::awaitTask(helper.clearAll());
     onDb(helper, [](SqliteConnection& conn) {
         EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{0, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(objectsOf(conn).size(), 12u);
+        EXPECT_EQ(objectsOf(conn).size(), 15u);
         EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), 1);
     });
 }

@@ -1,6 +1,7 @@
 #include "data/repositories/ReportRepository.h"
 
 #include "core/Dates.h"
+#include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteError.h"
 
@@ -55,6 +56,14 @@ protected:
                 "INSERT INTO inv_movements (id, batch_id, product_id, delta_units, reason, occurred_at, "
                 "synced) VALUES (?, ?, 'p1', ?, ?, ?, ?)",
                 id, batchId, delta, reason, ms(at), synced ? 1 : 0);
+        });
+    }
+
+    // The file as the previous release left it: none of the indexes made at opening.
+    void dropMovementIndexes() {
+        m_db.run([](SqliteConnection& conn) {
+            for (std::string_view index : Schema::openingIndexNames())
+                conn.exec("DROP INDEX " + std::string(index));
         });
     }
 
@@ -117,14 +126,52 @@ TEST_F(ReportRepositoryTest, StockAsOfRollsTheHistoryBackToTheEndOfTheDay) {
     movement("short", -5, localDateTime(2024, 3, 1, 10, 0), false);
     movement("deleted", -1, localDateTime(2024, 3, 7, 10, 0), false);
 
-    // Now: 50 - 5 + 3. End of the 5th: 48 less the +3 and -4 after it. End of the 6th: only the -4 after.
-    // Rows at 0 or below are there all the same; deleted batches and products never are.
-    using Q = std::map<QString, qint64>;
-    EXPECT_EQ(quantities(std::nullopt), (Q{{"b1", 48}, {"empty", 0}, {"short", -3}}));
-    EXPECT_EQ(quantities(localDateTime(2024, 3, 5, 9, 0)), (Q{{"b1", 49}, {"empty", 0}, {"short", -3}}));
-    EXPECT_EQ(quantities(localDateTime(2024, 3, 6, 23, 0)), (Q{{"b1", 52}, {"empty", 0}, {"short", -3}}));
-    // Before the history: every movement from 1 March on is taken back, synced or not (-16 and -5).
-    EXPECT_EQ(quantities(localDateTime(2024, 2, 29, 12, 0)), (Q{{"b1", 64}, {"empty", 0}, {"short", 2}}));
+    // The same sums through the movement indexes and, as a file of the previous release has it,
+    // without them.
+    for (const bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "with the movement indexes" : "without them");
+        if (!indexed)
+            dropMovementIndexes();
+        // Now: 50 - 5 + 3. End of the 5th: 48 less the +3 and -4 after it. End of the 6th: only the -4
+        // after. Rows at 0 or below are there all the same; deleted batches and products never are.
+        using Q = std::map<QString, qint64>;
+        EXPECT_EQ(quantities(std::nullopt), (Q{{"b1", 48}, {"empty", 0}, {"short", -3}}));
+        EXPECT_EQ(quantities(localDateTime(2024, 3, 5, 9, 0)), (Q{{"b1", 49}, {"empty", 0}, {"short", -3}}));
+        EXPECT_EQ(quantities(localDateTime(2024, 3, 6, 23, 0)), (Q{{"b1", 52}, {"empty", 0}, {"short", -3}}));
+        // Before the history: every movement from 1 March on is taken back, synced or not (-16 and -5).
+        EXPECT_EQ(quantities(localDateTime(2024, 2, 29, 12, 0)), (Q{{"b1", 64}, {"empty", 0}, {"short", 2}}));
+        // A day after the last movement takes nothing back: the same as now.
+        EXPECT_EQ(quantities(localDateTime(2024, 3, 8, 12, 0)), (Q{{"b1", 48}, {"empty", 0}, {"short", -3}}));
+    }
+}
+
+// Each sum reads only its own index (never a movement row), and the write-offs come off theirs
+// already in order.
+TEST_F(ReportRepositoryTest, TheReportStatementsReadTheMovementIndexes) {
+    // The plan with the statement's value bound, as the query runs it.
+    const auto plan = [this](const std::string& sql, const QString& value = {}) {
+        return m_db.run([&sql, &value](SqliteConnection& conn) {
+            SqliteStatement st = conn.prepare("EXPLAIN QUERY PLAN " + sql);
+            if (!value.isEmpty())
+                st.bindAll(value);
+            std::string details;
+            while (st.step())
+                details += st.utf8(3) + "\n";
+            return details;
+        });
+    };
+    const std::string now = plan(ReportRepository::statement(ReportRepository::kStockNowLines));
+    EXPECT_NE(now.find("USING COVERING INDEX idx_inv_mov_unsynced"), std::string::npos) << now;
+    EXPECT_EQ(now.find("idx_inv_mov_batch_time"), std::string::npos) << now;
+    const std::string past = plan(ReportRepository::statement(ReportRepository::kStockAsOfLines));
+    EXPECT_NE(past.find("USING COVERING INDEX idx_inv_mov_unsynced"), std::string::npos) << past;
+    EXPECT_NE(past.find("USING COVERING INDEX idx_inv_mov_batch_time (batch_id=? AND occurred_at>?)"),
+              std::string::npos)
+        << past;
+    const std::string offs = plan(ReportRepository::statement(ReportRepository::kWriteOffLines),
+                                  QString::fromLatin1(ReportRepository::kWriteOffReason));
+    EXPECT_NE(offs.find("USING INDEX idx_inv_mov_writeoff"), std::string::npos) << offs;
+    EXPECT_EQ(offs.find("TEMP B-TREE"), std::string::npos) << offs;
 }
 
 TEST_F(ReportRepositoryTest, StockRowsCarryTheProductAndBatchValues) {
@@ -200,6 +247,25 @@ TEST_F(ReportRepositoryTest, WriteOffsAreNewestFirstWithTheirBatchAsItIsNow) {
                                  .costPaise = 0}));
     EXPECT_EQ(offs[2].batchId, "ofGone");
     EXPECT_EQ(offs[2].name, "Old Syrup");
+}
+
+TEST_F(ReportRepositoryTest, WriteOffsOfOneInstantKeepTheOrderTheyWereRecordedIn) {
+    product("p1", "Dolo 650", "Fever");
+    for (const char* id : {"b1", "b2", "b3"})
+        batch(QString::fromLatin1(id), "p1", 0, QDate(2024, 1, 31));
+    const QDateTime at = localDateTime(2024, 3, 2, 10, 0);
+    movement("b2", -1, at, false, "expiry_writeoff");
+    movement("b1", -1, at, false, "expiry_writeoff");
+    movement("b3", -1, at.addSecs(60), false, "expiry_writeoff");
+    for (const bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "with the movement indexes" : "without them");
+        if (!indexed)
+            dropMovementIndexes();
+        QStringList order;
+        for (const WriteOff& off : awaitTask(ReportRepository(m_db.helper()).writeOffs()))
+            order.append(off.batchId);
+        EXPECT_EQ(order, (QStringList{"b3", "b2", "b1"}));
+    }
 }
 
 TEST_F(ReportRepositoryTest, AValueOfTheWrongTypeFailsTheWholeRead) {
