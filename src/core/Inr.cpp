@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -11,20 +12,27 @@ quint64 magnitude(qint64 value) {
     return value < 0 ? quint64(0) - quint64(value) : quint64(value);
 }
 
+// The decimal digits of `value` with Indian grouping (the last three, then pairs: 1,23,45,678),
+// written backwards from `end`; returns where they start. Reports format tens of thousands of
+// amounts, so this is one pass over a buffer, with no text made on the way.
+char16_t* groupDigitsBackwards(quint64 value, char16_t* end) {
+    char16_t* at = end;
+    int count = 0;
+    do {
+        if (count == 3 || (count > 3 && count % 2 == 1))
+            *--at = u',';
+        *--at = char16_t(u'0' + value % 10);
+        value /= 10;
+        ++count;
+    } while (value != 0);
+    return at;
+}
+
 QString groupDigits(quint64 value) {
-    const QString digits = QString::number(value);
-    if (digits.size() <= 3)
-        return digits;
-    QString head = digits.left(digits.size() - 3);
-    const QString tail = digits.right(3);
-    QStringList groups;
-    while (head.size() > 2) {
-        groups.prepend(head.right(2));
-        head.chop(2);
-    }
-    groups.prepend(head);
-    groups.append(tail);
-    return groups.join(QLatin1Char(','));
+    char16_t buffer[32];
+    char16_t* const end = buffer + std::size(buffer);
+    const char16_t* start = groupDigitsBackwards(value, end);
+    return QString(reinterpret_cast<const QChar*>(start), end - start);
 }
 
 const char* const kOnes[] = {
@@ -76,15 +84,18 @@ QString numberWords(quint64 n) {
 
 QString Inr::format(qint64 paise, bool symbol) {
     const quint64 m = magnitude(paise);
-    QString text;
-    if (paise < 0)
-        text += QLatin1Char('-');
+    char16_t buffer[40];
+    char16_t* const end = buffer + std::size(buffer);
+    char16_t* at = end;
+    *--at = char16_t(u'0' + m % 10);
+    *--at = char16_t(u'0' + m / 10 % 10);
+    *--at = u'.';
+    at = groupDigitsBackwards(m / 100, at);
     if (symbol)
-        text += QStringLiteral("₹");
-    text += groupDigits(m / 100);
-    text += QLatin1Char('.');
-    text += QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
-    return text;
+        *--at = u'₹';
+    if (paise < 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar*>(at), end - at);
 }
 
 QString Inr::group(qint64 value) {

@@ -2,6 +2,8 @@
 
 #include "core/Money.h"
 
+#include <iterator>
+
 namespace {
 
 std::string utf8(const QString& text) {
@@ -11,6 +13,21 @@ std::string utf8(const QString& text) {
 } // namespace
 
 QString PurchaseFromInvoice::ymd(QDate date) {
+    const int year = date.year();
+    if (date.isValid() && year >= 0 && year <= 9999) {
+        // Reports write one for every row: straight into the text.
+        const char16_t text[] = {char16_t(u'0' + year / 1000),
+                                 char16_t(u'0' + year / 100 % 10),
+                                 char16_t(u'0' + year / 10 % 10),
+                                 char16_t(u'0' + year % 10),
+                                 u'-',
+                                 char16_t(u'0' + date.month() / 10),
+                                 char16_t(u'0' + date.month() % 10),
+                                 u'-',
+                                 char16_t(u'0' + date.day() / 10),
+                                 char16_t(u'0' + date.day() % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), std::size(text));
+    }
     return QStringLiteral("%1-%2-%3")
         .arg(date.year(), 4, 10, QLatin1Char('0'))
         .arg(date.month(), 2, 10, QLatin1Char('0'))

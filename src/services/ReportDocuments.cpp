@@ -22,12 +22,15 @@ ReportCell amountCell(qint64 paise) {
     return ReportCell::figure(ReportExport::rs(paise));
 }
 
-ReportTable profitTable(const QString& title, const QString& firstHeader, const QList<ProfitRow>& rows) {
+// `textColumns`: {0} when the first column is a name; the server's day keys are dates.
+ReportTable profitTable(const QString& title, const QString& firstHeader, const QList<ProfitRow>& rows,
+                        QList<qsizetype> textColumns) {
     ReportTable table{title,
                       {firstHeader, QStringLiteral("Qty"), QStringLiteral("Revenue (excl. GST)"),
                        QStringLiteral("Cost"), QStringLiteral("Gross profit"), QStringLiteral("Margin"),
                        QStringLiteral("Revenue without cost")},
-                      {}};
+                      {},
+                      textColumns};
     table.rows.reserve(rows.size());
     for (const ProfitRow& row : rows) {
         table.rows.append(QList<ReportCell>{
@@ -45,7 +48,8 @@ ReportTable expiryBatchTable(const QString& title, const std::vector<StockRow>& 
                       {QStringLiteral("Medicine"), QStringLiteral("Batch"), QStringLiteral("Expiry"),
                        QStringLiteral("Days left"), QStringLiteral("Qty"), QStringLiteral("Value at cost"),
                        QStringLiteral("Value at MRP")},
-                      {}};
+                      {},
+                      {0}};
     table.rows.reserve(qsizetype(rows.size()));
     for (const StockRow& row : rows) {
         table.rows.append(QList<ReportCell>{
@@ -63,7 +67,8 @@ ReportTable valuationBatchTable(const QString& title, const std::vector<const St
                        QStringLiteral("Expiry"), QStringLiteral("Qty"), QStringLiteral("Cost/unit"),
                        QStringLiteral("Value at cost"), QStringLiteral("MRP/unit"),
                        QStringLiteral("Value at MRP")},
-                      {}};
+                      {},
+                      {0, 1}};
     table.rows.reserve(qsizetype(rows.size()));
     for (const StockRow* row : rows) {
         const std::optional<qint64> rate =
@@ -105,15 +110,16 @@ ReportDoc ReportExport::profit(const ProfitReport& report) {
         doc.summary.emplace_back(QStringLiteral("Sales without a purchase rate (not in profit)"),
                                  Inr::format(t.unknownCostRevenuePaise));
 
-    doc.tables.append(profitTable(QStringLiteral("By day"), QStringLiteral("Date"), report.byDay));
+    doc.tables.append(profitTable(QStringLiteral("By day"), QStringLiteral("Date"), report.byDay, {}));
     doc.tables.append(
-        profitTable(QStringLiteral("By category"), QStringLiteral("Category"), report.byCategory));
+        profitTable(QStringLiteral("By category"), QStringLiteral("Category"), report.byCategory, {0}));
     doc.tables.append(
-        profitTable(QStringLiteral("By product"), QStringLiteral("Medicine"), report.byProduct));
+        profitTable(QStringLiteral("By product"), QStringLiteral("Medicine"), report.byProduct, {0}));
     ReportTable unknown{QStringLiteral("Sold without a purchase rate"),
                         {QStringLiteral("Medicine"), QStringLiteral("Batch"), QStringLiteral("Qty"),
                          QStringLiteral("Revenue (excl. GST)")},
-                        {}};
+                        {},
+                        {0}};
     for (const UnknownCostLine& line : report.unknownCost)
         unknown.rows.append(QList<ReportCell>{ReportCell::text(line.name), ReportCell::text(line.batchNo),
                                               ReportCell::number(line.qtyUnits),
@@ -145,6 +151,7 @@ ReportDoc ReportExport::expiry(const ExpiryLoss& loss) {
                         {QStringLiteral("Month"), QStringLiteral("Units"), QStringLiteral("Loss at cost"),
                          QStringLiteral("Loss at MRP"), QStringLiteral("Written off at cost"),
                          QStringLiteral("Not written off at cost")},
+                        {},
                         {}};
     for (const ExpiryMonth& m : loss.months) {
         byMonth.rows.append(QList<ReportCell>{
@@ -165,7 +172,8 @@ ReportDoc ReportExport::expiry(const ExpiryLoss& loss) {
                           {QStringLiteral("Date"), QStringLiteral("Medicine"), QStringLiteral("Batch"),
                            QStringLiteral("Expiry"), QStringLiteral("Qty"), QStringLiteral("Value at cost"),
                            QStringLiteral("Value at MRP")},
-                          {}};
+                          {},
+                          {1}};
     writeOffs.rows.reserve(qsizetype(loss.writeOffs.size()));
     for (const WriteOff& w : loss.writeOffs) {
         // Valued at the batch's rates of today, as the totals are.
@@ -206,7 +214,8 @@ ReportDoc ReportExport::stockValuation(const StockValuation& v) {
     ReportTable byCategory{QStringLiteral("By category"),
                            {QStringLiteral("Category"), QStringLiteral("Batches"), QStringLiteral("Units"),
                             QStringLiteral("Value at cost"), QStringLiteral("Value at MRP")},
-                           {}};
+                           {},
+                           {0}};
     for (const CategoryValue& c : v.categories)
         byCategory.rows.append(QList<ReportCell>{
             ReportCell::text(c.label), ReportCell::number(c.value.count), ReportCell::number(c.value.units),

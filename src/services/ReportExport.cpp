@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <iterator>
+
 namespace {
 
 void writeCell(CsvWriter& out, const ReportCell& cell) {
@@ -47,10 +49,23 @@ QString ReportExport::csv(const ReportDoc& doc) {
 }
 
 QString ReportExport::rs(qint64 paise) {
-    // Unsigned, so that the most negative amount has a magnitude too.
-    const quint64 magnitude = paise < 0 ? 0 - quint64(paise) : quint64(paise);
-    return (paise < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + u'.' +
-           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    // Unsigned, so that the most negative amount has a magnitude too. Written backwards into a
+    // buffer: a report has tens of thousands of amounts.
+    quint64 magnitude = paise < 0 ? 0 - quint64(paise) : quint64(paise);
+    char16_t buffer[32];
+    char16_t* const end = buffer + std::size(buffer);
+    char16_t* at = end;
+    *--at = char16_t(u'0' + magnitude % 10);
+    *--at = char16_t(u'0' + magnitude / 10 % 10);
+    *--at = u'.';
+    magnitude /= 100;
+    do {
+        *--at = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (paise < 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar*>(at), end - at);
 }
 
 QString ReportExport::ymd(const QDateTime& dateTime) {

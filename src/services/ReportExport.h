@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/ReportDoc.h"
+#include "services/pdf/PdfStyle.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -47,10 +48,13 @@ public:
 
     [[nodiscard]] static QString csv(const ReportDoc& doc);
 
-    // The pages of the document, laid out once; every text is measured once.
+    // The pages of the document, laid out once; every text is measured once. The fonts belong to
+    // the calling thread.
     [[nodiscard]] static std::shared_ptr<const PdfLayout> layOut(const ReportDoc& doc,
                                                                  const InvoiceFonts& fonts);
-    // The PDF file's bytes, titled with the subject and made by "Quillora" now.
+    [[nodiscard]] static std::shared_ptr<const PdfLayout> layOut(const ReportDoc& doc, PdfFontPair fonts);
+    // The PDF file's bytes, titled with the subject and made by "Quillora" now, laid out and written
+    // on a worker.
     [[nodiscard]] static QCoro::Task<QByteArray> pdf(ReportDoc doc, InvoiceFonts fonts);
     [[nodiscard]] static PdfDocumentInfo pdfInfo(const ReportDoc& doc, const QDateTime& now);
 

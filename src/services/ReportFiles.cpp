@@ -1,16 +1,21 @@
 // The file forms of a report document: its PDF pages and the two share operations.
 #include "services/ReportExport.h"
 
+#include "core/BackgroundPool.h"
 #include "services/PrivateFiles.h"
 #include "services/ShareSheet.h"
 #include "services/SharedFile.h"
 #include "services/invoice/InvoiceFonts.h"
 #include "services/pdf/PdfColumn.h"
 #include "services/pdf/PdfDocument.h"
+#include "services/pdf/PdfLabel.h"
 #include "services/pdf/PdfPageFooter.h"
 #include "services/pdf/PdfRow.h"
 #include "services/pdf/PdfTable.h"
 #include "services/pdf/PdfText.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <stdexcept>
@@ -34,29 +39,19 @@ PdfBlockPtr reportLine(const QString& text, const PdfTextStyle& style, PdfAlign 
     return std::make_unique<PdfText>(text, style, align);
 }
 
-// A column's share of the table width: the characters of its longest cell, at least those of the
-// longest word of its heading, within bounds so that no column starves or swallows the page. Counting
-// characters instead of measuring keeps every text measured once, in the layout.
-QList<PdfTableColumn> columnShares(const ReportTable& table) {
-    constexpr qsizetype kNarrowest = 4;
-    constexpr qsizetype kWidest = 34;
+// Figures, dates and batch numbers keep to one line in columns fitted to them; the columns of free
+// text share the rest and wrap between words.
+QList<PdfTableColumn> reportColumns(const ReportTable& table) {
     QList<PdfTableColumn> columns;
-    for (qsizetype c = 0; c < table.headers.size(); ++c) {
-        qsizetype chars = 0;
-        for (const QString& word : table.headers.at(c).split(QLatin1Char(' ')))
-            chars = std::max(chars, word.size() + 1);
-        for (const QList<ReportCell>& row : table.rows)
-            if (c < row.size())
-                chars = std::max(chars, row.at(c).display().size());
-        columns.append({double(std::clamp(chars, kNarrowest, kWidest)), PdfAlign::Left});
-    }
+    for (qsizetype c = 0; c < table.headers.size(); ++c)
+        columns.append({1, PdfAlign::Left, !table.textColumns.contains(c)});
     return columns;
 }
 
 PdfBlockPtr reportTable(const ReportTable& table) {
     if (table.rows.isEmpty())
         return reportLine(QStringLiteral("None"), reportStyle(9, false, kReportGrey));
-    auto grid = std::make_unique<PdfTable>(columnShares(table), QMarginsF(5, 5, 5, 5),
+    auto grid = std::make_unique<PdfTable>(reportColumns(table), QMarginsF(5, 5, 5, 5),
                                            PdfTableRules{0, 0, 0.4, 0, kRowRule});
     std::vector<PdfBlockPtr> heading;
     for (const QString& header : table.headers)
@@ -66,8 +61,13 @@ PdfBlockPtr reportTable(const ReportTable& table) {
     for (const QList<ReportCell>& row : table.rows) {
         std::vector<PdfBlockPtr> cells;
         cells.reserve(size_t(table.headers.size()));
-        for (qsizetype c = 0; c < table.headers.size(); ++c)
-            cells.push_back(reportLine(c < row.size() ? row.at(c).display() : QString(), body));
+        for (qsizetype c = 0; c < table.headers.size(); ++c) {
+            QString text = c < row.size() ? row.at(c).display() : QString();
+            if (table.textColumns.contains(c))
+                cells.push_back(reportLine(text, body));
+            else
+                cells.push_back(std::make_unique<PdfLabel>(std::move(text), body));
+        }
         grid->addRow(std::move(cells));
     }
     return grid;
@@ -99,15 +99,29 @@ PdfBlockPtr reportContent(const ReportDoc& doc) {
 } // namespace
 
 std::shared_ptr<const PdfLayout> ReportExport::layOut(const ReportDoc& doc, const InvoiceFonts& fonts) {
+    return layOut(doc, fonts.pair());
+}
+
+std::shared_ptr<const PdfLayout> ReportExport::layOut(const ReportDoc& doc, PdfFontPair fonts) {
     PdfPageTemplate page;
     page.pageSize = QPageSize(QPageSize::A4);
     page.margins = QMarginsF(28, 28, 28, 28);
     page.footer = PdfPageFooter(QString(), reportStyle(8, false, kReportGrey));
-    return PdfLayout::layout(fonts.pair(), std::move(page), reportContent(doc));
+    return PdfLayout::layout(std::move(fonts), std::move(page), reportContent(doc));
 }
 
 QCoro::Task<QByteArray> ReportExport::pdf(ReportDoc doc, InvoiceFonts fonts) {
-    co_return layOut(doc, fonts)->toPdf(pdfInfo(doc, QDateTime::currentDateTime()));
+    const PdfDocumentInfo info = pdfInfo(doc, QDateTime::currentDateTime());
+    // A long report takes seconds: it is laid out and written on a worker, in faces made there. The
+    // future is made in its own statement: a temporary inside an awaited expression is not safe with
+    // every compiler we build on.
+    QFuture<QByteArray> work = QtConcurrent::run(
+        &backgroundPool(),
+        [](const ReportDoc& d, const InvoiceFonts& f, const PdfDocumentInfo& i) {
+            return layOut(d, f.pairForThisThread())->toPdf(i);
+        },
+        std::move(doc), std::move(fonts), info);
+    co_return co_await work;
 }
 
 PdfDocumentInfo ReportExport::pdfInfo(const ReportDoc& doc, const QDateTime& now) {

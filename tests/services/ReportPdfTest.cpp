@@ -3,6 +3,8 @@
 
 #include "services/OverviewPdf.h"
 
+#include "data/models/ProfitReport.h"
+#include "domain/reports/ExpiryLoss.h"
 #include "domain/reports/StockValuation.h"
 #include "invoice/InvoiceFixtures.h"
 #include "services/ShareSheet.h"
@@ -142,6 +144,94 @@ TEST_F(ReportPdfTest, ADocumentWithoutNotesEndsWithItsLastTable) {
     EXPECT_TRUE(lines.at(lines.size() - 2).contains(QStringLiteral("Dolo 650")))
         << lines.join(u'\n').toStdString();
     invoicefixtures::expectInOrder(lines.join(u'\n'), {QStringLiteral("Write-offs"), QStringLiteral("None")});
+}
+
+// The cells of a table's rows at the given columns, in that order, as the PDF shows them.
+QList<QStringList> cellsAt(const ReportTable& table, const QList<qsizetype>& columns) {
+    QList<QStringList> rows;
+    for (const QList<ReportCell>& row : table.rows) {
+        QStringList cells;
+        for (qsizetype c : columns)
+            cells.append(row.at(c).display());
+        rows.append(cells);
+    }
+    return rows;
+}
+
+TEST_F(ReportPdfTest, NoFigureDateOrBatchNumberOfAReportIsBrokenAndOnlyNamesWrap) {
+    const QString longName =
+        QStringLiteral("Amoxycillin and Potassium Clavulanate Dispersible Tablets IP 228.5 mg Kid");
+    std::vector<StockRow> stock;
+    for (int i = 0; i < 12; ++i) {
+        StockRow row = reportRow("", "Pain Relief / Analgesic", "", "Strips", 1,
+                                 QDate(2025, 2, 20).addDays(i * 9), 50 + i, 123456789 + i, 98765432 + i);
+        row.name = longName;
+        row.batchNo = QStringLiteral("AMXK-2024-0098%1").arg(10 + i);
+        row.batchId = row.batchNo;
+        stock.push_back(row);
+    }
+    const QDateTime day(QDate(2025, 3, 5), QTime(0, 0));
+    const ReportDoc valuation = ReportExport::stockValuation(StockValuation::build(stock, day, 30));
+
+    std::vector<WriteOff> offs;
+    for (int i = 0; i < 3; ++i)
+        offs.push_back(WriteOff{.batchId = QStringLiteral("WO-2023-55%1").arg(i),
+                                .name = longName,
+                                .batchNo = QStringLiteral("WO-2023-55%1").arg(i),
+                                .unit = QStringLiteral("Strips"),
+                                .expiry = QDateTime(QDate(2024, 12, 31), QTime(0, 0)),
+                                .units = 7500 + i,
+                                .occurredAt = QDateTime(QDate(2025, 1, 10 + i), QTime(10, 0)),
+                                .mrpPaise = 87654321,
+                                .costPaise = 76543210});
+    const ReportDoc expiry = ReportExport::expiry(ExpiryLoss::build(stock, day.addSecs(3600), offs));
+
+    ProfitReport report;
+    report.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    report.to = QDateTime(QDate(2025, 3, 31), QTime(0, 0));
+    for (int i = 0; i < 5; ++i)
+        report.byProduct.append(ProfitRow{.key = QString::number(i),
+                                          .label = longName,
+                                          .qtyUnits = 120000 + i,
+                                          .revenuePaise = 9876543210 + i,
+                                          .costPaise = 8765432100 + i,
+                                          .profitPaise = -111111110 - i,
+                                          .marginBp = -1234,
+                                          .unknownCostQtyUnits = 3,
+                                          .unknownCostRevenuePaise = 5555555500 + i});
+    const ReportDoc profit = ReportExport::profit(report);
+
+    const struct {
+        const char* name;
+        const ReportDoc& doc;
+        int table;
+        QList<qsizetype> figures; // the first one a text of its own in the file
+    } cases[] = {
+        {"valuation, sellable stock", valuation, 1, {2, 3, 4, 5, 6, 7, 8}},
+        {"valuation, expired", valuation, 3, {2, 3, 4, 5, 6, 7, 8}},
+        {"valuation, by category", valuation, 0, {4, 1, 2, 3}},
+        {"expiry, expiring", expiry, 1, {1, 2, 3, 4, 5, 6}},
+        {"expiry, write-offs", expiry, 3, {2, 0, 3, 4, 5, 6}},
+        {"profit, by product", profit, 2, {2, 1, 3, 4, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportTable& table = c.doc.tables.at(c.table);
+        ASSERT_FALSE(table.rows.isEmpty());
+        const QString path = write(c.doc, c.doc.fileBase);
+        const QList<invoicefixtures::PdfWord> words = invoicefixtures::pdfWords(path);
+        invoicefixtures::expectRowsWhole(words, cellsAt(table, c.figures));
+        QStringList seen;
+        for (const invoicefixtures::PdfWord& w : words)
+            seen.append(w.text);
+        // Headings and names may wrap, but only between words. (A table without rows shows "None".)
+        for (const ReportTable& t : c.doc.tables)
+            for (const QString& heading : t.rows.isEmpty() ? QStringList() : t.headers)
+                for (const QString& word : heading.split(QLatin1Char(' ')))
+                    EXPECT_TRUE(seen.contains(word)) << word.toStdString();
+        for (const QString& word : longName.split(QLatin1Char(' ')))
+            EXPECT_TRUE(seen.contains(word)) << word.toStdString();
+    }
 }
 
 TEST(ReportShareTest, TheCsvIsWrittenIntoThePrivateFolderAndHandedOverWithTypeAndSubject) {

@@ -46,7 +46,7 @@ std::unique_ptr<PdfTable> AccountingBlocks::table(const QList<Column>& columns) 
     QList<PdfTableColumn> shares;
     std::vector<PdfBlockPtr> heading;
     for (const Column& column : columns) {
-        shares.append({column.flex, column.align});
+        shares.append({column.flex, column.align, column.fit});
         heading.push_back(cell(column.title, true, column.align == PdfAlign::Right));
     }
     auto table = std::make_unique<PdfTable>(shares, QMarginsF(3, 3, 3, 3),

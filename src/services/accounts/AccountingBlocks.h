@@ -21,11 +21,14 @@ class AccountingBlocks {
 public:
     AccountingBlocks() = delete;
 
-    // A column of a document table: its heading, relative width and alignment.
+    // A column of a document table: its heading, relative width and alignment. A fitted column is as
+    // wide as its widest cell, so its figures, dates and numbers never break; the others (free text)
+    // share the rest and wrap between words.
     struct Column {
         QString title;
         double flex;
         PdfAlign align;
+        bool fit = true;
     };
 
     // A4, 28-point margins, the footer text at the left and "Page n of m" at the right of every page.

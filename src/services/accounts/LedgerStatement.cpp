@@ -62,7 +62,7 @@ QString ledgerAmountOrEmpty(qint64 paise) {
 PdfBlockPtr ledgerEntries(const Ledger& ledger) {
     auto table = AB::table({
         {QStringLiteral("Date"), 1.2, PdfAlign::Left},
-        {QStringLiteral("Particulars"), 3.2, PdfAlign::Left},
+        {QStringLiteral("Particulars"), 3.2, PdfAlign::Left, false},
         {QStringLiteral("Ref. no."), 1.8, PdfAlign::Left},
         {QStringLiteral("Debit"), 1.3, PdfAlign::Right},
         {QStringLiteral("Credit"), 1.3, PdfAlign::Right},

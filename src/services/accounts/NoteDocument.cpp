@@ -67,7 +67,7 @@ PdfBlockPtr notePartyBox(const ReturnNote& note, bool registered) {
 PdfBlockPtr noteItems(const ReturnNote& note, bool registered) {
     QList<AccountingBlocks::Column> columns{
         {QStringLiteral("#"), 0.4, PdfAlign::Left},
-        {QStringLiteral("Item"), 3.0, PdfAlign::Left},
+        {QStringLiteral("Item"), 3.0, PdfAlign::Left, false},
         {QStringLiteral("HSN"), 0.9, PdfAlign::Left},
         {QStringLiteral("Batch"), 1.1, PdfAlign::Left},
         {QStringLiteral("Qty"), 0.6, PdfAlign::Right},

@@ -9,7 +9,12 @@ namespace {
 // Registers the face and takes it back from the font database by family and weight, checking that
 // the face the database hands out is this very file: another face of the same family (installed on
 // the system or registered by the UI) must never stand in for it.
-QRawFont faceFrom(const QByteArray& data, const QString& assetPath, QFont::Weight weight) {
+struct Face {
+    QRawFont raw;
+    QFont font;
+};
+
+Face faceFrom(const QByteArray& data, const QString& assetPath, QFont::Weight weight) {
     const QRawFont direct(data, 12, QFont::PreferNoHinting);
     if (!direct.isValid())
         throw AssetError(QStringLiteral("%1 is not a TrueType font.").arg(assetPath).toStdString());
@@ -29,7 +34,7 @@ QRawFont faceFrom(const QByteArray& data, const QString& assetPath, QFont::Weigh
         throw AssetError(QStringLiteral("%1 is shadowed by another font of the family %2.")
                              .arg(assetPath, families.first())
                              .toStdString());
-    return face;
+    return {face, font};
 }
 
 } // namespace
@@ -41,8 +46,13 @@ QCoro::Task<InvoiceFonts> InvoiceFontCache::load() {
     if (m_cached)
         co_return *m_cached;
     InvoiceFonts fonts;
-    fonts.regular = faceFrom(m_reader(InvoiceFonts::regularAsset), InvoiceFonts::regularAsset, QFont::Normal);
-    fonts.bold = faceFrom(m_reader(InvoiceFonts::boldAsset), InvoiceFonts::boldAsset, QFont::Bold);
+    const Face regular =
+        faceFrom(m_reader(InvoiceFonts::regularAsset), InvoiceFonts::regularAsset, QFont::Normal);
+    const Face bold = faceFrom(m_reader(InvoiceFonts::boldAsset), InvoiceFonts::boldAsset, QFont::Bold);
+    fonts.regular = regular.raw;
+    fonts.regularFont = regular.font;
+    fonts.bold = bold.raw;
+    fonts.boldFont = bold.font;
     m_cached = fonts;
     co_return fonts;
 }
@@ -58,6 +68,10 @@ QByteArray InvoiceFontCache::readBundledAsset(const QString& assetPath) {
         throw AssetError(
             QStringLiteral("Unable to load asset: %1 (%2)").arg(assetPath, file.errorString()).toStdString());
     return file.readAll();
+}
+
+PdfFontPair InvoiceFonts::pairForThisThread() const {
+    return {QRawFont::fromFont(regularFont), QRawFont::fromFont(boldFont)};
 }
 
 QCoro::Task<InvoiceFonts> InvoiceFonts::load() {

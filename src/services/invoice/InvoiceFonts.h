@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QFont>
 #include <QString>
 
 #include <functional>
@@ -17,15 +18,21 @@ public:
 };
 
 // The two TrueType faces every PDF of the program is set in: `regular` as the base font and `bold`
-// as the bold font.
+// as the bold font. A raw font belongs to the thread that made it; a document made on a worker
+// takes `pairForThisThread()` there.
 struct InvoiceFonts {
     static inline const QString regularAsset = QStringLiteral("assets/fonts/pdf/GoogleSansFlex-Regular.ttf");
     static inline const QString boldAsset = QStringLiteral("assets/fonts/pdf/GoogleSansFlex-Bold.ttf");
 
     QRawFont regular;
     QRawFont bold;
+    // The fonts the faces were taken from, through the font database, which serves any thread.
+    QFont regularFont;
+    QFont boldFont;
 
     [[nodiscard]] PdfFontPair pair() const { return {regular, bold}; }
+    // The same two faces made for the calling thread.
+    [[nodiscard]] PdfFontPair pairForThisThread() const;
 
     // The process-wide fonts from the app's asset bundle, read on first use and kept; a failed load
     // throws AssetError and keeps nothing, so the next call tries again.

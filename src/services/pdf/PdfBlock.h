@@ -37,6 +37,8 @@ public:
 
     // The width the block takes when nothing constrains it (the widest line without wrapping).
     [[nodiscard]] virtual double naturalWidth(PdfMeasure& measure) = 0;
+    // The narrowest width at which it wraps only between words: its widest word for text.
+    [[nodiscard]] virtual double minimumWidth(PdfMeasure& measure) { return naturalWidth(measure); }
     // Lays the block out at the given width and returns its height.
     virtual double layout(PdfMeasure& measure, double width) = 0;
     // Paints the laid-out block with its top-left corner at the given point.

@@ -179,19 +179,28 @@ void PdfLayout::paint(QPagedPaintDevice& device) const {
         painter.setRenderHint(QPainter::Antialiasing);
 
         const QMarginsF& margins = m_template.margins;
-        if (page.header)
+        // The text of each part is drawn as it ends, in as few runs as it allows, inside the part's
+        // clip.
+        if (page.header) {
+            const PdfGlyphBatch text(painter);
             page.header->paint(painter, QPointF(margins.left(), margins.top()));
+        }
         painter.save();
         painter.setClipRect(
             QRectF(margins.left(), page.contentTop, contentWidth(), page.contentBottom - page.contentTop));
-        for (const Placed& placed : page.bands) {
-            const PdfBand& band = m_bands.at(placed.band);
-            if (band.paint)
-                band.paint(painter, QPointF(margins.left(), page.contentTop + placed.y), placed.place);
+        {
+            const PdfGlyphBatch text(painter);
+            for (const Placed& placed : page.bands) {
+                const PdfBand& band = m_bands.at(placed.band);
+                if (band.paint)
+                    band.paint(painter, QPointF(margins.left(), page.contentTop + placed.y), placed.place);
+            }
         }
         painter.restore();
-        if (page.footer)
+        if (page.footer) {
+            const PdfGlyphBatch text(painter);
             page.footer->paint(painter, QPointF(margins.left(), page.contentBottom));
+        }
         if (m_template.foreground)
             m_template.foreground(painter, QRectF(QPointF(0, 0), page.size), *m_measure);
     }

@@ -2,24 +2,32 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 PdfMeasure::PdfMeasure(PdfFontPair fonts)
     : m_fonts(std::move(fonts)) {}
 
-const QRawFont& PdfMeasure::fontFor(const PdfTextStyle& style) {
-    const auto key = std::make_tuple(style.bold, style.size);
-    auto it = m_sized.find(key);
-    if (it == m_sized.end()) {
-        QRawFont font = style.bold ? m_fonts.bold : m_fonts.regular;
-        font.setPixelSize(style.size);
-        it = m_sized.emplace(key, font).first;
+PdfMeasure::Face& PdfMeasure::faceFor(const PdfTextStyle& style) {
+    const auto key = std::make_tuple(style.bold, style.size, style.letterSpacing);
+    auto it = m_faces.find(key);
+    if (it == m_faces.end()) {
+        Face face;
+        face.font = style.bold ? m_fonts.bold : m_fonts.regular;
+        face.font.setPixelSize(style.size);
+        face.letterSpacing = style.letterSpacing;
+        it = m_faces.emplace(key, std::move(face)).first;
     }
     return it->second;
 }
 
 PdfShapedText PdfMeasure::shape(const QString& text, const PdfTextStyle& style) {
     ++m_shaped;
+    Face& face = faceFor(style);
+    const auto known = face.shaped.constFind(text);
+    if (known != face.shaped.constEnd())
+        return *known;
     PdfShapedText shaped;
-    shaped.font = fontFor(style);
+    shaped.font = face.font;
     shaped.glyphs = shaped.font.glyphIndexesForString(text);
     const QList<QPointF> advances =
         shaped.font.advancesForGlyphIndexes(shaped.glyphs, QRawFont::KernedAdvances);
@@ -30,6 +38,7 @@ PdfShapedText PdfMeasure::shape(const QString& text, const PdfTextStyle& style) 
         x += advance.x() + style.letterSpacing;
     }
     shaped.width = x;
+    face.shaped.insert(text, shaped);
     return shaped;
 }
 
@@ -38,11 +47,11 @@ double PdfMeasure::width(const QString& text, const PdfTextStyle& style) {
 }
 
 double PdfMeasure::ascent(const PdfTextStyle& style) {
-    return fontFor(style).ascent();
+    return faceFor(style).font.ascent();
 }
 
 double PdfMeasure::descent(const PdfTextStyle& style) {
-    return fontFor(style).descent();
+    return faceFor(style).font.descent();
 }
 
 double PdfMeasure::lineHeight(const PdfTextStyle& style) {
@@ -52,10 +61,67 @@ double PdfMeasure::lineHeight(const PdfTextStyle& style) {
 void PdfMeasure::draw(QPainter& painter, QPointF baseline, const PdfShapedText& text, const QColor& color) {
     if (text.glyphs.isEmpty())
         return;
+    if (PdfGlyphBatch* batch = PdfGlyphBatch::active()) {
+        batch->add(baseline, text, color);
+        return;
+    }
     QGlyphRun run;
     run.setRawFont(text.font);
     run.setGlyphIndexes(text.glyphs);
     run.setPositions(text.positions);
     painter.setPen(color);
     painter.drawGlyphRun(baseline, run);
+}
+
+namespace {
+
+thread_local PdfGlyphBatch* activeBatch = nullptr;
+
+} // namespace
+
+PdfGlyphBatch::PdfGlyphBatch(QPainter& painter)
+    : m_painter(painter)
+    , m_previous(activeBatch) {
+    activeBatch = this;
+}
+
+PdfGlyphBatch::~PdfGlyphBatch() {
+    activeBatch = m_previous;
+    flush();
+}
+
+PdfGlyphBatch* PdfGlyphBatch::active() {
+    return activeBatch;
+}
+
+void PdfGlyphBatch::add(QPointF baseline, const PdfShapedText& text, const QColor& color) {
+    const QTransform& transform = m_painter.worldTransform();
+    auto run = std::find_if(m_runs.begin(), m_runs.end(), [&](const Run& r) {
+        return r.color == color && r.transform == transform && r.font == text.font;
+    });
+    if (run == m_runs.end())
+        run = m_runs.insert(m_runs.end(), Run{text.font, color, transform, {}, {}});
+    run->glyphs.append(text.glyphs);
+    run->positions.reserve(run->positions.size() + text.positions.size());
+    for (const QPointF& position : text.positions)
+        run->positions.append(position + baseline);
+}
+
+void PdfGlyphBatch::flush() {
+    if (m_runs.empty())
+        return;
+    const QTransform current = m_painter.worldTransform();
+    for (const Run& run : m_runs) {
+        QGlyphRun glyphs;
+        glyphs.setRawFont(run.font);
+        glyphs.setGlyphIndexes(run.glyphs);
+        glyphs.setPositions(run.positions);
+        if (m_painter.worldTransform() != run.transform)
+            m_painter.setWorldTransform(run.transform);
+        m_painter.setPen(run.color);
+        m_painter.drawGlyphRun(QPointF(0, 0), glyphs);
+    }
+    if (m_painter.worldTransform() != current)
+        m_painter.setWorldTransform(current);
+    m_runs.clear();
 }

@@ -3,10 +3,13 @@
 #include "services/pdf/PdfStyle.h"
 
 #include <QGlyphRun>
+#include <QHash>
 #include <QString>
+#include <QTransform>
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 // A measured piece of text: its glyphs in one face and size, with their unhinted advances.
 struct PdfShapedText {
@@ -18,7 +21,9 @@ struct PdfShapedText {
 
 // Font metrics and glyph shaping for the layout passes. Glyphs come straight from the document's
 // two faces (never through the font database's matching), so nothing falls back to another font,
-// and advances are unhinted design advances, so line breaks do not depend on the device.
+// and advances are unhinted design advances, so line breaks do not depend on the device. A text is
+// shaped once per face, size and spacing: a long report repeats its dates, units and categories on
+// every page, and the copies share the glyphs.
 class PdfMeasure {
 public:
     explicit PdfMeasure(PdfFontPair fonts);
@@ -30,17 +35,55 @@ public:
     // Ascent plus descent: the height of one line of text.
     [[nodiscard]] double lineHeight(const PdfTextStyle& style);
 
-    // How many texts were shaped so far (benchmarks and tests check that each is measured once).
+    // How many texts were shaped so far, repeats counted (benchmarks and tests check that each text
+    // is measured once).
     [[nodiscard]] qint64 shapedCount() const { return m_shaped; }
 
-    // Draws shaped text with its baseline start at the given point.
+    // Draws shaped text with its baseline start at the given point: into the thread's
+    // PdfGlyphBatch when there is one, else at once.
     static void draw(class QPainter& painter, QPointF baseline, const PdfShapedText& text,
                      const QColor& color);
 
 private:
-    const QRawFont& fontFor(const PdfTextStyle& style);
+    struct Face {
+        QRawFont font;
+        QHash<QString, PdfShapedText> shaped; // by text, at one letter spacing
+        double letterSpacing = 0;
+    };
+    Face& faceFor(const PdfTextStyle& style);
 
     PdfFontPair m_fonts;
-    std::map<std::tuple<bool, double>, QRawFont> m_sized;
+    std::map<std::tuple<bool, double, double>, Face> m_faces;
     qint64 m_shaped = 0;
+};
+
+// Glyphs gathered while a part of a page is painted, and drawn when it ends as one run for each face,
+// colour and transform: the PDF writer gives every run a text object of its own with its colour and
+// matrix, so a page of table rows drawn cell by cell is several times the file and the time. While
+// one lives it is the one PdfMeasure::draw adds to on its thread. Text never overlaps in our
+// documents, so the order between runs does not show; everything drawn otherwise (fills, rules)
+// comes out under the text.
+class PdfGlyphBatch {
+public:
+    explicit PdfGlyphBatch(QPainter& painter);
+    ~PdfGlyphBatch();
+    PdfGlyphBatch(const PdfGlyphBatch&) = delete;
+    PdfGlyphBatch& operator=(const PdfGlyphBatch&) = delete;
+
+    void add(QPointF baseline, const PdfShapedText& text, const QColor& color);
+    [[nodiscard]] static PdfGlyphBatch* active();
+
+private:
+    struct Run {
+        QRawFont font;
+        QColor color;
+        QTransform transform;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    void flush();
+
+    QPainter& m_painter;
+    PdfGlyphBatch* m_previous;
+    std::vector<Run> m_runs;
 };

@@ -65,15 +65,105 @@ double PdfTable::layoutRow(PdfMeasure& measure, Row& row) {
     return row.height;
 }
 
+namespace {
+
+// Adds to the widths of `chosen` columns `extra` in proportion to `weight`; false when none weighs.
+bool spreadWidth(std::vector<double>& widths, const std::vector<bool>& chosen,
+                 const std::vector<double>& weight, double extra) {
+    double total = 0;
+    for (size_t c = 0; c < widths.size(); ++c)
+        if (chosen[c])
+            total += weight[c];
+    if (total <= 0)
+        return false;
+    for (size_t c = 0; c < widths.size(); ++c)
+        if (chosen[c])
+            widths[c] += extra * weight[c] / total;
+    return true;
+}
+
+// Grows the chosen columns towards their wanted widths, each in proportion to what it lacks, out of
+// `spare`; returns what is left.
+double growColumnsTowards(std::vector<double>& widths, const std::vector<double>& wanted,
+                          const std::vector<bool>& chosen, double spare) {
+    std::vector<double> lack(widths.size(), 0);
+    double need = 0;
+    for (size_t c = 0; c < widths.size(); ++c) {
+        if (chosen[c]) {
+            lack[c] = std::max(0.0, wanted[c] - widths[c]);
+            need += lack[c];
+        }
+    }
+    if (need <= 0)
+        return spare;
+    const double given = std::min(need, spare);
+    spreadWidth(widths, chosen, lack, given);
+    return spare - given;
+}
+
+} // namespace
+
+std::vector<double> PdfTable::columnWidths(PdfMeasure& measure, double width) {
+    const size_t count = static_cast<size_t>(m_columns.size());
+    std::vector<double> widths(count, 0);
+    std::vector<bool> fitted(count, false);
+    std::vector<bool> free(count, false);
+    std::vector<double> shares(count, 0);
+    for (size_t c = 0; c < count; ++c) {
+        const PdfTableColumn& column = m_columns.at(static_cast<qsizetype>(c));
+        fitted[c] = column.fit;
+        free[c] = !column.fit;
+        shares[c] = column.share;
+    }
+    if (std::find(fitted.begin(), fitted.end(), true) == fitted.end()) {
+        spreadWidth(widths, free, shares, width);
+        return widths;
+    }
+
+    // The narrowest each column may be without breaking what must not break, and its unwrapped width.
+    const double padding = m_padding.left() + m_padding.right();
+    std::vector<double> least(count, 0);
+    std::vector<double> wanted(count, 0);
+    auto measureRow = [&](Row& row, bool heading) {
+        for (size_t c = 0; c < count && c < row.cells.size(); ++c) {
+            if (!row.cells[c])
+                continue;
+            const double natural = row.cells[c]->naturalWidth(measure);
+            least[c] =
+                std::max(least[c], fitted[c] && !heading ? natural : row.cells[c]->minimumWidth(measure));
+            wanted[c] = std::max(wanted[c], natural);
+        }
+    };
+    if (m_heading)
+        measureRow(*m_heading, true);
+    for (Row& row : m_rows)
+        measureRow(row, false);
+    double leastTotal = 0;
+    for (size_t c = 0; c < count; ++c) {
+        least[c] += padding;
+        wanted[c] = std::max(wanted[c] + padding, least[c]);
+        leastTotal += least[c];
+    }
+    if (leastTotal >= width) {
+        const std::vector<bool> all(count, true);
+        spreadWidth(widths, all, least, width);
+        return widths;
+    }
+    widths = least;
+    double spare = width - leastTotal;
+    spare = growColumnsTowards(widths, wanted, free, spare);
+    spare = growColumnsTowards(widths, wanted, fitted, spare);
+    if (!spreadWidth(widths, free, shares, spare))
+        spreadWidth(widths, std::vector<bool>(count, true), widths, spare);
+    return widths;
+}
+
 double PdfTable::layout(PdfMeasure& measure, double width) {
     m_width = width;
-    double shares = 0;
-    for (const PdfTableColumn& column : std::as_const(m_columns))
-        shares += column.share;
     m_columnX.assign(1, 0);
     double x = 0;
-    for (const PdfTableColumn& column : std::as_const(m_columns)) {
-        x += shares > 0 ? width * column.share / shares : 0;
+    for (const double columnWidth : columnWidths(measure, width)) {
+        x += columnWidth;
         m_columnX.push_back(x);
     }
     m_height = 0;
@@ -136,10 +226,12 @@ void PdfTable::appendBands(QList<PdfBand>& bands, double dx) const {
                           paintRow(painter, topLeft + QPointF(dx, 0), *m_heading, true, place);
                       }});
     }
+    // Two captures, so each row's band keeps its painter without an allocation of its own.
+    m_bandDx = dx;
     for (const Row& row : m_rows) {
         bands.append({PdfBand::Kind::Content, row.height, group,
-                      [this, dx, &row](QPainter& painter, QPointF topLeft, const PdfBandPlace& place) {
-                          paintRow(painter, topLeft + QPointF(dx, 0), row, false, place);
+                      [this, &row](QPainter& painter, QPointF topLeft, const PdfBandPlace& place) {
+                          paintRow(painter, topLeft + QPointF(m_bandDx, 0), row, false, place);
                       }});
     }
 }

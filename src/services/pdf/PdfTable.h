@@ -8,9 +8,16 @@
 #include <optional>
 #include <vector>
 
+// A column of a table. Columns share the width by their relative widths, unless some are fitted:
+// a fitted column is as wide as its widest cell, so a figure, date or code in it never breaks (its
+// heading may wrap between words). The other columns then get at least their widest word and share
+// the rest, growing first towards their text's unwrapped width, then the fitted headings towards
+// theirs, then by `share`. Only when the fitted cells and the widest words together are wider than
+// the table do all columns shrink alike.
 struct PdfTableColumn {
     double share = 1; // relative width
     PdfAlign align = PdfAlign::Left;
+    bool fit = false;
 };
 
 // Rule widths (0 draws none) of a table; lines are centred on the cell edges.
@@ -22,7 +29,7 @@ struct PdfTableRules {
     QColor color = Qt::black;
 };
 
-// A table of blocks: columns share the width by their relative widths, every cell keeps its padding,
+// A table of blocks: columns share the width (see PdfTableColumn), every cell keeps its padding,
 // a cell as wide as its content sits at its column's alignment. An optional heading row, with an
 // optional fill, repeats at the top of every page the table runs onto. Pages break between rows; a
 // single row taller than a page is clipped. Cells sit at the top of their row unless centred.
@@ -49,6 +56,7 @@ private:
         double height = 0;
     };
 
+    [[nodiscard]] std::vector<double> columnWidths(PdfMeasure& measure, double width);
     double layoutRow(PdfMeasure& measure, Row& row);
     void paintRow(QPainter& painter, QPointF topLeft, const Row& row, bool heading,
                   const PdfBandPlace& place) const;
@@ -61,4 +69,5 @@ private:
     std::optional<QColor> m_headingFill;
     std::vector<Row> m_rows;
     std::vector<double> m_columnX; // left edge of each column, and the right edge last
+    mutable double m_bandDx = 0;   // the shift of the bands the table gave
 };

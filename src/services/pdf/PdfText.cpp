@@ -12,6 +12,14 @@ double glyphOffset(const PdfShapedText& shaped, int index) {
     return index < shaped.glyphs.size() ? shaped.positions.at(index).x() : shaped.width;
 }
 
+// A text without blanks or line breaks, as most cells of a table are: one word, no splitting.
+bool isSingleWordText(const QString& text) {
+    for (const QChar c : text)
+        if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t')
+            return false;
+    return true;
+}
+
 } // namespace
 
 PdfText::PdfText(const QString& text, const PdfTextStyle& style, PdfAlign align)
@@ -38,6 +46,15 @@ void PdfText::shapeWords(PdfMeasure& measure) {
         ascent = std::max(ascent, measure.ascent(run.style));
         descent = std::max(descent, measure.descent(run.style));
         const double space = measure.width(QStringLiteral(" "), run.style);
+        if (isSingleWordText(run.text)) {
+            if (!run.text.isEmpty()) {
+                m_words.append({measure.shape(run.text, run.style), run.style.color, pendingSpace ? space : 0,
+                                pendingBreak});
+                pendingSpace = false;
+                pendingBreak = false;
+            }
+            continue;
+        }
         QString text = run.text;
         text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
         const QStringList hardLines = text.split(QLatin1Char('\n'));
@@ -67,18 +84,25 @@ void PdfText::shapeWords(PdfMeasure& measure) {
     m_ascent = ascent;
     m_lineHeight = ascent + descent;
     m_natural = 0;
+    m_widestWord = 0;
     double line = 0;
     for (const Word& word : std::as_const(m_words)) {
         if (word.lineBreakBefore)
             line = 0;
         line += (line > 0 ? word.spaceBefore : 0) + word.shaped.width;
         m_natural = std::max(m_natural, line);
+        m_widestWord = std::max(m_widestWord, word.shaped.width);
     }
 }
 
 double PdfText::naturalWidth(PdfMeasure& measure) {
     shapeWords(measure);
     return m_natural;
+}
+
+double PdfText::minimumWidth(PdfMeasure& measure) {
+    shapeWords(measure);
+    return m_widestWord;
 }
 
 double PdfText::layout(PdfMeasure& measure, double width) {

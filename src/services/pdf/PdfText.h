@@ -3,6 +3,7 @@
 #include "services/pdf/PdfBlock.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 // A paragraph of text runs, each in its own style, wrapped at word boundaries (a word wider than
 // the line is cut between characters) and aligned left, centred or right. "\n" starts a new line.
@@ -21,6 +22,7 @@ public:
     }
 
     [[nodiscard]] double naturalWidth(PdfMeasure& measure) override;
+    [[nodiscard]] double minimumWidth(PdfMeasure& measure) override;
     double layout(PdfMeasure& measure, double width) override;
     void paint(QPainter& painter, QPointF topLeft) const override;
     void appendBands(QList<PdfBand>& bands, double dx) const override;
@@ -46,7 +48,7 @@ private:
         double x;
     };
     struct Line {
-        QList<Item> items;
+        QVarLengthArray<Item, 2> items;
         double width = 0;
     };
 
@@ -54,14 +56,17 @@ private:
     [[nodiscard]] double shrinkDrop() const { return m_ascent * (1 - m_scale); }
     void paintLine(QPainter& painter, QPointF topLeft, int index) const;
 
-    QList<Run> m_runs;
+    // Most texts are one run of one word on one line (a table cell): kept inline, without an
+    // allocation each.
+    QVarLengthArray<Run, 1> m_runs;
     PdfAlign m_align;
     double m_minScale = 1;
     double m_scale = 1;
     bool m_shaped = false;
-    QList<Word> m_words;
+    QVarLengthArray<Word, 1> m_words;
     double m_natural = 0;
+    double m_widestWord = 0;
     double m_ascent = 0;
     double m_lineHeight = 0;
-    QList<Line> m_lines;
+    QVarLengthArray<Line, 1> m_lines;
 };

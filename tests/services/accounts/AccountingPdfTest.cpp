@@ -2,12 +2,14 @@
 
 #include "../invoice/InvoiceFixtures.h"
 #include "AccountsFixtures.h"
+#include "core/Fmt.h"
 #include "domain/BalanceText.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -213,6 +215,73 @@ TEST_F(AccountingPdfTest, LongLedgerRepeatsTheTitleRowAndNumbersEveryPage) {
               (QStringList{"01", "Mar", "2026", "Sale", "24-25/1000", "1,180.00", "₹13,680.00", "Dr"}));
     expectInOrder(pages.last(), {"Total", AccountingPdf::amt(l.debitPaise), AccountingPdf::amt(l.creditPaise),
                                  BalanceText::drCr(l.closingPaise)});
+}
+
+TEST_F(AccountingPdfTest, CroreFiguresDatesAndBatchNumbersStayWholeAndOnlyTextWraps) {
+    const QString longText =
+        QStringLiteral("Sale of Amoxycillin and Potassium Clavulanate Dispersible Tablets with credit terms");
+    Json ledgerJ = ledgerJson(6);
+    for (int i = 0; i < 6; ++i) {
+        Json& entry = ledgerJ["entries"][size_t(i)];
+        entry["number"] = "INV/2025-26/00012" + std::to_string(i);
+        entry["description"] = longText.toStdString();
+        entry["debit_paise"] = 9876543210 + i;
+        entry["credit_paise"] = 8765432100 + i;
+        entry["balance_paise"] = -1234567890 - i;
+    }
+    const Ledger l = ledger(ledgerJ);
+    QList<QStringList> ledgerRows;
+    for (const LedgerEntry& e : l.entries)
+        ledgerRows.append({*e.number, AccountingPdf::amt(e.debitPaise), AccountingPdf::amt(e.creditPaise),
+                           BalanceText::drCr(e.balancePaise), Fmt::date(e.date.toLocalTime().date())});
+
+    Json noteJ = noteJson(4);
+    for (size_t i = 0; i < noteJ["items"].size(); ++i) {
+        Json& item = noteJ["items"][i];
+        item["name"] = longText.toStdString();
+        item["hsn"] = "30049099";
+        item["batch_no"] = "BATCH-2025-000" + std::to_string(100 + i);
+        item["qty"] = 123456;
+        item["rate_paise"] = 1234567890 + qint64(i);
+        item["taxable_paise"] = 9876543210 + qint64(i);
+        item["total_paise"] = 9999999999 - qint64(i);
+    }
+    const ReturnNote n = note(noteJ);
+    QList<QStringList> noteRows;
+    for (const ReturnNoteItem& item : n.items)
+        noteRows.append({*item.batchNo, *item.hsn, QString::number(item.qty),
+                         AccountingPdf::amt(item.ratePaise), AccountingPdf::amt(item.taxablePaise),
+                         AccountingPdf::amt(item.totalPaise)});
+
+    const struct {
+        const char* name;
+        QString path;
+        QList<QStringList> rows;
+        QStringList headings;
+    } cases[] = {{"ledger",
+                  ledgerPdf(l, QStringLiteral("ledger-crores")),
+                  ledgerRows,
+                  {"Date", "Particulars", "Ref.", "no.", "Debit", "Credit", "Balance"}},
+                 {"credit note",
+                  notePdf(n, QStringLiteral("note-crores")),
+                  noteRows,
+                  {"#", "Item", "HSN", "Batch", "Qty", "MRP", "Disc", "GST", "Taxable", "Amount"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<invoicefixtures::PdfWord> words = invoicefixtures::pdfWords(c.path);
+        invoicefixtures::expectRowsWhole(words, c.rows);
+        // The free text wraps, between its words only.
+        QSet<double> textTops;
+        QStringList seen;
+        for (const invoicefixtures::PdfWord& w : words) {
+            seen.append(w.text);
+            if (longText.split(QLatin1Char(' ')).contains(w.text))
+                textTops.insert(w.yMin);
+        }
+        for (const QString& word : longText.split(QLatin1Char(' ')) + c.headings)
+            EXPECT_TRUE(seen.contains(word)) << word.toStdString();
+        EXPECT_GT(textTops.size(), c.rows.size());
+    }
 }
 
 TEST_F(AccountingPdfTest, RegisteredNotesIntraAndInterState) {

@@ -4,8 +4,12 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace invoicefixtures {
 
@@ -72,6 +76,56 @@ QString run(const QString& program, const QStringList& arguments) {
 QString pdfText(const QString& path) {
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
         .replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
+QList<PdfWord> pdfWords(const QString& path) {
+    static const QRegularExpression page(QStringLiteral("<page [^>]*>(.*?)</page>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression line(QStringLiteral("<line [^>]*>(.*?)</line>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    const QString xhtml =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), path, QStringLiteral("-")});
+    QList<PdfWord> words;
+    int pageNumber = 0;
+    int lineNumber = 0;
+    for (const QRegularExpressionMatch& p : page.globalMatch(xhtml)) {
+        ++pageNumber;
+        for (const QRegularExpressionMatch& l : line.globalMatch(p.captured(1))) {
+            ++lineNumber;
+            for (const QRegularExpressionMatch& w : word.globalMatch(l.captured(1))) {
+                QString text = w.captured(4);
+                text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+                    .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                    .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                    .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                    .replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+                words.append({text, pageNumber, lineNumber, w.captured(1).toDouble(),
+                              w.captured(2).toDouble(), w.captured(3).toDouble()});
+            }
+        }
+    }
+    return words;
+}
+
+void expectRowsWhole(const QList<PdfWord>& words, const QList<QStringList>& rows) {
+    for (const QStringList& row : rows) {
+        SCOPED_TRACE(row.join(QStringLiteral(" | ")).toStdString());
+        const QString key = row.value(0).split(QLatin1Char(' ')).value(0);
+        const auto first =
+            std::find_if(words.begin(), words.end(), [&key](const PdfWord& w) { return w.text == key; });
+        ASSERT_NE(first, words.end()) << "missing: " << key.toStdString();
+        for (const QString& cell : row) {
+            for (const QString& part : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const bool found = std::any_of(words.begin(), words.end(), [&](const PdfWord& w) {
+                    return w.text == part && w.page == first->page && std::abs(w.yMin - first->yMin) < 1;
+                });
+                EXPECT_TRUE(found) << "not whole on the row's line: " << part.toStdString() << " of "
+                                   << cell.toStdString();
+            }
+        }
+    }
 }
 
 void expectInOrder(const QString& haystack, const QStringList& needles) {

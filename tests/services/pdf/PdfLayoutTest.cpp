@@ -1,3 +1,4 @@
+#include "../invoice/InvoiceFixtures.h"
 #include "services/invoice/InvoiceFonts.h"
 #include "services/pdf/PdfColumn.h"
 #include "services/pdf/PdfDocument.h"
@@ -12,9 +13,13 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -164,6 +169,102 @@ QList<std::pair<QString, double>> wordTops(const QByteArray& pdf) {
     for (const QRegularExpressionMatch& m : word.globalMatch(html))
         words.append({m.captured(2), m.captured(1).toDouble()});
     return words;
+}
+
+// The PDF written into a file of the folder, for the poppler tools.
+QString writePdf(const QTemporaryDir& dir, const QByteArray& pdf) {
+    const QString path = dir.filePath(QStringLiteral("table.pdf"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    return path;
+}
+
+// A stock table as the reports print it: two columns of names that wrap, and figures, dates and
+// batch numbers in fitted columns.
+std::unique_ptr<PdfTable> stockTable(const QStringList& headings, const QList<QStringList>& rows) {
+    QList<PdfTableColumn> columns;
+    for (qsizetype c = 0; c < headings.size(); ++c)
+        columns.append({1, c >= 4 ? PdfAlign::Right : PdfAlign::Left, c >= 2});
+    auto t =
+        std::make_unique<PdfTable>(columns, QMarginsF(5, 5, 5, 5), PdfTableRules{0, 0, 0.4, 0, Qt::gray});
+    const PdfTextStyle cell{8, Qt::black, false, 0};
+    std::vector<PdfBlockPtr> heading;
+    for (const QString& h : headings)
+        heading.push_back(std::make_unique<PdfText>(h, cell.withBold(), PdfAlign::Center));
+    t->setHeading(std::move(heading), Qt::lightGray);
+    for (const QStringList& row : rows) {
+        std::vector<PdfBlockPtr> cells;
+        for (const QString& value : row)
+            cells.push_back(std::make_unique<PdfText>(value, cell));
+        t->addRow(std::move(cells));
+    }
+    return t;
+}
+
+TEST(PdfLayoutTest, FittedColumnsKeepEveryFigureWholeAndOnlyNamesWrap) {
+    const QStringList headings{
+        QStringLiteral("Medicine"),      QStringLiteral("Category"), QStringLiteral("Batch"),
+        QStringLiteral("Expiry"),        QStringLiteral("Qty"),      QStringLiteral("Cost/unit"),
+        QStringLiteral("Value at cost"), QStringLiteral("MRP/unit"), QStringLiteral("Value at MRP")};
+    const QString name =
+        QStringLiteral("Amoxycillin and Potassium Clavulanate Dispersible Tablets IP 228.5 mg Kid");
+    QList<QStringList> rows;
+    for (int i = 0; i < 3; ++i)
+        rows.append({QStringLiteral("AMXK-2024-00987%1").arg(i), QStringLiteral("2027-12-3%1").arg(i),
+                     QStringLiteral("12345%1").arg(i), QStringLiteral("987654.2%1").arg(i),
+                     QStringLiteral("1234567890.1%1").arg(i), QStringLiteral("999999.9%1").arg(i),
+                     QStringLiteral("2345678901.2%1").arg(i)});
+    QList<QStringList> cells;
+    for (const QStringList& figures : rows)
+        cells.append(QStringList{name, QStringLiteral("Pain Relief / Analgesic")} + figures);
+    PdfPageTemplate page;
+    page.margins = QMarginsF(28, 28, 28, 28);
+    QTemporaryDir dir;
+    const QString path =
+        writePdf(dir, PdfLayout::layout(fonts(), page, stockTable(headings, cells))->toPdf({}));
+
+    // Each figure is one word, and the figures of a row stand on one line, within the page.
+    const QList<invoicefixtures::PdfWord> words = invoicefixtures::pdfWords(path);
+    invoicefixtures::expectRowsWhole(words, rows);
+    QSet<double> nameTops;
+    QStringList seen;
+    for (const invoicefixtures::PdfWord& w : words) {
+        EXPECT_LE(w.xMax, 595.28 - 28 + 0.5) << w.text.toStdString();
+        seen.append(w.text);
+        if (name.split(QLatin1Char(' ')).contains(w.text))
+            nameTops.insert(w.yMin);
+    }
+    // Heading words and the words of the names are never cut; the long name does wrap.
+    for (const QString& word : (headings.join(QLatin1Char(' ')) + QLatin1Char(' ') + name +
+                                QStringLiteral(" Pain Relief / Analgesic"))
+                                   .split(QLatin1Char(' ')))
+        EXPECT_TRUE(seen.contains(word)) << word.toStdString();
+    EXPECT_GT(nameTops.size(), 3); // three rows, each name over more than one line
+
+    // Read as a page, each row's figures keep to one text line.
+    const QStringList lines = invoicefixtures::pdfText(path).split(QLatin1Char('\n'));
+    for (const QStringList& row : rows) {
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&row](const QString& l) { return l.contains(row.at(0)); });
+        ASSERT_NE(line, lines.end()) << row.at(0).toStdString();
+        for (const QString& figure : row)
+            EXPECT_TRUE(line->contains(figure)) << line->toStdString() << " lacks " << figure.toStdString();
+    }
+}
+
+TEST(PdfLayoutTest, FiguresWiderThanThePageStillLayOutWithinIt) {
+    const QString wide = QStringLiteral("9").repeated(60);
+    const QStringList headings{QStringLiteral("Name"), QStringLiteral("Note"), QStringLiteral("A"),
+                               QStringLiteral("B"), QStringLiteral("C")};
+    PdfPageTemplate page;
+    page.margins = QMarginsF(28, 28, 28, 28);
+    const auto layout = PdfLayout::layout(
+        fonts(), page, stockTable(headings, {{QStringLiteral("x"), QStringLiteral("y"), wide, wide, wide}}));
+    EXPECT_EQ(layout->pageCount(), 1);
+    QTemporaryDir dir;
+    for (const invoicefixtures::PdfWord& w : invoicefixtures::pdfWords(writePdf(dir, layout->toPdf({}))))
+        EXPECT_LE(w.xMax, 595.28 - 28 + 0.5) << w.text.toStdString();
 }
 
 TEST(PdfLayoutTest, CentredCellsSitInTheMiddleOfTheirRowAndTheFooterCountsPages) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "services/pdf/PdfBlock.h"
+
+#include <QString>
+
+// One line of text in one style that never wraps: a figure, a date, a batch number. Lighter than a
+// PdfText (a report of 50,000 rows has hundreds of thousands of them) and measured as a whole. Laid
+// out narrower than itself it is drawn smaller to fit, never broken. Drawn as plain text.
+class PdfLabel final : public PdfBlock {
+public:
+    PdfLabel(QString text, const PdfTextStyle& style, PdfAlign align = PdfAlign::Left);
+
+    [[nodiscard]] double naturalWidth(PdfMeasure& measure) override;
+    double layout(PdfMeasure& measure, double width) override;
+    void paint(QPainter& painter, QPointF topLeft) const override;
+
+private:
+    void shape(PdfMeasure& measure);
+
+    QString m_text;
+    PdfTextStyle m_style;
+    PdfAlign m_align;
+    bool m_shaped = false;
+    PdfShapedText m_glyphs;
+    double m_ascent = 0;
+    double m_scale = 1;
+};
