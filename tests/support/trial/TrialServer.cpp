@@ -1,5 +1,6 @@
 #include "support/trial/TrialServer.h"
 
+#include "support/trial/TrialGrowth.h"
 #include "support/trial/TrialRoutes.h"
 #include "support/trial/TrialSeed.h"
 #include "support/trial/TrialStore.h"
@@ -152,6 +153,11 @@ TrialServer::TrialServer(ServerOptions options)
     }
     if (impl->options.seed && impl->store.accounts.empty()) {
         seedTrialAccount(impl->store, impl->now());
+        if (impl->options.databasePath)
+            impl->store.save(*impl->options.databasePath);
+    }
+    if (impl->options.seed && impl->options.growToBatches > 0 && !impl->store.accounts.empty()) {
+        growTrialStock(impl->store.accounts.front(), impl->options.growToBatches, impl->now());
         if (impl->options.databasePath)
             impl->store.save(*impl->options.databasePath);
     }

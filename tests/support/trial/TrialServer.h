@@ -48,6 +48,8 @@ struct ServerOptions {
     std::optional<QString> databasePath;
     // Adds the trial account, its shop and its stock when the state has no accounts yet.
     bool seed = false;
+    // Grows the seeded account's stock to this many batches (growTrialStock); 0 leaves it.
+    int growToBatches = 0;
     // The server's "now" (expiry spread of the seed, row times). Must outlive the server.
     const Clock* clock = nullptr;
     // Receives one line per request and the reset codes; none is quiet.
