@@ -6,6 +6,7 @@
 #include "data/repositories/MedicineRepository.h"
 #include "presentation/screens/reports/BatchLineModel.h"
 #include "presentation/screens/reports/BatchLineView.h"
+#include "presentation/screens/reports/ExpirySection.h"
 #include "presentation/screens/reports/StockValueSection.h"
 #include "presentation/widgets/SectionHeader.h"
 #include "presentation/widgets/TapTarget.h"
@@ -20,18 +21,24 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
-// The Valuation tab over 50,000 batches: opening it to its first full frame (the stock query, the
-// valuation, the page with its lists and the document for the export buttons, then one paint),
-// "Show all" (every sellable batch in one painted list) shown and painted at the top and far down,
-// and the CSV and the PDF of the whole valuation (about a thousand A4 pages). Run with
-// QT_QPA_PLATFORM=offscreen.
+// The Valuation and Expiry tabs over 50,000 batches: opening each to its first full frame (the stock
+// query, the report, the page with its lists and the document for the export buttons, then one
+// paint), with `ui_gap_ms`, the longest the UI thread went without turning its event loop meanwhile;
+// "Show all" (every sellable batch in one painted list) shown and painted at the top and far down;
+// and the CSV and the PDF of the whole valuation (about 1,500 A4 pages; the PDF made on a worker).
+// history:0 is the stock as imported (one movement a batch), history:1 the same shop after three
+// years: a million movements, the server's count of the stock holding all but the imported ones.
+// Run with QT_QPA_PLATFORM=offscreen.
 namespace {
 
 constexpr int kBatches = 50'000;
@@ -45,6 +52,35 @@ template <class T> T awaitValue(QCoro::Task<T> task) {
     return std::move(*value);
 }
 
+// The longest time between two turns of the UI thread's event loop while it lives, seen by a timer
+// due every millisecond (so it does not keep the thread busy itself).
+class LoopGaps : public QObject {
+public:
+    LoopGaps() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { turn(); });
+        m_timer.start();
+        m_last = std::chrono::steady_clock::now();
+    }
+    // Counts the gap up to now as well, for work that ends without another turn.
+    double longestMs() {
+        turn();
+        return m_longest * 1e3;
+    }
+
+private:
+    void turn() {
+        const auto now = std::chrono::steady_clock::now();
+        m_longest = std::max(m_longest, std::chrono::duration<double>(now - m_last).count());
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    std::chrono::steady_clock::time_point m_last;
+    double m_longest = 0;
+};
+
 struct ReportStock {
     QTemporaryDir dir;
     // Early in the shop's four years of expiries: most stock is sellable, some expired.
@@ -54,7 +90,7 @@ struct ReportStock {
     std::unique_ptr<QSettings> prefs;
     SettingsService settings;
 
-    ReportStock() {
+    explicit ReportStock(bool history) {
         const QString path = dir.filePath(QStringLiteral("stock.db"));
         {
             SqliteConnection conn(path);
@@ -64,6 +100,18 @@ struct ReportStock {
             for (size_t i = 0; i < rows.size(); i += 50)
                 rows[i].medicine.purchasePrice = 0;
             (void)MedicineRepository::importStock(conn, rows, {}, clock);
+            if (history) {
+                // Three years of sales and restocks over every batch, already counted by the server;
+                // a write-off every five hundredth.
+                conn.exec(
+                    "WITH RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k WHERE n < 949999) "
+                    "INSERT INTO inv_movements (id, batch_id, product_id, delta_units, reason, occurred_at, "
+                    "synced) SELECT 'h' || n, b.id, b.product_id, "
+                    "CASE WHEN n % 500 = 499 THEN -5 WHEN n % 3 = 0 THEN 10 ELSE -2 END, "
+                    "CASE WHEN n % 500 = 499 THEN 'expiry_writeoff' WHEN n % 3 = 0 THEN 'restock' "
+                    "ELSE 'sale' END, 1609459200000 + n * 99000, 1 FROM k JOIN batches b ON b.id = 'b' || (n "
+                    "* 7919 % 50000)");
+            }
         }
         db = std::make_unique<DatabaseHelper>(path);
         stock = std::make_unique<MedicineProvider>(*db, clock);
@@ -84,20 +132,47 @@ struct ReportStock {
     }
 };
 
-ReportStock& reportStock() {
-    static ReportStock instance;
-    return instance;
+ReportStock& reportStock(bool history = false) {
+    static ReportStock imported(false);
+    if (!history)
+        return imported;
+    static ReportStock used(true);
+    return used;
+}
+
+// Opens a tab and paints its first full frame; `ui_gap_ms` is the longest stall of the UI thread on
+// the way, `batches` the stock view's.
+template <class Tab>
+void firstFrame(benchmark::State& state, const std::function<std::unique_ptr<Tab>()>& open) {
+    double gap = 0;
+    for (auto _ : state) {
+        LoopGaps gaps;
+        auto tab = open();
+        tab->resize(1200, 900);
+        tab->show();
+        while (tab->generation() == 0 || tab->isLoading())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        benchmark::DoNotOptimize(tab->grab());
+        gap = std::max(gap, gaps.longestMs());
+    }
+    state.counters["ui_gap_ms"] = gap;
 }
 
 void BM_ValuationTabFirstFrame(benchmark::State& state) {
-    ReportStock& shop = reportStock();
-    for (auto _ : state) {
-        auto section = shop.tab();
-        benchmark::DoNotOptimize(section->grab());
-    }
-    state.counters["batches"] = double(reportStock().stock->medicines().size());
+    ReportStock& shop = reportStock(state.range(0) != 0);
+    firstFrame<StockValueSection>(state, [&shop] {
+        return std::make_unique<StockValueSection>(*shop.stock, shop.settings, shop.clock, nullptr);
+    });
+    state.counters["batches"] = double(shop.stock->medicines().size());
 }
-BENCHMARK(BM_ValuationTabFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValuationTabFirstFrame)->DenseRange(0, 1)->ArgName("history")->Unit(benchmark::kMillisecond);
+
+void BM_ExpiryTabFirstFrame(benchmark::State& state) {
+    ReportStock& shop = reportStock(state.range(0) != 0);
+    firstFrame<ExpirySection>(
+        state, [&shop] { return std::make_unique<ExpirySection>(*shop.stock, shop.clock, nullptr); });
+}
+BENCHMARK(BM_ExpiryTabFirstFrame)->DenseRange(0, 1)->ArgName("history")->Unit(benchmark::kMillisecond);
 
 // "Show all" tapped: the page rebuilt with every sellable batch in one list (ms_rebuild), then a
 // frame at the top of the page and one scrolled far down (the time).
@@ -139,6 +214,33 @@ const StockValuation& fullValuation() {
     return valuation;
 }
 
+// What a load makes on its workers from the rows read, one after the other: the valuation, its
+// export (ms_export) and the lines of its lists (ms_lines); the tab makes the last two side by side.
+void BM_ValuationPrepare(benchmark::State& state) {
+    ReportStock& shop = reportStock();
+    const std::vector<StockRow> rows = awaitValue(shop.stock->reports().stockAsOf());
+    double exportMs = 0;
+    double linesMs = 0;
+    for (auto _ : state) {
+        StockValueSection::Loaded loaded;
+        loaded.valuation = StockValuation::build(rows, shop.clock.now(), 30);
+        auto start = std::chrono::steady_clock::now();
+        loaded.doc = std::make_shared<const ReportDoc>(ReportExport::stockValuation(loaded.valuation));
+        exportMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        StockValueSection::makeLines(loaded);
+        linesMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        loaded = {};
+        state.ResumeTiming();
+    }
+    state.counters["ms_export"] = benchmark::Counter(exportMs, benchmark::Counter::kAvgIterations);
+    state.counters["ms_lines"] = benchmark::Counter(linesMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ValuationPrepare)->Unit(benchmark::kMillisecond);
+
 void BM_ValuationCsv(benchmark::State& state) {
     const ReportDoc doc = ReportExport::stockValuation(fullValuation());
     qsizetype bytes = 0;
@@ -148,17 +250,44 @@ void BM_ValuationCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_ValuationCsv)->Unit(benchmark::kMillisecond);
 
+// The export's PDF, made on a worker while the UI thread turns (`ui_gap_ms`).
 void BM_ValuationPdf(benchmark::State& state) {
     const ReportDoc doc = ReportExport::stockValuation(fullValuation());
     const InvoiceFonts fonts = awaitValue(InvoiceFonts::load());
     qsizetype bytes = 0;
     int pages = 0;
     pages = ReportExport::layOut(doc, fonts)->pageCount();
-    for (auto _ : state)
+    double gap = 0;
+    for (auto _ : state) {
+        LoopGaps gaps;
         bytes = awaitValue(ReportExport::pdf(doc, fonts)).size();
+        gap = std::max(gap, gaps.longestMs());
+    }
     state.counters["pages"] = pages;
     state.counters["bytes"] = double(bytes);
+    state.counters["ui_gap_ms"] = gap;
 }
+// The same PDF made on this thread in its two steps: the layout (every text measured, the pages
+// broken) and the painting into the PDF writer; and the freeing of the layout.
+void BM_ValuationPdfSteps(benchmark::State& state) {
+    const ReportDoc doc = ReportExport::stockValuation(fullValuation());
+    const InvoiceFonts fonts = awaitValue(InvoiceFonts::load());
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto layout = ReportExport::layOut(doc, fonts);
+        state.counters["layout_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(layout->toPdf({}));
+        state.counters["paint_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        layout.reset();
+        state.counters["free_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+}
+BENCHMARK(BM_ValuationPdfSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ValuationPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -7,3 +7,7 @@ QThreadPool& backgroundPool() {
     static QThreadPool pool;
     return pool;
 }
+
+void freeOnBackgroundPool(std::shared_ptr<const void> held) {
+    backgroundPool().start([held = std::move(held)]() mutable { held.reset(); });
+}

@@ -4,6 +4,7 @@
 
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRawFont>
 
 namespace {
@@ -16,7 +17,7 @@ const QByteArray& iconFontData() {
     return data;
 }
 
-// The glyph drawn with a face already made, so the pixmaps of one icon share it.
+// The glyph drawn with a face made for it.
 QPixmap draw(const QRawFont& font, Glyph glyph, const QColor& color, int size, qreal dpr) {
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
@@ -43,13 +44,24 @@ QPixmap draw(const QRawFont& font, Glyph glyph, const QColor& color, int size, q
 } // namespace
 
 QPixmap AppIcons::pixmap(Glyph glyph, const QColor& color, int size, qreal dpr) {
-    return draw(QRawFont(iconFontData(), size), glyph, color, size, dpr);
+    // Making a face takes the font machinery a millisecond or more, and a page rebuilds its buttons
+    // (a report tab on every reload): each icon is drawn once and kept in Qt's pixmap cache.
+    const QString key = QStringLiteral("quillora-icon:%1:%2:%3:%4")
+                            .arg(static_cast<int>(glyph))
+                            .arg(color.rgba())
+                            .arg(size)
+                            .arg(dpr);
+    QPixmap drawn;
+    if (QPixmapCache::find(key, &drawn))
+        return drawn;
+    drawn = draw(QRawFont(iconFontData(), size), glyph, color, size, dpr);
+    QPixmapCache::insert(key, drawn);
+    return drawn;
 }
 
 QIcon AppIcons::icon(Glyph glyph, const QColor& color, int size) {
-    const QRawFont font(iconFontData(), size);
     QIcon icon;
-    icon.addPixmap(draw(font, glyph, color, size, 1.0));
-    icon.addPixmap(draw(font, glyph, color, size, 2.0));
+    icon.addPixmap(pixmap(glyph, color, size, 1.0));
+    icon.addPixmap(pixmap(glyph, color, size, 2.0));
     return icon;
 }

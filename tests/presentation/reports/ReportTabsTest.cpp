@@ -254,9 +254,23 @@ TEST_F(ReportTabsTest, AFailedReadShowsTryAgainAndExportFailuresAreTold) {
     EXPECT_EQ(m_share->requests.at(0).files,
               QStringList{QDir(folder()).filePath(QStringLiteral("stock_value_2026-03-10.csv"))});
     EXPECT_EQ(m_share->requests.at(0).subject, QStringLiteral("Stock valuation - As of 10 Mar 2026"));
+    // The PDF is made on a worker; until it has been handed over its button says so and takes no tap.
+    m_share->hold = std::make_shared<RouteCompletion>();
+    auto* pdf = tab->findChild<QPushButton*>(QStringLiteral("exportPdf"));
+    clickThroughWindow(pdf);
+    EXPECT_EQ(pdf->text(), ExportRow::kMakingPdf);
+    EXPECT_FALSE(pdf->isEnabled());
+    ASSERT_TRUE(waitFor([this] { return m_share->requests.size() == 2; }));
+    EXPECT_FALSE(pdf->isEnabled());
+    m_share->hold->complete({});
+    ASSERT_TRUE(waitFor([pdf] { return pdf->isEnabled(); }));
+    EXPECT_EQ(pdf->text(), QStringLiteral("Export PDF"));
+    m_share->hold.reset();
+
     m_share->fail = true;
     clickThroughWindow(tab->findChild<QPushButton*>(QStringLiteral("exportPdf")));
     ASSERT_TRUE(waitFor([this] { return barText() == ExportRow::kFailure; }));
+    EXPECT_TRUE(pdf->isEnabled());
 }
 
 TEST_F(ReportTabsTest, WritingOffAllExpiredStockAsksRecordsAndSyncsIt) {

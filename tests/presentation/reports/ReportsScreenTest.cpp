@@ -15,6 +15,8 @@
 #include "support/WindowClicks.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTabBar>
 
 using testsupport::clickThroughWindow;
@@ -100,6 +102,43 @@ TEST_F(ReportsScreenTest, ExportPdfFollowsTheTabAndTabsAreMadeAfresh) {
     selectTab(screen, ReportsScreen::OverviewTab);
     EXPECT_TRUE(pdf->isVisible());
     EXPECT_NE(qobject_cast<OverviewSection*>(screen->tabPage()), nullptr);
+}
+
+// A load that waits (here behind a held database) shows the tab's spinner from the click on, not a
+// blank page until the event loop gets round to showing it; and so does a rebuild for another day.
+TEST_F(ReportsScreenTest, ATabShowsItsLoadingStateTheMomentItOpens) {
+    store({categorised(QStringLiteral("a"), QStringLiteral("Antibiotic"))});
+    ReportsScreen* screen = reportsScreen();
+    settle();
+    QSemaphore gate;
+    QCoro::Task<> held = m_db.helper().run([&gate](SqliteConnection&) { gate.acquire(); });
+    auto open = qScopeGuard([&gate] { gate.release(); }); // also when a check below fails
+    const auto spinnerShown = [screen] {
+        QWidget* page = screen->tabPage();
+        auto* spinner = page ? page->findChild<QWidget*>(QStringLiteral("reportSpinner")) : nullptr;
+        return page && page->isVisible() && spinner && spinner->isVisible();
+    };
+
+    for (const int tab : {ReportsScreen::ValuationTab, ReportsScreen::ExpiryTab}) {
+        SCOPED_TRACE(tab);
+        QTabBar* tabs = screen->tabBar();
+        clickThroughWindow(tabs, Qt::LeftButton, tabs->tabRect(tab).center());
+        EXPECT_TRUE(spinnerShown());
+    }
+    auto* valuation = qobject_cast<StockValueSection*>(screen->tabPage());
+    EXPECT_EQ(valuation, nullptr); // the Expiry tab is on show
+    clickThroughWindow(screen->tabBar(), Qt::LeftButton,
+                       screen->tabBar()->tabRect(ReportsScreen::ValuationTab).center());
+    valuation = qobject_cast<StockValueSection*>(screen->tabPage());
+    ASSERT_NE(valuation, nullptr);
+    valuation->setAsOf(kToday.addDays(-3));
+    EXPECT_TRUE(spinnerShown());
+
+    open.dismiss();
+    gate.release();
+    testsupport::awaitTask(std::move(held));
+    ASSERT_TRUE(
+        waitFor([valuation] { return valuation->valuation().has_value() && !valuation->isLoading(); }));
 }
 
 TEST_F(ReportsScreenTest, TheOverviewFollowsAWriteOffAndASettingsChangeKeepsTheTab) {

@@ -1,5 +1,6 @@
 #include "presentation/screens/reports/ExpirySection.h"
 
+#include "core/BackgroundPool.h"
 #include "core/Clock.h"
 #include "core/Inr.h"
 #include "core/Spawn.h"
@@ -21,10 +22,12 @@
 #include "state/MedicineProvider.h"
 #include "theme/AppTheme.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
@@ -85,6 +88,19 @@ ExpirySection::ExpirySection(MedicineProvider& stock, const Clock& clock, std::s
     reload();
 }
 
+ExpirySection::~ExpirySection() {
+    retire();
+}
+
+void ExpirySection::retire() {
+    if (m_loss)
+        releaseInBackground(std::make_shared<ExpiryLoss>(std::move(*m_loss)));
+    m_loss.reset();
+    releaseInBackground(std::move(m_doc));
+    releaseInBackground(std::move(m_expiredLines));
+    releaseInBackground(std::move(m_expiringLines));
+}
+
 QString ExpirySection::daysText(qint64 days) {
     if (days == 0)
         return QStringLiteral("expires today");
@@ -113,13 +129,51 @@ QCoro::Task<std::function<void()>> ExpirySection::fetch() {
     std::vector<StockRow> rows = co_await std::move(readingStock);
     QCoro::Task<std::vector<WriteOff>> readingWriteOffs = reports.writeOffs();
     std::vector<WriteOff> writeOffs = co_await std::move(readingWriteOffs);
-    // The present time when the answer arrives; the clock outlives every screen.
-    auto loss = std::make_shared<ExpiryLoss>(ExpiryLoss::build(rows, clock.now(), writeOffs));
-    auto doc = std::make_shared<const ReportDoc>(ReportExport::expiry(*loss));
-    co_return [this, loss, doc] {
-        m_loss = std::move(*loss);
-        m_doc = doc;
+    // The present time when the answer arrives; the clock outlives every screen. Everything made per
+    // batch is made on a worker: the UI thread only puts it on screen.
+    const QDateTime now = clock.now();
+    // Handed over as a pointer: awaiting a future copies its result.
+    QFuture<std::shared_ptr<Loaded>> preparing = QtConcurrent::run(
+        &backgroundPool(),
+        [now](const std::vector<StockRow>& read, const std::vector<WriteOff>& offs) {
+            return freedInBackground(prepare(read, now, offs));
+        },
+        std::move(rows), std::move(writeOffs));
+    std::shared_ptr<Loaded> loaded = co_await preparing;
+    co_return [this, loaded] {
+        retire();
+        m_loss = std::move(loaded->loss);
+        m_doc = std::move(loaded->doc);
+        m_expiredLines = std::move(loaded->expiredLines);
+        m_expiringLines = std::move(loaded->expiringLines);
     };
+}
+
+ExpirySection::Loaded ExpirySection::prepare(const std::vector<StockRow>& rows, const QDateTime& now,
+                                             const std::vector<WriteOff>& writeOffs) {
+    Loaded loaded;
+    loaded.loss = ExpiryLoss::build(rows, now, writeOffs);
+    const ExpiryLoss& loss = loaded.loss;
+    loaded.doc = std::make_shared<const ReportDoc>(ReportExport::expiry(loss));
+    auto expired = std::make_shared<std::vector<BatchLine>>();
+    expired->reserve(loss.expiredRows.size());
+    for (const StockRow& row : loss.expiredRows) {
+        BatchLine line = ReportTexts::batchLine(
+            row, ReportTexts::batchText(row.batchNo) + QStringLiteral(" · ") + QString::number(row.qty) +
+                     QStringLiteral(" units · expired ") + ReportTexts::dmy(row.expiry.date()));
+        line.trailingLabel = QStringLiteral("Write off ") + row.name +
+                             (row.batchNo.isEmpty() ? QString() : QStringLiteral(", batch ") + row.batchNo);
+        expired->push_back(std::move(line));
+    }
+    loaded.expiredLines = std::move(expired);
+    auto expiring = std::make_shared<std::vector<BatchLine>>();
+    expiring->reserve(loss.expiringRows.size());
+    for (const StockRow& row : loss.expiringRows)
+        expiring->push_back(ReportTexts::batchLine(
+            row, ReportTexts::batchText(row.batchNo) + QStringLiteral(" · ") + QString::number(row.qty) +
+                     QStringLiteral(" units · ") + daysText(row.daysLeft(loss.day))));
+    loaded.expiringLines = std::move(expiring);
+    return loaded;
 }
 
 QCoro::Task<> ExpirySection::writeOff(std::vector<StockRow> rows) {
@@ -196,20 +250,9 @@ void ExpirySection::buildBody(QVBoxLayout* column, const ExpiryLoss& loss) {
             QStringLiteral(
                 "Writing off removes the stock (so it leaves the stock value) and records the loss."),
             pageMuted));
-        std::vector<BatchLine> lines;
-        lines.reserve(loss.expiredRows.size());
-        for (const StockRow& row : loss.expiredRows) {
-            BatchLine line = ReportTexts::batchLine(
-                row, ReportTexts::batchText(row.batchNo) + QStringLiteral(" · ") + QString::number(row.qty) +
-                         QStringLiteral(" units · expired ") + ReportTexts::dmy(row.expiry.date()));
-            line.trailingLabel =
-                QStringLiteral("Write off ") + row.name +
-                (row.batchNo.isEmpty() ? QString() : QStringLiteral(", batch ") + row.batchNo);
-            lines.push_back(std::move(line));
-        }
         auto* view = new BatchLineView;
         view->setObjectName(QStringLiteral("expiredList"));
-        view->lines()->setLines(std::move(lines));
+        view->lines()->setLines(m_expiredLines, m_expiredLines->size());
         view->setTrailingEnabled(!m_busy);
         connect(view, &BatchLineView::trailingTapped, this, [this](int row) {
             if (m_loss && row >= 0 && size_t(row) < m_loss->expiredRows.size())
@@ -270,18 +313,11 @@ void ExpirySection::buildBody(QVBoxLayout* column, const ExpiryLoss& loss) {
         column->addWidget(new SectionHeader(QStringLiteral("Expiring in the next ") +
                                                 QString::number(horizon) + QStringLiteral(" days"),
                                             {}, {}, this));
-        std::vector<BatchLine> lines;
-        lines.reserve(loss.expiringRows.size());
-        for (const StockRow& row : loss.expiringRows)
-            lines.push_back(ReportTexts::batchLine(
-                row, ReportTexts::batchText(row.batchNo) + QStringLiteral(" · ") + QString::number(row.qty) +
-                         QStringLiteral(" units · ") + daysText(row.daysLeft(loss.day))));
         auto* view = new BatchLineView;
         view->setObjectName(QStringLiteral("expiringList"));
-        view->lines()->setLines(std::move(lines));
+        view->lines()->setLines(m_expiringLines, m_expiringLines->size());
         column->addWidget(new ReportCard(view));
     }
     column->addSpacing(4);
-    column->addWidget(
-        expiryNamed(new ExportRow(*m_doc, m_sheet, m_shareFolder), QStringLiteral("exportRow")));
+    column->addWidget(expiryNamed(new ExportRow(m_doc, m_sheet, m_shareFolder), QStringLiteral("exportRow")));
 }

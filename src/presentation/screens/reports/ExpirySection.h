@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/reports/ExpiryLoss.h"
+#include "presentation/screens/reports/BatchLineModel.h"
 #include "presentation/screens/reports/ReportSection.h"
 #include "services/ReportDoc.h"
 
@@ -28,6 +29,7 @@ public:
 
     ExpirySection(MedicineProvider& stock, const Clock& clock, std::shared_ptr<ShareSheet> sheet,
                   QString shareFolder = {}, QWidget* parent = nullptr);
+    ~ExpirySection() override;
 
     [[nodiscard]] const std::optional<ExpiryLoss>& loss() const { return m_loss; }
     [[nodiscard]] bool isBusy() const { return m_busy; }
@@ -39,17 +41,31 @@ public:
     // The question: its title and its text.
     [[nodiscard]] static std::pair<QString, QString> question(const std::vector<StockRow>& rows);
 
+    // What one load shows, made on a worker: the report, its export and the lines of its two lists.
+    struct Loaded {
+        ExpiryLoss loss;
+        std::shared_ptr<const ReportDoc> doc;
+        BatchLineModel::Shared expiredLines;
+        BatchLineModel::Shared expiringLines;
+    };
+    [[nodiscard]] static Loaded prepare(const std::vector<StockRow>& rows, const QDateTime& now,
+                                        const std::vector<WriteOff>& writeOffs);
+
 protected:
     QCoro::Task<std::function<void()>> fetch() override;
     void buildContent(QVBoxLayout* column) override;
 
 private:
     void buildBody(QVBoxLayout* column, const ExpiryLoss& loss);
+    // Hands what is on show to a background thread to be freed: thousands of rows.
+    void retire();
 
     const Clock& m_clock;
     std::shared_ptr<ShareSheet> m_sheet;
     QString m_shareFolder; // empty: ReportExport::shareFolder()
     std::optional<ExpiryLoss> m_loss;
     std::shared_ptr<const ReportDoc> m_doc; // the export of m_loss, made with it
+    BatchLineModel::Shared m_expiredLines;
+    BatchLineModel::Shared m_expiringLines;
     bool m_busy = false;
 };

@@ -1,5 +1,6 @@
 #include "presentation/screens/reports/ExportRow.h"
 
+#include "core/BackgroundPool.h"
 #include "core/Spawn.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/SecondaryButton.h"
@@ -15,7 +16,8 @@ constexpr int kExportButtonGap = 12;
 constexpr int kExportLineGap = 8;
 } // namespace
 
-ExportRow::ExportRow(ReportDoc doc, std::shared_ptr<ShareSheet> sheet, QString folder, QWidget* parent)
+ExportRow::ExportRow(std::shared_ptr<const ReportDoc> doc, std::shared_ptr<ShareSheet> sheet, QString folder,
+                     QWidget* parent)
     : QWidget(parent)
     , m_doc(std::move(doc))
     , m_sheet(std::move(sheet))
@@ -33,11 +35,27 @@ ExportRow::ExportRow(ReportDoc doc, std::shared_ptr<ShareSheet> sheet, QString f
     setSizePolicy(policy);
 }
 
+ExportRow::~ExportRow() {
+    releaseInBackground(std::move(m_doc));
+}
+
+void ExportRow::setPdfBusy(bool busy) {
+    m_pdf->setLabel(busy ? kMakingPdf : QStringLiteral("Export PDF"));
+    if (busy)
+        m_pdf->setOnPressed({});
+    else
+        m_pdf->setOnPressed([this] { spawn(this, exportAs(Kind::pdf)); });
+    updateGeometry();
+    placeButtons();
+}
+
 QCoro::Task<> ExportRow::exportAs(Kind kind) {
     QPointer<ExportRow> self(this);
-    ReportDoc doc = m_doc;
+    ReportDoc doc = *m_doc;
     std::shared_ptr<ShareSheet> sheet = m_sheet;
     QString folder = m_folder;
+    if (kind == Kind::pdf)
+        setPdfBusy(true);
     try {
         if (kind == Kind::pdf) {
             QCoro::Task<> sharing =
@@ -55,6 +73,8 @@ QCoro::Task<> ExportRow::exportAs(Kind kind) {
         if (MessageBars* bars = MessageBars::of(self))
             bars->show(kFailure, MessageBars::kDefaultDuration);
     }
+    if (self && kind == Kind::pdf)
+        setPdfBusy(false);
 }
 
 bool ExportRow::wraps(int width) const {
@@ -78,6 +98,10 @@ int ExportRow::heightForWidth(int width) const {
 
 void ExportRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+void ExportRow::placeButtons() {
     const QSize pdf = m_pdf->sizeHint();
     const QSize csv = m_csv->sizeHint();
     m_pdf->setGeometry(0, 0, std::min(pdf.width(), width()), pdf.height());

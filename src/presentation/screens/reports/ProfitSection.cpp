@@ -252,7 +252,7 @@ void ProfitSection::buildReport(QVBoxLayout* column, const ProfitReport& report)
     column->addWidget(
         new ReportCard(barList(ProfitTexts::bars(report.byProduct, limit), QStringLiteral("productBars"))));
     column->addSpacing(4);
-    column->addWidget(named(new ExportRow(*m_doc, m_sheet, m_shareFolder), QStringLiteral("exportRow")));
+    column->addWidget(named(new ExportRow(m_doc, m_sheet, m_shareFolder), QStringLiteral("exportRow")));
 }
 
 void ProfitSection::buildDays(QVBoxLayout* column, const ProfitReport& report) {

@@ -37,6 +37,12 @@ void ReportPage::rebuildNow() {
     column->addStretch(1);
     m_scroll->setWidget(content);
     m_layout->addWidget(m_scroll);
+    // A layout shows a widget added to a page on show only at its next turn of the event loop; until
+    // then the page would be blank, for as long as the UI thread stays busy.
+    if (isVisible()) {
+        m_layout->activate();
+        m_scroll->show();
+    }
     content->adjustSize();
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }

@@ -111,6 +111,12 @@ void ReportsScreen::showTab(int index) {
         break;
     }
     m_body->addWidget(m_page);
+    // At once, with its loading state: the layout alone would show it at the next turn of the event
+    // loop, leaving the tab blank until then.
+    if (isVisible()) {
+        layout()->activate();
+        m_page->show();
+    }
     m_pdf->setVisible(index == OverviewTab);
 }
 

@@ -1,5 +1,6 @@
 #include "presentation/screens/reports/StockValueSection.h"
 
+#include "core/BackgroundPool.h"
 #include "core/Clock.h"
 #include "core/Inr.h"
 #include "core/Spawn.h"
@@ -22,13 +23,16 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
+#include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -49,14 +53,49 @@ QWidget* valuationLink(const QString& text, std::optional<Glyph> glyph, std::fun
     return target;
 }
 
-BatchLineView* lineList(std::vector<BatchLine> lines, const QString& objectName) {
+BatchLineView* lineList(BatchLineModel::Shared lines, size_t count, const QString& objectName) {
     auto* view = new BatchLineView;
     view->setObjectName(objectName);
-    view->lines()->setLines(std::move(lines));
+    view->lines()->setLines(std::move(lines), count);
     return view;
 }
 
+// "Mar 26": the English month and the year's last two digits, made once per batch line.
+QString batchLineMonth(QDate date) {
+    static constexpr char16_t kMonths[12][3] = {{u'J', u'a', u'n'}, {u'F', u'e', u'b'}, {u'M', u'a', u'r'},
+                                                {u'A', u'p', u'r'}, {u'M', u'a', u'y'}, {u'J', u'u', u'n'},
+                                                {u'J', u'u', u'l'}, {u'A', u'u', u'g'}, {u'S', u'e', u'p'},
+                                                {u'O', u'c', u't'}, {u'N', u'o', u'v'}, {u'D', u'e', u'c'}};
+    if (!date.isValid() || date.year() < 0)
+        return QLocale::c().toString(date, QStringLiteral("MMM yy"));
+    const char16_t* month = kMonths[date.month() - 1];
+    const int yy = date.year() % 100;
+    const char16_t text[] = {
+        month[0], month[1], month[2], u' ', char16_t(u'0' + yy / 10), char16_t(u'0' + yy % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 6);
+}
+
+template <class Rows> BatchLineModel::Shared linesOf(const Rows& rows, const QDateTime& day) {
+    auto lines = std::make_shared<std::vector<BatchLine>>();
+    lines->reserve(rows.size());
+    for (const StockRow& row : rows)
+        lines->push_back(ReportTexts::batchLine(row, StockValueSection::lineDetail(row, day)));
+    return lines;
+}
+
 } // namespace
+
+void StockValueSection::makeLines(Loaded& loaded) {
+    const StockValuation& v = loaded.valuation;
+    loaded.expiringLines = linesOf(v.expiringRows, v.day);
+    loaded.expiredLines = linesOf(v.expiredRows, v.day);
+    std::vector<std::reference_wrapper<const StockRow>> sellable;
+    sellable.reserve(v.rows.size());
+    for (const StockRow& row : v.rows)
+        if (!row.isExpiredOn(v.day))
+            sellable.emplace_back(row);
+    loaded.sellableLines = linesOf(sellable, v.day);
+}
 
 StockValueSection::StockValueSection(MedicineProvider& stock, const SettingsService& settings,
                                      const Clock& clock, std::shared_ptr<ShareSheet> sheet,
@@ -81,7 +120,7 @@ QString StockValueSection::lineDetail(const StockRow& row, const QDateTime& day)
     else if (d == 0)
         expiry = QStringLiteral("expires today");
     else
-        expiry = QStringLiteral("exp ") + QLocale::c().toString(row.expiry.date(), QStringLiteral("MMM yy"));
+        expiry = QStringLiteral("exp ") + batchLineMonth(row.expiry.date());
     const QString unit = row.unit.isEmpty() ? QStringLiteral("units") : row.unit.toLower();
     return ReportTexts::batchText(row.batchNo) + QStringLiteral(" · ") + QString::number(row.qty) +
            QLatin1Char(' ') + unit + QStringLiteral(" · ") + expiry;
@@ -98,12 +137,51 @@ QCoro::Task<std::function<void()>> StockValueSection::fetch() {
     const ReportRepository reports = stock().reports();
     QCoro::Task<std::vector<StockRow>> reading = reports.stockAsOf(queryDay);
     std::vector<StockRow> rows = co_await std::move(reading);
-    auto valuation = std::make_shared<StockValuation>(StockValuation::build(rows, reportDay, window));
-    auto doc = std::make_shared<const ReportDoc>(ReportExport::stockValuation(*valuation));
-    co_return [this, valuation, doc] {
-        m_valuation = std::move(*valuation);
-        m_doc = doc;
+    // Everything made per batch is made on workers, the UI thread only puts it on screen: first the
+    // valuation, then its export beside the lines of its lists. Handed over as a pointer, as
+    // awaiting a future copies its result; freed off the UI thread should a newer load overtake it.
+    QFuture<std::shared_ptr<Loaded>> valuing = QtConcurrent::run(
+        &backgroundPool(),
+        [reportDay, window](const std::vector<StockRow>& read) {
+            auto loaded = freedInBackground(Loaded{});
+            loaded->valuation = StockValuation::build(read, reportDay, window);
+            return loaded;
+        },
+        std::move(rows));
+    std::shared_ptr<Loaded> loaded = co_await valuing;
+    QFuture<void> exporting = QtConcurrent::run(&backgroundPool(), [loaded] {
+        loaded->doc = std::make_shared<const ReportDoc>(ReportExport::stockValuation(loaded->valuation));
+    });
+    QFuture<void> listing = QtConcurrent::run(&backgroundPool(), [loaded] { makeLines(*loaded); });
+    co_await exporting;
+    co_await listing;
+    co_return [this, loaded] {
+        retireValuation();
+        releaseInBackground(std::move(m_doc));
+        releaseInBackground(std::move(m_expiringLines));
+        releaseInBackground(std::move(m_expiredLines));
+        releaseInBackground(std::move(m_sellableLines));
+        m_valuation = std::move(loaded->valuation);
+        m_doc = std::move(loaded->doc);
+        m_expiringLines = std::move(loaded->expiringLines);
+        m_expiredLines = std::move(loaded->expiredLines);
+        m_sellableLines = std::move(loaded->sellableLines);
     };
+}
+
+StockValueSection::~StockValueSection() {
+    retireValuation();
+    releaseInBackground(std::move(m_doc));
+    releaseInBackground(std::move(m_expiringLines));
+    releaseInBackground(std::move(m_expiredLines));
+    releaseInBackground(std::move(m_sellableLines));
+}
+
+void StockValueSection::retireValuation() {
+    // Freed on a background thread: tens of thousands of rows.
+    if (m_valuation)
+        releaseInBackground(std::make_shared<StockValuation>(std::move(*m_valuation)));
+    m_valuation.reset();
 }
 
 void StockValueSection::setAsOf(std::optional<QDate> day) {
@@ -113,7 +191,7 @@ void StockValueSection::setAsOf(std::optional<QDate> day) {
     m_asOf = day;
     // "Today" keeps the figures on show until the new ones arrive; a picked day shows the spinner.
     if (!toToday)
-        m_valuation.reset();
+        retireValuation();
     rebuildNow();
     reload();
 }
@@ -127,7 +205,7 @@ QCoro::Task<> StockValueSection::pickDate() {
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!picked || !self)
         co_return;
-    m_valuation.reset();
+    retireValuation();
     m_asOf = *picked == m_clock.today() ? std::nullopt : picked;
     rebuildNow();
     reload();
@@ -216,29 +294,20 @@ void StockValueSection::buildBody(QVBoxLayout* column, const StockValuation& v) 
     }
     column->addWidget(named(new ReportCard(categoryContent), QStringLiteral("categoryCard")));
 
-    const auto linesOf = [&v](auto&& rows) {
-        std::vector<BatchLine> lines;
-        lines.reserve(rows.size());
-        for (const StockRow& row : rows)
-            lines.push_back(ReportTexts::batchLine(row, lineDetail(row, v.day)));
-        return lines;
-    };
     if (!v.expiringRows.empty()) {
         column->addWidget(new SectionHeader(QStringLiteral("Expiring within ") +
                                                 QString::number(v.windowDays) + QStringLiteral(" days"),
                                             {}, {}, this));
-        column->addWidget(new ReportCard(lineList(linesOf(v.expiringRows), QStringLiteral("expiringList"))));
+        column->addWidget(new ReportCard(
+            lineList(m_expiringLines, m_expiringLines->size(), QStringLiteral("expiringList"))));
     }
     if (!v.expiredRows.empty()) {
         column->addWidget(new SectionHeader(QStringLiteral("Expired stock"), {}, {}, this));
-        column->addWidget(new ReportCard(lineList(linesOf(v.expiredRows), QStringLiteral("expiredList"))));
+        column->addWidget(
+            new ReportCard(lineList(m_expiredLines, m_expiredLines->size(), QStringLiteral("expiredList"))));
     }
 
-    std::vector<StockRow> sellable;
-    for (const StockRow& row : v.rows)
-        if (!row.isExpiredOn(v.day))
-            sellable.push_back(row);
-    const qsizetype count = qsizetype(sellable.size());
+    const size_t count = m_sellableLines->size();
     QString action;
     if (count > kShortList)
         action =
@@ -252,14 +321,13 @@ void StockValueSection::buildBody(QVBoxLayout* column, const StockValuation& v) 
     column->addWidget(
         named(new SectionHeader(QStringLiteral("Stock by batch"), action, std::move(flip), this),
               QStringLiteral("batchHeader")));
-    if (sellable.empty()) {
+    if (count == 0) {
         column->addWidget(new ReportCard(
             named(new ReportNote(QStringLiteral("No stock on this date.")), QStringLiteral("noBatches"))));
     } else {
-        if (!m_showAll && count > kShortList)
-            sellable.resize(kShortList);
-        column->addWidget(new ReportCard(lineList(linesOf(sellable), QStringLiteral("batchList"))));
+        const size_t shown = m_showAll ? count : std::min<size_t>(count, kShortList);
+        column->addWidget(new ReportCard(lineList(m_sellableLines, shown, QStringLiteral("batchList"))));
     }
     column->addSpacing(4);
-    column->addWidget(named(new ExportRow(*m_doc, m_sheet, m_shareFolder), QStringLiteral("exportRow")));
+    column->addWidget(named(new ExportRow(m_doc, m_sheet, m_shareFolder), QStringLiteral("exportRow")));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/reports/StockValuation.h"
+#include "presentation/screens/reports/BatchLineModel.h"
 #include "presentation/screens/reports/ReportSection.h"
 #include "services/ReportDoc.h"
 
@@ -30,6 +31,7 @@ public:
     // `settings` gives the expiring window (read once per load); `clock` today.
     StockValueSection(MedicineProvider& stock, const SettingsService& settings, const Clock& clock,
                       std::shared_ptr<ShareSheet> sheet, QString shareFolder = {}, QWidget* parent = nullptr);
+    ~StockValueSection() override;
 
     [[nodiscard]] const std::optional<QDate>& asOf() const { return m_asOf; }
     [[nodiscard]] const std::optional<StockValuation>& valuation() const { return m_valuation; }
@@ -41,12 +43,25 @@ public:
     // The BatchLine texts of a row on a day: "Batch B1 · 12 strips · exp Mar 26".
     [[nodiscard]] static QString lineDetail(const StockRow& row, const QDateTime& day);
 
+    // What one load shows, made on workers from the rows read: the valuation on the report day with
+    // the expiring window, its export, and the lines of the three lists (every sellable batch).
+    struct Loaded {
+        StockValuation valuation;
+        std::shared_ptr<const ReportDoc> doc;
+        BatchLineModel::Shared expiringLines;
+        BatchLineModel::Shared expiredLines;
+        BatchLineModel::Shared sellableLines;
+    };
+    // The lines of the three lists of `loaded.valuation`.
+    static void makeLines(Loaded& loaded);
+
 protected:
     QCoro::Task<std::function<void()>> fetch() override;
     void buildContent(QVBoxLayout* column) override;
 
 private:
     void buildBody(QVBoxLayout* column, const StockValuation& v);
+    void retireValuation();
 
     const SettingsService& m_settings;
     const Clock& m_clock;
@@ -55,5 +70,8 @@ private:
     std::optional<QDate> m_asOf;
     std::optional<StockValuation> m_valuation;
     std::shared_ptr<const ReportDoc> m_doc; // the export of m_valuation, made with it
+    BatchLineModel::Shared m_expiringLines;
+    BatchLineModel::Shared m_expiredLines;
+    BatchLineModel::Shared m_sellableLines;
     bool m_showAll = false;
 };
