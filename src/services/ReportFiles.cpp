@@ -58,6 +58,7 @@ PdfBlockPtr reportTable(const ReportTable& table) {
         heading.push_back(reportLine(header, reportStyle(8, true), PdfAlign::Center));
     grid->setHeading(std::move(heading), kHeadingBand);
     const PdfTextStyle body = reportStyle(8);
+    const auto figures = std::make_shared<const PdfTextStyle>(body);
     for (const QList<ReportCell>& row : table.rows) {
         std::vector<PdfBlockPtr> cells;
         cells.reserve(size_t(table.headers.size()));
@@ -66,7 +67,7 @@ PdfBlockPtr reportTable(const ReportTable& table) {
             if (table.textColumns.contains(c))
                 cells.push_back(reportLine(text, body));
             else
-                cells.push_back(std::make_unique<PdfLabel>(std::move(text), body));
+                cells.push_back(std::make_unique<PdfLabel>(std::move(text), figures));
         }
         grid->addRow(std::move(cells));
     }

@@ -21,11 +21,15 @@ PdfMeasure::Face& PdfMeasure::faceFor(const PdfTextStyle& style) {
 }
 
 PdfShapedText PdfMeasure::shape(const QString& text, const PdfTextStyle& style) {
+    return shapeKept(text, style);
+}
+
+const PdfShapedText& PdfMeasure::shapeKept(const QString& text, const PdfTextStyle& style) {
     ++m_shaped;
     Face& face = faceFor(style);
-    const auto known = face.shaped.constFind(text);
-    if (known != face.shaped.constEnd())
-        return *known;
+    const auto known = face.shaped.find(text);
+    if (known != face.shaped.end())
+        return known->second;
     PdfShapedText shaped;
     shaped.font = face.font;
     shaped.glyphs = shaped.font.glyphIndexesForString(text);
@@ -38,8 +42,7 @@ PdfShapedText PdfMeasure::shape(const QString& text, const PdfTextStyle& style) 
         x += advance.x() + style.letterSpacing;
     }
     shaped.width = x;
-    face.shaped.insert(text, shaped);
-    return shaped;
+    return face.shaped.emplace(text, std::move(shaped)).first->second;
 }
 
 double PdfMeasure::width(const QString& text, const PdfTextStyle& style) {
@@ -102,7 +105,6 @@ void PdfGlyphBatch::add(QPointF baseline, const PdfShapedText& text, const QColo
     if (run == m_runs.end())
         run = m_runs.insert(m_runs.end(), Run{text.font, color, transform, {}, {}});
     run->glyphs.append(text.glyphs);
-    run->positions.reserve(run->positions.size() + text.positions.size());
     for (const QPointF& position : text.positions)
         run->positions.append(position + baseline);
 }

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 // A measured piece of text: its glyphs in one face and size, with their unhinted advances.
@@ -29,6 +30,8 @@ public:
     explicit PdfMeasure(PdfFontPair fonts);
 
     [[nodiscard]] PdfShapedText shape(const QString& text, const PdfTextStyle& style);
+    // The same, kept by the measure: valid as long as it lives.
+    [[nodiscard]] const PdfShapedText& shapeKept(const QString& text, const PdfTextStyle& style);
     [[nodiscard]] double width(const QString& text, const PdfTextStyle& style);
     [[nodiscard]] double ascent(const PdfTextStyle& style);
     [[nodiscard]] double descent(const PdfTextStyle& style);
@@ -45,9 +48,13 @@ public:
                      const QColor& color);
 
 private:
+    struct TextHash {
+        size_t operator()(const QString& text) const noexcept { return qHash(text); }
+    };
     struct Face {
         QRawFont font;
-        QHash<QString, PdfShapedText> shaped; // by text, at one letter spacing
+        // By text, at one letter spacing; its entries stay where they are.
+        std::unordered_map<QString, PdfShapedText, TextHash> shaped;
         double letterSpacing = 0;
     };
     Face& faceFor(const PdfTextStyle& style);

@@ -12,12 +12,12 @@ PdfTable::PdfTable(QList<PdfTableColumn> columns, QMarginsF cellPadding, PdfTabl
     , m_rules(std::move(rules)) {}
 
 void PdfTable::setHeading(std::vector<PdfBlockPtr> cells, std::optional<QColor> fill) {
-    m_heading = Row{std::move(cells), {}, {}, 0};
+    m_heading = Row{std::move(cells), 0};
     m_headingFill = fill;
 }
 
 void PdfTable::addRow(std::vector<PdfBlockPtr> cells) {
-    m_rows.push_back(Row{std::move(cells), {}, {}, 0});
+    m_rows.push_back(Row{std::move(cells), 0});
 }
 
 double PdfTable::naturalWidth(PdfMeasure& measure) {
@@ -38,9 +38,6 @@ double PdfTable::naturalWidth(PdfMeasure& measure) {
 }
 
 double PdfTable::layoutRow(PdfMeasure& measure, Row& row) {
-    row.cellX.assign(row.cells.size(), 0);
-    row.cellY.assign(row.cells.size(), 0);
-    std::vector<double> heights(row.cells.size(), 0);
     double tallest = 0;
     for (size_t c = 0; c < row.cells.size() && c < static_cast<size_t>(m_columns.size()); ++c) {
         if (!row.cells[c])
@@ -48,21 +45,26 @@ double PdfTable::layoutRow(PdfMeasure& measure, Row& row) {
         const double columnWidth = m_columnX[c + 1] - m_columnX[c];
         const double inner = std::max(0.0, columnWidth - m_padding.left() - m_padding.right());
         const double cellWidth = std::min(inner, row.cells[c]->naturalWidth(measure));
-        const PdfAlign align = m_columns.at(static_cast<qsizetype>(c)).align;
-        double x = m_columnX[c] + m_padding.left();
-        if (align == PdfAlign::Right)
-            x += inner - cellWidth;
-        else if (align == PdfAlign::Center)
-            x += (inner - cellWidth) / 2;
-        row.cellX[c] = x;
-        heights[c] = row.cells[c]->layout(measure, cellWidth);
-        tallest = std::max(tallest, heights[c]);
+        tallest = std::max(tallest, row.cells[c]->layout(measure, cellWidth));
     }
-    if (m_centred)
-        for (size_t c = 0; c < row.cells.size(); ++c)
-            row.cellY[c] = (tallest - heights[c]) / 2;
     row.height = tallest + m_padding.top() + m_padding.bottom();
     return row.height;
+}
+
+QPointF PdfTable::cellPlace(const Row& row, size_t column) const {
+    const PdfBlock& cell = *row.cells[column];
+    const double columnWidth = m_columnX[column + 1] - m_columnX[column];
+    const double inner = std::max(0.0, columnWidth - m_padding.left() - m_padding.right());
+    double x = m_columnX[column] + m_padding.left();
+    const PdfAlign align = m_columns.at(static_cast<qsizetype>(column)).align;
+    if (align == PdfAlign::Right)
+        x += inner - cell.width();
+    else if (align == PdfAlign::Center)
+        x += (inner - cell.width()) / 2;
+    double y = m_padding.top();
+    if (m_centred)
+        y += (row.height - m_padding.top() - m_padding.bottom() - cell.height()) / 2;
+    return {x, y};
 }
 
 namespace {
@@ -179,9 +181,9 @@ void PdfTable::paintRow(QPainter& painter, QPointF topLeft, const Row& row, bool
     const QRectF rect(topLeft, QSizeF(m_width, row.height));
     if (heading && m_headingFill)
         painter.fillRect(rect, *m_headingFill);
-    for (size_t c = 0; c < row.cells.size() && c < row.cellX.size(); ++c)
+    for (size_t c = 0; c < row.cells.size() && c + 1 < m_columnX.size(); ++c)
         if (row.cells[c])
-            row.cells[c]->paint(painter, topLeft + QPointF(row.cellX[c], m_padding.top() + row.cellY[c]));
+            row.cells[c]->paint(painter, topLeft + cellPlace(row, c));
 
     auto line = [&](double thickness, QPointF from, QPointF to) {
         if (thickness <= 0)

@@ -49,15 +49,15 @@ public:
     void appendBands(QList<PdfBand>& bands, double dx) const override;
 
 private:
+    // A cell's place follows from its column, alignment and laid-out size, so a row keeps none.
     struct Row {
         std::vector<PdfBlockPtr> cells;
-        std::vector<double> cellX;
-        std::vector<double> cellY; // below the top padding
         double height = 0;
     };
 
     [[nodiscard]] std::vector<double> columnWidths(PdfMeasure& measure, double width);
     double layoutRow(PdfMeasure& measure, Row& row);
+    [[nodiscard]] QPointF cellPlace(const Row& row, size_t column) const;
     void paintRow(QPainter& painter, QPointF topLeft, const Row& row, bool heading,
                   const PdfBandPlace& place) const;
 
