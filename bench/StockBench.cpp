@@ -9,8 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
-// The stock store on a database file with the app's schema: a bulk import of 10,000 rows, and the
-// read of all live stock (the stock view's load) over 50,000 batches.
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+// The stock store on a database file with the app's schema: a bulk import of 10,000 rows (and what
+// the report indexes of the opening cost it, paired in one run), and the read of all live stock (the
+// stock view's load) over 50,000 batches.
 namespace {
 
 const FixedClock kClock{QDateTime(QDate(2024, 3, 5), QTime(12, 0))};
@@ -36,6 +42,34 @@ void BM_ImportStock(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The same import on two files in turn, one with the indexes Schema adds at opening and one without
+// (as the release before left its files); the time is the import with them, `growth` the median of
+// the pairs' ratios of with to without.
+void BM_ImportStockIndexCost(benchmark::State& state) {
+    const int count = int(state.range(0));
+    BenchDb with;
+    BenchDb without;
+    for (std::string_view index : Schema::openingIndexNames())
+        without.conn.exec("DROP INDEX " + std::string(index));
+    const std::vector<StockImportRow> rows = StockBenchRows::importRows(count);
+    std::vector<double> growth;
+    for (auto _ : state) {
+        double seconds[2] = {0, 0};
+        for (int arm = 0; arm < 2; ++arm) {
+            BenchDb& db = arm == 0 ? with : without;
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(MedicineRepository::importStock(db.conn, rows, {}, kClock));
+            seconds[arm] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            db.conn.exec(
+                "DELETE FROM products; DELETE FROM batches; DELETE FROM inv_movements; DELETE FROM outbox");
+        }
+        state.SetIterationTime(seconds[0]);
+        growth.push_back(seconds[0] / seconds[1]);
+    }
+    std::sort(growth.begin(), growth.end());
+    state.counters["growth"] = growth.empty() ? 0 : growth[growth.size() / 2];
+}
+
 void BM_GetAllLiveStock(benchmark::State& state) {
     const int count = int(state.range(0));
     BenchDb db;
@@ -57,4 +91,9 @@ void BM_GetAllLiveStock(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ImportStock)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportStockIndexCost)
+    ->Arg(10'000)
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetAllLiveStock)->Arg(50'000)->Unit(benchmark::kMillisecond);
