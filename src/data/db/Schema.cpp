@@ -87,20 +87,17 @@ const Definition kIndexes[] = {
     {"idx_outbox_row", "CREATE INDEX idx_outbox_row ON outbox(row_id, status)"},
 };
 
-// Indexes of the report queries, made by every opening of a file that lacks them: each sum of
-// stockAsOf reads its own covering index instead of every movement row of a batch, and the
-// write-offs come off theirs already newest first (ties in the order they were written, as the
-// sort without it gave them). Two hold only the rows their query reads (the movements the server
-// has not counted yet; the expiry write-offs, whose reason the query binds), so a movement the
-// server sends costs one of them, not three. (The unsynced one holds `synced` as well, though it is
-// always 0 there: SQLite reads a partial index as covering only when it holds every column used.) The schema
-// version stays, so an earlier program still opens the file.
+// Indexes of the report queries, made by every opening of a file that lacks them. Both sums of
+// stockAsOf read one covering index instead of every movement row of a batch: the movements the
+// server has not counted yet are a range of it (batch, then synced = 0), those after a cutoff are
+// read from a batch's entries. One index for both, as every index costs each movement written: a
+// stock change at the counter writes one more index entry, not two. The write-offs come off a
+// partial index of their own, already newest first (ties in the order they were written, as the
+// sort without it gave them), which only a write-off costs. The schema version stays, so an earlier
+// program still opens the file.
 const Definition kOpeningIndexes[] = {
-    {"idx_inv_mov_unsynced",
-     "CREATE INDEX IF NOT EXISTS idx_inv_mov_unsynced ON inv_movements(batch_id, synced, "
-     "delta_units) WHERE synced = 0"},
-    {"idx_inv_mov_batch_time", "CREATE INDEX IF NOT EXISTS idx_inv_mov_batch_time ON inv_movements(batch_id, "
-                               "occurred_at, delta_units)"},
+    {"idx_inv_mov_batch_synced_time", "CREATE INDEX IF NOT EXISTS idx_inv_mov_batch_synced_time ON "
+                                      "inv_movements(batch_id, synced, occurred_at, delta_units)"},
     {"idx_inv_mov_writeoff",
      "CREATE INDEX IF NOT EXISTS idx_inv_mov_writeoff ON inv_movements(occurred_at DESC) "
      "WHERE reason = 'expiry_writeoff'"},

@@ -100,8 +100,8 @@ TEST_F(DatabaseHelperTest, NewFileGetsTheWholeSchema) {
                       "table products", "table batches", "table inv_movements", "table price_changes",
                       "table outbox", "table sync_state", "index idx_batches_product",
                       "index idx_batches_expiry", "index idx_products_barcode", "index idx_products_norm",
-                      "index idx_inv_mov_batch", "index idx_outbox_row", "index idx_inv_mov_unsynced",
-                      "index idx_inv_mov_batch_time", "index idx_inv_mov_writeoff"}));
+                      "index idx_inv_mov_batch", "index idx_outbox_row",
+                      "index idx_inv_mov_batch_synced_time", "index idx_inv_mov_writeoff"}));
         EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), 1);
         EXPECT_EQ(scalarInt(conn, "PRAGMA foreign_keys"), 1);
 
@@ -206,7 +206,7 @@ TEST_F(DatabaseHelperTest, AFileOfThePreviousReleaseGetsTheMovementIndexesAndSta
         for (std::string_view index : Schema::openingIndexNames())
             indexes.push_back("index " + std::string(index));
         std::vector<std::string> objects = objectsOf(conn);
-        ASSERT_EQ(objects.size(), 15u);
+        ASSERT_EQ(objects.size(), 14u);
         EXPECT_EQ(std::vector<std::string>(objects.begin() + 12, objects.end()), indexes);
         EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{1, 1, 1, 1, 1, 1}));
         // The version stays, so the previous release still opens the file as its own, and writes to it.
@@ -231,7 +231,7 @@ TEST_F(DatabaseHelperTest, FailedCreationLeavesNoHalfSchema) {
     }
     SqliteConnection conn(path);
     EXPECT_TRUE(Schema::prepare(conn));
-    EXPECT_EQ(objectsOf(conn).size(), 15u);
+    EXPECT_EQ(objectsOf(conn).size(), 14u);
 }
 
 TEST_F(DatabaseHelperTest, FailedOpeningIsTriedAgain) {
@@ -266,7 +266,7 @@ TEST_F(DatabaseHelperTest, ClearAllEmptiesEveryTableAndKeepsTheSchema) {
     testsupport::awaitTask(helper.clearAll());
     onDb(helper, [](SqliteConnection& conn) {
         EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{0, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(objectsOf(conn).size(), 15u);
+        EXPECT_EQ(objectsOf(conn).size(), 14u);
         EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), 1);
     });
 }

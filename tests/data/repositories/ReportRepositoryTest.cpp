@@ -161,12 +161,14 @@ TEST_F(ReportRepositoryTest, TheReportStatementsReadTheMovementIndexes) {
         });
     };
     const std::string now = plan(ReportRepository::statement(ReportRepository::kStockNowLines));
-    EXPECT_NE(now.find("USING COVERING INDEX idx_inv_mov_unsynced"), std::string::npos) << now;
-    EXPECT_EQ(now.find("idx_inv_mov_batch_time"), std::string::npos) << now;
-    const std::string past = plan(ReportRepository::statement(ReportRepository::kStockAsOfLines));
-    EXPECT_NE(past.find("USING COVERING INDEX idx_inv_mov_unsynced"), std::string::npos) << past;
-    EXPECT_NE(past.find("USING COVERING INDEX idx_inv_mov_batch_time (batch_id=? AND occurred_at>?)"),
+    EXPECT_NE(now.find("USING COVERING INDEX idx_inv_mov_batch_synced_time (batch_id=? AND synced=?)"),
               std::string::npos)
+        << now;
+    const std::string past = plan(ReportRepository::statement(ReportRepository::kStockAsOfLines));
+    EXPECT_NE(past.find("USING COVERING INDEX idx_inv_mov_batch_synced_time (batch_id=? AND synced=?)"),
+              std::string::npos)
+        << past;
+    EXPECT_NE(past.find("USING COVERING INDEX idx_inv_mov_batch_synced_time (batch_id=?)"), std::string::npos)
         << past;
     const std::string offs = plan(ReportRepository::statement(ReportRepository::kWriteOffLines),
                                   QString::fromLatin1(ReportRepository::kWriteOffReason));
