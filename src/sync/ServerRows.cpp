@@ -159,8 +159,9 @@ void applyMovement(SqliteConnection& conn, const Json& row, qint64 now) {
                  *id, text(row, "batch_id"), text(row, "product_id"), integer(row, "delta_units"),
                  text(row, "reason"), text(row, "ref_type"), text(row, "ref_id"),
                  millisOrNow(row, "occurred_at", now));
-    // The device's own movement coming back: it is now part of the server's figure.
-    conn.execute("UPDATE inv_movements SET synced = 1 WHERE id = ?", *id);
+    // The device's own movement coming back: it is now part of the server's figure. Only a row not
+    // yet counted is written, so a movement that came from the server touches no index twice.
+    conn.execute("UPDATE inv_movements SET synced = 1 WHERE id = ? AND synced = 0", *id);
 }
 
 void applyPriceChange(SqliteConnection& conn, const Json& row, qint64 now) {
