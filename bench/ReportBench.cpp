@@ -9,6 +9,8 @@
 // same statement stepped through the C API; a single stock change shows what the indexes cost a write.
 //
 //     build/rel/bench/bench_reports
+#include "IndexCost.h"
+
 #include "core/Clock.h"
 #include "core/Dates.h"
 #include "data/db/Schema.h"
@@ -25,10 +27,8 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -257,12 +257,6 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
 // Runs our query and the raw one back to back, once each per iteration, which goes first taking
 // turns. The time shown is ours; `raw_ms` is the raw run's median and `ratio` the median of the
 // iterations' ratios, so a machine whose speed drifts still gives a fair ratio.
@@ -294,8 +288,8 @@ void paired(benchmark::State& state, const std::function<size_t()>& ours, const 
         rawTimes.push_back(b);
         ratios.push_back(a / b);
     }
-    state.counters["raw_ms"] = median(rawTimes) * 1e3;
-    state.counters["ratio"] = median(ratios);
+    state.counters["raw_ms"] = indexcost::median(rawTimes) * 1e3;
+    state.counters["ratio"] = indexcost::median(ratios);
 }
 
 void BM_StockAsOfNow(benchmark::State& state) {
@@ -338,47 +332,24 @@ void BM_ExpiryLossBuild(benchmark::State& state) {
         benchmark::DoNotOptimize(ExpiryLoss::build(rows, kNow, writeOffs));
 }
 
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// One stock change (a ±1 step of the batch page), on the file with the movement indexes and then on
-// the one without, in turn: its movement and outbox rows written in one transaction, with the batch
-// read back. Each pair of runs steps a batch up and down again, then takes the next one, so the pages
-// of every index it touches are spread over the file as at the counter. The time is the change with
-// the indexes (mostly the wait for the disk); `cpu_us` its processor time; `growth` and `cpu_growth`
-// the medians of the pairs' ratios of with to without.
+// One stock change (a ±1 step of the batch page) on the file with the movement indexes and on the
+// one without, in turn: its movement and outbox rows written in one transaction, with the batch read
+// back. Each pair of runs steps a batch up and down again, then takes the next one, so the pages of
+// every index it touches are spread over the file as at the counter. The time is the change with the
+// indexes (mostly the wait for the disk).
 void BM_SingleStockChange(benchmark::State& state) {
     SqliteConnection with(Shop::get().indexedPath);
     SqliteConnection without(Shop::get().path);
     const FixedClock clock(kNow);
-    std::vector<double> cpu, growth, cpuGrowth;
     int b = 0;
-    for (auto _ : state) {
-        const QString batchId = QStringLiteral("b%1").arg((b / 2 * 7919) % kBatches);
-        const int delta = b % 2 ? -1 : 1;
+    indexcost::withAndWithout(state, [&](bool indexed) {
+        const QString batchId = QStringLiteral("b%1").arg((b / 4 * 7919) % kBatches);
+        const int delta = b / 2 % 2 ? -1 : 1;
         ++b;
-        double wall[2] = {0, 0};
-        double used[2] = {0, 0};
-        for (int arm = 0; arm < 2; ++arm) {
-            SqliteConnection& conn = arm == 0 ? with : without;
-            const double cpuStart = threadCpuSeconds();
-            wall[arm] = secondsOf([&] {
-                if (!MedicineRepository::adjustQuantity(conn, batchId, delta, StockReason::adjust, clock))
-                    state.SkipWithError("batch not found");
-            });
-            used[arm] = threadCpuSeconds() - cpuStart;
-        }
-        state.SetIterationTime(wall[0]);
-        cpu.push_back(used[0]);
-        growth.push_back(wall[0] / wall[1]);
-        cpuGrowth.push_back(used[0] / used[1]);
-    }
-    state.counters["cpu_us"] = median(cpu) * 1e6;
-    state.counters["growth"] = median(growth);
-    state.counters["cpu_growth"] = median(cpuGrowth);
+        if (!MedicineRepository::adjustQuantity(indexed ? with : without, batchId, delta, StockReason::adjust,
+                                                clock))
+            state.SkipWithError("batch not found");
+    });
 }
 
 } // namespace
@@ -414,6 +385,6 @@ BENCHMARK(BM_WriteOffs)
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SingleStockChange)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SingleStockChange)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StockValuationBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpiryLossBuild)->Unit(benchmark::kMillisecond);

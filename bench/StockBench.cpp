@@ -1,3 +1,4 @@
+#include "IndexCost.h"
 #include "StockBenchRows.h"
 
 #include "core/Clock.h"
@@ -9,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -42,9 +41,8 @@ void BM_ImportStock(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// The same import on two files in turn, one with the indexes Schema adds at opening and one without
-// (as the release before left its files); the time is the import with them, `growth` the median of
-// the pairs' ratios of with to without.
+// The same import on a file with the indexes Schema adds at opening and on one without (as the
+// release before left its files), in turn; `growth` is what they cost it.
 void BM_ImportStockIndexCost(benchmark::State& state) {
     const int count = int(state.range(0));
     BenchDb with;
@@ -52,22 +50,17 @@ void BM_ImportStockIndexCost(benchmark::State& state) {
     for (std::string_view index : Schema::openingIndexNames())
         without.conn.exec("DROP INDEX " + std::string(index));
     const std::vector<StockImportRow> rows = StockBenchRows::importRows(count);
-    std::vector<double> growth;
-    for (auto _ : state) {
-        double seconds[2] = {0, 0};
-        for (int arm = 0; arm < 2; ++arm) {
-            BenchDb& db = arm == 0 ? with : without;
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(MedicineRepository::importStock(db.conn, rows, {}, kClock));
-            seconds[arm] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            db.conn.exec(
-                "DELETE FROM products; DELETE FROM batches; DELETE FROM inv_movements; DELETE FROM outbox");
-        }
-        state.SetIterationTime(seconds[0]);
-        growth.push_back(seconds[0] / seconds[1]);
-    }
-    std::sort(growth.begin(), growth.end());
-    state.counters["growth"] = growth.empty() ? 0 : growth[growth.size() / 2];
+    indexcost::withAndWithout(
+        state,
+        [&](bool indexed) {
+            benchmark::DoNotOptimize(
+                MedicineRepository::importStock((indexed ? with : without).conn, rows, {}, kClock));
+        },
+        [&](bool indexed) {
+            (indexed ? with : without)
+                .conn.exec("DELETE FROM products; DELETE FROM batches; DELETE FROM inv_movements; DELETE "
+                           "FROM outbox");
+        });
 }
 
 void BM_GetAllLiveStock(benchmark::State& state) {
@@ -93,7 +86,7 @@ void BM_GetAllLiveStock(benchmark::State& state) {
 BENCHMARK(BM_ImportStock)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportStockIndexCost)
     ->Arg(10'000)
-    ->Iterations(15)
+    ->Iterations(16)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetAllLiveStock)->Arg(50'000)->Unit(benchmark::kMillisecond);

@@ -1,3 +1,5 @@
+#include "IndexCost.h"
+
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
@@ -9,11 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // Applying a pull of 20,000 server rows, in 40 pages of 500, to a database that holds 10,000
 // products with 50,000 batches and 1,000 unsent outbox entries. Each page is one transaction with
-// its cursor, as in a sync run; the HTTP exchange is not part of the figure.
+// its cursor, as in a sync run; the HTTP exchange is not part of the figure. Then the same pull on a
+// file with the indexes the opening adds and on one without, in turn, for what they cost it.
 namespace {
 
 constexpr int kProducts = 10'000;
@@ -97,6 +101,15 @@ std::vector<Json> pages() {
     return out;
 }
 
+// The pages applied in turn, each with its cursor, as a sync run applies them.
+void applyPull(SqliteConnection& conn, const std::vector<Json>& all) {
+    int cursor = 0;
+    for (const Json& changes : all) {
+        cursor += kPageSize;
+        benchmark::DoNotOptimize(ServerRows::applyPage(conn, changes, QString::number(cursor), 1));
+    }
+}
+
 void BM_Pull20kRowsInto50kBatches(benchmark::State& state) {
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("base.db"));
@@ -114,11 +127,7 @@ void BM_Pull20kRowsInto50kBatches(benchmark::State& state) {
         Schema::configure(*conn);
         state.ResumeTiming();
 
-        int cursor = 0;
-        for (const Json& changes : all) {
-            cursor += kPageSize;
-            benchmark::DoNotOptimize(ServerRows::applyPage(*conn, changes, QString::number(cursor), 1));
-        }
+        applyPull(*conn, all);
 
         state.PauseTiming();
         conn.reset();
@@ -128,6 +137,44 @@ void BM_Pull20kRowsInto50kBatches(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The same pull on a copy of the file with the indexes Schema adds at opening and on a copy of one
+// without (as the release before left its files), in turn; `growth` is what they cost it.
+void BM_Pull20kRowsIndexCost(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString base[2] = {dir.filePath(QStringLiteral("without.db")),
+                             dir.filePath(QStringLiteral("with.db"))};
+    {
+        SqliteConnection conn(base[1]);
+        fill(conn);
+    }
+    QFile::copy(base[1], base[0]);
+    {
+        SqliteConnection conn(base[0]);
+        for (std::string_view index : Schema::openingIndexNames())
+            conn.exec("DROP INDEX " + std::string(index));
+    }
+    const std::vector<Json> all = pages();
+    std::unique_ptr<SqliteConnection> conn[2];
+    int round = 0;
+    const auto open = [&](bool indexed) {
+        const QString path = dir.filePath(QStringLiteral("run%1.db").arg(round++));
+        QFile::copy(base[indexed], path);
+        conn[indexed] = std::make_unique<SqliteConnection>(path);
+        Schema::configure(*conn[indexed]);
+    };
+    open(true);
+    open(false);
+    indexcost::withAndWithout(
+        state, [&](bool indexed) { applyPull(*conn[indexed], all); },
+        [&](bool indexed) {
+            const QString path = conn[indexed]->path();
+            conn[indexed].reset();
+            QFile::remove(path);
+            open(indexed);
+        });
+}
+
 } // namespace
 
 BENCHMARK(BM_Pull20kRowsInto50kBatches)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Pull20kRowsIndexCost)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
