@@ -1,8 +1,10 @@
 #include "services/pdf/PdfMeasure.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 PdfMeasure::PdfMeasure(PdfFontPair fonts)
     : m_fonts(std::move(fonts)) {}
@@ -80,6 +82,8 @@ namespace {
 
 thread_local PdfGlyphBatch* activeBatch = nullptr;
 
+constexpr double kGlyphUnits = 64;
+
 } // namespace
 
 PdfGlyphBatch::PdfGlyphBatch(QPainter& painter)
@@ -113,13 +117,33 @@ void PdfGlyphBatch::flush() {
     if (m_runs.empty())
         return;
     const QTransform current = m_painter.worldTransform();
+    // The PDF writer writes each glyph's distance from the one before it, with nine decimals unless
+    // it is whole. The painter keeps glyph positions in 64ths of a unit anyway, so into a PDF a run is
+    // drawn in 64ths of a point (its font 64 times the size, scaled back by the transform) at
+    // positions rounded to whole ones: the same page in shorter content that compresses faster.
+    // Other devices (a printer's own engine) get the run as it is.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    const double units = engine && engine->type() == QPaintEngine::Pdf ? kGlyphUnits : 1;
     for (const Run& run : m_runs) {
         QGlyphRun glyphs;
-        glyphs.setRawFont(run.font);
         glyphs.setGlyphIndexes(run.glyphs);
-        glyphs.setPositions(run.positions);
-        if (m_painter.worldTransform() != run.transform)
-            m_painter.setWorldTransform(run.transform);
+        QTransform transform = run.transform;
+        if (units == 1) {
+            glyphs.setRawFont(run.font);
+            glyphs.setPositions(run.positions);
+        } else {
+            QRawFont font = run.font;
+            font.setPixelSize(run.font.pixelSize() * units);
+            glyphs.setRawFont(font);
+            QList<QPointF> positions;
+            positions.reserve(run.positions.size());
+            for (const QPointF& position : run.positions)
+                positions.append(QPointF(std::round(position.x() * units), std::round(position.y() * units)));
+            glyphs.setPositions(positions);
+            transform.scale(1 / units, 1 / units);
+        }
+        if (m_painter.worldTransform() != transform)
+            m_painter.setWorldTransform(transform);
         m_painter.setPen(run.color);
         m_painter.drawGlyphRun(QPointF(0, 0), glyphs);
     }
