@@ -1,5 +1,6 @@
 #include "StockBenchRows.h"
 #include "WidgetBenchMain.h"
+#include "core/BackgroundPool.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
@@ -17,15 +18,19 @@
 #include "state/MedicineProvider.h"
 
 #include <QApplication>
+#include <QCoro/QCoroFuture>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -267,24 +272,37 @@ void BM_ValuationPdf(benchmark::State& state) {
     state.counters["bytes"] = double(bytes);
     state.counters["ui_gap_ms"] = gap;
 }
-// The same PDF made on this thread in its two steps: the layout (every text measured, the pages
-// broken) and the painting into the PDF writer; and the freeing of the layout.
+// The same PDF in its steps, on the background pool in faces made there as the export makes it: the
+// layout (every text measured, the pages broken), the painting into the PDF writer, and the freeing
+// of the layout.
 void BM_ValuationPdfSteps(benchmark::State& state) {
     const ReportDoc doc = ReportExport::stockValuation(fullValuation());
     const InvoiceFonts fonts = awaitValue(InvoiceFonts::load());
+    const auto onPool = [&doc, &fonts]() -> QCoro::Task<std::array<double, 3>> {
+        QFuture<std::array<double, 3>> steps = QtConcurrent::run(&backgroundPool(), [&doc, &fonts] {
+            const auto since = [](std::chrono::steady_clock::time_point start) {
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            };
+            std::array<double, 3> ms{};
+            auto start = std::chrono::steady_clock::now();
+            auto layout = ReportExport::layOut(doc, fonts.pairForThisThread());
+            ms[0] = since(start);
+            start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(layout->toPdf({}));
+            ms[1] = since(start);
+            start = std::chrono::steady_clock::now();
+            layout.reset();
+            ms[2] = since(start);
+            return ms;
+        });
+        co_return co_await steps;
+    };
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        auto layout = ReportExport::layOut(doc, fonts);
-        state.counters["layout_ms"] =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(layout->toPdf({}));
-        state.counters["paint_ms"] =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        start = std::chrono::steady_clock::now();
-        layout.reset();
-        state.counters["free_ms"] =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const std::array<double, 3> ms = awaitValue(onPool());
+        state.counters["layout_ms"] = ms[0];
+        state.counters["paint_ms"] = ms[1];
+        state.counters["free_ms"] = ms[2];
     }
 }
 BENCHMARK(BM_ValuationPdfSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
