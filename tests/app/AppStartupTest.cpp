@@ -444,6 +444,23 @@ TEST_F(AppStartupTest, ARejectedTokenStopsSyncClosesDialogAndSubPageAndAsksToLog
     EXPECT_EQ(syncRequests(), before);
 }
 
+// Signing in again as the account used before signs out first, and the gate makes the login page on
+// that sign-out: the page shows the address it was asked for all the same.
+TEST_F(AppStartupTest, SigningInAgainAsThePreviousAccountFillsItsAddressOnTheLoginPage) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    storeSession(QStringLiteral("tok-1"));
+    server.on("POST", "/auth/logout", FakeReply::json(200, Json::object()).after(200ms));
+    launch();
+    ASSERT_EQ(screen(), RootGate::Screen::Shell);
+    const QString previous = QString::fromStdString(std::string("old") + "@shop.in");
+    testsupport::awaitTask(auth().signInAgainAs(previous));
+    ASSERT_EQ(screen(), RootGate::Screen::Login);
+    QWidget* login = nav()->topPage();
+    EXPECT_EQ(login->findChild<LabeledField*>(QStringLiteral("loginEmail"))->text(), previous);
+    EXPECT_EQ(login->findChild<PlainLabel*>(QStringLiteral("authSubtitle"))->text(),
+              QStringLiteral("Log in as old@shop.in to upload the changes saved on this device."));
+}
+
 TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichLeavesSyncAlone) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     storeSession(QStringLiteral("tok-1"));

@@ -169,11 +169,17 @@ TEST_F(LoginScreenTest, SubtitleFollowsTheSession) {
     testsupport::awaitTask(auth->sessionRejected(QStringLiteral("tok-1")));
     EXPECT_EQ(subtitle(), QStringLiteral("Your session has expired. Please log in again."));
 
-    // A switch of account wins over an expired session, and prefills a newly made page.
+    // A switch of account wins over an expired session, and fills the address of the page already
+    // shown as well as of a newly made one; an address the user typed stays.
     testsupport::awaitTask(auth->signInAgainAs(QStringLiteral("old@shop.in")));
     EXPECT_EQ(subtitle(),
               QStringLiteral("Log in as old@shop.in to upload the changes saved on this device."));
-    EXPECT_EQ(email()->text(), QString()) << "not refilled later";
+    EXPECT_EQ(email()->text(), QStringLiteral("old@shop.in"));
+    testsupport::awaitTask(auth->signInAgainAs(QStringLiteral("older@shop.in")));
+    EXPECT_EQ(email()->text(), QStringLiteral("older@shop.in"));
+    email()->setText(QStringLiteral("me@shop.in"));
+    testsupport::awaitTask(auth->signInAgainAs(QStringLiteral("old@shop.in")));
+    EXPECT_EQ(email()->text(), QStringLiteral("me@shop.in"));
     open();
     EXPECT_EQ(email()->text(), QStringLiteral("old@shop.in"));
     EXPECT_EQ(LoginScreen::subtitleFor(*auth),

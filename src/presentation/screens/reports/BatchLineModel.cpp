@@ -1,5 +1,7 @@
 #include "presentation/screens/reports/BatchLineModel.h"
 
+#include "presentation/widgets/PlainTip.h"
+
 void BatchLineModel::setLines(std::vector<BatchLine> lines) {
     beginResetModel();
     m_lines = std::move(lines);
@@ -20,6 +22,7 @@ QVariant BatchLineModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return entry.accessibleText();
     case Qt::ToolTipRole:
+        return entry.hasTrailing() ? QVariant(plainTip(entry.trailingLabel)) : QVariant();
     case TrailingLabelRole:
         return entry.hasTrailing() ? QVariant(entry.trailingLabel) : QVariant();
     default:
