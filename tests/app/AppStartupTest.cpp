@@ -22,13 +22,17 @@
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
+#include "theme/AppTheme.h"
+#include "theme/ThemeCrossFade.h"
 
 #include "support/AwaitTask.h"
 #include "support/DatabaseFiles.h"
+#include "support/FakeColorSchemePortal.h"
 #include "support/FakeServer.h"
 #include "support/FilePermissions.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/LogCapture.h"
+#include "support/PrivateSessionBus.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
@@ -44,6 +48,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <QCoro/QCoroTask>
 
@@ -51,6 +56,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 using testsupport::LogCapture;
@@ -67,16 +73,20 @@ public:
     int scheduled = 0;
 };
 
-// Counts the main windows shown while it exists.
+// Counts the main windows shown while it exists, and notes whether the theme was dark at the first.
 class ShownMainWindows : public QObject {
 public:
     ShownMainWindows() { qApp->installEventFilter(this); }
     int count = 0;
+    std::optional<bool> darkAtFirst;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && qobject_cast<MainWindow*>(watched))
+        if (event->type() == QEvent::Show && qobject_cast<MainWindow*>(watched)) {
             ++count;
+            if (!darkAtFirst)
+                darkAtFirst = AppTheme::isDark(nullptr);
+        }
         return false;
     }
 };
@@ -650,4 +660,43 @@ TEST_F(AppStartupTest, ASecondStartOnTheSameDataFolderBringsTheFirstForwardAndEn
     }
     EXPECT_EQ(forward.count(), 1);
     EXPECT_TRUE(first.window()->isVisible());
+}
+
+TEST_F(AppStartupTest, SystemDefaultFollowsTheDesktopsColourSchemeFromTheFirstFrameWithACrossFade) {
+    testsupport::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
+    testsupport::FakeColorSchemePortal portal(bus.connect(QStringLiteral("portal")), 1);
+    ASSERT_TRUE(portal.publish());
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    AppStartupOptions o = options();
+    o.sessionBus = bus.connect(QStringLiteral("app"));
+    {
+        ShownMainWindows shown;
+        launch(std::move(o));
+        ASSERT_TRUE(shown.darkAtFirst.has_value());
+        EXPECT_TRUE(*shown.darkAtFirst) << "the window showed the light theme first";
+    }
+    MainWindow* window = startup->window();
+    EXPECT_EQ(window->findChild<ThemeCrossFade*>(), nullptr) << "nothing fades before the first frame";
+
+    // The desktop turns light: the window fades from its old look into the new one.
+    portal.setScheme(2);
+    ASSERT_TRUE(waitUntil([] { return !AppTheme::isDark(nullptr); }));
+    auto* fade = window->findChild<ThemeCrossFade*>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->isVisible());
+    EXPECT_EQ(fade->geometry(), window->rect());
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(fade->animation()->duration(), 200);
+    fade->animation()->setCurrentTime(200);
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<ThemeCrossFade*>() == nullptr; }));
+
+    // A theme the user chose holds whatever the desktop says.
+    ASSERT_TRUE(startup->services().settings->setThemeMode(ThemeMode::Light));
+    portal.setScheme(1);
+    QTest::qWait(300);
+    EXPECT_FALSE(AppTheme::isDark(nullptr));
+    ASSERT_TRUE(startup->services().settings->setThemeMode(ThemeMode::System));
+    EXPECT_TRUE(waitUntil([] { return AppTheme::isDark(nullptr); }));
+    close();
 }
