@@ -281,6 +281,8 @@ void AppStartup::createServices() {
         return value && !value->isEmpty() ? value : std::nullopt;
     };
     SyncEngineOptions syncOptions{m_options.api, m_options.syncPeriod, m_options.syncDebounce};
+    if (m_options.makeTimer)
+        syncOptions.makeTimer = m_options.makeTimer;
     m_sync = std::make_unique<SyncEngine>([id = m_deviceId] { return readyText(id); },
                                           [auth, current] { return current(auth->token()); },
                                           [auth] { return auth->email(); }, [auth] { return auth->userId(); },

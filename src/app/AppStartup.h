@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RootGate.h"
+#include "core/Timer.h"
 #include "presentation/AppServices.h"
 #include "services/ApiClient.h"
 
@@ -70,6 +71,8 @@ struct AppStartupOptions {
     std::optional<QDBusConnection> sessionBus;
     std::chrono::milliseconds syncPeriod{60000};
     std::chrono::milliseconds syncDebounce{2000};
+    // Empty: Qt timers for the sync's period and debounce.
+    TimerFactory makeTimer;
     std::chrono::milliseconds accountRefreshPeriod{std::chrono::hours(1)};
     // Empty: the app's main shell (RootGate::makeShell).
     RootGate::ShellFactory shell;

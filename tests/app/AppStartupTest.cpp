@@ -32,6 +32,7 @@
 #include "support/FilePermissions.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/LogCapture.h"
+#include "support/ManualTimers.h"
 #include "support/PrivateSessionBus.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
@@ -454,10 +455,13 @@ TEST_F(AppStartupTest, ARejectedTokenStopsSyncClosesDialogAndSubPageAndAsksToLog
     EXPECT_EQ(syncRequests(), before);
 }
 
-TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichLeavesSyncAlone) {
+TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichStartsSyncAgain) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     storeSession(QStringLiteral("tok-1"));
-    launch();
+    testsupport::ManualTimers timers;
+    AppStartupOptions o = options();
+    o.makeTimer = timers.factory();
+    launch(std::move(o));
     ASSERT_TRUE(
         waitUntil([&] { return syncRequests() > 0 && profileRequests() > 0 && !sync().isRunning(); }));
     QTest::qWait(200);
@@ -468,15 +472,20 @@ TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichL
     startup->lifecycle()->handleStateChange(Qt::ApplicationActive);
     ASSERT_TRUE(waitUntil([&] { return syncRequests() > syncs && profileRequests() > profiles; }));
 
-    // A profile answer while signed in leaves sync alone: it starts no further run.
+    // Each notification of the session while signed in starts sync again: a run at once and the
+    // 60-second period afresh.
     ASSERT_TRUE(waitUntil([&] { return !sync().isRunning(); }));
     QTest::qWait(300);
     const size_t settled = syncRequests();
+    testsupport::ManualTimer& period = timers.at(0);
+    EXPECT_EQ(period.interval(), 60s);
+    const int periodStarts = period.starts();
     QSignalSpy changed(&auth(), &AuthService::changed);
     testsupport::awaitTask(auth().refreshMe());
     EXPECT_GE(changed.count(), 1);
-    QTest::qWait(300);
-    EXPECT_EQ(syncRequests(), settled);
+    ASSERT_TRUE(waitUntil([&] { return syncRequests() > settled; }));
+    EXPECT_EQ(period.starts(), periodStarts + changed.count());
+    EXPECT_TRUE(period.isActive());
     EXPECT_TRUE(sync().isStarted());
 }
 
