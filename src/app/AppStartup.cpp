@@ -56,6 +56,7 @@
 #include <QStandardPaths>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -425,16 +426,17 @@ QCoro::Task<> AppStartup::refreshAlerts() {
 }
 
 void AppStartup::followLogin() {
-    // The session notifies on every profile answer and edit too; only a change of signed-in state
-    // starts or stops sync, so a refreshed profile does not restart it.
+    // Every notification of the session while signed in (the sign-in, each profile answer or edit)
+    // starts sync again: a run at once, or one more after the running one, and the period afresh.
+    // Only the change to signed out stops it.
     const bool loggedIn = m_auth->isLoggedIn();
-    if (m_wasLoggedIn == loggedIn)
-        return;
-    m_wasLoggedIn = loggedIn;
+    const bool wasLoggedIn = std::exchange(m_wasLoggedIn, loggedIn);
     if (loggedIn) {
         m_sync->start();
         return;
     }
+    if (!wasLoggedIn)
+        return;
     m_sync->stop();
     if (m_awaitingFirstSync) {
         m_awaitingFirstSync = false;
