@@ -645,12 +645,18 @@ TEST_F(AppStartupTest, ANewDataFolderAndDatabaseAreReadableByTheirOwnerOnly) {
     EXPECT_EQ(conn.scalar("PRAGMA user_version"), SqliteValue(qint64(Schema::version)));
 }
 
-TEST_F(AppStartupTest, ASecondStartOnTheSameDataFolderBringsTheFirstForwardAndEndsWithZero) {
+TEST_F(AppStartupTest, ASecondStartOnTheSameDataFolderBringsTheFirstForwardAsItWasAndEndsWithZero) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     AppStartup& first = launch();
     ASSERT_FALSE(first.hasFailed());
+    QWidget* window = first.window()->window();
     QSignalSpy forward(&first, &AppStartup::comeForwardRequested);
-    {
+    // Minimised from either state, the window comes back in it.
+    for (const Qt::WindowState before : {Qt::WindowMaximized, Qt::WindowNoState}) {
+        SCOPED_TRACE(before == Qt::WindowMaximized ? "maximised" : "normal");
+        window->setWindowState(before);
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        ASSERT_TRUE(window->isMinimized());
         DatabaseHelper otherDb(db.path());
         AppStartupOptions o = options();
         o.database = &otherDb;
@@ -666,9 +672,10 @@ TEST_F(AppStartupTest, ASecondStartOnTheSameDataFolderBringsTheFirstForwardAndEn
         EXPECT_EQ(second.errorWindow(), nullptr);
         EXPECT_TRUE(log.joined().contains(QStringLiteral("its window was brought forward")))
             << log.joined().toStdString();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), before);
     }
-    EXPECT_EQ(forward.count(), 1);
-    EXPECT_TRUE(first.window()->isVisible());
+    EXPECT_EQ(forward.count(), 2);
 }
 
 TEST_F(AppStartupTest, SystemDefaultFollowsTheDesktopsColourSchemeFromTheFirstFrameWithACrossFade) {
