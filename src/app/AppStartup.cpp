@@ -491,8 +491,9 @@ void AppStartup::bringForward() {
     Q_EMIT comeForwardRequested();
     if (!shown)
         return;
+    // Out of the task bar as it went in: a maximised window comes back maximised.
     if (shown->isMinimized())
-        shown->showNormal();
+        shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
     shown->show();
     shown->raise();
     shown->activateWindow();
