@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 TEST(KitTest, InitialsOfNames) {
@@ -207,6 +209,25 @@ TEST(KitTest, CardsAndButtons) {
     EXPECT_TRUE(wide.isEnabled());
     EXPECT_EQ(wide.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     EXPECT_GE(wide.minimumHeight(), 54);
+}
+
+// Figures on cards side by side line up, and a changing figure does not shift: every digit of the
+// card's value takes the same width in the bundled faces.
+TEST(KitTest, StatCardFiguresAreTabular) {
+    ASSERT_TRUE(AppTheme::loadFonts());
+    StatCard card(QStringLiteral("Stock at cost"), QStringLiteral("₹1,11,111"));
+    const QList<PlainLabel*> labels = card.findChildren<PlainLabel*>();
+    const auto value = std::find_if(labels.cbegin(), labels.cend(),
+                                    [&](const PlainLabel* label) { return label->text() == card.value(); });
+    ASSERT_NE(value, labels.cend());
+    const QFontMetricsF metrics((*value)->font());
+    const qreal zero = metrics.horizontalAdvance(QStringLiteral("0"));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        SCOPED_TRACE(digit);
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QString(QLatin1Char(digit))), zero);
+    }
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("₹1,11,111")),
+                     metrics.horizontalAdvance(QStringLiteral("₹8,08,880")));
 }
 
 TEST(KitTest, LabeledFieldShowsItsValidatorSentence) {
