@@ -1,6 +1,7 @@
 #include "domain/MedicineStatus.h"
 #include "presentation/widgets/AlertCard.h"
 #include "presentation/widgets/CardSurface.h"
+#include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/ElidedButton.h"
 #include "presentation/widgets/InitialsOf.h"
 #include "presentation/widgets/LabeledField.h"
@@ -228,6 +229,37 @@ TEST(KitTest, StatCardFiguresAreTabular) {
     }
     EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("₹1,11,111")),
                      metrics.horizontalAdvance(QStringLiteral("₹8,08,880")));
+}
+
+// A change of theme while a page is shown: headings on the page restyle for the new page colour, and
+// the new style sheet, applied after the palette, must not give them back their old colour.
+TEST(KitTest, HeadingsTakeTheColourOfANewThemeWhileShown) {
+    AppTheme::apply(AppTheme::light());
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* header = new DeskPageHeader(QStringLiteral("Dashboard"), QStringLiteral("Good morning"), {}, &page);
+    column->addWidget(header);
+    column->addWidget(new SectionHeader(QStringLiteral("Needs attention"), {}, {}, &page));
+    page.show();
+    QApplication::processEvents();
+    const auto colourOf = [&page](const QString& text) {
+        for (const PlainLabel* label : page.findChildren<PlainLabel*>())
+            if (label->text() == text)
+                return label->palette().color(QPalette::WindowText).name();
+        return QString();
+    };
+    EXPECT_EQ(colourOf(QStringLiteral("Dashboard")), AppTheme::ink.name());
+    for (const bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        QApplication::processEvents();
+        const QString ink = dark ? QColor(Qt::white).name() : AppTheme::ink.name();
+        const QString muted = dark ? AppTheme::onNavyMuted.name() : AppTheme::muted.name();
+        EXPECT_EQ(colourOf(QStringLiteral("Dashboard")), ink);
+        EXPECT_EQ(colourOf(QStringLiteral("Needs attention")), ink);
+        EXPECT_EQ(colourOf(QStringLiteral("Good morning")), muted);
+    }
+    AppTheme::apply(AppTheme::light());
 }
 
 TEST(KitTest, LabeledFieldShowsItsValidatorSentence) {
