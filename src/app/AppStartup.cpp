@@ -162,6 +162,8 @@ QCoro::Task<> AppStartup::start() {
             co_await handOverToOtherCopy();
             co_return;
         }
+        // The first page is built in the desktop's theme, not changed to it once built.
+        co_await awaitSystemTheme();
         createServices();
         buildRoot();
     } catch (const StartupFailure& error) {
@@ -182,7 +184,6 @@ QCoro::Task<> AppStartup::start() {
         co_return;
     }
     spawn(m_stock.get(), m_stock->load());
-    co_await awaitSystemTheme();
     showRoot();
     // The first frame first: the faces it does not draw with, listening for later starts, sync,
     // the account refresh and notifications come once it is drawn.
