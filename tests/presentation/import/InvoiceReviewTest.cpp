@@ -16,6 +16,7 @@
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "support/LogCapture.h"
+#include "support/WindowClicks.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -255,6 +256,12 @@ TEST_F(InvoiceReviewTest, UndoPutsTheLineBackWhereItWasAndOnlyForTheLatestRemova
     QPushButton* undo = bars->bar()->actionButton();
     ASSERT_TRUE(undo->isVisible());
     EXPECT_EQ(undo->text(), QStringLiteral("UNDO"));
+    // The bar stands above the review's bar, whose buttons stay in reach.
+    ReviewBar* reviewBar = screen->findChild<ReviewBar*>();
+    ASSERT_NE(reviewBar, nullptr);
+    const QRect footer(reviewBar->mapTo(m_win->nav, QPoint()), reviewBar->size());
+    EXPECT_LE(bars->bar()->geometry().bottom(), footer.top()) << "the bar covers the review's bar";
+    EXPECT_EQ(testsupport::unreachableControls(reviewBar), QStringList());
     clickThroughWindow(undo);
     settle();
     QStringList ids;

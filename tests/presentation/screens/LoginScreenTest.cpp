@@ -11,8 +11,11 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "support/AwaitTask.h"
 #include "support/ManualTimers.h"
+#include "support/QtPrinters.h"
+#include "theme/AppTheme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 
 #include <chrono>
@@ -198,6 +201,28 @@ TEST_F(LoginScreenTest, BrandPaneFrom900PixelsAndBrandRowBelow) {
         EXPECT_EQ(find<AuthPitch>("authPitch")->isVisible(), c.pane);
         EXPECT_EQ(find<QWidget>("authBrandRow")->isVisible(), !c.pane);
         EXPECT_TRUE(find<QWidget>("authTitle")->isVisible());
+    }
+}
+
+// The desktop changes its colour scheme while the sign-in page is shown: the texts on the page take the
+// new page colour's ink.
+TEST_F(LoginScreenTest, TextsOnThePageFollowAThemeChangedWhileShown) {
+    open();
+    resize(1280);
+    const auto colourOf = [this](const QString& text) {
+        for (const PlainLabel* label : find<QWidget>("loginScreen")->findChildren<PlainLabel*>())
+            if (label->text() == text)
+                return label->palette().color(QPalette::WindowText).name();
+        return QStringLiteral("<no such text>");
+    };
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        QApplication::processEvents();
+        EXPECT_EQ(colourOf(QStringLiteral("Welcome back")),
+                  dark ? QColor(Qt::white).name() : AppTheme::ink.name());
+        EXPECT_EQ(colourOf(QStringLiteral("New to Quillora? ")),
+                  dark ? AppTheme::onNavyMuted.name() : AppTheme::muted.name());
     }
 }
 

@@ -204,7 +204,8 @@ void InvoiceScanScreen::rebuild() {
     if (reviewing)
         refreshReview();
     const bool syncing = m_sync.status() == SyncStatus::syncing;
-    m_pickView->display({m_offline || m_sync.status() == SyncStatus::offline, syncing, m_error, m_canRetry});
+    m_pickView->display(
+        {m_offline || m_sync.status() == SyncStatus::offline, syncing, m_error, m_canRetry, m_offline});
     refreshReading();
 }
 
