@@ -20,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 
 #include <QCoroSignal>
@@ -287,6 +288,19 @@ TEST_F(InvoiceReviewTest, UndoPutsTheLineBackWhereItWasAndOnlyForTheLatestRemova
     screen->startOver();
     EXPECT_NE(bars->currentText(), QStringLiteral("Removed Pan 40"));
     EXPECT_EQ(screen->stage(), Stage::pick);
+}
+
+TEST_F(InvoiceReviewTest, LeavingTheReviewTakesItsUndoAlong) {
+    const QPointer<InvoiceScanScreen> screen = review(reading(Json::array(
+        {item("Dolo 650", "Micro Labs", "D1", 32.5, 21), item("Pan 40", "Alkem", "P1", 120, 80)})));
+    MessageBars* bars = MessageBars::of(screen);
+    ASSERT_NE(bars, nullptr);
+    screen->remove(QStringLiteral("l1"));
+    EXPECT_EQ(bars->currentText(), QStringLiteral("Removed Pan 40"));
+    m_win->nav->maybePop();
+    answer(QStringLiteral("Discard"));
+    ASSERT_TRUE(waitFor([&] { return screen.isNull(); }));
+    EXPECT_EQ(bars->currentText(), QString()) << "an UNDO for a bill that was discarded";
 }
 
 TEST_F(InvoiceReviewTest, AddingToStockAsksAboutDuplicatesThenAddsEveryLineAsABatch) {

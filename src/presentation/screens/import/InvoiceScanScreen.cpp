@@ -161,8 +161,11 @@ bool InvoiceScanScreen::mayPop() {
         return false;
     if (m_stage != Stage::review)
         return true;
-    if (m_manual && (!m_draft || m_draft->lines.isEmpty()))
+    if (m_manual && (!m_draft || m_draft->lines.isEmpty())) {
+        // A removal's UNDO would outlive the screen it belongs to.
+        forgetBill();
         return true;
+    }
     spawn(this, leaveAfterConfirm());
     return false;
 }
