@@ -144,8 +144,8 @@ endfunction()
 option(QUILLORA_MOC_OWN_HEADERS "Run moc with only the project's own include folders" ON)
 if(QUILLORA_MOC_OWN_HEADERS)
     get_target_property(QUILLORA_REAL_MOC Qt6::moc IMPORTED_LOCATION)
-    set(QUILLORA_MOC_SCRIPT ${CMAKE_BINARY_DIR}/moc-own-headers.sh)
-    configure_file(${CMAKE_SOURCE_DIR}/cmake/moc-own-headers.sh.in ${QUILLORA_MOC_SCRIPT} @ONLY
+    set(QUILLORA_MOC_SCRIPT ${PROJECT_BINARY_DIR}/moc-own-headers.sh)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/moc-own-headers.sh.in ${QUILLORA_MOC_SCRIPT} @ONLY
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endif()
 

@@ -5,6 +5,7 @@
 #include "HostWindow.h"
 #include "common/EngineProject.h"
 #include "common/ProductIdentity.h"
+#include "common/Utf8Arguments.h"
 
 #include <QApplication>
 
@@ -29,9 +30,7 @@ std::string executableFolder() {
 
 int main(int argc, char** argv) {
     // The app's arguments are taken before Qt sees (and perhaps removes) its own options.
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.emplace_back(argv[i]);
+    std::vector<std::string> arguments = Utf8Arguments::afterProgram(argc, argv);
 
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral(QUILLORA_COMPANY_NAME));

@@ -2,6 +2,7 @@
 
 #include "app/AppLifecycle.h"
 #include "app/MainWindow.h"
+#include "app/PortalSystemTheme.h"
 #include "app/StartupDatabase.h"
 #include "app/StartupErrorWindow.h"
 #include "core/Clock.h"
@@ -27,6 +28,7 @@
 #include "services/AvatarFetcher.h"
 #include "services/BillingApi.h"
 #include "services/DBusNotificationBackend.h"
+#include "services/DesktopColorScheme.h"
 #include "services/DeviceId.h"
 #include "services/InvoiceScanService.h"
 #include "services/MedicineCatalog.h"
@@ -39,8 +41,10 @@
 #include "sync/SyncEngine.h"
 #include "theme/AppTheme.h"
 #include "theme/SystemTheme.h"
+#include "theme/ThemeCrossFade.h"
 
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDebug>
 #include <QDir>
@@ -52,6 +56,7 @@
 #include <QStandardPaths>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -112,6 +117,10 @@ private:
     QTimer m_done;
 };
 
+// How long the first frame waits for the desktop's colour scheme, so a dark desktop does not see the
+// light theme first; a portal that answers later still changes the theme then.
+constexpr std::chrono::milliseconds kSystemThemeWait{300};
+
 QString settingsStatusText(QSettings::Status status) {
     return status == QSettings::FormatError ? QStringLiteral("it is damaged")
                                             : QStringLiteral("it cannot be accessed");
@@ -145,12 +154,16 @@ QCoro::Task<> AppStartup::start() {
         // credential store); the theme (the font database above all) is set up on this thread
         // meanwhile, as the stock database is checked on its worker.
         QCoro::Task<> preparing = prepare();
+        if (!m_otherCopy)
+            followSystemTheme();
         applyTheme();
         co_await std::move(preparing);
         if (m_otherCopy) {
             co_await handOverToOtherCopy();
             co_return;
         }
+        // The first page is built in the desktop's theme, not changed to it once built.
+        co_await awaitSystemTheme();
         createServices();
         buildRoot();
     } catch (const StartupFailure& error) {
@@ -270,6 +283,8 @@ void AppStartup::createServices() {
         return value && !value->isEmpty() ? value : std::nullopt;
     };
     SyncEngineOptions syncOptions{m_options.api, m_options.syncPeriod, m_options.syncDebounce};
+    if (m_options.makeTimer)
+        syncOptions.makeTimer = m_options.makeTimer;
     m_sync = std::make_unique<SyncEngine>([id = m_deviceId] { return readyText(id); },
                                           [auth, current] { return current(auth->token()); },
                                           [auth] { return auth->email(); }, [auth] { return auth->userId(); },
@@ -412,16 +427,17 @@ QCoro::Task<> AppStartup::refreshAlerts() {
 }
 
 void AppStartup::followLogin() {
-    // The session notifies on every profile answer and edit too; only a change of signed-in state
-    // starts or stops sync, so a refreshed profile does not restart it.
+    // Every notification of the session while signed in (the sign-in, each profile answer or edit)
+    // starts sync again: a run at once, or one more after the running one, and the period afresh.
+    // Only the change to signed out stops it.
     const bool loggedIn = m_auth->isLoggedIn();
-    if (m_wasLoggedIn == loggedIn)
-        return;
-    m_wasLoggedIn = loggedIn;
+    const bool wasLoggedIn = std::exchange(m_wasLoggedIn, loggedIn);
     if (loggedIn) {
         m_sync->start();
         return;
     }
+    if (!wasLoggedIn)
+        return;
     m_sync->stop();
     if (m_awaitingFirstSync) {
         m_awaitingFirstSync = false;
@@ -476,8 +492,9 @@ void AppStartup::bringForward() {
     Q_EMIT comeForwardRequested();
     if (!shown)
         return;
+    // Out of the task bar as it went in: a maximised window comes back maximised.
     if (shown->isMinimized())
-        shown->showNormal();
+        shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
     shown->show();
     shown->raise();
     shown->activateWindow();
@@ -492,13 +509,36 @@ void AppStartup::fail(const QString& cause) {
     m_errorWindow->show();
 }
 
+void AppStartup::followSystemTheme() {
+    m_systemTheme = m_options.systemTheme;
+    if (!m_systemTheme) {
+        QDBusConnection bus = m_options.sessionBus ? *m_options.sessionBus : QDBusConnection::sessionBus();
+        m_colorScheme = std::make_unique<DesktopColorScheme>(std::move(bus));
+        m_ownSystemTheme = std::make_unique<PortalSystemTheme>(*m_colorScheme);
+        m_systemTheme = m_ownSystemTheme.get();
+    }
+    connect(m_systemTheme, &SystemTheme::changed, this, &AppStartup::applyTheme);
+    if (m_colorScheme)
+        m_colorScheme->start();
+}
+
+QCoro::Task<> AppStartup::awaitSystemTheme() {
+    if (!m_colorScheme || m_colorScheme->hasAnswered())
+        co_return;
+    const auto answered =
+        co_await qCoro(m_colorScheme.get(), &DesktopColorScheme::answered, kSystemThemeWait);
+    if (!answered)
+        qInfo().noquote() << QStringLiteral("[Startup] the desktop's colour scheme has not come yet");
+}
+
 void AppStartup::applyTheme() {
     const SystemTheme fallback;
-    const SystemTheme& system = m_options.systemTheme ? *m_options.systemTheme : fallback;
+    const SystemTheme& system = m_systemTheme ? *m_systemTheme : fallback;
     const int mode = m_settings ? static_cast<int>(m_settings->themeMode()) : 0;
     const bool dark = AppTheme::brightnessFor(mode, system) == Brightness::Dark;
     if (m_dark == dark)
         return;
     m_dark = dark;
-    AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+    const ThemeData theme = dark ? AppTheme::dark() : AppTheme::light();
+    ThemeCrossFade::over(m_window.get(), [&theme] { AppTheme::apply(theme); });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/RootGate.h"
+#include "core/Timer.h"
 #include "presentation/AppServices.h"
 #include "services/ApiClient.h"
 
 #include <QCoro/QCoroTask>
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -21,6 +23,7 @@ class AvatarFetcher;
 class BillingApi;
 class Clock;
 class DatabaseHelper;
+class DesktopColorScheme;
 class InvoiceScanService;
 class MainWindow;
 class MedicineCatalog;
@@ -61,10 +64,15 @@ struct AppStartupOptions {
     NotificationService* notifications = nullptr;
     // Null: the system clock.
     const Clock* clock = nullptr;
-    // Null: the operating system's light or dark preference.
+    // Null: the operating system's light or dark preference, on Linux the desktop portal's colour scheme
+    // read over `sessionBus`.
     const SystemTheme* systemTheme = nullptr;
+    // Empty: the session bus.
+    std::optional<QDBusConnection> sessionBus;
     std::chrono::milliseconds syncPeriod{60000};
     std::chrono::milliseconds syncDebounce{2000};
+    // Empty: Qt timers for the sync's period and debounce.
+    TimerFactory makeTimer;
     std::chrono::milliseconds accountRefreshPeriod{std::chrono::hours(1)};
     // Empty: the app's main shell (RootGate::makeShell).
     RootGate::ShellFactory shell;
@@ -140,6 +148,8 @@ private:
     QCoro::Task<> handOverToOtherCopy();
     void bringForward();
     void fail(const QString& cause);
+    void followSystemTheme();
+    QCoro::Task<> awaitSystemTheme();
     void applyTheme();
 
     AppStartupOptions m_options;
@@ -154,6 +164,10 @@ private:
     bool m_awaitingFirstSync = false;
     bool m_otherCopy = false;
     std::optional<bool> m_dark;
+    // The desktop's colour scheme, when the options hand in no system theme.
+    std::unique_ptr<DesktopColorScheme> m_colorScheme;
+    std::unique_ptr<SystemTheme> m_ownSystemTheme;
+    const SystemTheme* m_systemTheme = nullptr;
 
     // Made here unless the options hand them in; declared first so they go last.
     std::unique_ptr<DatabaseHelper> m_ownDatabase;

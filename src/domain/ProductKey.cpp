@@ -9,5 +9,9 @@ QString normName(const QString& text) {
 }
 
 QString productKey(const Medicine& medicine) {
-    return normName(medicine.name) + u'|' + medicine.unit + u'|' + medicine.brand.trimmed().toLower();
+    return productKey(medicine.name, medicine.unit, medicine.brand);
+}
+
+QString productKey(const QString& name, const QString& unit, const QString& brand) {
+    return normName(name) + u'|' + unit + u'|' + brand.trimmed().toLower();
 }

@@ -12,3 +12,5 @@ struct Medicine;
 // What tells two stock products apart: the matching key of the name, the unit and the brand
 // (trimmed, lower case). Batches of one product share it.
 [[nodiscard]] QString productKey(const Medicine& medicine);
+// The same key from a product's name, unit and brand (manufacturer).
+[[nodiscard]] QString productKey(const QString& name, const QString& unit, const QString& brand);

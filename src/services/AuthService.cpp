@@ -354,7 +354,8 @@ QCoro::Task<void> AuthService::logout() {
 }
 
 QCoro::Task<void> AuthService::signInAgainAs(QString email) {
-    co_await logout();
+    // Known before the sign-out notifies, so the sign-in page made then already shows it.
     m_signInAgainEmail = noneIfEmpty(email);
+    co_await logout();
     Q_EMIT changed();
 }

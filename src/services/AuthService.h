@@ -71,6 +71,8 @@ public:
     [[nodiscard]] SessionRejectedHook sessionRejectedHook();
     // Signs out here, then tells the server.
     QCoro::Task<void> logout();
+    // Signs out and keeps `email` (none when empty) for the sign-in page; it is set before the
+    // sign-out notifies.
     QCoro::Task<void> signInAgainAs(QString email);
 
     // The fallback sentences.

@@ -9,10 +9,10 @@
 #include "services/ShareSheet.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -20,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <variant>
 
 namespace {
@@ -240,22 +241,23 @@ QCoro::Task<int> BackupService::importJson(QString file) {
     if (batches.isEmpty())
         co_return 0;
 
-    // Joins live products the way a single insert would (same name key, unit and manufacturer);
-    // the rest are grouped into new products. One transaction stores everything or nothing.
-    QHash<QString, QString> liveProducts;
-    const std::vector<Medicine> stock = co_await m_repository.getAll();
-    for (const Medicine& m : stock) {
-        if (!m.productId.isEmpty() && !liveProducts.contains(productKey(m)))
-            liveProducts.insert(productKey(m), m.productId);
-    }
+    // Joins live products the way a single insert would (same name key, unit and manufacturer),
+    // also those without a live batch; the rest are grouped into new products. One transaction
+    // stores everything or nothing. The batches keep the backup's dates, but their opening stock
+    // moves now: the server files a movement under its time.
+    const std::unordered_map<QString, QString> liveProducts = co_await m_repository.liveProducts();
+    const QDateTime restoredAt = m_clock.now();
     std::vector<StockImportRow> rows;
     rows.reserve(size_t(batches.size()));
     for (const Medicine& m : batches) {
         const QString key = productKey(m);
-        StockImportRow row{
-            .medicine = m, .productId = std::nullopt, .productKey = key, .existingBatchId = std::nullopt};
-        if (const auto it = liveProducts.constFind(key); it != liveProducts.cend())
-            row.productId = *it;
+        StockImportRow row{.medicine = m,
+                           .productId = std::nullopt,
+                           .productKey = key,
+                           .existingBatchId = std::nullopt,
+                           .movedAt = restoredAt};
+        if (const auto it = liveProducts.find(key); it != liveProducts.end())
+            row.productId = it->second;
         rows.push_back(std::move(row));
     }
     const StockImportResult result = co_await m_repository.importStock(std::move(rows), {});

@@ -7,6 +7,7 @@
 #include "theme/WheelGuard.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QPointer>
 #include <QSet>
@@ -118,7 +119,22 @@ void AppTheme::apply(const ThemeData& theme) {
     }
     QApplication::setPalette(theme.palette());
     QApplication::setFont(bodyFont(14, 500));
-    qApp->setStyleSheet(theme.styleSheet());
+    const QString sheet = theme.styleSheet();
+    const QString previous = qApp->styleSheet();
+    qApp->setStyleSheet(sheet);
+    if (previous.isEmpty() || previous == sheet)
+        return;
+    // A new sheet gives every widget back the palette it had when the previous sheet was applied,
+    // undoing the colours pages gave their texts for the new theme on the palette change: they are
+    // told once more, now that the sheet is in place. (A page may delete widgets as it restyles.)
+    const QWidgetList all = QApplication::allWidgets();
+    QList<QPointer<QWidget>> widgets(all.cbegin(), all.cend());
+    for (const QPointer<QWidget>& widget : widgets) {
+        if (!widget)
+            continue;
+        QEvent changed(QEvent::PaletteChange);
+        QCoreApplication::sendEvent(widget, &changed);
+    }
 }
 
 Brightness AppTheme::brightnessFor(int themeMode, const SystemTheme& system) {

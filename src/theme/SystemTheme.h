@@ -1,10 +1,18 @@
 #pragma once
 
-// Tells whether the operating system asks applications for a dark look. Qt 6.4 cannot report the
-// colour scheme, so on Windows this reads the user's "apps use light theme" registry value; elsewhere
-// the answer is light. Tests pass a subclass.
-class SystemTheme {
+#include <QObject>
+
+// Tells whether the operating system asks applications for a dark look, and when that may have
+// changed. Qt 6.4 cannot report the colour scheme: on Windows this reads the user's "apps use light
+// theme" registry value; elsewhere the answer is light unless a subclass knows better (the app reads
+// the Linux desktop's preference from its portal). Tests pass a subclass.
+class SystemTheme : public QObject {
+    Q_OBJECT
 public:
-    virtual ~SystemTheme() = default;
+    using QObject::QObject;
     [[nodiscard]] virtual bool prefersDark() const;
+
+Q_SIGNALS:
+    // The preference may be another now.
+    void changed();
 };

@@ -22,13 +22,18 @@
 #include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
+#include "theme/AppTheme.h"
+#include "theme/ThemeCrossFade.h"
 
 #include "support/AwaitTask.h"
 #include "support/DatabaseFiles.h"
+#include "support/FakeColorSchemePortal.h"
 #include "support/FakeServer.h"
 #include "support/FilePermissions.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/LogCapture.h"
+#include "support/ManualTimers.h"
+#include "support/PrivateSessionBus.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
@@ -44,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <QCoro/QCoroTask>
 
@@ -51,6 +57,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 using testsupport::LogCapture;
@@ -67,16 +74,20 @@ public:
     int scheduled = 0;
 };
 
-// Counts the main windows shown while it exists.
+// Counts the main windows shown while it exists, and notes whether the theme was dark at the first.
 class ShownMainWindows : public QObject {
 public:
     ShownMainWindows() { qApp->installEventFilter(this); }
     int count = 0;
+    std::optional<bool> darkAtFirst;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && qobject_cast<MainWindow*>(watched))
+        if (event->type() == QEvent::Show && qobject_cast<MainWindow*>(watched)) {
             ++count;
+            if (!darkAtFirst)
+                darkAtFirst = AppTheme::isDark(nullptr);
+        }
         return false;
     }
 };
@@ -444,10 +455,30 @@ TEST_F(AppStartupTest, ARejectedTokenStopsSyncClosesDialogAndSubPageAndAsksToLog
     EXPECT_EQ(syncRequests(), before);
 }
 
-TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichLeavesSyncAlone) {
+// Signing in again as the account used before signs out first, and the gate makes the login page on
+// that sign-out: the page shows the address it was asked for all the same.
+TEST_F(AppStartupTest, SigningInAgainAsThePreviousAccountFillsItsAddressOnTheLoginPage) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     storeSession(QStringLiteral("tok-1"));
+    server.on("POST", "/auth/logout", FakeReply::json(200, Json::object()).after(200ms));
     launch();
+    ASSERT_EQ(screen(), RootGate::Screen::Shell);
+    const QString previous = QString::fromStdString(std::string("old") + "@shop.in");
+    testsupport::awaitTask(auth().signInAgainAs(previous));
+    ASSERT_EQ(screen(), RootGate::Screen::Login);
+    QWidget* login = nav()->topPage();
+    EXPECT_EQ(login->findChild<LabeledField*>(QStringLiteral("loginEmail"))->text(), previous);
+    EXPECT_EQ(login->findChild<PlainLabel*>(QStringLiteral("authSubtitle"))->text(),
+              QStringLiteral("Log in as old@shop.in to upload the changes saved on this device."));
+}
+
+TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichStartsSyncAgain) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    storeSession(QStringLiteral("tok-1"));
+    testsupport::ManualTimers timers;
+    AppStartupOptions o = options();
+    o.makeTimer = timers.factory();
+    launch(std::move(o));
     ASSERT_TRUE(
         waitUntil([&] { return syncRequests() > 0 && profileRequests() > 0 && !sync().isRunning(); }));
     QTest::qWait(200);
@@ -458,15 +489,20 @@ TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichL
     startup->lifecycle()->handleStateChange(Qt::ApplicationActive);
     ASSERT_TRUE(waitUntil([&] { return syncRequests() > syncs && profileRequests() > profiles; }));
 
-    // A profile answer while signed in leaves sync alone: it starts no further run.
+    // Each notification of the session while signed in starts sync again: a run at once and the
+    // 60-second period afresh.
     ASSERT_TRUE(waitUntil([&] { return !sync().isRunning(); }));
     QTest::qWait(300);
     const size_t settled = syncRequests();
+    testsupport::ManualTimer& period = timers.at(0);
+    EXPECT_EQ(period.interval(), 60s);
+    const int periodStarts = period.starts();
     QSignalSpy changed(&auth(), &AuthService::changed);
     testsupport::awaitTask(auth().refreshMe());
     EXPECT_GE(changed.count(), 1);
-    QTest::qWait(300);
-    EXPECT_EQ(syncRequests(), settled);
+    ASSERT_TRUE(waitUntil([&] { return syncRequests() > settled; }));
+    EXPECT_EQ(period.starts(), periodStarts + changed.count());
+    EXPECT_TRUE(period.isActive());
     EXPECT_TRUE(sync().isStarted());
 }
 
@@ -626,12 +662,18 @@ TEST_F(AppStartupTest, ANewDataFolderAndDatabaseAreReadableByTheirOwnerOnly) {
     EXPECT_EQ(conn.scalar("PRAGMA user_version"), SqliteValue(qint64(Schema::version)));
 }
 
-TEST_F(AppStartupTest, ASecondStartOnTheSameDataFolderBringsTheFirstForwardAndEndsWithZero) {
+TEST_F(AppStartupTest, ASecondStartOnTheSameDataFolderBringsTheFirstForwardAsItWasAndEndsWithZero) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     AppStartup& first = launch();
     ASSERT_FALSE(first.hasFailed());
+    QWidget* window = first.window()->window();
     QSignalSpy forward(&first, &AppStartup::comeForwardRequested);
-    {
+    // Minimised from either state, the window comes back in it.
+    for (const Qt::WindowState before : {Qt::WindowMaximized, Qt::WindowNoState}) {
+        SCOPED_TRACE(before == Qt::WindowMaximized ? "maximised" : "normal");
+        window->setWindowState(before);
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        ASSERT_TRUE(window->isMinimized());
         DatabaseHelper otherDb(db.path());
         AppStartupOptions o = options();
         o.database = &otherDb;
@@ -647,7 +689,47 @@ TEST_F(AppStartupTest, ASecondStartOnTheSameDataFolderBringsTheFirstForwardAndEn
         EXPECT_EQ(second.errorWindow(), nullptr);
         EXPECT_TRUE(log.joined().contains(QStringLiteral("its window was brought forward")))
             << log.joined().toStdString();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), before);
     }
-    EXPECT_EQ(forward.count(), 1);
-    EXPECT_TRUE(first.window()->isVisible());
+    EXPECT_EQ(forward.count(), 2);
+}
+
+TEST_F(AppStartupTest, SystemDefaultFollowsTheDesktopsColourSchemeFromTheFirstFrameWithACrossFade) {
+    testsupport::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
+    testsupport::FakeColorSchemePortal portal(bus.connect(QStringLiteral("portal")), 1);
+    ASSERT_TRUE(portal.publish());
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    AppStartupOptions o = options();
+    o.sessionBus = bus.connect(QStringLiteral("app"));
+    {
+        ShownMainWindows shown;
+        launch(std::move(o));
+        ASSERT_TRUE(shown.darkAtFirst.has_value());
+        EXPECT_TRUE(*shown.darkAtFirst) << "the window showed the light theme first";
+    }
+    MainWindow* window = startup->window();
+    EXPECT_EQ(window->findChild<ThemeCrossFade*>(), nullptr) << "nothing fades before the first frame";
+
+    // The desktop turns light: the window fades from its old look into the new one.
+    portal.setScheme(2);
+    ASSERT_TRUE(waitUntil([] { return !AppTheme::isDark(nullptr); }));
+    auto* fade = window->findChild<ThemeCrossFade*>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->isVisible());
+    EXPECT_EQ(fade->geometry(), window->rect());
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(fade->animation()->duration(), 200);
+    fade->animation()->setCurrentTime(200);
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<ThemeCrossFade*>() == nullptr; }));
+
+    // A theme the user chose holds whatever the desktop says.
+    ASSERT_TRUE(startup->services().settings->setThemeMode(ThemeMode::Light));
+    portal.setScheme(1);
+    QTest::qWait(300);
+    EXPECT_FALSE(AppTheme::isDark(nullptr));
+    ASSERT_TRUE(startup->services().settings->setThemeMode(ThemeMode::System));
+    EXPECT_TRUE(waitUntil([] { return AppTheme::isDark(nullptr); }));
+    close();
 }

@@ -42,11 +42,13 @@ protected:
     // xvfb-run -a picks a free display by looking for lock files, which races with other X servers
     // that tests running in parallel start at the same moment; a server that lost the race is
     // started again.
+    // `lastBytes`, when given, is one more argument of those very bytes after `arguments`, valid
+    // UTF-8 or not (a QStringList cannot hold that: the shell makes it with printf).
     HostRun start(const QStringList& arguments, const QString& scaleFactor = {},
-                  bool exitAfterFirstFrame = false) {
+                  bool exitAfterFirstFrame = false, const QByteArray& lastBytes = {}) {
         HostRun run;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            run = startOnce(arguments, scaleFactor, exitAfterFirstFrame);
+            run = startOnce(arguments, scaleFactor, exitAfterFirstFrame, lastBytes);
             const bool serverFailed =
                 std::any_of(run.errorLines.cbegin(), run.errorLines.cend(), [](const QString& line) {
                     return line.startsWith(QLatin1String("xvfb-run: error"));
@@ -57,7 +59,8 @@ protected:
         return run;
     }
 
-    HostRun startOnce(const QStringList& arguments, const QString& scaleFactor, bool exitAfterFirstFrame) {
+    HostRun startOnce(const QStringList& arguments, const QString& scaleFactor, bool exitAfterFirstFrame,
+                      const QByteArray& lastBytes) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("QUILLORA_EXIT_AFTER_FIRST_FRAME"));
@@ -84,9 +87,18 @@ protected:
         // Started from another folder: nothing may depend on the working directory.
         process.setWorkingDirectory(m_home.path());
         process.setProgram(m_xvfb);
+        QStringList command{m_program};
+        if (!lastBytes.isEmpty()) {
+            QString octal;
+            for (const char byte : lastBytes)
+                octal += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+            command =
+                QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                            QStringLiteral("exec \"$0\" \"$@\" \"$(printf '%1')\"").arg(octal), m_program};
+        }
         process.setArguments(QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
-                                         QStringLiteral("-screen 0 1600x1000x24"), m_program} +
-                             arguments);
+                                         QStringLiteral("-screen 0 1600x1000x24")} +
+                             command + arguments);
         process.start();
         HostRun result;
         result.finished = process.waitForFinished(60000);
@@ -131,12 +143,13 @@ protected:
 
 TEST_F(HostProgramTest, ShowsTheWindowCentredOnTheFirstFrameAndQuitsWithZeroWhenClosed) {
     installTestApp();
-    const HostRun run = start({QStringLiteral("a"), QString(), QStringLiteral("b")});
+    // The last argument is the bytes FF FE, no UTF-8 text: it reaches the app empty.
+    const HostRun run = start({QStringLiteral("a"), QString(), QStringLiteral("b")}, {}, false, "\xFF\xFE");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run.errorLines.join(QLatin1Char('\n')).toStdString(), "");
     const auto& r = run.report;
-    EXPECT_EQ(r.value(QStringLiteral("arguments")), QStringLiteral("[a][][b]"));
+    EXPECT_EQ(r.value(QStringLiteral("arguments")), QStringLiteral("[a][][b][]"));
     EXPECT_EQ(r.value(QStringLiteral("plugins")),
               QStringLiteral(
                   "FileSelectorPlugin,SecureStoragePlugin,PrintingPlugin,SharePlugin,UrlLauncherPlugin"));

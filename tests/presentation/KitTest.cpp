@@ -1,6 +1,7 @@
 #include "domain/MedicineStatus.h"
 #include "presentation/widgets/AlertCard.h"
 #include "presentation/widgets/CardSurface.h"
+#include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/ElidedButton.h"
 #include "presentation/widgets/InitialsOf.h"
 #include "presentation/widgets/LabeledField.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 TEST(KitTest, InitialsOfNames) {
@@ -207,6 +210,56 @@ TEST(KitTest, CardsAndButtons) {
     EXPECT_TRUE(wide.isEnabled());
     EXPECT_EQ(wide.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     EXPECT_GE(wide.minimumHeight(), 54);
+}
+
+// Figures on cards side by side line up, and a changing figure does not shift: every digit of the
+// card's value takes the same width in the bundled faces.
+TEST(KitTest, StatCardFiguresAreTabular) {
+    ASSERT_TRUE(AppTheme::loadFonts());
+    StatCard card(QStringLiteral("Stock at cost"), QStringLiteral("₹1,11,111"));
+    const QList<PlainLabel*> labels = card.findChildren<PlainLabel*>();
+    const auto value = std::find_if(labels.cbegin(), labels.cend(),
+                                    [&](const PlainLabel* label) { return label->text() == card.value(); });
+    ASSERT_NE(value, labels.cend());
+    const QFontMetricsF metrics((*value)->font());
+    const qreal zero = metrics.horizontalAdvance(QStringLiteral("0"));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        SCOPED_TRACE(digit);
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QString(QLatin1Char(digit))), zero);
+    }
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("₹1,11,111")),
+                     metrics.horizontalAdvance(QStringLiteral("₹8,08,880")));
+}
+
+// A change of theme while a page is shown: headings on the page restyle for the new page colour, and
+// the new style sheet, applied after the palette, must not give them back their old colour.
+TEST(KitTest, HeadingsTakeTheColourOfANewThemeWhileShown) {
+    AppTheme::apply(AppTheme::light());
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* header = new DeskPageHeader(QStringLiteral("Dashboard"), QStringLiteral("Good morning"), {}, &page);
+    column->addWidget(header);
+    column->addWidget(new SectionHeader(QStringLiteral("Needs attention"), {}, {}, &page));
+    page.show();
+    QApplication::processEvents();
+    const auto colourOf = [&page](const QString& text) {
+        for (const PlainLabel* label : page.findChildren<PlainLabel*>())
+            if (label->text() == text)
+                return label->palette().color(QPalette::WindowText).name();
+        return QString();
+    };
+    EXPECT_EQ(colourOf(QStringLiteral("Dashboard")), AppTheme::ink.name());
+    for (const bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        QApplication::processEvents();
+        const QString ink = dark ? QColor(Qt::white).name() : AppTheme::ink.name();
+        const QString muted = dark ? AppTheme::onNavyMuted.name() : AppTheme::muted.name();
+        EXPECT_EQ(colourOf(QStringLiteral("Dashboard")), ink);
+        EXPECT_EQ(colourOf(QStringLiteral("Needs attention")), ink);
+        EXPECT_EQ(colourOf(QStringLiteral("Good morning")), muted);
+    }
+    AppTheme::apply(AppTheme::light());
 }
 
 TEST(KitTest, LabeledFieldShowsItsValidatorSentence) {

@@ -7,10 +7,12 @@
 #include "presentation/screens/shell/NavRail.h"
 #include "presentation/screens/shell/RailItem.h"
 #include "presentation/widgets/MessageBars.h"
+#include "theme/AppTheme.h"
 
 #include "support/QtPrinters.h"
 #include "support/WindowClicks.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -80,6 +82,62 @@ TEST_F(MainShellTest, AlertBadgesAndAccessibleLabels) {
     EXPECT_EQ(shell->selectedTab(), Tab::Bills);
     EXPECT_TRUE(bills->isChecked());
     EXPECT_FALSE(shell->bottomBar()->item(Tab::Home)->isChecked());
+}
+
+// The alerts count stands beside the bell, never over it, nor over the label beside it, and whole
+// inside its destination.
+TEST_F(MainShellTest, TheAlertBadgeLeavesTheBellAndItsLabelClear) {
+    // Pixels drawn solidly in the icon's and label's colour; a badge over them would lower the count.
+    const auto inked = [](const QImage& image, const QColor& colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == colour.rgba() ? 1 : 0;
+        return n;
+    };
+    const auto redOnEdge = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1) &&
+                    image.pixel(x, y) == AppTheme::danger.rgba())
+                    return true;
+        return false;
+    };
+    MainShell* shell = showShell(1280);
+    const struct {
+        const char* name;
+        int width;
+        bool rail;
+        QColor ink;
+    } places[] = {{"extended rail", 1280, true, AppTheme::onNavyMuted},
+                  {"rail", 1000, true, AppTheme::onNavyMuted},
+                  {"bottom bar", 400, false, AppTheme::muted}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        m_nav->resize(place.width, 800);
+        settle();
+        RailItem* railItem = shell->rail()->item(Tab::Alerts);
+        NavItem* barItem = shell->bottomBar()->item(Tab::Alerts);
+        QWidget* item = place.rail ? static_cast<QWidget*>(railItem) : barItem;
+        ASSERT_TRUE(item->isVisible());
+        const auto setCount = [&](int count) {
+            if (place.rail)
+                railItem->setBadgeCount(count);
+            else
+                barItem->setBadgeCount(count);
+        };
+        setCount(0);
+        const int bare = inked(item->grab().toImage(), place.ink);
+        ASSERT_GT(bare, 0);
+        for (const int count : {3, 42, 100, 999}) {
+            SCOPED_TRACE(count);
+            setCount(count);
+            const QImage drawn = item->grab().toImage();
+            EXPECT_EQ(inked(drawn, place.ink), bare) << "the badge covers the bell or the label";
+            EXPECT_GT(inked(drawn, AppTheme::danger), 0);
+            EXPECT_FALSE(redOnEdge(drawn)) << "the badge is cut at the edge";
+        }
+    }
 }
 
 TEST_F(MainShellTest, AccountTabsAreBuiltAnewAndTheOthersKept) {

@@ -106,9 +106,11 @@ TEST(ApiClientTest, NoAnswerGivesStatusZero) {
     EXPECT_TRUE(none.error.contains(QStringLiteral("refused"), Qt::CaseInsensitive))
         << none.error.toStdString();
 
+    // The same client still answers after its time-outs. This call's own limit is generous (10 min
+    // scaled to 12 s), so a busy machine cannot turn the answer into a time-out.
     server.on("GET", "/fast", FakeReply::json(200, {{"ok", true}}));
-    const ApiResponse answered =
-        testsupport::awaitTask(api.getResult(QStringLiteral("/fast"), QStringLiteral("tok")));
+    const ApiResponse answered = testsupport::awaitTask(
+        api.getResult(QStringLiteral("/fast"), QStringLiteral("tok"), {}, std::chrono::minutes(10)));
     EXPECT_EQ(answered.status, 200);
     EXPECT_EQ(answered.error, QString());
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,38 @@ TEST_F(BackupServiceTest, RestoredBatchesGetNewIdsPackSizeOneAndNoTaxCodes) {
     EXPECT_EQ(restored->sellingPrice, 20.0);
     EXPECT_EQ(restored->expiryDate, QDateTime::fromMSecsSinceEpoch(1735669800000));
     EXPECT_EQ(restored->mfgDate, QDateTime::fromMSecsSinceEpoch(1704047400000));
+}
+
+// A product can be live without a live batch (its batches sold out and deleted elsewhere, and it came
+// in by sync): a restored batch of it joins it, as a single insert would. The batch keeps the backup's
+// dates, but its opening stock moves now: the server files a movement under its time.
+TEST_F(BackupServiceTest, ARestoredBatchJoinsALiveProductWithoutBatchesAndItsStockMovesNow) {
+    const QString productId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    testsupport::awaitTask(m_db.helper().run([productId](SqliteConnection& conn) {
+        conn.execute("INSERT INTO products (id, name, name_norm, manufacturer, unit, created_at, updated_at, "
+                     "version) VALUES (?, 'Dolo 650', 'dolo 650', 'Micro Labs', 'Tablets', 1, 1, 3)",
+                     productId);
+    }));
+    const QByteArray file =
+        R"({"medicines": [{"id": "a", "name": "DOLO  650", "brand": "micro labs ", "unit": "Tablets",)"
+        R"( "batch_no": "D1", "quantity": 30, "expiry_date": 1735669800000, "created_at": 1704047400000,)"
+        R"( "updated_at": 1704047400000}]})";
+    EXPECT_EQ(restore(file), 1);
+    EXPECT_EQ(count("products"), 1);
+    const std::vector<Medicine> all = stock();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all.front().productId, productId);
+    EXPECT_EQ(all.front().quantity, 30);
+    EXPECT_EQ(all.front().createdAt, QDateTime::fromMSecsSinceEpoch(1704047400000));
+
+    const std::vector<StockMovement> moves = testsupport::awaitTask(m_repo->movementsFor(all.front().id));
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves.front().createdAt, m_clock.now());
+    const QString queued = testsupport::awaitTask(m_db.helper().run([](SqliteConnection& conn) {
+        return std::get<QString>(conn.scalar("SELECT data FROM outbox WHERE table_name = 'stock_movements'"));
+    }));
+    const Json data = Json::parse(queued.toStdString());
+    EXPECT_EQ(data["occurred_at"], m_clock.now().toUTC().toString(Qt::ISODateWithMs).toStdString());
 }
 
 } // namespace

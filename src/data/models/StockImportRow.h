@@ -2,6 +2,7 @@
 
 #include "domain/Medicine.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,8 @@ struct StockImportRow {
     QString productKey{};
     // A live batch that this row restocks.
     std::optional<QString> existingBatchId{};
+    // When the row's stock moves; none: at the medicine's createdAt, like every other row it writes.
+    std::optional<QDateTime> movedAt{};
 
     bool operator==(const StockImportRow&) const = default;
 };

@@ -96,6 +96,15 @@ private:
 
 } // namespace
 
+std::unordered_map<QString, QString> MedicineRepository::liveProducts(SqliteConnection& conn) {
+    std::unordered_map<QString, QString> products;
+    SqliteStatement st = conn.prepare("SELECT id, name_norm, IFNULL(unit, ''), IFNULL(manufacturer, '') "
+                                      "FROM products WHERE is_deleted = 0 ORDER BY rowid");
+    while (st.step())
+        products.try_emplace(productKey(st.text(1), st.text(2), st.text(3)), st.text(0));
+    return products;
+}
+
 StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
                                                   const std::vector<StockImportRow>& rows,
                                                   const Progress& onProgress, const Clock& clock) {
@@ -124,15 +133,23 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
         StockRows::DateMemo dates;
         QDateTime lastCreatedAt;
         qint64 t = 0;
+        std::optional<QDateTime> lastMovedAt;
+        qint64 movedMs = 0;
         QString occurredAt;
         int writes = 0;
         int done = 0;
         for (const StockImportRow& row : rows) {
             const Medicine& m = row.medicine;
-            if (!lastCreatedAt.isValid() || m.createdAt != lastCreatedAt || !m.createdAt.isValid()) {
+            const bool newCreatedAt =
+                !lastCreatedAt.isValid() || m.createdAt != lastCreatedAt || !m.createdAt.isValid();
+            if (newCreatedAt) {
                 lastCreatedAt = m.createdAt;
                 t = dates.epochMs(m.createdAt);
-                occurredAt = StockRows::isoUtc(t);
+            }
+            if (row.movedAt != lastMovedAt || (!row.movedAt && newCreatedAt)) {
+                lastMovedAt = row.movedAt;
+                movedMs = row.movedAt ? dates.epochMs(*row.movedAt) : t;
+                occurredAt = StockRows::isoUtc(movedMs);
             }
             const auto restocked =
                 row.existingBatchId ? liveBatches.find(*row.existingBatchId) : liveBatches.end();
@@ -140,7 +157,7 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
             if (restocked != liveBatches.end()) {
                 if (m.quantity > 0) {
                     StockRows::writeMovementBulk(tx, restocked->first, restocked->second, m.quantity,
-                                                 QStringLiteral("purchase"), t, occurredAt, queuedAt);
+                                                 QStringLiteral("purchase"), movedMs, occurredAt, queuedAt);
                     ++result.batchesRestocked;
                     result.unitsAdded += m.quantity;
                     writes += 2;
@@ -168,7 +185,7 @@ StockImportResult MedicineRepository::importStock(SqliteConnection& conn,
                 ++result.batchesCreated;
                 if (m.quantity != 0) {
                     StockRows::writeMovementBulk(tx, m.id, productId, m.quantity, QStringLiteral("opening"),
-                                                 t, occurredAt, queuedAt);
+                                                 movedMs, occurredAt, queuedAt);
                     result.unitsAdded += m.quantity;
                     writes += 4;
                 } else {
@@ -225,6 +242,11 @@ QCoro::Task<StockImportResult> MedicineRepository::importStock(std::vector<Stock
     }
     co_return co_await m_db.run(
         [&](SqliteConnection& conn) { return MedicineRepository::importStock(conn, rows, relay, m_clock); });
+}
+
+QCoro::Task<std::unordered_map<QString, QString>> MedicineRepository::liveProducts() const {
+    co_return co_await m_db.run(
+        [](SqliteConnection& conn) { return MedicineRepository::liveProducts(conn); });
 }
 
 QCoro::Task<qint64> MedicineRepository::writeOffExpired(QString batchId) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     QCoro::Task<std::optional<Medicine>> adjustQuantity(QString batchId, int delta, StockReason reason);
     // Every movement of the batch, newest first.
     QCoro::Task<std::vector<StockMovement>> movementsFor(QString batchId) const;
+    // Every live product's id under its productKey (name key, unit, manufacturer), with or without
+    // live batches; of products sharing a key, the first made, the one insert would join.
+    QCoro::Task<std::unordered_map<QString, QString>> liveProducts() const;
     // Stores planned import rows in one transaction. `onProgress` (rows done, rows in all) is called
     // on the UI thread as the work advances and once more with (n, n) after the commit; the outbox
     // hook fires once after the commit. Any failing write rolls back the whole import.
@@ -97,6 +101,7 @@ public:
                                                   StockReason reason, const Clock& clock);
     [[nodiscard]] static std::vector<StockMovement> movementsFor(SqliteConnection& conn,
                                                                  const QString& batchId);
+    [[nodiscard]] static std::unordered_map<QString, QString> liveProducts(SqliteConnection& conn);
     // `onProgress` is called on the calling thread; may be empty.
     static StockImportResult importStock(SqliteConnection& conn, const std::vector<StockImportRow>& rows,
                                          const Progress& onProgress, const Clock& clock);

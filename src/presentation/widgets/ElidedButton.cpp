@@ -1,5 +1,7 @@
 #include "presentation/widgets/ElidedButton.h"
 
+#include "presentation/widgets/PlainTip.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -47,7 +49,7 @@ void ElidedButton::resizeEvent(QResizeEvent* event) {
 }
 
 void ElidedButton::updateTooltip() {
-    const QString tip = shownText() != text() ? text().toHtmlEscaped() : QString();
+    const QString tip = shownText() != text() ? plainTip(text()) : QString();
     if (toolTip() != tip)
         setToolTip(tip);
 }

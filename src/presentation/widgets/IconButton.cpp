@@ -1,5 +1,6 @@
 #include "presentation/widgets/IconButton.h"
 
+#include "presentation/widgets/PlainTip.h"
 #include "theme/AppIcons.h"
 
 #include <QEvent>
@@ -10,7 +11,7 @@ IconButton::IconButton(Glyph glyph, const QString& tooltip, std::function<void()
     , m_glyph(glyph)
     , m_color(color) {
     setProperty("kind", QStringLiteral("icon"));
-    setToolTip(tooltip.toHtmlEscaped());
+    setToolTip(plainTip(tooltip));
     setAccessibleName(tooltip);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

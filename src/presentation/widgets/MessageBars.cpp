@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <optional>
+
 MessageBars::MessageBars(QWidget* host)
     : QObject(host)
     , m_host(host)
@@ -23,9 +26,32 @@ MessageBars::MessageBars(QWidget* host)
     });
 }
 
+namespace {
+
+const char* const kKeepClear = "messageBarsKeepClear";
+
+// The top of the highest marked footer shown in the host (a page's, also under a dialog), in the host's
+// coordinates.
+std::optional<int> footerTop(QWidget* host) {
+    std::optional<int> top;
+    for (const QWidget* footer : host->findChildren<QWidget*>()) {
+        if (!footer->property(kKeepClear).toBool() || !footer->isVisible())
+            continue;
+        const int y = footer->mapTo(host, QPoint()).y();
+        top = top ? std::min(*top, y) : y;
+    }
+    return top;
+}
+
+} // namespace
+
 MessageBars* MessageBars::of(const QWidget* widget) {
     Navigator* nav = Navigator::of(widget);
     return nav ? nav->messages() : nullptr;
+}
+
+void MessageBars::keepClear(QWidget* footer) {
+    footer->setProperty(kKeepClear, true);
 }
 
 void MessageBars::show(const QString& text, std::chrono::milliseconds duration) {
@@ -87,6 +113,9 @@ void MessageBars::relayout() {
     const int available = m_host->width() - 32;
     const int w = qMax(120, qMin(available, 600));
     const int h = m_bar->heightForWidth(w) > 0 ? m_bar->heightForWidth(w) : m_bar->sizeHint().height();
-    m_bar->setGeometry((m_host->width() - w) / 2, m_host->height() - h - 20, w, h);
+    int bottom = m_host->height() - 20;
+    if (const std::optional<int> footer = footerTop(m_host))
+        bottom = std::min(bottom, *footer - 12);
+    m_bar->setGeometry((m_host->width() - w) / 2, bottom - h, w, h);
     m_bar->raise();
 }

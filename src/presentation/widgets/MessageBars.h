@@ -33,6 +33,9 @@ public:
 
     // The bars of the window that shows `widget`, or nullptr when it is on no navigator.
     [[nodiscard]] static MessageBars* of(const QWidget* widget);
+    // Marks a bar along the bottom of a page (its main buttons): while it shows on the top page, the
+    // message bars stand above it instead of covering it.
+    static void keepClear(QWidget* footer);
 
     void show(const QString& text, std::chrono::milliseconds duration = kDefaultDuration);
     void show(const QString& text, Action action);

@@ -1,5 +1,7 @@
 #include "presentation/widgets/PlainLabel.h"
 
+#include "presentation/widgets/PlainTip.h"
+
 #include <QPainter>
 
 PlainLabel::PlainLabel(const QString& text, const TextStyle& style, QWidget* parent)
@@ -62,7 +64,7 @@ void PlainLabel::resizeEvent(QResizeEvent* event) {
 
 void PlainLabel::updateTooltip() {
     const bool cut = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
-    const QString tip = cut ? text().toHtmlEscaped() : QString();
+    const QString tip = cut ? plainTip(text()) : QString();
     if (toolTip() != tip)
         setToolTip(tip);
 }

@@ -1,5 +1,7 @@
 #include "presentation/widgets/TapTarget.h"
 
+#include "presentation/widgets/PlainTip.h"
+
 #include <QGridLayout>
 #include <QPainter>
 #include <QStyle>
@@ -12,7 +14,7 @@ TapTarget::TapTarget(const QString& label, std::function<void()> onTap, QWidget*
     setText(QString());
     setAccessibleName(label);
     if (showTooltip)
-        setToolTip(label.toHtmlEscaped());
+        setToolTip(plainTip(label));
     setFocusPolicy(Qt::TabFocus);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

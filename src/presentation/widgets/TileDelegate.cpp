@@ -1,5 +1,6 @@
 #include "presentation/widgets/TileDelegate.h"
 
+#include "presentation/widgets/PlainTip.h"
 #include "presentation/widgets/TilePaint.h"
 
 #include <QAbstractItemView>
@@ -39,7 +40,7 @@ bool TileDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const TileLook look = index.data(LookRole).value<TileLook>();
     if (TilePaint::titleIsCut(tileRect(option.rect), look)) {
-        QToolTip::showText(event->globalPos(), look.title.toHtmlEscaped(), view);
+        QToolTip::showText(event->globalPos(), plainTip(look.title), view);
         return true;
     }
     QToolTip::hideText();

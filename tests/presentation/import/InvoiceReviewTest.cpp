@@ -16,9 +16,11 @@
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "support/LogCapture.h"
+#include "support/WindowClicks.h"
 
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 
 #include <QCoroSignal>
@@ -255,6 +257,12 @@ TEST_F(InvoiceReviewTest, UndoPutsTheLineBackWhereItWasAndOnlyForTheLatestRemova
     QPushButton* undo = bars->bar()->actionButton();
     ASSERT_TRUE(undo->isVisible());
     EXPECT_EQ(undo->text(), QStringLiteral("UNDO"));
+    // The bar stands above the review's bar, whose buttons stay in reach.
+    ReviewBar* reviewBar = screen->findChild<ReviewBar*>();
+    ASSERT_NE(reviewBar, nullptr);
+    const QRect footer(reviewBar->mapTo(m_win->nav, QPoint()), reviewBar->size());
+    EXPECT_LE(bars->bar()->geometry().bottom(), footer.top()) << "the bar covers the review's bar";
+    EXPECT_EQ(testsupport::unreachableControls(reviewBar), QStringList());
     clickThroughWindow(undo);
     settle();
     QStringList ids;
@@ -280,6 +288,19 @@ TEST_F(InvoiceReviewTest, UndoPutsTheLineBackWhereItWasAndOnlyForTheLatestRemova
     screen->startOver();
     EXPECT_NE(bars->currentText(), QStringLiteral("Removed Pan 40"));
     EXPECT_EQ(screen->stage(), Stage::pick);
+}
+
+TEST_F(InvoiceReviewTest, LeavingTheReviewTakesItsUndoAlong) {
+    const QPointer<InvoiceScanScreen> screen = review(reading(Json::array(
+        {item("Dolo 650", "Micro Labs", "D1", 32.5, 21), item("Pan 40", "Alkem", "P1", 120, 80)})));
+    MessageBars* bars = MessageBars::of(screen);
+    ASSERT_NE(bars, nullptr);
+    screen->remove(QStringLiteral("l1"));
+    EXPECT_EQ(bars->currentText(), QStringLiteral("Removed Pan 40"));
+    m_win->nav->maybePop();
+    answer(QStringLiteral("Discard"));
+    ASSERT_TRUE(waitFor([&] { return screen.isNull(); }));
+    EXPECT_EQ(bars->currentText(), QString()) << "an UNDO for a bill that was discarded";
 }
 
 TEST_F(InvoiceReviewTest, AddingToStockAsksAboutDuplicatesThenAddsEveryLineAsABatch) {

@@ -367,6 +367,19 @@ TEST_F(InvoiceScanScreenTest, WhileSyncIsOfflineTheOfflineNoticeShowsAndNothingC
     clickThroughWindow(pick->chooseButton());
     settle();
     EXPECT_EQ(m_picker->openCalls, 0);
+    m_win->nav->pop();
+    settle();
+
+    // The screen's own failure did not come from a lost connection: its notice and "Try again" stay
+    // beside the offline notice.
+    InvoiceScanRequest request;
+    request.scan = InvoiceScan::fromJson(
+        scanJson(Json::parse("522").get<qint64>(), "failed", {{"error", "Blurred."}, {"can_retry", true}}));
+    pick = openScan(request)->pickView();
+    EXPECT_TRUE(pick->offlineNotice()->isVisible());
+    ASSERT_TRUE(pick->errorNotice()->isVisible());
+    EXPECT_EQ(pick->errorNotice()->text()->text(), QStringLiteral("Blurred."));
+    EXPECT_TRUE(pick->retryButton()->isVisible());
 }
 
 TEST_F(InvoiceScanScreenTest, AReadingWithoutNamedItemsEndsOnThePickView) {

@@ -230,10 +230,49 @@ TEST_F(DetailPagesTest, DeleteClosesThePageAndUndoBringsTheBatchBack) {
     EXPECT_EQ(label("notFoundText"), QStringLiteral("Medicine not found"));
 }
 
-// From the product page to its only batch, Delete, then UNDO: the product page under it shows the
-// medicine again, whether the delete was still waiting to be sent (the batch comes back in place) or had
-// reached the server (it comes back as a new product).
-TEST_F(DetailPagesTest, AfterUndoTheProductPageShowsTheMedicineAgain) {
+// From the product page to a batch, Delete: the product page shows the batches left, or, when the
+// deleted batch was its last, closes with the batch page (nothing is left to show; the bar offers UNDO).
+TEST_F(DetailPagesTest, DeletingTheLastBatchFromItsPageClosesTheProductPageToo) {
+    for (const bool last : {true, false}) {
+        SCOPED_TRACE(last ? "its last batch" : "one of two batches");
+        m_nav()->popUntilFirst();
+        const QString id = last ? QStringLiteral("l") : QStringLiteral("t");
+        QList<Medicine> batches{
+            batch(id, id + QStringLiteral("p"), QStringLiteral("Dolo 650 ") + id, 25, kToday.addYears(1))};
+        if (!last)
+            batches.append(batch(id + QStringLiteral("2"), id + QStringLiteral("p"),
+                                 QStringLiteral("Dolo 650 ") + id, 5, kToday.addYears(2)));
+        store(batches);
+        const QPointer<ProductDetailScreen> product(open<ProductDetailScreen>(
+            new ProductDetailScreen(*m_stock, *m_screens, productOf(id.toLatin1()))));
+        formtest::clickThroughWindow(find<MedicineTile>(QStringLiteral("batch_") + id));
+        settle();
+        auto* page = qobject_cast<MedicineDetailScreen*>(m_nav()->topPage());
+        ASSERT_NE(page, nullptr);
+        const QPointer<MedicineDetailScreen> guard(page);
+        spawn(page, page->deleteBatch());
+        settle();
+        formtest::clickThroughWindow(find<QPushButton>(QStringLiteral("confirmButton")));
+        ASSERT_TRUE(waitFor([&guard] { return guard.isNull(); }));
+        settle();
+        EXPECT_EQ(barText(), QStringLiteral("Deleted Dolo 650 ") + id);
+        if (!last) {
+            ASSERT_FALSE(product.isNull());
+            EXPECT_EQ(m_nav()->topPage(), product.data());
+            EXPECT_EQ(label("stockTotal"), QStringLiteral("5 Tablets"));
+            continue;
+        }
+        EXPECT_TRUE(waitFor([&product] { return product.isNull(); }));
+        EXPECT_EQ(m_nav()->depth(), 1);
+        formtest::clickThroughWindow(m_nav()->messages()->bar()->actionButton());
+        ASSERT_TRUE(waitFor([&] { return m_stock->findById(id).has_value(); }));
+    }
+}
+
+// The product disappears while its page is open (deleted elsewhere, or by a sync), then comes back: the
+// page says it was removed, then shows the medicine again, whether the delete was still waiting to be
+// sent (the batch comes back in place) or had reached the server (it comes back as a new product).
+TEST_F(DetailPagesTest, AProductThatComesBackIsShownAgainOnItsPage) {
     for (const bool sent : {false, true}) {
         SCOPED_TRACE(sent ? "sent" : "waiting");
         m_nav()->popUntilFirst();
@@ -241,12 +280,7 @@ TEST_F(DetailPagesTest, AfterUndoTheProductPageShowsTheMedicineAgain) {
         store(
             {batch(id, id + QStringLiteral("p"), QStringLiteral("Dolo 650 ") + id, 25, kToday.addYears(1))});
         open<ProductDetailScreen>(new ProductDetailScreen(*m_stock, *m_screens, productOf(id.toLatin1())));
-        MedicineDetailScreen* page = openBatchPage(id);
-        const QPointer<MedicineDetailScreen> guard(page);
-        spawn(page, page->deleteBatch());
-        settle();
-        formtest::clickThroughWindow(find<QPushButton>(QStringLiteral("confirmButton")));
-        ASSERT_TRUE(waitFor([&guard] { return guard.isNull(); }));
+        static_cast<void>(testsupport::awaitTask(m_stock->remove(id)));
         settle();
         EXPECT_EQ(label("removedText"), QStringLiteral("This medicine was removed."));
         if (sent) {
@@ -254,7 +288,7 @@ TEST_F(DetailPagesTest, AfterUndoTheProductPageShowsTheMedicineAgain) {
             testsupport::awaitTask(
                 m_db.helper().run([](SqliteConnection& conn) { conn.execute("DELETE FROM outbox"); }));
         }
-        formtest::clickThroughWindow(m_nav()->messages()->bar()->actionButton());
+        testsupport::awaitTask(m_stock->undoDelete(id));
         ASSERT_TRUE(waitFor([this] { return !m_stock->loading() && m_stock->products().size() >= 1; }));
         settle();
         EXPECT_EQ(find<PlainLabel>(QStringLiteral("removedText")), nullptr);

@@ -146,7 +146,10 @@ TEST(ProfitTextsTest, DayKeysLabelsAndCaptions) {
     EXPECT_DOUBLE_EQ(bars[0].fraction, 0.5);
     EXPECT_FALSE(bars[1].outlined);
     EXPECT_DOUBLE_EQ(bars[1].fraction, 1.0);
-    EXPECT_EQ(ProfitTexts::bars({costed, uncosted}, 1).size(), 1u);
+    // The bars shown take their scale from the rows shown: a larger row left out does not shrink them.
+    const std::vector<ValueBarLine> first = ProfitTexts::bars({costed, uncosted}, 1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_DOUBLE_EQ(first[0].fraction, 1.0);
 }
 
 class ProfitSectionTest : public ReportsFixture {

@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTabBar>
 
@@ -139,6 +141,41 @@ TEST_F(ReportsScreenTest, ATabShowsItsLoadingStateTheMomentItOpens) {
     testsupport::awaitTask(std::move(held));
     ASSERT_TRUE(
         waitFor([valuation] { return valuation->valuation().has_value() && !valuation->isLoading(); }));
+}
+
+// The tabs stand on a rule across the page: a report scrolled up passes under the rule, never straight
+// under the selected tab's underline.
+TEST_F(ReportsScreenTest, TheTabsStandOnARuleThatTheReportScrollsBeneath) {
+    QList<Medicine> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.append(categorised(QString::number(i), QStringLiteral("Cat ") + QString::number(i % 9)));
+    store(rows);
+    ReportsScreen* screen = reportsScreen();
+    selectTab(screen, ReportsScreen::ValuationTab);
+    auto* valuation = qobject_cast<StockValueSection*>(screen->tabPage());
+    ASSERT_NE(valuation, nullptr);
+    ASSERT_TRUE(
+        waitFor([valuation] { return valuation->valuation().has_value() && !valuation->isLoading(); }));
+    settle();
+    auto* scroll = valuation->findChild<QScrollArea*>(QStringLiteral("reportScroll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    settle();
+
+    const auto onScreen = [screen](const QWidget* widget) {
+        return QRect(widget->mapTo(screen, QPoint()), widget->size());
+    };
+    auto* rule = screen->findChild<QWidget*>(QStringLiteral("reportTabsRule"));
+    ASSERT_NE(rule, nullptr);
+    ASSERT_TRUE(rule->isVisible());
+    const QRect tabs = onScreen(screen->tabBar());
+    const QRect line = onScreen(rule);
+    const QRect report = onScreen(scroll->viewport());
+    EXPECT_EQ(line.left(), 0);
+    EXPECT_EQ(line.width(), screen->width());
+    EXPECT_EQ(line.height(), 1);
+    EXPECT_GT(line.top(), tabs.bottom());
+    EXPECT_GT(report.top(), line.bottom());
 }
 
 TEST_F(ReportsScreenTest, TheOverviewFollowsAWriteOffAndASettingsChangeKeepsTheTab) {

@@ -11,8 +11,11 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "support/AwaitTask.h"
 #include "support/ManualTimers.h"
+#include "support/QtPrinters.h"
+#include "theme/AppTheme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 
 #include <chrono>
@@ -169,11 +172,17 @@ TEST_F(LoginScreenTest, SubtitleFollowsTheSession) {
     testsupport::awaitTask(auth->sessionRejected(QStringLiteral("tok-1")));
     EXPECT_EQ(subtitle(), QStringLiteral("Your session has expired. Please log in again."));
 
-    // A switch of account wins over an expired session, and prefills a newly made page.
+    // A switch of account wins over an expired session, and fills the address of the page already
+    // shown as well as of a newly made one; an address the user typed stays.
     testsupport::awaitTask(auth->signInAgainAs(QStringLiteral("old@shop.in")));
     EXPECT_EQ(subtitle(),
               QStringLiteral("Log in as old@shop.in to upload the changes saved on this device."));
-    EXPECT_EQ(email()->text(), QString()) << "not refilled later";
+    EXPECT_EQ(email()->text(), QStringLiteral("old@shop.in"));
+    testsupport::awaitTask(auth->signInAgainAs(QStringLiteral("older@shop.in")));
+    EXPECT_EQ(email()->text(), QStringLiteral("older@shop.in"));
+    email()->setText(QStringLiteral("me@shop.in"));
+    testsupport::awaitTask(auth->signInAgainAs(QStringLiteral("old@shop.in")));
+    EXPECT_EQ(email()->text(), QStringLiteral("me@shop.in"));
     open();
     EXPECT_EQ(email()->text(), QStringLiteral("old@shop.in"));
     EXPECT_EQ(LoginScreen::subtitleFor(*auth),
@@ -192,6 +201,28 @@ TEST_F(LoginScreenTest, BrandPaneFrom900PixelsAndBrandRowBelow) {
         EXPECT_EQ(find<AuthPitch>("authPitch")->isVisible(), c.pane);
         EXPECT_EQ(find<QWidget>("authBrandRow")->isVisible(), !c.pane);
         EXPECT_TRUE(find<QWidget>("authTitle")->isVisible());
+    }
+}
+
+// The desktop changes its colour scheme while the sign-in page is shown: the texts on the page take the
+// new page colour's ink.
+TEST_F(LoginScreenTest, TextsOnThePageFollowAThemeChangedWhileShown) {
+    open();
+    resize(1280);
+    const auto colourOf = [this](const QString& text) {
+        for (const PlainLabel* label : find<QWidget>("loginScreen")->findChildren<PlainLabel*>())
+            if (label->text() == text)
+                return label->palette().color(QPalette::WindowText).name();
+        return QStringLiteral("<no such text>");
+    };
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        QApplication::processEvents();
+        EXPECT_EQ(colourOf(QStringLiteral("Welcome back")),
+                  dark ? QColor(Qt::white).name() : AppTheme::ink.name());
+        EXPECT_EQ(colourOf(QStringLiteral("New to Quillora? ")),
+                  dark ? AppTheme::onNavyMuted.name() : AppTheme::muted.name());
     }
 }
 

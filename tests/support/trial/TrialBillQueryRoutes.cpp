@@ -1,3 +1,4 @@
+#include "support/trial/TrialAccountsBook.h"
 #include "support/trial/TrialRoutes.h"
 
 #include <QString>
@@ -26,10 +27,6 @@ bool cancelled(const Json& bill) {
     return text(bill, "status") == "cancelled";
 }
 
-bool due(const Json& bill) {
-    return !cancelled(bill) && integer(bill, "balance_paise") >= 1;
-}
-
 bool containsFolded(const std::string& haystack, const QString& needle) {
     return QString::fromStdString(haystack).contains(needle, Qt::CaseInsensitive);
 }
@@ -45,6 +42,7 @@ std::optional<qint64> positive(const RecordedRequest& request, const char* key, 
     return n;
 }
 
+// `bill` as answered (DueBook::bill).
 Json summaryOf(const Json& bill) {
     qint64 items = 0;
     if (const auto it = bill.find("items"); it != bill.end() && it->is_array())
@@ -83,21 +81,25 @@ FakeReply list(Call& call) {
     if (!page || !perPage)
         return invalid({{"page", "The page must be a whole number of at least 1."}});
 
-    std::vector<const Json*> chosen;
+    const DueBook owed(*call.account);
+    std::vector<Json> answered;
     for (const auto& [id, bill] : call.account->bills) {
         const std::string day = text(bill, "bill_date").substr(0, 10);
         if (!from.empty() && day < from)
             continue;
         if (!to.empty() && day > to)
             continue;
-        if (dueOnly && !due(bill))
+        if (dueOnly && owed.billDue(bill) < 1)
             continue;
         if (!q.isEmpty() && !containsFolded(text(bill, "invoice_no"), q) &&
             !containsFolded(text(bill, "customer_name"), q) &&
             !containsFolded(text(bill, "customer_phone"), q))
             continue;
-        chosen.push_back(&bill);
+        answered.push_back(owed.bill(bill));
     }
+    std::vector<const Json*> chosen;
+    for (const Json& bill : answered)
+        chosen.push_back(&bill);
     std::sort(chosen.begin(), chosen.end(), newerFirst);
 
     qint64 count = 0;
@@ -112,7 +114,7 @@ FakeReply list(Call& call) {
         }
         ++count;
         total += integer(*bill, "total_paise");
-        if (due(*bill)) {
+        if (integer(*bill, "balance_paise") >= 1) {
             ++dueCount;
             duePaise += integer(*bill, "balance_paise");
         }
@@ -138,10 +140,11 @@ FakeReply show(Call& call) {
     const auto it = call.account->bills.find(call.params.at(0));
     if (it == call.account->bills.end())
         return message(404, "This bill was not found.");
-    return FakeReply::json(200, Json{{"bill", it->second}});
+    return FakeReply::json(200, Json{{"bill", DueBook(*call.account).bill(it->second)}});
 }
 
-// Cancelling puts every unit still sold back on its batch (returned units went back already).
+// Cancelling puts every unit sold back on its batch. A bill with goods returned on a credit note is not
+// cancelled: the note stands.
 FakeReply cancel(Call& call) {
     const auto it = call.account->bills.find(call.params.at(0));
     if (it == call.account->bills.end())
@@ -149,6 +152,10 @@ FakeReply cancel(Call& call) {
     Json& bill = it->second;
     if (cancelled(bill))
         return message(422, "This bill is already cancelled.");
+    // Its credit notes would stay in the customer's account and in the month's returns.
+    if (const auto returns = bill.find("returns");
+        returns != bill.end() && returns->is_array() && !returns->empty())
+        return message(422, "This bill can't be cancelled: goods from it came back on a credit note.");
     const Json body = call.body();
     if (!textField(body, "device_id"))
         return invalid({{"device_id", "The device is missing."}});
@@ -185,7 +192,8 @@ FakeReply cancel(Call& call) {
     bill["cancelled_at"] = isoUtc(call.now);
     bill["cancel_reason"] = reason ? Json(*reason) : Json(nullptr);
     call.changed = true;
-    return FakeReply::json(200, Json{{"bill", bill}, {"batches", std::move(batches)}});
+    return FakeReply::json(
+        200, Json{{"bill", DueBook(*call.account).bill(bill)}, {"batches", std::move(batches)}});
 }
 
 } // namespace

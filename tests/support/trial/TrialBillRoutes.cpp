@@ -1,3 +1,4 @@
+#include "support/trial/TrialAccountsBook.h"
 #include "support/trial/TrialRoutes.h"
 
 #include "domain/GstMath.h"
@@ -162,6 +163,17 @@ private:
                                          {"lines", shorts}});
     }
 
+    // The live payments recorded against the bill.
+    qint64 paymentsAgainst(const std::string& billId) const {
+        qint64 sum = 0;
+        for (const auto& [paymentId, payment] : m_account.payments) {
+            if (payment.value("bill_id", Json(nullptr)) == Json(billId) &&
+                payment.value("status", std::string()) != "cancelled")
+                sum += payment.value("amount_paise", qint64(0));
+        }
+        return sum;
+    }
+
     // Moves `delta` units into the batch and records the movement, so that the pull hands both out.
     qint64 moveStock(const std::string& batchId, qint64 delta, const std::string& billId) {
         StockRow* batch = m_account.stock.find("batches", batchId);
@@ -257,9 +269,11 @@ private:
         const GstTotals totals = GstMath::totals(gstLines);
         const bool credit = mode == "credit";
         const qint64 received = credit ? 0 : body.value("received_paise", totals.total);
-        const qint64 paid = std::min(received, totals.total);
-        const qint64 balance = totals.total - paid;
-        if (balance > 0 && !partyId.is_string())
+        const qint64 atCounter = std::min(received, totals.total);
+        // An edited bill keeps the payments recorded against it.
+        const qint64 paid = atCounter + (m_previous ? paymentsAgainst(id) : 0);
+        const qint64 balance = std::max<qint64>(0, totals.total - paid);
+        if (totals.total - atCounter > 0 && !partyId.is_string())
             return invalid({{"party_id", "Choose the customer's account for a bill with a balance."}});
 
         Json bill;
@@ -331,7 +345,8 @@ private:
         }
         m_account.bills[id] = bill;
         m_call.changed = true;
-        return FakeReply::json(m_previous ? 200 : 201, Json{{"bill", bill}, {"batches", batches}});
+        return FakeReply::json(m_previous ? 200 : 201,
+                               Json{{"bill", DueBook(m_account).bill(bill)}, {"batches", batches}});
     }
 
     Call& m_call;
@@ -357,7 +372,7 @@ FakeReply createBill(Call& call) {
     if (!id || id->empty())
         return invalid({{"id", "A bill needs its id."}});
     if (const auto it = call.account->bills.find(*id); it != call.account->bills.end()) {
-        return FakeReply::json(200, Json{{"bill", it->second},
+        return FakeReply::json(200, Json{{"bill", DueBook(*call.account).bill(it->second)},
                                          {"batches", batchesOf(*call.account, it->second)},
                                          {"replayed", true}});
     }

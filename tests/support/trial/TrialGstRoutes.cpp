@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <tuple>
 
@@ -51,15 +53,22 @@ struct Heads {
     }
 };
 
-bool inMonth(const Json& row, const char* key, const QDate& first) {
-    const std::optional<QDate> day = storedDay(row, key);
+bool inMonth(const std::optional<QDate>& day, const QDate& first) {
     return day && day->year() == first.year() && day->month() == first.month();
+}
+
+bool inMonth(const Json& row, const char* key, const QDate& first) {
+    return inMonth(storedDay(row, key), first);
+}
+
+bool gstCancelled(const Json& row) {
+    return gstText(row, "status") == "cancelled";
 }
 
 std::vector<const Json*> monthBills(const Account& account, const QDate& first) {
     std::vector<const Json*> bills;
     for (const auto& [id, bill] : account.bills) {
-        if (gstText(bill, "status") != "cancelled" && inMonth(bill, "bill_date", first))
+        if (!gstCancelled(bill) && inMonth(bill, "bill_date", first))
             bills.push_back(&bill);
     }
     std::sort(bills.begin(), bills.end(), [](const Json* a, const Json* b) {
@@ -71,51 +80,74 @@ std::vector<const Json*> monthBills(const Account& account, const QDate& first) 
 std::vector<const Json*> monthNotes(const Account& account, const QDate& first, bool credit) {
     std::vector<const Json*> notes;
     for (const auto& [id, note] : account.notes) {
-        if ((gstText(note, "kind") == "credit_note") == credit && gstText(note, "status") != "cancelled" &&
+        if ((gstText(note, "kind") == "credit_note") == credit && !gstCancelled(note) &&
             inMonth(note, "return_date", first))
             notes.push_back(&note);
     }
+    std::sort(notes.begin(), notes.end(),
+              [](const Json* a, const Json* b) { return gstText(*a, "note_no") < gstText(*b, "note_no"); });
     return notes;
 }
 
-// A note's lines by rate, its tax split as the note was (inter-state or not).
-Json noteRates(const Json& note) {
+// The table of the return a bill belongs in, and so the table its credit notes amend.
+enum class Section { b2b, b2cl, b2cs };
+
+Section sectionOf(const std::string& gstin, bool inter, qint64 total) {
+    if (!gstin.empty())
+        return Section::b2b;
+    return inter && total > kLargeB2cPaise ? Section::b2cl : Section::b2cs;
+}
+
+// The GSTIN of the customer a credit note went to: its own, else that of the bill it returns.
+std::string noteGstin(const Json& note, const Json* bill) {
+    if (const std::string own = gstText(note, "party_gstin"); !own.empty())
+        return own;
+    return bill ? gstText(*bill, "customer_gstin") : std::string();
+}
+
+// A returned line's tax heads: as the note gives them, else its tax split as the note was.
+Heads noteLineHeads(const Json& item, bool inter) {
+    Heads h;
+    h.taxable = gstPaise(item, "taxable_paise");
+    if (item.contains("cgst_paise") || item.contains("igst_paise")) {
+        h.igst = gstPaise(item, "igst_paise");
+        h.cgst = gstPaise(item, "cgst_paise");
+        h.sgst = gstPaise(item, "sgst_paise");
+        return h;
+    }
+    const qint64 tax = gstPaise(item, "total_paise") - h.taxable;
+    if (inter) {
+        h.igst = tax;
+    } else {
+        h.cgst = tax / 2;
+        h.sgst = tax - tax / 2;
+    }
+    return h;
+}
+
+// A note's lines by rate.
+std::map<qint64, Heads> noteByRate(const Json& note) {
     std::map<qint64, Heads> byRate;
     const bool inter = note.value("is_inter_state", false);
-    const auto items = note.find("items");
-    if (items != note.end() && items->is_array()) {
-        for (const Json& item : *items) {
-            Heads& h = byRate[gstPaise(item, "gst_rate_bp")];
-            const qint64 taxable = gstPaise(item, "taxable_paise");
-            const qint64 tax = gstPaise(item, "total_paise") - taxable;
-            h.taxable += taxable;
-            if (inter) {
-                h.igst += tax;
-            } else {
-                h.cgst += tax / 2;
-                h.sgst += tax - tax / 2;
-            }
-        }
+    for (const Json& item : note.value("items", Json::array())) {
+        const Heads h = noteLineHeads(item, inter);
+        Heads& sum = byRate[gstPaise(item, "gst_rate_bp")];
+        sum.taxable += h.taxable;
+        sum.igst += h.igst;
+        sum.cgst += h.cgst;
+        sum.sgst += h.sgst;
     }
+    return byRate;
+}
+
+Json noteRates(const Json& note) {
     Json rates = Json::array();
-    for (const auto& [rate, h] : byRate) {
+    for (const auto& [rate, h] : noteByRate(note)) {
         Json row = h.json();
         row["gst_rate_bp"] = rate;
         rates.push_back(std::move(row));
     }
     return rates;
-}
-
-// The GSTIN of the customer a credit note went to: its own, else that of the bill it returns.
-std::string noteGstin(const Account& account, const Json& note) {
-    if (const std::string own = gstText(note, "party_gstin"); !own.empty())
-        return own;
-    const std::string invoice = gstText(note, "bill_invoice_no");
-    for (const auto& [id, bill] : account.bills) {
-        if (!invoice.empty() && gstText(bill, "invoice_no") == invoice)
-            return gstText(bill, "customer_gstin");
-    }
-    return {};
 }
 
 Json head(const Account& account, const QDate& first) {
@@ -152,6 +184,59 @@ Json taxRatesOf(const Json& bill, bool igstOnly) {
     return rates;
 }
 
+// One line of the HSN summary: registered buyer or not, HSN, unit, rate.
+using HsnKey = std::tuple<bool, std::string, std::string, qint64>;
+
+struct HsnLine {
+    qint64 qty = 0;
+    qint64 value = 0;
+    Heads heads;
+};
+
+// Documents issued in a month: a series is a number's text before its running digits ("INV/26-27/").
+class DocumentSeries {
+public:
+    void add(const std::string& number, bool cancelled) {
+        size_t cut = number.size();
+        while (cut > 0 && std::isdigit(static_cast<unsigned char>(number[cut - 1])))
+            --cut;
+        const std::string digits = number.substr(cut);
+        Series& series = m_series[number.substr(0, cut)];
+        const auto key =
+            std::make_pair(digits.empty() || digits.size() > 18 ? -1 : std::stoll(digits), number);
+        if (series.total == 0 || key < series.lowest)
+            series.lowest = key;
+        if (series.total == 0 || series.highest < key)
+            series.highest = key;
+        ++series.total;
+        series.cancelled += cancelled ? 1 : 0;
+    }
+
+    void rows(const std::string& nature, Json& out) const {
+        for (const auto& [prefix, series] : m_series) {
+            out.push_back(Json{{"nature", nature},
+                               {"from", series.lowest.second},
+                               {"to", series.highest.second},
+                               {"total", series.total},
+                               {"cancelled", series.cancelled},
+                               {"net_issued", series.total - series.cancelled}});
+        }
+    }
+
+private:
+    struct Series {
+        std::pair<long long, std::string> lowest;
+        std::pair<long long, std::string> highest;
+        qint64 total = 0;
+        qint64 cancelled = 0;
+    };
+    std::map<std::string, Series> m_series;
+};
+
+// GSTR-1 as it is filed: B2B and B2C large invoices as issued, with the credit notes against them
+// under CDNR (registered buyers) and CDNUR (B2C large); B2C small supplies net of the credit notes
+// against them, as are the summary, nil-rated supplies and the HSN summary; and the documents issued,
+// each series from its lowest to its highest number, cancelled ones included.
 FakeReply gstr1(const Account& account, const QDate& first) {
     Json report = head(account, first);
     const std::vector<const Json*> bills = monthBills(account, first);
@@ -162,19 +247,19 @@ FakeReply gstr1(const Account& account, const QDate& first) {
     Json b2cl = Json::array();
     std::map<std::tuple<std::string, bool, qint64>, Heads> b2cs; // place, inter-state, rate
     std::map<bool, qint64> nil;                                  // inter-state -> nil-rated value
-    std::map<std::tuple<bool, std::string, std::string, qint64>, std::pair<qint64, Heads>> hsn;
-    std::map<std::tuple<bool, std::string, std::string, qint64>, qint64> hsnValue;
+    std::map<HsnKey, HsnLine> hsn;
     for (const Json* bill : bills) {
         net.add(*bill);
         const std::string gstin = gstText(*bill, "customer_gstin");
         const std::string place = gstText(*bill, "place_of_supply");
         const bool inter = bill->value("is_inter_state", false);
         const qint64 total = gstPaise(*bill, "total_paise");
+        const Section section = sectionOf(gstin, inter, total);
         Json invoice{{"invoice_no", bill->value("invoice_no", Json(nullptr))},
                      {"invoice_date", dayText(*bill, "bill_date")},
                      {"invoice_value_paise", total},
                      {"place_of_supply", place.empty() ? Json(nullptr) : Json(place)}};
-        if (!gstin.empty()) {
+        if (section == Section::b2b) {
             Json& receiver = receivers[gstin];
             if (receiver.is_null())
                 receiver = Json{{"gstin", gstin},
@@ -188,51 +273,70 @@ FakeReply gstr1(const Account& account, const QDate& first) {
             invoice["reverse_charge"] = "N";
             invoice["rates"] = taxRatesOf(*bill, false);
             receiver["invoices"].push_back(std::move(invoice));
-        } else if (inter && total > kLargeB2cPaise) {
+        } else if (section == Section::b2cl) {
             invoice["rates"] = taxRatesOf(*bill, true);
             b2cl.push_back(std::move(invoice));
         }
-        const auto items = bill->find("items");
-        if (items == bill->end() || !items->is_array())
-            continue;
-        for (const Json& item : *items) {
+        for (const Json& item : bill->value("items", Json::array())) {
             const qint64 rate = gstPaise(item, "gst_rate_bp");
             if (rate == 0)
                 nil[inter] += gstPaise(item, "taxable_paise");
-            else if (gstin.empty() && !(inter && total > kLargeB2cPaise))
+            else if (section == Section::b2cs)
                 b2cs[{place, inter, rate}].add(item);
-            const auto key =
-                std::make_tuple(!gstin.empty(), gstText(item, "hsn"), gstText(item, "unit"), rate);
-            auto& [qty, heads] = hsn[key];
-            qty += gstPaise(item, "qty_units");
-            heads.add(item);
-            hsnValue[key] += gstPaise(item, "total_paise");
+            HsnLine& line = hsn[{section == Section::b2b, gstText(item, "hsn"), gstText(item, "unit"), rate}];
+            line.qty += gstPaise(item, "qty_units");
+            line.value += gstPaise(item, "total_paise");
+            line.heads.add(item);
         }
     }
     Json cdnr = Json::array();
     Json cdnur = Json::array();
     for (const Json* note : notes) {
-        Heads heads;
-        for (const Json& rate : noteRates(*note))
-            heads.add(rate);
-        net.subtract(heads);
-        const std::string gstin = noteGstin(account, *note);
+        const Json* bill = billOfCreditNote(account, *note);
+        const std::string gstin = noteGstin(*note, bill);
+        const bool inter = note->value("is_inter_state", false);
+        const std::string place =
+            bill ? gstText(*bill, "place_of_supply") : gstText(*note, "place_of_supply");
+        const Section section = sectionOf(gstin, inter, bill ? gstPaise(*bill, "total_paise") : 0);
+        for (const auto& [rate, heads] : noteByRate(*note)) {
+            net.subtract(heads);
+            if (section != Section::b2cs)
+                continue;
+            if (rate == 0)
+                nil[inter] -= heads.taxable;
+            else
+                b2cs[{place, inter, rate}].subtract(heads);
+        }
+        for (const Json& item : note->value("items", Json::array())) {
+            const Json* sold = returnedBillLine(bill, item);
+            const std::string code = gstText(sold ? *sold : item, "hsn");
+            HsnLine& line = hsn[{section == Section::b2b, code, sold ? gstText(*sold, "unit") : std::string(),
+                                 gstPaise(item, "gst_rate_bp")}];
+            line.qty -= gstPaise(item, "qty");
+            line.value -= gstPaise(item, "total_paise");
+            line.heads.subtract(noteLineHeads(item, inter));
+        }
+        if (section == Section::b2cs)
+            continue;
         Json row{{"gstin", gstin.empty() ? Json(nullptr) : Json(gstin)},
                  {"name", note->value("party_name", Json(nullptr))},
                  {"note_no", note->value("note_no", Json(nullptr))},
                  {"note_date", dayText(*note, "return_date")},
                  {"note_type", "C"},
                  {"note_value_paise", gstPaise(*note, "total_paise")},
-                 {"place_of_supply", note->value("place_of_supply", Json(nullptr))},
-                 {"invoice_no", note->value("bill_invoice_no", Json(nullptr))},
+                 {"place_of_supply", place.empty() ? Json(nullptr) : Json(place)},
+                 {"invoice_no", bill ? bill->value("invoice_no", Json(nullptr))
+                                     : note->value("bill_invoice_no", Json(nullptr))},
                  {"rates", noteRates(*note)}};
-        (gstin.empty() ? cdnur : cdnr).push_back(std::move(row));
+        (section == Section::b2b ? cdnr : cdnur).push_back(std::move(row));
     }
     Json b2b = Json::array();
     for (auto& [gstin, receiver] : receivers)
         b2b.push_back(std::move(receiver));
     Json small = Json::array();
     for (const auto& [key, heads] : b2cs) {
+        if (heads.taxable == 0 && heads.tax() == 0)
+            continue; // every sale of the row came back
         const auto& [place, inter, rate] = key;
         Json row{{"type", "OE"},
                  {"place_of_supply", place.empty() ? Json(nullptr) : Json(place)},
@@ -248,36 +352,30 @@ FakeReply gstr1(const Account& account, const QDate& first) {
     Json hsnB2b = Json::array();
     Json hsnB2c = Json::array();
     for (const auto& [key, line] : hsn) {
+        if (line.qty == 0 && line.value == 0 && line.heads.taxable == 0)
+            continue;
         const auto& [registered, code, unit, rate] = key;
         Json row{{"hsn", code.empty() ? Json(nullptr) : Json(code)},
                  {"unit", unit.empty() ? Json(nullptr) : Json(unit)},
-                 {"qty", line.first},
+                 {"qty", line.qty},
                  {"gst_rate_bp", rate},
-                 {"total_value_paise", hsnValue[key]}};
-        row.update(line.second.json());
+                 {"total_value_paise", line.value}};
+        row.update(line.heads.json());
         (registered ? hsnB2b : hsnB2c).push_back(std::move(row));
     }
+    DocumentSeries invoices;
+    for (const auto& [id, bill] : account.bills) {
+        if (inMonth(bill, "bill_date", first))
+            invoices.add(gstText(bill, "invoice_no"), gstCancelled(bill));
+    }
+    DocumentSeries creditNotes;
+    for (const auto& [id, note] : account.notes) {
+        if (gstText(note, "kind") == "credit_note" && inMonth(note, "return_date", first))
+            creditNotes.add(gstText(note, "note_no"), gstCancelled(note));
+    }
     Json documents = Json::array();
-    if (!bills.empty()) {
-        qint64 cancelled = 0;
-        for (const auto& [id, bill] : account.bills) {
-            if (gstText(bill, "status") == "cancelled" && inMonth(bill, "bill_date", first))
-                ++cancelled;
-        }
-        const qint64 issued = static_cast<qint64>(bills.size());
-        documents.push_back(Json{{"nature", "Invoices for outward supply"},
-                                 {"from", bills.front()->value("invoice_no", Json(nullptr))},
-                                 {"to", bills.back()->value("invoice_no", Json(nullptr))},
-                                 {"total", issued + cancelled},
-                                 {"cancelled", cancelled},
-                                 {"net_issued", issued}});
-    }
-    if (!notes.empty()) {
-        documents.push_back(Json{{"nature", "Credit notes"},
-                                 {"total", static_cast<qint64>(notes.size())},
-                                 {"cancelled", 0},
-                                 {"net_issued", static_cast<qint64>(notes.size())}});
-    }
+    invoices.rows("Invoices for outward supply", documents);
+    creditNotes.rows("Credit notes", documents);
     report["summary"] = Json{{"bills", {{"count", static_cast<qint64>(bills.size())}}},
                              {"credit_notes", {{"count", static_cast<qint64>(notes.size())}}},
                              {"net", net.json()}};
@@ -292,34 +390,44 @@ FakeReply gstr1(const Account& account, const QDate& first) {
     return FakeReply::json(200, report);
 }
 
+// GSTR-3B from the same documents: outward supplies net of the month's credit notes, and input tax
+// credit from the month's purchases (by invoice date) with the month's debit notes reversed.
 FakeReply gstr3b(const Account& account, const QDate& first) {
     Json report = head(account, first);
     Heads outward;
     qint64 nilRated = 0;
-    std::map<std::string, Heads> unregistered;
+    std::map<std::string, Heads> unregistered; // inter-state supplies to unregistered buyers, by place
     for (const Json* bill : monthBills(account, first)) {
-        const auto items = bill->find("items");
-        if (items == bill->end() || !items->is_array())
-            continue;
-        for (const Json& item : *items) {
+        const bool toUnregistered =
+            bill->value("is_inter_state", false) && gstText(*bill, "customer_gstin").empty();
+        for (const Json& item : bill->value("items", Json::array())) {
             if (gstPaise(item, "gst_rate_bp") == 0) {
                 nilRated += gstPaise(item, "taxable_paise");
                 continue;
             }
             outward.add(item);
-            if (bill->value("is_inter_state", false) && gstText(*bill, "customer_gstin").empty())
+            if (toUnregistered)
                 unregistered[gstText(*bill, "place_of_supply")].add(item);
         }
     }
     for (const Json* note : monthNotes(account, first, true)) {
-        Heads back;
-        for (const Json& rate : noteRates(*note))
-            back.add(rate);
-        outward.subtract(back);
+        const Json* bill = billOfCreditNote(account, *note);
+        const bool toUnregistered = note->value("is_inter_state", false) && noteGstin(*note, bill).empty();
+        const std::string place =
+            bill ? gstText(*bill, "place_of_supply") : gstText(*note, "place_of_supply");
+        for (const auto& [rate, back] : noteByRate(*note)) {
+            if (rate == 0) {
+                nilRated -= back.taxable;
+                continue;
+            }
+            outward.subtract(back);
+            if (toUnregistered)
+                unregistered[place].subtract(back);
+        }
     }
     Heads available;
     for (const auto& [id, purchase] : account.purchases) {
-        if (gstText(purchase, "status") != "cancelled" && inMonth(purchase, "created_at", first))
+        if (!gstCancelled(purchase) && inMonth(purchaseDayOf(purchase), first))
             available.add(purchase);
     }
     Heads reversed;

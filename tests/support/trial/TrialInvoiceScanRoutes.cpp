@@ -1,6 +1,7 @@
 #include "support/trial/TrialRoutes.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -9,9 +10,11 @@
 
 // The server's invoice reader, played out without reading anything: a scan answers "queued" when
 // uploaded, "processing" the next time it is reported (by its own fetch or the list) and "done" the
-// time after, with a reading made of three medicines of the account's stock and one new medicine. A
-// file whose name starts with "unreadable" fails instead, and may be tried again; the next attempt
-// reads it. Closing a scan takes it off the list.
+// time after, with a reading made of three medicines of the account's stock and one new medicine, or of
+// the lines a test chose (TrialServer::setInvoiceLines). The invoice number is the file's name when
+// that reads as one ("SBP-04512.pdf" is invoice SBP-04512), else a made-up one. A file whose name
+// starts with "unreadable" fails instead, and may be tried again; the next attempt reads it. Closing a
+// scan takes it off the list.
 namespace trial {
 
 namespace {
@@ -53,9 +56,35 @@ Json itemFor(const Json& product, const Json& batch, qint64 scanId, int line, co
                 {"match", {{"product_id", scanText(product, "id")}}}};
 }
 
-// What the reader made of a bill: up to three live medicines of the stock (a different three for
-// each scan) and one the stock does not hold.
-Json readingFor(const Account& account, qint64 scanId, const QDate& today) {
+// The invoice number a file's name gives: its name without the extension when that is one word of
+// letters and digits (parts joined by "-"), starting with a letter and holding a digit, as suppliers
+// number their bills; none for a name like "IMG_2041.jpg" or "Balaji March.pdf".
+std::optional<std::string> invoiceNoOfFile(const std::string& fileName) {
+    const QString name = QString::fromStdString(fileName);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    static const QRegularExpression number(QStringLiteral("^[A-Za-z][A-Za-z0-9]*(-[A-Za-z0-9]+)*$"));
+    if (base.size() > 30 || !number.match(base).hasMatch() ||
+        !base.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return std::nullopt;
+    return base.toStdString();
+}
+
+// What the reader made of a bill: the lines a test chose, else up to three live medicines of the stock
+// (a different three for each scan) and one the stock does not hold.
+Json readingFor(const Store& store, const Account& account, const Json& scan, const QDate& today) {
+    const qint64 scanId = scan.value("id", qint64(0));
+    const std::string invoiceNo =
+        invoiceNoOfFile(scanText(scan, "file_name")).value_or("SBP/" + std::to_string(1040 + scanId));
+    const auto reading = [&](Json items) {
+        return Json{{"supplier_name", "Shree Balaji Pharma Distributors"},
+                    {"supplier_gstin", nullptr},
+                    {"invoice_no", invoiceNo},
+                    {"invoice_date", today.addDays(-1).toString(Qt::ISODate).toStdString()},
+                    {"items", std::move(items)}};
+    };
+    if (store.invoiceLines)
+        return reading(*store.invoiceLines);
     std::vector<std::pair<Json, Json>> live; // product, its first live batch
     const auto products = account.stock.tables.find("products");
     const auto batches = account.stock.tables.find("batches");
@@ -89,15 +118,11 @@ Json readingFor(const Account& account, qint64 scanId, const QDate& today) {
              {"purchase_rate", 128.5},
              {"gst_percent", 12.0},
              {"hsn", "30045039"}});
-    return Json{{"supplier_name", "Shree Balaji Pharma Distributors"},
-                {"supplier_gstin", nullptr},
-                {"invoice_no", "SBP/" + std::to_string(1040 + scanId)},
-                {"invoice_date", today.addDays(-1).toString(Qt::ISODate).toStdString()},
-                {"items", std::move(items)}};
+    return reading(std::move(items));
 }
 
 // One step on the way: queued, then processing, then done or failed.
-void advanceScan(Account& account, Json& scan, const QDate& today) {
+void advanceScan(const Store& store, Account& account, Json& scan, const QDate& today) {
     const std::string status = scanText(scan, "status");
     if (status != "queued" && status != "processing")
         return;
@@ -113,8 +138,7 @@ void advanceScan(Account& account, Json& scan, const QDate& today) {
         scan["can_retry"] = true;
         return;
     }
-    const qint64 id = scan.value("id", qint64(0));
-    Json result = readingFor(account, id, today);
+    Json result = readingFor(store, account, scan, today);
     scan["status"] = "done";
     scan["supplier_name"] = result["supplier_name"];
     scan["invoice_no"] = result["invoice_no"];
@@ -165,7 +189,7 @@ void addInvoiceScanRoutes(RouteTable& routes) {
         Json* scan = scanOf(call);
         if (!scan)
             return scanNotFound();
-        advanceScan(*call.account, *scan, call.now.date());
+        advanceScan(call.store, *call.account, *scan, call.now.date());
         call.changed = true;
         return FakeReply::json(200, Json{{"scan", publicScan(*scan)}});
     });
@@ -198,7 +222,7 @@ void addInvoiceScanRoutes(RouteTable& routes) {
         Json scans = Json::array();
         // Newest first.
         for (auto it = call.account->invoiceScans.rbegin(); it != call.account->invoiceScans.rend(); ++it) {
-            advanceScan(*call.account, it->second, call.now.date());
+            advanceScan(call.store, *call.account, it->second, call.now.date());
             scans.push_back(publicScan(it->second));
         }
         call.changed = !scans.empty();

@@ -1,6 +1,7 @@
 // The trial server's ledger, payment cancelling, party deleting and GST return routes.
 #include "support/trial/TrialServer.h"
 
+#include "domain/Gstin.h"
 #include "services/ApiClient.h"
 #include "support/AwaitTask.h"
 #include "support/trial/TrialAccountsBook.h"
@@ -27,6 +28,11 @@ protected:
                                                             QStringLiteral("dev-1")));
         ASSERT_EQ(r.status, 201);
         m_token = QString::fromStdString(r.body->value("token", ""));
+    }
+
+    // Two customers (p-1 owing ₹100 from before), two credit bills of p-1 (November and December, the
+    // second ₹100 paid at the counter) and a payment of ₹200 from p-1 in December.
+    void bookTheSampleLedger() {
         for (const auto& [id, opening] : {std::pair<std::string, qint64>{"p-1", 10000}, {"p-2", 0}}) {
             const Json party{{"id", id},
                              {"type", "customer"},
@@ -62,12 +68,166 @@ protected:
         return r.body.value_or(Json::object());
     }
 
+    // Posts `body` and answers the body of the answer, expecting `status`.
+    Json post(const std::string& path, const Json& body, int status = 201) {
+        const ApiResponse r = awaited(client().postResult(QString::fromStdString(path), body, m_token));
+        EXPECT_EQ(r.status, status) << path << " " << r.body.value_or(Json()).dump();
+        return r.body.value_or(Json::object());
+    }
+
+    // A registered shop in Maharashtra (27) with two medicines in stock, a registered customer and a
+    // supplier, both in Maharashtra:
+    //   Dolo 650, strips of 10 tablets, HSN 30049099, 12 %: MRP ₹112 a strip (₹100 + ₹6 CGST + ₹6 SGST),
+    //     bought at ₹60 a strip, so a tablet sells for ₹10 taxable and costs ₹6; 100 tablets in stock;
+    //   Benadryl Cough Syrup, by the bottle, HSN 30045039, 12 %: MRP ₹112, bought at ₹70; 10 in stock.
+    void stockTheShop() {
+        const QString gstin = shopGstin();
+        ASSERT_EQ(awaited(client().patchResult(QStringLiteral("/shops/current"),
+                                               Json{{"gstin", gstin.toStdString()}}, m_token))
+                      .status,
+                  200);
+        const auto mutation = [](const std::string& table, const std::string& id, Json data) {
+            return Json{{"mutation_id", "m-" + id}, {"table", table},         {"op", "upsert"}, {"id", id},
+                        {"base_version", nullptr},  {"data", std::move(data)}};
+        };
+        const auto stocked = [&](const std::string& id, const std::string& productId, qint64 rate,
+                                 qint64 units) {
+            return Json::array({mutation("batches", id,
+                                         Json{{"product_id", productId},
+                                              {"batch_no", "B-" + id},
+                                              {"expiry_date", "2028-06-30"},
+                                              {"mfg_date", nullptr},
+                                              {"mrp_paise", 11200},
+                                              {"purchase_rate_paise", rate}}),
+                                mutation("stock_movements", "mv-" + id,
+                                         Json{{"batch_id", id},
+                                              {"delta_units", units},
+                                              {"reason", "opening"},
+                                              {"occurred_at", "2026-12-01T04:30:00.000Z"}})});
+        };
+        Json mutations = Json::array({mutation("products", "dolo",
+                                               Json{{"name", "Dolo 650"},
+                                                    {"unit", "Tablets"},
+                                                    {"pack_size", 10},
+                                                    {"hsn", "30049099"},
+                                                    {"gst_rate_bp", 1200},
+                                                    {"category", "Fever"}}),
+                                      mutation("products", "bena",
+                                               Json{{"name", "Benadryl Cough Syrup"},
+                                                    {"unit", "Bottles"},
+                                                    {"pack_size", 1},
+                                                    {"hsn", "30045039"},
+                                                    {"gst_rate_bp", 1200},
+                                                    {"category", "Cough"}})});
+        for (const Json& m : stocked("dolo-b", "dolo", 6000, 100))
+            mutations.push_back(m);
+        for (const Json& m : stocked("bena-b", "bena", 7000, 10))
+            mutations.push_back(m);
+        const ApiResponse pushed = awaited(
+            client().syncPush(m_token, QStringLiteral("dev-1"), mutations, QStringLiteral("windows")));
+        ASSERT_EQ(pushed.status, 200);
+        for (const Json& result : pushed.body->at("results"))
+            ASSERT_EQ(result["status"], "ok") << result.dump();
+
+        const auto party = [](const std::string& id, const char* type, const std::string& name,
+                              const QString& partyGstin) {
+            return Json{{"id", id},
+                        {"type", type},
+                        {"name", name},
+                        {"phone", nullptr},
+                        {"gstin", partyGstin.toStdString()},
+                        {"state_code", "27"},
+                        {"address", nullptr},
+                        {"opening_balance_paise", 0},
+                        {"notes", nullptr}};
+        };
+        post("/parties", party("sai", "customer", "Sai Clinic", gstinOf("27AAJFS5521C1Z")));
+        post("/parties", party("apex", "supplier", "Apex Pharma", gstinOf("27AAPFU0939F1Z")));
+    }
+
+    static QString gstinOf(const char* first14) {
+        const QString body = QString::fromLatin1(first14);
+        return body + Gstin::checkChar(body);
+    }
+    static QString shopGstin() { return gstinOf("27AAKFS4821M1Z"); }
+
+    // A bill of `lines` (batch, tablets or bottles), as the counter saves it; answers the bill.
+    Json sell(const std::string& id, std::vector<std::pair<std::string, qint64>> lines, bool toSaiClinic) {
+        Json body{{"id", id}, {"device_id", "dev-1"}, {"payment_mode", toSaiClinic ? "credit" : "cash"}};
+        if (toSaiClinic) {
+            body["party_id"] = "sai";
+            body["customer_name"] = "Sai Clinic";
+            body["customer_gstin"] = gstinOf("27AAJFS5521C1Z").toStdString();
+        }
+        body["lines"] = Json::array();
+        for (const auto& [batchId, units] : lines)
+            body["lines"].push_back(Json{{"batch_id", batchId}, {"qty_units", units}, {"mrp_paise", 11200}});
+        return post("/bills", body)["bill"];
+    }
+
+    Json giveBack(const std::string& id, const std::string& billId, qint64 line, qint64 units,
+                  const char* refund) {
+        return post("/sale-returns",
+                    Json{{"id", id},
+                         {"device_id", "dev-1"},
+                         {"bill_id", billId},
+                         {"refund_mode", refund},
+                         {"lines",
+                          Json::array({Json{{"bill_item_id", line}, {"qty_units", units}}})}})["sale_return"];
+    }
+
+    Json pay(const std::string& id, qint64 amount, std::optional<std::string> purchaseId, int status = 201) {
+        Json body{{"id", id},
+                  {"device_id", "dev-1"},
+                  {"party_id", "apex"},
+                  {"direction", "out"},
+                  {"amount_paise", amount},
+                  {"mode", "bank"},
+                  {"payment_date", "2026-12-14"}};
+        if (purchaseId)
+            body["purchase_id"] = *purchaseId;
+        return post("/payments", body, status);
+    }
+
+    // The month of the worked example below, every document on 14 December 2026 but the purchase.
+    void bookDecember() {
+        ASSERT_NO_FATAL_FAILURE(stockTheShop());
+        sell("sale-1", {{"bena-b", 2}, {"dolo-b", 20}}, true); // INV/26-27/000001
+        sell("sale-2", {{"dolo-b", 30}}, false);               // INV/26-27/000002
+        sell("sale-3", {{"dolo-b", 10}}, false);               // INV/26-27/000003
+        post("/bills/sale-3/cancel", Json{{"device_id", "dev-1"}}, 200);
+        giveBack("cn-1", "sale-2", 1, 10, "cash");  // CN/26-27/0001
+        giveBack("cn-2", "sale-2", 1, 5, "cash");   // CN/26-27/0002
+        giveBack("cn-3", "sale-1", 1, 1, "credit"); // CN/26-27/0003
+        post("/purchases", Json{{"id", "pur-1"},
+                                {"party_id", "apex"},
+                                {"supplier_invoice_no", "APX/118"},
+                                {"invoice_date", "2026-12-05"},
+                                {"lines", Json::array({Json{{"product_id", "dolo"},
+                                                            {"batch_no", "AP118"},
+                                                            {"expiry_date", "2028-09-30"},
+                                                            {"qty", 4},
+                                                            {"free_qty", 0},
+                                                            {"units_per_pack", 10},
+                                                            {"rate_paise", 6250},
+                                                            {"mrp_paise", 11200},
+                                                            {"gst_rate_bp", 1200}}})}});
+        post("/purchase-returns",
+             Json{{"id", "dn-1"},
+                  {"device_id", "dev-1"},
+                  {"purchase_id", "pur-1"},
+                  {"lines", Json::array({Json{{"purchase_item_id", 1}, {"qty", 1}}})}}); // DN/26-27/0001
+        pay("pay-part", 10000, "pur-1");
+        pay("pay-advance", 5000, std::nullopt);
+    }
+
     FixedClock m_clock{QDateTime(QDate(2026, 12, 14), QTime(10, 0))};
     std::unique_ptr<trial::TrialServer> m_server;
     QString m_token;
 };
 
 TEST_F(TrialLedgerRoutesTest, LedgerRunsTheBalanceAndBringsEarlierEntriesForward) {
+    ASSERT_NO_FATAL_FAILURE(bookTheSampleLedger());
     Json all = get(QStringLiteral("/parties/p-1/ledger"));
     EXPECT_TRUE(all["from"].is_null());
     EXPECT_EQ(all["opening_paise"], 10000);
@@ -97,6 +257,7 @@ TEST_F(TrialLedgerRoutesTest, LedgerRunsTheBalanceAndBringsEarlierEntriesForward
 }
 
 TEST_F(TrialLedgerRoutesTest, ACancelledPaymentLeavesTheLedgerAndAPartyWithMoneyDueStays) {
+    ASSERT_NO_FATAL_FAILURE(bookTheSampleLedger());
     ApiResponse r = awaited(client().postResult(QStringLiteral("/payments/pay-1/cancel"),
                                                 Json{{"reason", " Entered twice "}}, m_token));
     ASSERT_EQ(r.status, 200);
@@ -118,6 +279,7 @@ TEST_F(TrialLedgerRoutesTest, ACancelledPaymentLeavesTheLedgerAndAPartyWithMoney
 }
 
 TEST_F(TrialLedgerRoutesTest, GstReturnsOfAMonthComeFromItsBills) {
+    ASSERT_NO_FATAL_FAILURE(bookTheSampleLedger());
     const Json gstr1 = get(QStringLiteral("/gst/gstr1"), {{"month", "2026-12"}});
     EXPECT_EQ(gstr1["month"], "2026-12");
     EXPECT_EQ(gstr1["registered"], false) << "the shop has no GSTIN";
@@ -137,3 +299,295 @@ TEST_F(TrialLedgerRoutesTest, GstReturnsOfAMonthComeFromItsBills) {
 }
 
 } // namespace
+
+// A month of the shop's books, worked by hand (all figures in paise; tax inside the MRP for sales, on top of
+// the rate for purchases; CGST and SGST each half of 12 %):
+//
+//   INV/26-27/000001  Sai Clinic (registered), on credit: 2 Benadryl 22400 (taxable 20000, 1200 + 1200)
+//                     and 20 Dolo 22400 (20000, 1200 + 1200): total 44800, taxable 40000
+//   INV/26-27/000002  walk-in, cash: 30 Dolo 33600 (30000, 1800 + 1800)
+//   INV/26-27/000003  walk-in, cash: 10 Dolo 11200; cancelled
+//   CN/26-27/0001     10 Dolo back from 000002, cash refund: 11200 (10000, 600 + 600)
+//   CN/26-27/0002      5 Dolo back from 000002, cash refund:  5600 (5000, 300 + 300)
+//   CN/26-27/0003      1 Benadryl back from 000001, adjusted in account: 11200 (10000, 600 + 600)
+//   APX/118 (5 Dec)   Apex Pharma: 4 strips of Dolo at 6250: taxable 25000, 1500 + 1500, total 28000
+//   DN/26-27/0001     1 strip back to Apex: taxable 6250, 375 + 375, total 7000
+//   payments to Apex  10000 against APX/118, then 5000 on account
+//
+// GSTR-1: B2B Sai Clinic 1 invoice, 40000 as invoiced; its note CN 0003 under CDNR. B2C small (27, 12 %)
+// net of the walk-in notes: 30000 - 10000 - 5000 = 15000, CGST 1800 - 600 - 300 = 900, SGST 900; no CDNUR
+// (no B2C large bill). Net for the month: 70000 - 25000 = 45000 taxable, CGST 1800 + 2400 - 1500 = 2700,
+// SGST 2700. HSN, net of notes: B2B Benadryl 2 - 1 = 1 bottle, taxable 10000, value 11200; B2B Dolo 20,
+// 20000, 22400; B2C Dolo 30 - 15 = 15, 15000, 16800; taxable 10000 + 20000 + 15000 = 45000, as the net.
+// Documents: invoices 000001 to 000003, 3 issued, 1 cancelled, 2 net; credit notes 0001 to 0003, 3, 0, 3.
+//
+// GSTR-3B: outward taxable 45000, CGST 2700, SGST 2700. Input credit 1500 + 1500 less the debit note's
+// 375 + 375: 1125 + 1125. Cash to pay 2700 - 1125 = 1575 a head, 3150 in all; nothing carried forward.
+//
+// Profit (cost at the sold batches' rates: a tablet 600, a bottle 7000), a return taking back its revenue
+// and its cost: Dolo 20 + 30 - 10 - 5 = 35 tablets, revenue 20000 + 30000 - 10000 - 5000 = 35000, cost
+// 35 × 600 = 21000, profit 14000 (40 %); Benadryl 2 - 1 = 1 bottle, revenue 20000 - 10000 = 10000, cost
+// 7000, profit 3000 (30 %). In all 36 units, revenue 45000 (the returns' net taxable value), sales with
+// GST 78400 - 28000 = 50400, cost 28000, profit 17000, margin 17000 / 45000 = 37.78 %, 2 bills.
+//
+// Apex Pharma: 28000 bought, less the debit note 7000 and the payments 10000 and 5000: 6000 to pay. APX/118
+// had 28000 - 7000 - 10000 = 11000 due before the payment on account, which is set against it: 6000 due,
+// part paid, and the only document still due, so it agrees with the balance. Sai Clinic: 44800 less the
+// note adjusted in account 11200: 33600, all of it on INV/26-27/000001.
+TEST_F(TrialLedgerRoutesTest, AMonthsReturnsProfitAndAccountsAgreeWithTheWorkedExample) {
+    ASSERT_NO_FATAL_FAILURE(bookDecember());
+    const ApiQuery december{{"month", "2026-12"}};
+
+    const Json gstr1 = get(QStringLiteral("/gst/gstr1"), december);
+    EXPECT_EQ(gstr1["registered"], true);
+    EXPECT_EQ(gstr1["summary"].dump(),
+              R"({"bills":{"count":2},"credit_notes":{"count":3},)"
+              R"("net":{"taxable_paise":45000,"igst_paise":0,"cgst_paise":2700,"sgst_paise":2700}})");
+    ASSERT_EQ(gstr1["b2b"].size(), 1u);
+    EXPECT_EQ(gstr1["b2b"][0]["name"], "Sai Clinic");
+    EXPECT_EQ(gstr1["b2b"][0]["invoice_count"], 1);
+    EXPECT_EQ(gstr1["b2b"][0]["taxable_paise"], 40000);
+    EXPECT_EQ(gstr1["b2cl"].size(), 0u);
+    EXPECT_EQ(gstr1["b2cs"].dump(),
+              R"([{"type":"OE","place_of_supply":"27","supply_type":"INTRA","gst_rate_bp":1200,)"
+              R"("taxable_paise":15000,"igst_paise":0,"cgst_paise":900,"sgst_paise":900}])");
+    ASSERT_EQ(gstr1["cdnr"].size(), 1u);
+    EXPECT_EQ(gstr1["cdnr"][0]["note_no"], "CN/26-27/0003");
+    EXPECT_EQ(gstr1["cdnr"][0]["invoice_no"], "INV/26-27/000001");
+    EXPECT_EQ(gstr1["cdnr"][0]["note_value_paise"], 11200);
+    EXPECT_EQ(
+        gstr1["cdnr"][0]["rates"].dump(),
+        R"([{"taxable_paise":10000,"igst_paise":0,"cgst_paise":600,"sgst_paise":600,"gst_rate_bp":1200}])");
+    EXPECT_EQ(gstr1["cdnur"].size(), 0u) << "notes of small walk-in bills are netted in B2C small";
+    const auto hsnRow = [](const Json& row) {
+        return row["hsn"].get<std::string>() + " " + row["unit"].get<std::string>() + " " +
+               std::to_string(row["qty"].get<qint64>()) + " " +
+               std::to_string(row["taxable_paise"].get<qint64>()) + " " +
+               std::to_string(row["total_value_paise"].get<qint64>()) + " " +
+               std::to_string(row["cgst_paise"].get<qint64>());
+    };
+    ASSERT_EQ(gstr1["hsn"]["b2b"].size(), 2u);
+    EXPECT_EQ(hsnRow(gstr1["hsn"]["b2b"][0]), "30045039 Bottles 1 10000 11200 600");
+    EXPECT_EQ(hsnRow(gstr1["hsn"]["b2b"][1]), "30049099 Tablets 20 20000 22400 1200");
+    ASSERT_EQ(gstr1["hsn"]["b2c"].size(), 1u);
+    EXPECT_EQ(hsnRow(gstr1["hsn"]["b2c"][0]), "30049099 Tablets 15 15000 16800 900");
+    EXPECT_EQ(gstr1["documents"].dump(),
+              R"([{"nature":"Invoices for outward supply","from":"INV/26-27/000001","to":"INV/26-27/000003",)"
+              R"("total":3,"cancelled":1,"net_issued":2},)"
+              R"({"nature":"Credit notes","from":"CN/26-27/0001","to":"CN/26-27/0003",)"
+              R"("total":3,"cancelled":0,"net_issued":3}])");
+
+    const Json gstr3b = get(QStringLiteral("/gst/gstr3b"), december);
+    EXPECT_EQ(gstr3b["outward_taxable"].dump(),
+              R"({"taxable_paise":45000,"igst_paise":0,"cgst_paise":2700,"sgst_paise":2700})");
+    EXPECT_EQ(gstr3b["itc"].dump(), R"({"available":{"igst_paise":0,"cgst_paise":1500,"sgst_paise":1500},)"
+                                    R"("reversed":{"igst_paise":0,"cgst_paise":375,"sgst_paise":375},)"
+                                    R"("net":{"igst_paise":0,"cgst_paise":1125,"sgst_paise":1125}})");
+    EXPECT_EQ(gstr3b["payment"]["cash_payable"].dump(),
+              R"({"igst_paise":0,"cgst_paise":1575,"sgst_paise":1575,"total_paise":3150})");
+    EXPECT_EQ(gstr3b["payment"]["itc_carried_forward"]["total_paise"], 0);
+
+    const Json profit =
+        get(QStringLiteral("/reports/profit"), {{"from", "2026-12-01"}, {"to", "2026-12-31"}});
+    EXPECT_EQ(profit["totals"].dump(),
+              R"({"qty_units":36,"revenue_paise":45000,"sales_paise":50400,"costed_revenue_paise":45000,)"
+              R"("cost_paise":28000,"profit_paise":17000,"margin_bp":3778,"unknown_cost_qty_units":0,)"
+              R"("unknown_cost_revenue_paise":0,"bills":2})");
+    EXPECT_EQ(profit["totals"]["revenue_paise"], gstr1["summary"]["net"]["taxable_paise"])
+        << "the month's revenue is the return's net taxable value of sales";
+    ASSERT_EQ(profit["by_product"].size(), 2u);
+    EXPECT_EQ(profit["by_product"][0]["name"], "Dolo 650") << "by profit, highest first";
+    EXPECT_EQ(profit["by_product"][0]["qty_units"], 35);
+    EXPECT_EQ(profit["by_product"][0]["revenue_paise"], 35000);
+    EXPECT_EQ(profit["by_product"][0]["cost_paise"], 21000);
+    EXPECT_EQ(profit["by_product"][0]["margin_bp"], 4000);
+    EXPECT_EQ(profit["by_product"][1]["name"], "Benadryl Cough Syrup");
+    EXPECT_EQ(profit["by_product"][1]["profit_paise"], 3000);
+    EXPECT_EQ(profit["by_product"][1]["margin_bp"], 3000);
+
+    const Json apex = get(QStringLiteral("/parties/apex"));
+    EXPECT_EQ(apex["party"]["balance_paise"], -6000);
+    EXPECT_EQ(apex["open_documents"].dump(),
+              R"([{"type":"purchase","id":"pur-1","number":"APX/118","date":"2026-12-05",)"
+              R"("total_paise":28000,"outstanding_paise":6000}])");
+    const Json purchase = get(QStringLiteral("/purchases/pur-1"))["purchase"];
+    EXPECT_EQ(purchase["outstanding_paise"], 6000);
+    EXPECT_EQ(purchase["paid_paise"], 15000);
+    EXPECT_EQ(purchase["payment_status"], "part_paid");
+    EXPECT_EQ(get(QStringLiteral("/parties/apex/ledger"))["closing_paise"], -6000);
+    const Json sai = get(QStringLiteral("/parties/sai"));
+    EXPECT_EQ(sai["party"]["balance_paise"], 33600);
+    ASSERT_EQ(sai["open_documents"].size(), 1u);
+    EXPECT_EQ(sai["open_documents"][0]["outstanding_paise"], 33600);
+}
+
+// Paying a purchase: what can be paid against it, its status, and a cancelled payment on account
+// setting nothing against it any more. Cancelling it is refused while its debit note stands, as is
+// cancelling a bill with a credit note.
+TEST_F(TrialLedgerRoutesTest, APurchaseIsPaidDownToNothingAndItsReturnsKeepItFromBeingCancelled) {
+    ASSERT_NO_FATAL_FAILURE(bookDecember());
+    const auto purchase = [&] {
+        return get(QStringLiteral("/purchases/pur-1"))["purchase"];
+    };
+    const auto balance = [&] {
+        return get(QStringLiteral("/parties/apex"))["party"]["balance_paise"];
+    };
+
+    EXPECT_EQ(pay("pay-over", 6001, "pur-1", 422)["errors"]["amount_paise"][0],
+              "Only ₹60.00 is due on APX/118.");
+    Json received = Json{{"id", "pay-in"},
+                         {"device_id", "dev-1"},
+                         {"party_id", "apex"},
+                         {"direction", "in"},
+                         {"amount_paise", 100},
+                         {"mode", "cash"},
+                         {"payment_date", "2026-12-14"},
+                         {"purchase_id", "pur-1"}};
+    EXPECT_EQ(post("/payments", received, 422)["errors"]["purchase_id"][0],
+              "This purchase is not open for this party.");
+
+    post("/payments/pay-advance/cancel", Json::object(), 200);
+    EXPECT_EQ(purchase()["outstanding_paise"], 11000) << "nothing on account is set against it";
+    EXPECT_EQ(purchase()["payment_status"], "part_paid");
+    EXPECT_EQ(balance(), -11000);
+    pay("pay-rest", 11000, "pur-1");
+    EXPECT_EQ(purchase()["outstanding_paise"], 0);
+    EXPECT_EQ(purchase()["payment_status"], "paid");
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(get(QStringLiteral("/parties/apex"))["open_documents"].size(), 0u);
+    EXPECT_EQ(get(QStringLiteral("/purchases"))["data"][0]["payment_status"], "paid");
+
+    EXPECT_EQ(post("/purchases/pur-1/cancel", Json{{"device_id", "dev-1"}}, 422)["message"],
+              "This purchase can't be cancelled: goods from it went back to the supplier on a debit note. "
+              "Return the rest of its goods instead.");
+    EXPECT_EQ(purchase()["status"], "active");
+    EXPECT_EQ(post("/bills/sale-2/cancel", Json{{"device_id", "dev-1"}}, 422)["message"],
+              "This bill can't be cancelled: goods from it came back on a credit note.");
+    EXPECT_EQ(balance(), 0);
+}
+
+// Money received on account settles the customer's oldest bills first, and an advance settles a bill
+// made after it.
+TEST_F(TrialLedgerRoutesTest, MoneyOnAccountSettlesTheOldestDocumentsFirst) {
+    ASSERT_NO_FATAL_FAILURE(bookTheSampleLedger());
+    // p-1: b1 (20 Nov) 56000 due, b2 (10 Dec) 28000 less 10000 at the counter = 18000; 20000 on account
+    // settles b1 in part: 36000 and 18000 still due, 54000 with the opening 10000 making the balance 64000.
+    Json p1 = get(QStringLiteral("/parties/p-1"));
+    EXPECT_EQ(p1["party"]["balance_paise"], 64000);
+    ASSERT_EQ(p1["open_documents"].size(), 2u);
+    EXPECT_EQ(p1["open_documents"][0]["id"], "b1");
+    EXPECT_EQ(p1["open_documents"][0]["outstanding_paise"], 36000);
+    EXPECT_EQ(p1["open_documents"][1]["outstanding_paise"], 18000);
+    const Json b1 = get(QStringLiteral("/bills/b1"))["bill"];
+    EXPECT_EQ(b1["balance_paise"], 36000) << "the bill says what its customer's page says";
+    EXPECT_EQ(b1["paid_paise"], 20000);
+    EXPECT_EQ(get(QStringLiteral("/bills"), {{"due", "1"}})["summary"]["due_paise"], 54000);
+
+    // p-2 pays 30000 ahead; a bill of 28000 made later is settled by it and leaves 2000 on account.
+    post("/payments", Json{{"id", "pay-ahead"},
+                           {"device_id", "dev-1"},
+                           {"party_id", "p-2"},
+                           {"direction", "in"},
+                           {"amount_paise", 30000},
+                           {"mode", "cash"},
+                           {"payment_date", "2026-12-12"}});
+    ASSERT_TRUE(m_server->putBill("meera@shop.in",
+                                  trial::sampleCreditBill("b3", "p-2", QDate(2026, 12, 13), 25000, 0)));
+    const Json p2 = get(QStringLiteral("/parties/p-2"));
+    EXPECT_EQ(p2["party"]["balance_paise"], -2000);
+    EXPECT_EQ(p2["open_documents"].size(), 0u);
+    EXPECT_EQ(get(QStringLiteral("/bills/b3"))["bill"]["balance_paise"], 0);
+}
+
+// Notes of large inter-state bills to walk-in buyers (B2C large, above ₹1 lakh) go under CDNUR; notes of
+// small ones are netted in B2C small, and in the inter-state supplies to unregistered buyers of GSTR-3B.
+TEST_F(TrialLedgerRoutesTest, NotesOfLargeInterStateWalkInBillsGoUnderCdnurAndSmallOnesAreNetted) {
+    ASSERT_NO_FATAL_FAILURE(stockTheShop());
+    // To Karnataka (29), IGST 12 % inside the MRP of ₹11.20 a tablet: 9000 tablets 10080000 (taxable
+    // 9000000, IGST 1080000), a B2C large bill; 100 tablets 112000 (100000, 12000), a small one. Back
+    // come 100 tablets of the large bill (100000, 12000) and 50 of the small one (50000, 6000).
+    const auto interState = [](const std::string& id, const std::string& number, qint64 tablets) {
+        const qint64 total = 1120 * tablets;
+        const qint64 taxable = 1000 * tablets;
+        const Json tax{{"gst_rate_bp", 1200},
+                       {"taxable_paise", taxable},
+                       {"cgst_paise", 0},
+                       {"sgst_paise", 0},
+                       {"igst_paise", total - taxable}};
+        Json item = tax;
+        item.update(Json{{"id", 1},
+                         {"product_id", "dolo"},
+                         {"batch_id", "dolo-b"},
+                         {"name", "Dolo 650"},
+                         {"hsn", "30049099"},
+                         {"unit", "Tablets"},
+                         {"pack_size", 10},
+                         {"qty_units", tablets},
+                         {"mrp_paise", 11200},
+                         {"discount_bp", 0},
+                         {"total_paise", total},
+                         {"returned_qty", 0}});
+        Json bill = tax;
+        bill.update(Json{{"id", id},
+                         {"invoice_no", number},
+                         {"bill_date", "2026-12-10T05:00:00.000Z"},
+                         {"status", "final"},
+                         {"payment_mode", "cash"},
+                         {"party_id", nullptr},
+                         {"customer_gstin", nullptr},
+                         {"place_of_supply", "29"},
+                         {"is_inter_state", true},
+                         {"total_paise", total},
+                         {"items", Json::array({item})},
+                         {"tax_summary", Json::array({tax})},
+                         {"returns", Json::array()}});
+        return bill;
+    };
+    ASSERT_TRUE(m_server->putBill("meera@shop.in", interState("large", "INV/26-27/000010", 9000)));
+    ASSERT_TRUE(m_server->putBill("meera@shop.in", interState("small", "INV/26-27/000011", 100)));
+    giveBack("cn-large", "large", 1, 100, "cash");
+    giveBack("cn-small", "small", 1, 50, "cash");
+
+    const Json gstr1 = get(QStringLiteral("/gst/gstr1"), {{"month", "2026-12"}});
+    ASSERT_EQ(gstr1["b2cl"].size(), 1u);
+    EXPECT_EQ(gstr1["b2cl"][0]["invoice_no"], "INV/26-27/000010");
+    EXPECT_EQ(gstr1["b2cl"][0]["invoice_value_paise"], 10080000) << "as invoiced";
+    ASSERT_EQ(gstr1["cdnur"].size(), 1u);
+    EXPECT_EQ(gstr1["cdnur"][0]["invoice_no"], "INV/26-27/000010");
+    EXPECT_EQ(gstr1["cdnur"][0]["place_of_supply"], "29");
+    EXPECT_EQ(gstr1["cdnur"][0]["rates"][0]["igst_paise"], 12000);
+    EXPECT_EQ(gstr1["cdnr"].size(), 0u);
+    EXPECT_EQ(gstr1["b2cs"].dump(),
+              R"([{"type":"OE","place_of_supply":"29","supply_type":"INTER","gst_rate_bp":1200,)"
+              R"("taxable_paise":50000,"igst_paise":6000,"cgst_paise":0,"sgst_paise":0}])");
+    const Json gstr3b = get(QStringLiteral("/gst/gstr3b"), {{"month", "2026-12"}});
+    EXPECT_EQ(gstr3b["inter_state_unregistered"].dump(),
+              R"([{"place_of_supply":"29","taxable_paise":8950000,"igst_paise":1074000}])");
+}
+
+// A bill edited after a payment against it keeps that payment: its balance agrees with its customer's.
+TEST_F(TrialLedgerRoutesTest, AnEditedBillKeepsThePaymentsAgainstIt) {
+    ASSERT_NO_FATAL_FAILURE(stockTheShop());
+    sell("sale-1", {{"dolo-b", 20}}, true); // 22400 on credit
+    post("/payments", Json{{"id", "pay-1"},
+                           {"device_id", "dev-1"},
+                           {"party_id", "sai"},
+                           {"direction", "in"},
+                           {"amount_paise", 10000},
+                           {"mode", "cash"},
+                           {"payment_date", "2026-12-14"},
+                           {"bill_id", "sale-1"}});
+    Json edit{
+        {"device_id", "dev-1"},
+        {"payment_mode", "credit"},
+        {"party_id", "sai"},
+        {"customer_name", "Sai Clinic"},
+        {"customer_gstin", gstinOf("27AAJFS5521C1Z").toStdString()},
+        {"lines", Json::array({Json{{"batch_id", "dolo-b"}, {"qty_units", 30}, {"mrp_paise", 11200}}})}};
+    const ApiResponse r = awaited(client().patchResult(QStringLiteral("/bills/sale-1"), edit, m_token));
+    ASSERT_EQ(r.status, 200);
+    // 30 tablets 33600, less the 10000 paid against it.
+    EXPECT_EQ((*r.body)["bill"]["balance_paise"], 23600);
+    EXPECT_EQ((*r.body)["bill"]["paid_paise"], 10000);
+    EXPECT_EQ(get(QStringLiteral("/parties/sai"))["party"]["balance_paise"], 23600);
+}

@@ -49,24 +49,48 @@ Json partyAnswer(const Account& account, const Json& party) {
     return answer;
 }
 
-// The party's unpaid bills, oldest first (purchases join them once the trial keeps purchases).
+// The party's bills and purchases with money still to pay on them, oldest first (what is due on each
+// as DueBook works it out, money on account set against the oldest).
 Json openDocuments(const Account& account, const std::string& partyId) {
-    std::vector<const Json*> bills;
+    const DueBook due(account);
+    struct Open {
+        qint64 at = 0;
+        Json row;
+    };
+    std::vector<Open> open;
+    const auto when = [](const std::optional<QDate>& day) {
+        return day ? day->startOfDay().toMSecsSinceEpoch() : 0;
+    };
     for (const auto& [id, bill] : account.bills) {
-        if (textIn(bill, "party_id") == partyId && !billCancelled(bill) && paiseIn(bill, "balance_paise") > 0)
-            bills.push_back(&bill);
+        const qint64 outstanding = due.billDue(bill);
+        if (textIn(bill, "party_id") != partyId || outstanding <= 0)
+            continue;
+        open.push_back(
+            {when(storedDay(bill, "bill_date")), Json{{"type", "bill"},
+                                                      {"id", id},
+                                                      {"number", bill.value("invoice_no", Json(nullptr))},
+                                                      {"date", bill.value("bill_date", Json(nullptr))},
+                                                      {"total_paise", paiseIn(bill, "total_paise")},
+                                                      {"outstanding_paise", outstanding}}});
     }
-    std::sort(bills.begin(), bills.end(),
-              [](const Json* a, const Json* b) { return textIn(*a, "bill_date") < textIn(*b, "bill_date"); });
-    Json open = Json::array();
-    for (const Json* bill : bills) {
-        open.push_back(Json{{"type", "bill"},
-                            {"id", bill->value("id", Json(nullptr))},
-                            {"number", bill->value("invoice_no", Json(nullptr))},
-                            {"date", bill->value("bill_date", Json(nullptr))},
-                            {"outstanding_paise", paiseIn(*bill, "balance_paise")}});
+    for (const auto& [id, purchase] : account.purchases) {
+        const qint64 outstanding = due.purchaseDue(purchase);
+        if (textIn(purchase, "party_id") != partyId || outstanding <= 0)
+            continue;
+        const std::optional<QDate> day = purchaseDayOf(purchase);
+        open.push_back(
+            {when(day), Json{{"type", "purchase"},
+                             {"id", id},
+                             {"number", purchase.value("supplier_invoice_no", Json(nullptr))},
+                             {"date", day ? Json(day->toString(Qt::ISODate).toStdString()) : Json(nullptr)},
+                             {"total_paise", paiseIn(purchase, "total_paise")},
+                             {"outstanding_paise", outstanding}}});
     }
-    return open;
+    std::stable_sort(open.begin(), open.end(), [](const Open& a, const Open& b) { return a.at < b.at; });
+    Json rows = Json::array();
+    for (Open& document : open)
+        rows.push_back(std::move(document.row));
+    return rows;
 }
 
 bool matchesType(const Json& party, const std::string& type) {
@@ -247,28 +271,47 @@ FakeReply recordPayment(Call& call) {
         errors.emplace_back("mode", "Choose how the money moved.");
     if (!validDay(textIn(body, "payment_date")))
         errors.emplace_back("payment_date", "Give the payment's date.");
+    const DueBook due(account);
     Json* bill = nullptr;
-    if (body.contains("bill_id")) {
+    Json* purchase = nullptr;
+    if (body.contains("bill_id") && body.contains("purchase_id")) {
+        errors.emplace_back("purchase_id", "A payment settles one bill or one purchase.");
+    } else if (body.contains("bill_id")) {
         const auto found = account.bills.find(textIn(body, "bill_id"));
         if (found == account.bills.end() || textIn(found->second, "party_id") != partyId ||
             billCancelled(found->second) || direction != "in") {
             errors.emplace_back("bill_id", "This bill is not open for this party.");
         } else {
             bill = &found->second;
-            const qint64 due = paiseIn(*bill, "balance_paise");
-            if (amount > due)
-                errors.emplace_back("amount_paise", "Only " + Inr::format(due).toStdString() + " is due on " +
-                                                        textIn(*bill, "invoice_no") + ".");
+            const qint64 owed = due.billDue(*bill);
+            if (amount > owed)
+                errors.emplace_back("amount_paise", "Only " + Inr::format(owed).toStdString() +
+                                                        " is due on " + textIn(*bill, "invoice_no") + ".");
+        }
+    } else if (body.contains("purchase_id")) {
+        const auto found = account.purchases.find(textIn(body, "purchase_id"));
+        if (found == account.purchases.end() || textIn(found->second, "party_id") != partyId ||
+            textIn(found->second, "status") == "cancelled" || direction != "out") {
+            errors.emplace_back("purchase_id", "This purchase is not open for this party.");
+        } else {
+            purchase = &found->second;
+            const qint64 owed = due.purchaseDue(*purchase);
+            if (amount > owed)
+                errors.emplace_back("amount_paise", "Only " + Inr::format(owed).toStdString() +
+                                                        " is due on " +
+                                                        textIn(*purchase, "supplier_invoice_no") + ".");
         }
     }
-    if (body.contains("purchase_id"))
-        errors.emplace_back("purchase_id", "This purchase was not found.");
     if (!errors.empty())
         return invalid(errors);
 
     if (bill) {
         (*bill)["paid_paise"] = paiseIn(*bill, "paid_paise") + amount;
         (*bill)["balance_paise"] = paiseIn(*bill, "balance_paise") - amount;
+    }
+    if (purchase) {
+        (*purchase)["paid_paise"] = paiseIn(*purchase, "paid_paise") + amount;
+        (*purchase)["outstanding_paise"] = paiseIn(*purchase, "outstanding_paise") - amount;
     }
     const auto optional = [&body](const char* key) {
         const std::string text = QString::fromStdString(textIn(body, key)).trimmed().toStdString();
@@ -283,7 +326,7 @@ FakeReply recordPayment(Call& call) {
                  {"payment_date", textIn(body, "payment_date")},
                  {"notes", optional("notes")},
                  {"bill_id", bill ? Json(textIn(body, "bill_id")) : Json(nullptr)},
-                 {"purchase_id", nullptr},
+                 {"purchase_id", purchase ? Json(textIn(body, "purchase_id")) : Json(nullptr)},
                  {"status", "active"},
                  {"device_id", body.value("device_id", Json(nullptr))},
                  {"created_at", isoUtc(call.now)}};

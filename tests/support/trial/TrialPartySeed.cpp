@@ -63,7 +63,8 @@ Json moneyOf(const GstTotals& t) {
 }
 
 Json noteItem(const Json& batch, const Json& product, qint64 units, const GstLine& line) {
-    return Json{{"name", product["name"]},
+    return Json{{"bill_item_id", 1},
+                {"name", product["name"]},
                 {"hsn", product.value("hsn", Json(nullptr))},
                 {"batch_no", batch.value("batch_no", Json(nullptr))},
                 {"qty", units},
@@ -71,11 +72,93 @@ Json noteItem(const Json& batch, const Json& product, qint64 units, const GstLin
                 {"discount_bp", 0},
                 {"gst_rate_bp", product.value("gst_rate_bp", 1200)},
                 {"taxable_paise", line.taxable},
+                {"cgst_paise", line.cgst},
+                {"sgst_paise", line.sgst},
+                {"igst_paise", 0},
                 {"total_paise", line.net}};
 }
 
+// Sixty strips bought from Kumar Pharma Distributors twelve days ago at ₹24 a strip plus 12 % GST, ten
+// of them since sent back on a debit note, the rest still to pay.
+void seedPurchase(Account& account, const Json& supplier, const Json& batch, const Json& product,
+                  const QDateTime& now) {
+    constexpr qint64 kStrips = 60;
+    constexpr qint64 kBack = 10;
+    constexpr qint64 kRate = 2400;
+    const qint64 perPack = product.value("pack_size", 1);
+    const GstLine bought = GstMath::purchaseLine(0, 1200, false, kStrips, kRate);
+    const GstTotals totals = GstMath::totals({bought});
+    const GstLine sentBack = GstMath::purchaseLine(0, 1200, false, kBack, kRate);
+    const GstTotals debitTotals = GstMath::totals({sentBack});
+    const std::string purchaseId = seedId();
+    const std::string invoiceNo = "KPD/2291";
+    const Json purchaseDate = isoUtc(now.addDays(-12));
+    Json purchase{{"id", purchaseId},
+                  {"party_id", supplier["id"]},
+                  {"supplier_name", supplier["name"]},
+                  {"supplier_gstin", supplier["gstin"]},
+                  {"supplier_invoice_no", invoiceNo},
+                  {"invoice_date", now.addDays(-12).date().toString(Qt::ISODate).toStdString()},
+                  {"invoice_scan_id", nullptr},
+                  {"is_inter_state", false},
+                  {"subtotal_paise", totals.gross},
+                  {"discount_paise", 0}};
+    purchase.update(moneyOf(totals));
+    purchase["outstanding_paise"] = totals.total - debitTotals.total;
+    purchase["paid_paise"] = 0;
+    purchase["status"] = "active";
+    purchase["created_at"] = purchaseDate;
+    purchase["items"] = Json::array({Json{{"id", 1},
+                                          {"batch_id", batch["id"]},
+                                          {"name", product["name"]},
+                                          {"hsn", product.value("hsn", Json(nullptr))},
+                                          {"batch_no", batch["batch_no"]},
+                                          {"expiry_date", batch["expiry_date"]},
+                                          {"qty", kStrips},
+                                          {"free_qty", 0},
+                                          {"units_per_pack", perPack},
+                                          {"stock_units", kStrips * perPack},
+                                          {"rate_paise", kRate},
+                                          {"discount_bp", 0},
+                                          {"gst_rate_bp", 1200},
+                                          {"total_paise", bought.taxable},
+                                          {"returned_qty", kBack}}});
+    account.purchases[purchaseId] = purchase;
+
+    const std::string debitId = seedId();
+    Json debit{{"id", debitId},
+               {"kind", "debit_note"},
+               {"note_no", "DN/" + GstMath::financialYear(now.date()).toStdString() + "/0001"},
+               {"return_date", isoUtc(now.addDays(-3))},
+               {"purchase_id", purchaseId},
+               {"supplier_invoice_no", invoiceNo},
+               {"party_id", supplier["id"]},
+               {"party_name", supplier["name"]},
+               {"party_gstin", supplier["gstin"]},
+               {"place_of_supply", supplier["state_code"]},
+               {"refund_mode", nullptr},
+               {"reason", "Short expiry on delivery"},
+               {"is_inter_state", false},
+               {"seller", account.shop}};
+    debit.update(moneyOf(debitTotals));
+    debit["items"] = Json::array({Json{{"purchase_item_id", 1},
+                                       {"name", product["name"]},
+                                       {"hsn", product.value("hsn", Json(nullptr))},
+                                       {"batch_no", batch["batch_no"]},
+                                       {"qty", kBack},
+                                       {"rate_paise", kRate},
+                                       {"discount_bp", 0},
+                                       {"gst_rate_bp", 1200},
+                                       {"taxable_paise", sentBack.taxable},
+                                       {"cgst_paise", sentBack.cgst},
+                                       {"sgst_paise", sentBack.sgst},
+                                       {"igst_paise", 0},
+                                       {"total_paise", sentBack.net}}});
+    account.notes[debitId] = debit;
+}
+
 // A credit bill of Meena Rao from last week, two of its ten strips since returned on a credit note,
-// and a debit note of goods sent back to Kumar Pharma Distributors.
+// and a purchase from Kumar Pharma Distributors, ten of its sixty strips since sent back on a debit note.
 void seedDocuments(Account& account, const Json& customer, const Json& supplier, const QDateTime& now) {
     const auto [batch, product] = soldBatch(account.stock, "Paracetamol 650 mg Tablet");
     if (batch.is_null())
@@ -156,6 +239,8 @@ void seedDocuments(Account& account, const Json& customer, const Json& supplier,
                 {"kind", "credit_note"},
                 {"note_no", noteNo},
                 {"return_date", isoUtc(now.addDays(-2))},
+                {"bill_id", billId},
+                {"party_id", customer["id"]},
                 {"bill_invoice_no", invoiceNo},
                 {"bill_date", isoUtc(billDay)},
                 {"party_name", customer["name"]},
@@ -169,31 +254,7 @@ void seedDocuments(Account& account, const Json& customer, const Json& supplier,
     credit["items"] = Json::array({noteItem(batch, product, back, returned)});
     account.notes[creditId] = credit;
 
-    const GstLine sentBack = GstMath::purchaseLine(0, 1200, false, 30, 5400);
-    const GstTotals debitTotals = GstMath::totals({sentBack});
-    const std::string debitId = seedId();
-    Json debit{{"id", debitId},
-               {"kind", "debit_note"},
-               {"note_no", "DN/" + GstMath::financialYear(now.date()).toStdString() + "/0001"},
-               {"return_date", isoUtc(now.addDays(-3))},
-               {"supplier_invoice_no", "KPD/2291"},
-               {"party_name", supplier["name"]},
-               {"party_gstin", supplier["gstin"]},
-               {"place_of_supply", account.shop.value("state_code", Json(nullptr))},
-               {"refund_mode", nullptr},
-               {"reason", "Short expiry on delivery"},
-               {"is_inter_state", false},
-               {"seller", account.shop}};
-    debit.update(moneyOf(debitTotals));
-    debit["items"] = Json::array({Json{{"name", product["name"]},
-                                       {"batch_no", "KP0925"},
-                                       {"qty", 30},
-                                       {"rate_paise", 5400},
-                                       {"discount_bp", 0},
-                                       {"gst_rate_bp", 1200},
-                                       {"taxable_paise", sentBack.taxable},
-                                       {"total_paise", sentBack.net}}});
-    account.notes[debitId] = debit;
+    seedPurchase(account, supplier, batch, product, now);
 }
 
 } // namespace

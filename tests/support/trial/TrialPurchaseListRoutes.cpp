@@ -1,3 +1,4 @@
+#include "support/trial/TrialAccountsBook.h"
 #include "support/trial/TrialRoutes.h"
 
 #include <QString>
@@ -8,8 +9,9 @@
 
 // The purchases the trial server keeps: the list (from a first day, searched by supplier or invoice
 // number, paged, with the range's total and count of live purchases), one purchase, and its cancel,
-// which takes the stock it brought in (less what went back to the supplier) out of its batches once,
-// through the change feed.
+// which takes the stock it brought in out of its batches once, through the change feed. Each purchase
+// is answered with what is still due on it (DueBook). A purchase whose goods went back to the supplier
+// in part is not cancelled: its debit note stands.
 namespace trial {
 
 namespace {
@@ -35,7 +37,8 @@ std::string purchaseDay(const Json& purchase) {
     return (day.empty() ? purchaseText(purchase, "created_at") : day).substr(0, 10);
 }
 
-Json purchaseRowOf(const Json& purchase) {
+Json purchaseRowOf(const DueBook& due, const Json& stored) {
+    const Json purchase = due.purchase(stored);
     const auto items = purchase.find("items");
     return Json{{"id", purchase.value("id", Json(nullptr))},
                 {"party_id", purchase.value("party_id", Json(nullptr))},
@@ -44,6 +47,7 @@ Json purchaseRowOf(const Json& purchase) {
                 {"invoice_date", purchase.value("invoice_date", Json(nullptr))},
                 {"total_paise", purchaseNumber(purchase, "total_paise")},
                 {"outstanding_paise", purchaseNumber(purchase, "outstanding_paise")},
+                {"payment_status", purchase.value("payment_status", Json(nullptr))},
                 {"items_count", items != purchase.end() && items->is_array() ? qint64(items->size()) : 0},
                 {"status", purchase.value("status", Json("active"))}};
 }
@@ -79,9 +83,10 @@ FakeReply listPurchases(Call& call) {
         total += purchaseNumber(*purchase, "total_paise");
     }
     const qint64 all = qint64(chosen.size());
+    const DueBook due(*call.account);
     Json rows = Json::array();
     for (qint64 i = (page - 1) * kPurchasesPerPage; i < std::min(all, page * kPurchasesPerPage); ++i)
-        rows.push_back(purchaseRowOf(*chosen[size_t(i)]));
+        rows.push_back(purchaseRowOf(due, *chosen[size_t(i)]));
     const qint64 lastPage = std::max<qint64>(1, (all + kPurchasesPerPage - 1) / kPurchasesPerPage);
     return FakeReply::json(200,
                            Json{{"data", std::move(rows)},
@@ -93,7 +98,20 @@ FakeReply showPurchase(Call& call) {
     const auto it = call.account->purchases.find(call.params.at(0));
     if (it == call.account->purchases.end())
         return message(404, "This purchase was not found.");
-    return FakeReply::json(200, Json{{"purchase", it->second}});
+    return FakeReply::json(200, Json{{"purchase", DueBook(*call.account).purchase(it->second)}});
+}
+
+// Whether goods of the purchase went back to the supplier on a debit note.
+bool hasReturns(const Account& account, const Json& purchase) {
+    for (const Json& item : purchase.value("items", Json::array())) {
+        if (purchaseNumber(item, "returned_qty") > 0)
+            return true;
+    }
+    const std::string id = purchaseText(purchase, "id");
+    return std::any_of(account.notes.begin(), account.notes.end(), [&id](const auto& entry) {
+        return purchaseText(entry.second, "purchase_id") == id &&
+               purchaseText(entry.second, "status") != "cancelled";
+    });
 }
 
 FakeReply cancelPurchase(Call& call) {
@@ -104,6 +122,10 @@ FakeReply cancelPurchase(Call& call) {
     Json& purchase = it->second;
     if (purchaseCancelled(purchase))
         return message(422, "This purchase is already cancelled.");
+    // Its debit note would stay in the supplier's account and in the month's input credit.
+    if (hasReturns(account, purchase))
+        return message(422, "This purchase can't be cancelled: goods from it went back to the supplier on "
+                            "a debit note. Return the rest of its goods instead.");
     const Json body = call.body();
     if (!textField(body, "device_id"))
         return invalid({{"device_id", "The device is missing."}});
@@ -133,7 +155,7 @@ FakeReply cancelPurchase(Call& call) {
     purchase["cancel_reason"] = reason ? Json(*reason) : Json(nullptr);
     purchase["outstanding_paise"] = 0;
     call.changed = true;
-    return FakeReply::json(200, Json{{"purchase", purchase}});
+    return FakeReply::json(200, Json{{"purchase", DueBook(account).purchase(purchase)}});
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/trial/TrialAccountsBook.h"
 #include "support/trial/TrialRoutes.h"
 
 #include "domain/GstMath.h"
@@ -76,7 +77,8 @@ FakeReply createPurchase(Call& call) {
     if (!id || id->empty())
         return invalid({{"id", "The purchase needs an id."}});
     if (const auto seen = account.purchases.find(*id); seen != account.purchases.end())
-        return FakeReply::json(200, Json{{"purchase", seen->second}, {"replayed", true}});
+        return FakeReply::json(
+            200, Json{{"purchase", DueBook(account).purchase(seen->second)}, {"replayed", true}});
     const auto party = partyId ? account.parties.find(*partyId) : account.parties.end();
     if (party == account.parties.end())
         return invalid({{"party_id", "Choose the supplier."}});
@@ -189,12 +191,13 @@ FakeReply createPurchase(Call& call) {
                   {"round_off_paise", totals.roundOff},
                   {"total_paise", totals.total},
                   {"outstanding_paise", totals.total},
+                  {"paid_paise", 0},
                   {"status", "active"},
                   {"created_at", now},
                   {"items", items}};
     account.purchases[*id] = purchase;
     call.changed = true;
-    return FakeReply::json(201, Json{{"purchase", purchase}, {"replayed", false}});
+    return FakeReply::json(201, Json{{"purchase", DueBook(account).purchase(purchase)}, {"replayed", false}});
 }
 
 } // namespace

@@ -109,8 +109,11 @@ std::optional<FakeReply> refusedBody(const Json& body, std::optional<std::string
     return std::nullopt;
 }
 
-Json noteItemOf(const Json& item, qint64 qty, qint64 ratePaise, const GstLine& line) {
-    return Json{{"name", item.value("name", Json(nullptr))},
+// One returned line; `itemKey` names the line of the bill or purchase it returns ("bill_item_id",
+// "purchase_item_id").
+Json noteItemOf(const char* itemKey, const Json& item, qint64 qty, qint64 ratePaise, const GstLine& line) {
+    return Json{{itemKey, returnNumber(item, "id")},
+                {"name", item.value("name", Json(nullptr))},
                 {"hsn", item.value("hsn", Json(nullptr))},
                 {"batch_no", item.value("batch_no", Json(nullptr))},
                 {"qty", qty},
@@ -118,6 +121,9 @@ Json noteItemOf(const Json& item, qint64 qty, qint64 ratePaise, const GstLine& l
                 {"discount_bp", returnNumber(item, "discount_bp")},
                 {"gst_rate_bp", returnNumber(item, "gst_rate_bp")},
                 {"taxable_paise", line.taxable},
+                {"cgst_paise", line.cgst},
+                {"sgst_paise", line.sgst},
+                {"igst_paise", line.igst},
                 {"total_paise", line.net}};
 }
 
@@ -176,7 +182,7 @@ FakeReply saleReturn(Call& call) {
             GstMath::line(int(returnNumber(*item, "discount_bp")), int(returnNumber(*item, "gst_rate_bp")),
                           inter, returnNumber(*item, "mrp_paise"), pricePack, qty);
         figures.emplace_back(returnNumber(*item, "gst_rate_bp"), line);
-        items.push_back(noteItemOf(*item, qty, GstMath::roundDiv(line.gross, qty), line));
+        items.push_back(noteItemOf("bill_item_id", *item, qty, GstMath::roundDiv(line.gross, qty), line));
     }
     const GstTotals totals = totalsOf(figures);
 
@@ -258,7 +264,7 @@ FakeReply purchaseReturn(Call& call) {
                                                    int(returnNumber(*item, "gst_rate_bp")), inter, qty,
                                                    returnNumber(*item, "rate_paise"));
         figures.emplace_back(returnNumber(*item, "gst_rate_bp"), line);
-        items.push_back(noteItemOf(*item, qty, returnNumber(*item, "rate_paise"), line));
+        items.push_back(noteItemOf("purchase_item_id", *item, qty, returnNumber(*item, "rate_paise"), line));
     }
     const GstTotals totals = totalsOf(figures);
 

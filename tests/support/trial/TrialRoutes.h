@@ -79,7 +79,7 @@ void addBillQueryRoutes(RouteTable& routes);
 void addPartyRoutes(RouteTable& routes);
 // The invoice reader: POST /invoices/scan, GET /invoices/scan/{id}, its retry and close, GET /invoices/scans.
 void addInvoiceScanRoutes(RouteTable& routes);
-// GET /reports/profit, worked out from the bills and the batches' purchase rates.
+// GET /reports/profit, worked out from the bills, their credit notes and the batches' purchase rates.
 void addReportRoutes(RouteTable& routes);
 // POST /purchases: a supplier bill recorded, its stock added for the next pull.
 void addPurchaseRoutes(RouteTable& routes);

@@ -33,7 +33,8 @@ inline const std::string kResetCode = "246810";
 void seedTrialAccount(Store& store, const QDateTime& now);
 
 // A few customers and suppliers with opening balances, a credit bill of one customer with a credit
-// note on it, and a debit note to one supplier; the account's stock must be seeded already.
+// note on it, and a purchase from one supplier with a debit note on it; the account's stock must be
+// seeded already.
 void seedTrialParties(Account& account, const QDateTime& now);
 
 } // namespace trial

@@ -246,6 +246,11 @@ bool TrialServer::putBill(const std::string& email, Json bill) {
     return true;
 }
 
+void TrialServer::setInvoiceLines(std::optional<Json> items) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->store.invoiceLines = std::move(items);
+}
+
 std::vector<RecordedRequest> TrialServer::requestsTo(std::string_view method, std::string_view path) const {
     return m_impl->http.requestsTo(method, path);
 }

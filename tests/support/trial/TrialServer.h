@@ -86,6 +86,10 @@ public:
     // test has bills without going through the checkout. False without such an account or id.
     bool putBill(const std::string& email, Json bill);
 
+    // The items every bill read from now on holds (the invoice reader's "items"), in place of its canned
+    // ones (three medicines of the stock and one new medicine); none brings those back.
+    void setInvoiceLines(std::optional<Json> items);
+
     [[nodiscard]] std::vector<RecordedRequest> requestsTo(std::string_view method,
                                                           std::string_view path) const;
 

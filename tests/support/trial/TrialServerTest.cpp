@@ -494,6 +494,20 @@ TEST(TrialSeedTest, PartiesAndNotesAreSeededAndNotesReadByKind) {
     EXPECT_EQ(wait(client.getResult(q("/purchase-returns/") + q(creditId), token)).status, 404);
     EXPECT_EQ(bill["balance_paise"].get<qint64>(),
               bill["total_paise"].get<qint64>() - (*credit.body)["sale_return"]["total_paise"].get<qint64>());
+
+    // The debit note returns goods of a seeded purchase, which is still due less the note.
+    ASSERT_EQ(account["purchases"].size(), 1u);
+    const Json& purchase = account["purchases"].begin().value();
+    const auto debit = std::find_if(account["notes"].begin(), account["notes"].end(),
+                                    [](const Json& note) { return note["kind"] == "debit_note"; });
+    ASSERT_NE(debit, account["notes"].end());
+    EXPECT_EQ((*debit)["purchase_id"], purchase["id"]);
+    const std::string supplierPath = "/parties/" + purchase["party_id"].get<std::string>();
+    const Json supplier = wait(client.getResult(q(supplierPath), token)).body.value_or(Json::object());
+    ASSERT_EQ(supplier["open_documents"].size(), 1u);
+    EXPECT_EQ(supplier["open_documents"][0]["number"], "KPD/2291");
+    EXPECT_EQ(supplier["open_documents"][0]["outstanding_paise"].get<qint64>(),
+              purchase["total_paise"].get<qint64>() - (*debit)["total_paise"].get<qint64>());
 }
 
 } // namespace
@@ -683,22 +697,47 @@ TEST_F(TrialServerTest, PurchasesAreListedReturnedOnceAndCancelledOnce) {
     EXPECT_EQ(batchState(*m_server, batchId).qty, 135) << "three packs of 15 left once";
     EXPECT_EQ(wait(client.getResult(q("/purchase-returns/ret-1"), m_token)).status, 200);
     EXPECT_EQ(supplierBalance(), owed + 15300) << "the debit note comes off what the shop owes";
+    const ApiResponse shown = wait(client.getResult(q("/purchases/" + purchaseId), m_token));
+    EXPECT_EQ((*shown.body)["purchase"]["outstanding_paise"], 51000 - 15300) << "and off what is due on it";
 
-    const std::string cancelPath = "/purchases/" + purchaseId + "/cancel";
-    r = wait(client.postResult(q(cancelPath), Json{{"device_id", "dev-1"}}, m_token));
+    const auto cancel = [&](const std::string& id) {
+        return wait(
+            client.postResult(q("/purchases/" + id + "/cancel"), Json{{"device_id", "dev-1"}}, m_token));
+    };
+    r = cancel(purchaseId);
+    ASSERT_EQ(r.status, 422);
+    EXPECT_EQ((*r.body)["message"],
+              "This purchase can't be cancelled: goods from it went back to the supplier on "
+              "a debit note. Return the rest of its goods instead.");
+    EXPECT_EQ(batchState(*m_server, batchId).qty, 135) << "its debit note stands";
+
+    // The same bill entered twice by mistake, under another number: cancelled once.
+    Json mistake = purchase;
+    mistake["id"] = "pur-" + std::to_string(8);
+    mistake["supplier_invoice_no"] = "APX/92";
+    r = wait(client.postResult(q("/purchases"), mistake, m_token));
+    ASSERT_EQ(r.status, 201);
+    const std::string mistakeBatch = (*r.body)["purchase"]["items"][0]["batch_id"];
+    r = cancel(mistake["id"]);
     ASSERT_EQ(r.status, 200);
     EXPECT_EQ((*r.body)["purchase"]["status"], "cancelled");
     EXPECT_EQ((*r.body)["purchase"]["cancel_reason"], nullptr);
-    EXPECT_EQ(wait(client.postResult(q(cancelPath), Json{{"device_id", "dev-1"}}, m_token)).status, 422);
-    const BatchState after = batchState(*m_server, batchId);
+    EXPECT_EQ((*r.body)["purchase"]["outstanding_paise"], 0);
+    EXPECT_EQ(cancel(mistake["id"]).status, 422);
+    const BatchState after = batchState(*m_server, mistakeBatch);
     EXPECT_EQ(after.qty, 0);
-    // The store keeps movements by their random ids, so their order says nothing.
-    EXPECT_EQ(after.movements, (std::vector<std::pair<std::string, qint64>>{{"purchase_cancel", -135},
-                                                                            {"purchase_return", -45}}));
+    EXPECT_EQ(after.movements, (std::vector<std::pair<std::string, qint64>>{{"purchase_cancel", -180}}));
     page = listed({});
-    EXPECT_EQ(page["data"][0]["status"], "cancelled");
-    EXPECT_EQ(page["summary"]["count"], 0) << "a cancelled purchase counts for nothing";
-    EXPECT_EQ(sendBack("ret-2", 1).status, 422);
+    EXPECT_EQ(page["data"].size(), 2u);
+    EXPECT_EQ(page["summary"]["count"], 1) << "a cancelled purchase counts for nothing";
+    EXPECT_EQ(page["summary"]["total_paise"], 51000);
+    r = wait(client.postResult(q("/purchase-returns"),
+                               Json{{"id", "ret-2"},
+                                    {"device_id", "dev-1"},
+                                    {"purchase_id", mistake["id"]},
+                                    {"lines", Json::array({Json{{"purchase_item_id", 1}, {"qty", 1}}})}},
+                               m_token));
+    EXPECT_EQ(r.status, 422);
 }
 
 TEST_F(TrialServerTest, ASaleReturnPutsStockBackOnceAndListsItsNoteOnTheBill) {
@@ -758,4 +797,37 @@ TEST_F(TrialServerTest, ASaleReturnPutsStockBackOnceAndListsItsNoteOnTheBill) {
     const Json customer = *wait(client.getResult(q("/parties/c-1"), m_token)).body;
     EXPECT_EQ(customer["party"]["balance_paise"], 3000) << "adjusted in account";
     EXPECT_EQ(giveBack("cn-2", 16).status, 422);
+}
+
+// The invoice reader takes the invoice number from a file named like one, and answers with the lines a
+// test chose; other names keep a made-up number, and the canned lines come back when the choice is cleared.
+TEST_F(TrialServerTest, TheInvoiceReaderNamesTheBillAfterItsFileAndReadsTheChosenLines) {
+    const ApiClient client = api();
+    const auto readScan = [&](const std::string& fileName) {
+        MultipartFile file{"file", q(fileName), "application/pdf",
+                           QByteArray("%PDF-1.4 ") + q(fileName).toUtf8()};
+        const ApiResponse up = wait(client.postMultipart(q("/invoices/scan"), std::move(file), m_token,
+                                                         std::chrono::milliseconds(5000)));
+        EXPECT_EQ(up.status, 201);
+        const std::string path = "/invoices/scan/" + std::to_string(up.body->at("scan")["id"].get<qint64>());
+        Json scan;
+        for (int poll = 0; poll < 2; ++poll)
+            scan = wait(client.getResult(q(path), m_token)).body.value_or(Json::object())["scan"];
+        EXPECT_EQ(scan["status"], "done");
+        return scan["result"];
+    };
+    const Json line{{"product_name", "Azee 500"}, {"quantity", 3}, {"mrp", 71.5}, {"purchase_rate", 52.0}};
+    m_server->setInvoiceLines(Json::array({line}));
+    const Json named = readScan("SBP-04512.pdf");
+    EXPECT_EQ(named["invoice_no"], "SBP-04512");
+    EXPECT_EQ(named["items"].dump(), Json::array({line}).dump());
+
+    m_server->setInvoiceLines(std::nullopt);
+    for (const std::string name : {"IMG_2041.jpg", "Balaji March.pdf", "scan.pdf"}) {
+        SCOPED_TRACE(name);
+        const Json read = readScan(name);
+        EXPECT_TRUE(read["invoice_no"].get<std::string>().starts_with("SBP/"));
+        ASSERT_FALSE(read["items"].empty());
+        EXPECT_EQ(read["items"].back()["product_name"], "Nutrizen Kids Multivitamin Syrup 200ml");
+    }
 }

@@ -76,6 +76,9 @@ public:
     std::map<std::string, std::string> resets;
     // Photo file name → JPEG bytes.
     std::map<std::string, QByteArray> avatars;
+    // The lines the invoice reader answers with, as a test chose them; none: its own canned lines.
+    // Not kept in the state file.
+    std::optional<Json> invoiceLines;
 
     [[nodiscard]] Account* accountById(qint64 id);
     // E-mails compare trimmed and without case.

@@ -263,8 +263,16 @@ void PaymentScreen::chooseDoc(const std::optional<QString>& id) {
 }
 
 void PaymentScreen::fillAmountFromDoc() {
-    if (const std::optional<OpenDocument> chosen = doc())
-        m_amount->setText(plainRupees(chosen->outstandingPaise));
+    const std::optional<OpenDocument> chosen = doc();
+    if (!chosen)
+        return;
+    // A typed amount is what the user means to record; only an empty field, or one still holding
+    // the figure this screen put there, takes the amount due.
+    const QString typed = m_amount->text();
+    if (!typed.isEmpty() && typed != m_filledAmount)
+        return;
+    m_filledAmount = plainRupees(chosen->outstandingPaise);
+    m_amount->setText(m_filledAmount);
 }
 
 void PaymentScreen::setError(std::optional<QString> error) {

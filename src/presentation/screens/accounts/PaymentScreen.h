@@ -26,9 +26,10 @@ class QVBoxLayout;
 // Records one payment between the shop and a party on the server: money received from them or paid
 // to them, on account or against one of their open bills (when received) or purchases (when paid).
 // The opener hands over the party with its open documents and may preselect one, whose amount due
-// fills the amount. Closes its route with true once the server has recorded the payment. Every
-// attempt from one screen sends the same payment id, so a save repeated after an unconfirmed answer
-// is recorded once. Failures stand under the amount; every input stays.
+// fills the amount; a document chosen later fills it too, unless the user has typed an amount. Closes its
+// route with true once the server has recorded the payment. Every attempt from one screen sends the same
+// payment id, so a save repeated after an unconfirmed answer is recorded once. Failures stand under the
+// amount; every input stays.
 class PaymentScreen : public QWidget {
     Q_OBJECT
 public:
@@ -75,6 +76,8 @@ private:
     bool m_saving = false;
     std::optional<QString> m_error;
     QString m_paymentId;
+    // The amount this screen last filled in from a document; what the field holds otherwise was typed.
+    QString m_filledAmount;
 
     AppBar* m_bar = nullptr;
     AccountsPill* m_inPill = nullptr;

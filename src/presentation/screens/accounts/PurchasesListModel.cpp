@@ -1,6 +1,7 @@
 #include "presentation/screens/accounts/PurchasesListModel.h"
 
 #include "core/Inr.h"
+#include "presentation/widgets/PlainTip.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -23,8 +24,9 @@ QVariant PurchasesListModel::data(const QModelIndex& index, int role) const {
     const PurchaseSummary& purchase = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return purchase.supplierName;
+    case Qt::ToolTipRole:
+        return plainTip(purchase.supplierName);
     case Qt::AccessibleTextRole: {
         QStringList parts{purchase.supplierName, detailLine(purchase), Inr::format(purchase.totalPaise)};
         if (purchase.cancelled)

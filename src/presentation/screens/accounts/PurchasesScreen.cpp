@@ -126,10 +126,15 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
         if (index.isValid())
             spawn(this, openPurchase(index.row()));
     });
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &PurchasesScreen::maybeLoadMore);
+    // A page that failed is asked for again on the next scroll, never at once.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        m_retryHeld = false;
+        maybeLoadMore();
+    });
     connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PurchasesScreen::maybeLoadMore);
 
-    m_footer = new ThinProgress(QStringLiteral("purchasesLoading"));
+    // Keeps its place while hidden: a list that grew as it hid would move its end and scroll.
+    m_footer = new ThinProgress(QStringLiteral("purchasesLoading"), true);
 
     m_listPage = new QWidget;
     auto* listColumn = new QVBoxLayout(m_listPage);
@@ -248,9 +253,12 @@ QCoro::Task<> PurchasesScreen::load(int page) {
             m_failure = std::move(answer);
             m_model->replace({});
             m_page.reset();
+        } else {
+            m_retryHeld = true;
         }
     } else {
         m_failure.reset();
+        m_retryHeld = false;
         m_page = std::move(*answer.value);
         if (page == 1) {
             m_model->replace(m_page->items);
@@ -268,7 +276,7 @@ QCoro::Task<> PurchasesScreen::load(int page) {
 }
 
 void PurchasesScreen::maybeLoadMore() {
-    if (!m_page || m_page->page >= m_page->lastPage || m_loading || !m_view->isVisible())
+    if (!m_page || m_page->page >= m_page->lastPage || m_loading || m_retryHeld || !m_view->isVisible())
         return;
     const QScrollBar* bar = m_view->verticalScrollBar();
     if (std::max(0, bar->maximum() - bar->value()) < kLoadMoreDistance)

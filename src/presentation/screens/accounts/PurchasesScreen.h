@@ -28,7 +28,8 @@ class StatCard;
 
 // The shop's supplier purchases as the server keeps them: from the first day of a range on, searched
 // by supplier or invoice number, headed by the range's total and bill count, fetched page by page as
-// the list nears its end. A row opens the purchase; "Add supplier bill" types one in or scans it.
+// the list nears its end (a page that failed, on the next scroll). A row opens the purchase; "Add
+// supplier bill" types one in or scans it.
 // Every change of range or search, Refresh (F5), "Try again" and every return from a sub-page reads
 // page 1 again. Only the newest request's answer counts.
 class PurchasesScreen : public QWidget {
@@ -82,6 +83,8 @@ private:
     std::optional<ApiPage<PurchaseSummary>> m_page;
     std::optional<ApiOutcome<ApiPage<PurchaseSummary>>> m_failure;
     bool m_loading = false;
+    // A later page failed: it is asked for again only once the list is scrolled.
+    bool m_retryHeld = false;
     bool m_started = false;
     int m_requests = 0;
 

@@ -3,6 +3,7 @@
 #include "core/Inr.h"
 #include "domain/ReturnDraft.h"
 #include "presentation/screens/accounts/ReturnLinesModel.h"
+#include "presentation/widgets/PlainTip.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
@@ -125,11 +126,11 @@ bool ReturnLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     if (event->type() == QEvent::ToolTip && index.isValid() && index.row() < m_model.rowCount()) {
         const QString& name = m_model.draft().lines().at(index.row()).name;
         if (minusRect(option.rect).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), QStringLiteral("One less ") + name, view);
+            QToolTip::showText(event->globalPos(), plainTip(QStringLiteral("One less ") + name), view);
             return true;
         }
         if (plusRect(option.rect).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), QStringLiteral("One more ") + name, view);
+            QToolTip::showText(event->globalPos(), plainTip(QStringLiteral("One more ") + name), view);
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppTheme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -15,9 +16,9 @@ AuthLinkRow::AuthLinkRow(const QString& lead, const QString& link, std::function
     row->setSpacing(0);
     row->addStretch(1);
     if (!lead.isEmpty()) {
-        auto* label =
-            new PlainLabel(lead, AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 14, 500), this);
-        row->addWidget(label);
+        m_lead = new PlainLabel(lead, {}, this);
+        row->addWidget(m_lead);
+        restyle();
     }
     m_link->setProperty("kind", QStringLiteral("text"));
     m_link->setCursor(Qt::PointingHandCursor);
@@ -28,4 +29,16 @@ AuthLinkRow::AuthLinkRow(const QString& lead, const QString& link, std::function
     });
     row->addWidget(m_link);
     row->addStretch(1);
+}
+
+void AuthLinkRow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void AuthLinkRow::restyle() {
+    // The line stands on the page background, which is dark in the dark theme.
+    if (m_lead)
+        m_lead->setStyle(AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 14, 500));
 }

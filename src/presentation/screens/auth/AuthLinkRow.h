@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class PlainLabel;
 class QPushButton;
 
 // The centred line under a sign-in card: a muted lead-in followed by a link, always active.
@@ -16,6 +17,12 @@ public:
 
     [[nodiscard]] QPushButton* link() const { return m_link; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void restyle();
+
+    PlainLabel* m_lead = nullptr;
     QPushButton* m_link;
 };

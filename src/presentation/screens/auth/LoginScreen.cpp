@@ -39,7 +39,7 @@ LoginScreen::LoginScreen(AuthService& auth, QWidget* parent, TimerFactory makeTi
                                Qt::ImhEmailCharactersOnly);
     m_email->setObjectName(QStringLiteral("loginEmail"));
     m_email->setValidator(&AuthValidators::email);
-    m_email->setText(auth.signInAgainEmail().value_or(QString()));
+    fillEmail();
     card->addWidget(m_email);
 
     m_password = new PasswordField(QStringLiteral("Password"), QStringLiteral("Your password"),
@@ -71,7 +71,10 @@ LoginScreen::LoginScreen(AuthService& auth, QWidget* parent, TimerFactory makeTi
 
     AuthScaffold::install(this, content, m_header);
 
-    connect(&auth, &AuthService::changed, this, [this] { m_header->setSubtitle(subtitleFor(m_auth)); });
+    connect(&auth, &AuthService::changed, this, [this] {
+        m_header->setSubtitle(subtitleFor(m_auth));
+        fillEmail();
+    });
     setFocusProxy(m_email);
 }
 
@@ -104,6 +107,19 @@ QCoro::Task<> LoginScreen::login() {
             bars->show(*outcome);
         }
     }
+}
+
+void LoginScreen::fillEmail() {
+    // The address to sign in again with may be set after this page was made (the sign-out that
+    // comes first shows it); an address the user typed stays.
+    const std::optional<QString>& wanted = m_auth.signInAgainEmail();
+    if (!wanted || *wanted == m_filledEmail)
+        return;
+    const QString shown = m_email->text();
+    if (!shown.isEmpty() && shown != m_filledEmail)
+        return;
+    m_filledEmail = *wanted;
+    m_email->setText(m_filledEmail);
 }
 
 void LoginScreen::setBusy(bool busy) {

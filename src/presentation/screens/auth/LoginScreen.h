@@ -31,6 +31,8 @@ public:
     QCoro::Task<> login();
 
 private:
+    // Fills the e-mail to sign in again with, unless the user has typed one.
+    void fillEmail();
     void setBusy(bool busy);
     void openForgotPassword();
     void openSignup();
@@ -42,4 +44,6 @@ private:
     PasswordField* m_password;
     BusyButton* m_submit;
     bool m_busy = false;
+    // The address this page filled in itself.
+    QString m_filledEmail;
 };

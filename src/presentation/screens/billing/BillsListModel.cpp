@@ -3,6 +3,7 @@
 #include "core/Inr.h"
 #include "presentation/screens/billing/BillDetailTexts.h"
 #include "presentation/screens/billing/BillsRange.h"
+#include "presentation/widgets/PlainTip.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,7 +50,7 @@ QVariant BillsListModel::data(const QModelIndex& index, int role) const {
                            BillsTexts::paymentMark(bill).text, Inr::format(bill.totalPaise)}
             .join(QStringLiteral(", "));
     case Qt::ToolTipRole:
-        return bill.invoiceNo;
+        return plainTip(bill.invoiceNo);
     default:
         return {};
     }

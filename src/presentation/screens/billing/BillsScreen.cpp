@@ -20,6 +20,7 @@
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/PullToRefresh.h"
 #include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/ThinProgress.h"
 #include "presentation/widgets/TileDelegate.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
@@ -197,11 +198,9 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_pull = new PullToRefresh(m_view, [this] { return load(1); });
     m_pull->addSurface(m_empty);
     m_pull->addSurface(m_stats);
-    m_footer = new QProgressBar;
-    m_footer->setObjectName(QStringLiteral("billsLoading"));
-    m_footer->setRange(0, 0);
-    m_footer->setTextVisible(false);
-    m_footer->setFixedHeight(3);
+    // Keeps its place while hidden: at the list's very end, a list that grew as the line hid would
+    // move the scroll position, which asks for a page that just failed again, without end.
+    m_footer = new ThinProgress(QStringLiteral("billsLoading"), true);
     listColumn->addWidget(m_footer);
 
     m_body = new QStackedWidget;

@@ -317,10 +317,10 @@ QCoro::Task<> NewBillScreen::stockShort(QList<StockShort> shorts) {
     m_cart->applyStock(shorts);
     QStringList lines;
     for (const StockShort& s : shorts) {
+        // One call: a chained arg() would read a "%2" in the name as the next figure's place.
         lines << QStringLiteral("%1: only %2 left (bill needs %3)")
-                     .arg(lineLabel(s.name, s.batchNo))
-                     .arg(s.availableUnits)
-                     .arg(s.requestedUnits);
+                     .arg(lineLabel(s.name, s.batchNo), QString::number(s.availableUnits),
+                          QString::number(s.requestedUnits));
     }
     co_await info(QStringLiteral("Not enough stock"),
                   QStringLiteral("The bill was not made. Stock is lower than this device showed:"), lines,

@@ -85,7 +85,7 @@ InvoicePickView::InvoicePickView(Actions actions, QWidget* parent)
 void InvoicePickView::display(const Shown& shown) {
     m_offline->setVisible(shown.offline);
     m_reconnect->setEnabled(!shown.syncing);
-    const bool error = shown.error && !shown.offline;
+    const bool error = shown.error && !shown.failedOffline;
     m_error->setVisible(error);
     if (error)
         m_error->setText(*shown.error);

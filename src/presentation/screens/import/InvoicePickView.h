@@ -23,12 +23,15 @@ public:
         std::function<void()> retryScan;
     };
 
-    // What the view shows; the offline notice hides the error notice and the pick button.
+    // What the view shows. The offline notice disables the pick button; the error notice stands
+    // beside it unless the screen's own last request found no connection (its sentence then waits
+    // behind the offline notice).
     struct Shown {
         bool offline = false;
         bool syncing = false;
         std::optional<QString> error;
         bool canRetry = false;
+        bool failedOffline = false;
     };
 
     explicit InvoicePickView(Actions actions, QWidget* parent = nullptr);

@@ -337,6 +337,8 @@ QCoro::Task<> InvoiceScanScreen::leaveAfterConfirm() {
     const bool discard = co_await confirmDiscard();
     if (!self || !discard || m_stage == Stage::saving)
         co_return;
+    // The discarded bill's UNDO goes with it, not onto the screen below.
+    forgetBill();
     if (Navigator* nav = Navigator::of(this))
         nav->popRoute(this);
 }

@@ -161,8 +161,11 @@ bool InvoiceScanScreen::mayPop() {
         return false;
     if (m_stage != Stage::review)
         return true;
-    if (m_manual && (!m_draft || m_draft->lines.isEmpty()))
+    if (m_manual && (!m_draft || m_draft->lines.isEmpty())) {
+        // A removal's UNDO would outlive the screen it belongs to.
+        forgetBill();
         return true;
+    }
     spawn(this, leaveAfterConfirm());
     return false;
 }
@@ -204,7 +207,8 @@ void InvoiceScanScreen::rebuild() {
     if (reviewing)
         refreshReview();
     const bool syncing = m_sync.status() == SyncStatus::syncing;
-    m_pickView->display({m_offline || m_sync.status() == SyncStatus::offline, syncing, m_error, m_canRetry});
+    m_pickView->display(
+        {m_offline || m_sync.status() == SyncStatus::offline, syncing, m_error, m_canRetry, m_offline});
     refreshReading();
 }
 

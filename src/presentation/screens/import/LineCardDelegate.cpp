@@ -2,6 +2,7 @@
 
 #include "presentation/screens/import/InvoiceLineTexts.h"
 #include "presentation/screens/import/ReviewLinesModel.h"
+#include "presentation/widgets/PlainTip.h"
 #include "presentation/widgets/StatusPill.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -155,11 +156,11 @@ bool LineCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString title = InvoiceLineTexts::title(m_model.at(index.row()));
     if (editRect(option.rect).contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), QStringLiteral("Edit ") + title, view);
+        QToolTip::showText(event->globalPos(), plainTip(QStringLiteral("Edit ") + title), view);
         return true;
     }
     if (removeRect(option.rect).contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), QStringLiteral("Remove ") + title, view);
+        QToolTip::showText(event->globalPos(), plainTip(QStringLiteral("Remove ") + title), view);
         return true;
     }
     QToolTip::hideText();

@@ -1,5 +1,6 @@
 #include "presentation/screens/import/ReviewBar.h"
 
+#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "theme/AppTheme.h"
@@ -14,6 +15,7 @@ constexpr int kMaxWidth = 720;
 ReviewBar::ReviewBar(std::function<void()> startOver, std::function<void()> save, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("reviewBar"));
+    MessageBars::keepClear(this);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(18, 12, 18, 12);
     auto* inner = new QWidget;

@@ -11,6 +11,7 @@
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/MedicineStatusPill.h"
 #include "presentation/widgets/MedicineTile.h"
+#include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/RebuildScheduler.h"
 #include "presentation/widgets/SectionHeader.h"
@@ -20,6 +21,7 @@
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -186,7 +188,7 @@ void ProductDetailScreen::rebuildNow() {
                                        .meta = QString::number(b.quantity) + QLatin1Char(' ') + b.unit,
                                        .caption = QStringLiteral("Exp ") + Fmt::dateShort(b.expiryDate),
                                        .onTap = [this, id = b.id] {
-                                           openBatch(id);
+                                           spawn(this, openBatch(id));
                                        }});
         tile->setObjectName(QStringLiteral("batch_") + b.id);
         tiles->addWidget(tile);
@@ -214,8 +216,15 @@ void ProductDetailScreen::placeAddButton() {
     m_addButton->raise();
 }
 
-void ProductDetailScreen::openBatch(const QString& batchId) {
-    spawn(this, AdaptiveLayout::open(this, m_screens.create(ScreenId::MedicineDetail, batchId)));
+QCoro::Task<> ProductDetailScreen::openBatch(QString batchId) {
+    const QPointer<ProductDetailScreen> self(this);
+    QWidget* page = m_screens.create(ScreenId::MedicineDetail, batchId);
+    co_await AdaptiveLayout::open(this, page);
+    // Its last batch was deleted there: nothing is left to show here.
+    if (!self || currentProduct())
+        co_return;
+    if (Navigator* nav = Navigator::of(this))
+        nav->popRoute(this);
 }
 
 void ProductDetailScreen::addBatch() {

@@ -2,6 +2,7 @@
 
 #include "domain/ProductStock.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QWidget>
 
@@ -18,7 +19,8 @@ class ScreenRegistry;
 // earliest expiry first, each opening its batch page; a floating "Add batch" opens the form for a
 // further batch. It looks the product up in the stock view on every notification, and shows "This
 // medicine was removed." while the product is gone; an undone delete shows it again, also when the
-// product came back under a new id. Money uses the rupee sign.
+// product came back under a new id. When the last batch is deleted on a batch page opened from here,
+// the page closes with it: the bar of the delete offers the undo. Money uses the rupee sign.
 class ProductDetailScreen : public QWidget {
     Q_OBJECT
 public:
@@ -34,7 +36,7 @@ private:
     // The product shown: looked up by id, else (after an undone delete) by its name, unit and brand.
     [[nodiscard]] std::optional<ProductStock> currentProduct();
     void placeAddButton();
-    void openBatch(const QString& batchId);
+    QCoro::Task<> openBatch(QString batchId);
     void addBatch();
 
     MedicineProvider& m_stock;

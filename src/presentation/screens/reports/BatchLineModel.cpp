@@ -1,6 +1,7 @@
 #include "presentation/screens/reports/BatchLineModel.h"
 
 #include "core/BackgroundPool.h"
+#include "presentation/widgets/PlainTip.h"
 
 #include <algorithm>
 #include <utility>
@@ -36,6 +37,7 @@ QVariant BatchLineModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return entry.accessibleText();
     case Qt::ToolTipRole:
+        return entry.hasTrailing() ? QVariant(plainTip(entry.trailingLabel)) : QVariant();
     case TrailingLabelRole:
         return entry.hasTrailing() ? QVariant(entry.trailingLabel) : QVariant();
     default:

@@ -1,6 +1,7 @@
 #include "presentation/screens/reports/BatchLineView.h"
 
 #include "presentation/screens/reports/BatchLineModel.h"
+#include "presentation/widgets/PlainTip.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -87,7 +88,8 @@ bool BatchLineView::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid() && trailingRect(index.row()).contains(help->pos()))
-            QToolTip::showText(help->globalPos(), m_lines->line(index.row()).trailingLabel, viewport());
+            QToolTip::showText(help->globalPos(), plainTip(m_lines->line(index.row()).trailingLabel),
+                               viewport());
         else
             QToolTip::hideText();
         return true;

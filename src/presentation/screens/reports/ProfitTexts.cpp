@@ -78,10 +78,11 @@ QString barCaption(const ProfitRow& row) {
 }
 
 std::vector<ValueBarLine> bars(const QList<ProfitRow>& rows, qsizetype limit) {
-    qint64 largest = 0;
-    for (const ProfitRow& row : rows)
-        largest = std::max(largest, std::abs(row.profitPaise));
+    // The bars share the scale of the rows they show, not of rows left out.
     const qsizetype shown = limit < 0 ? rows.size() : std::min(limit, rows.size());
+    qint64 largest = 0;
+    for (qsizetype i = 0; i < shown; ++i)
+        largest = std::max(largest, std::abs(rows.at(i).profitPaise));
     std::vector<ValueBarLine> lines;
     lines.reserve(size_t(shown));
     for (qsizetype i = 0; i < shown; ++i) {

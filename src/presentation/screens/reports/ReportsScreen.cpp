@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QTabBar>
@@ -57,6 +58,14 @@ ReportsScreen::ReportsScreen(MedicineProvider& stock, SettingsService& settings,
     tabRow->addWidget(m_tabs, 0, Qt::AlignLeft);
     tabRow->addStretch(1);
     column->addLayout(tabRow);
+    // The tabs stand on a rule across the page: a report scrolled up passes under it, not straight
+    // under the selected tab's underline.
+    auto* rule = new QFrame;
+    rule->setObjectName(QStringLiteral("reportTabsRule"));
+    rule->setFrameShape(QFrame::NoFrame);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("QFrame { background: palette(mid); border: none; }"));
+    column->addWidget(rule);
     m_body->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_body, 1);
     connect(m_tabs, &QTabBar::currentChanged, this, &ReportsScreen::showTab);

@@ -5,6 +5,22 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
+namespace {
+
+constexpr qreal kHeight = 16;
+
+QFont badgeFont() {
+    return AppTheme::bodyFont(10, 800);
+}
+
+qreal widthFor(const QString& text) {
+    return std::max(kHeight, QFontMetricsF(badgeFont()).horizontalAdvance(text) + 9);
+}
+
+} // namespace
+
 QString NavBadge::text(int count, bool capped) {
     if (count <= 0)
         return {};
@@ -19,21 +35,31 @@ QString NavBadge::accessibleLabel(const QString& label, int count) {
     return QStringLiteral("%1, %2 need attention").arg(label).arg(count);
 }
 
-void NavBadge::paint(QPainter& painter, QPointF anchor, const QString& text) {
+QRectF NavBadge::besideIcon(const QRectF& icon, const QString& text, const QRectF& bounds) {
+    // The bell fills its square but for a margin, and its top narrows to the handle: a pill whose left
+    // edge is 5 px inside the square's right edge, from 7 px above the square to 9 px into it, covers
+    // only that empty corner.
+    const qreal w = widthFor(text);
+    const qreal left = std::min(icon.right() - 5, bounds.right() - 1 - w);
+    const qreal top = std::max(icon.top() - 7, bounds.top() + 1);
+    return {left, top, w, kHeight};
+}
+
+QRectF NavBadge::trailing(qreal right, qreal centreY, const QString& text) {
+    const qreal w = widthFor(text);
+    return {right - w, centreY - kHeight / 2, w, kHeight};
+}
+
+void NavBadge::paint(QPainter& painter, const QRectF& pill, const QString& text) {
     if (text.isEmpty())
         return;
     painter.save();
-    const QFont font = AppTheme::bodyFont(10, 800);
-    const QFontMetricsF fm(font);
-    const qreal h = 16;
-    const qreal w = qMax(h, fm.horizontalAdvance(text) + 9);
-    const QRectF r(anchor.x() - 7, anchor.y() - 4, w, h);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::danger);
-    painter.drawRoundedRect(r, h / 2, h / 2);
-    painter.setFont(font);
+    painter.drawRoundedRect(pill, kHeight / 2, kHeight / 2);
+    painter.setFont(badgeFont());
     painter.setPen(Qt::white);
-    painter.drawText(r, Qt::AlignCenter, text);
+    painter.drawText(pill, Qt::AlignCenter, text);
     painter.restore();
 }

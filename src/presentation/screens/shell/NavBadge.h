@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 class QPainter;
@@ -14,6 +14,11 @@ public:
     [[nodiscard]] static QString text(int count, bool capped);
     // The accessible name of a destination: "Alerts", or "Alerts, 5 need attention".
     [[nodiscard]] static QString accessibleLabel(const QString& label, int count);
-    // Draws the pill with its left edge near `anchor` (the icon's top right corner).
-    static void paint(QPainter& painter, QPointF anchor, const QString& text);
+    // The pill at the top right corner of the icon drawn in `icon`: over the glyph's empty corner and
+    // beside its body, never over the bell itself; moved in as far as needed to stay inside `bounds`.
+    [[nodiscard]] static QRectF besideIcon(const QRectF& icon, const QString& text, const QRectF& bounds);
+    // The pill ending at `right`, centred on `centreY` (after a destination's label).
+    [[nodiscard]] static QRectF trailing(qreal right, qreal centreY, const QString& text);
+    // Draws the pill with its count; nothing for an empty text.
+    static void paint(QPainter& painter, const QRectF& pill, const QString& text);
 };

@@ -80,5 +80,6 @@ void NavItem::paintEvent(QPaintEvent*) {
     p.setPen(colour);
     p.drawText(QRectF(3, top + kIcon + 2, width() - 6, 18), Qt::AlignHCenter | Qt::AlignTop, m_label);
 
-    NavBadge::paint(p, iconPos + QPointF(kIcon, 0), badgeText());
+    const QString badge = badgeText();
+    NavBadge::paint(p, NavBadge::besideIcon(QRectF(iconPos, QSizeF(kIcon, kIcon)), badge, rect()), badge);
 }

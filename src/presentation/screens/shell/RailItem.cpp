@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 RailItem::RailItem(Glyph icon, const QString& label, bool extended, QWidget* parent)
     : QAbstractButton(parent)
     , m_icon(icon)
@@ -58,7 +60,9 @@ void RailItem::paintEvent(QPaintEvent*) {
     QColor indicator = Qt::white;
     indicator.setAlphaF(m_selected ? 0.14f : (m_hover || hasFocus() ? 0.06f : 0.0f));
     constexpr int kIcon = 22;
+    const QString badge = badgeText();
     QPointF iconPos;
+    QRectF badgeRect;
     if (m_extended) {
         const QRectF pill = QRectF(rect()).adjusted(10, 3, -10, -3);
         p.setPen(Qt::NoPen);
@@ -69,9 +73,16 @@ void RailItem::paintEvent(QPaintEvent*) {
             p.drawRoundedRect(QRectF(pill.left() + 6, pill.center().y() - 8, 3, 16), 1.5, 1.5);
         }
         iconPos = QPointF(pill.left() + 18, (height() - kIcon) / 2.0);
+        // The count closes the row, after the label.
+        qreal textRight = pill.right() - 8;
+        if (!badge.isEmpty()) {
+            badgeRect = NavBadge::trailing(pill.right() - 12, pill.center().y(), badge);
+            textRight = badgeRect.left() - 8;
+        }
         p.setFont(AppTheme::bodyFont(14, m_selected ? 700 : 600));
         p.setPen(m_selected ? QColor(Qt::white) : AppTheme::onNavyMuted);
-        const QRectF text(iconPos.x() + kIcon + 14, 0, pill.right() - iconPos.x() - kIcon - 22, height());
+        const qreal textLeft = iconPos.x() + kIcon + 14;
+        const QRectF text(textLeft, 0, std::max<qreal>(0, textRight - textLeft), height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(p.font()).elidedText(m_label, Qt::ElideRight, qRound(text.width())));
     } else {
@@ -85,7 +96,8 @@ void RailItem::paintEvent(QPaintEvent*) {
         p.setPen(m_selected ? QColor(Qt::white) : AppTheme::onNavyMuted);
         p.drawText(QRectF(2, pill.bottom() + 3, width() - 4, 18), Qt::AlignHCenter | Qt::AlignTop,
                    QFontMetrics(font).elidedText(m_label, Qt::ElideRight, width() - 4));
+        badgeRect = NavBadge::besideIcon(QRectF(iconPos, QSizeF(kIcon, kIcon)), badge, rect());
     }
     p.drawPixmap(iconPos, AppIcons::pixmap(m_icon, iconColour, kIcon, devicePixelRatioF()));
-    NavBadge::paint(p, iconPos + QPointF(kIcon, 0), badgeText());
+    NavBadge::paint(p, badgeRect, badge);
 }

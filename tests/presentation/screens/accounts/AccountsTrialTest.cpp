@@ -1,5 +1,6 @@
 // End to end on the trial server, through the screens: a customer added from the checkout's picker,
-// a credit bill for them, "Mark as paid" on that bill, and the bill paid.
+// a credit bill for them, "Mark as paid" on that bill, and the bill paid; a purchase paid in part
+// through "Pay supplier", returned to the supplier in part, or cancelled.
 #include "AccountsFixture.h"
 
 #include "domain/BalanceText.h"
@@ -118,6 +119,8 @@ protected:
                          : 0;
         return units;
     }
+
+    DocResult<Purchase> purchaseFromANewSupplier(const QString& n, const QString& batchNo);
 
     std::unique_ptr<trial::TrialServer> m_trial;
 };
@@ -307,21 +310,21 @@ TEST_F(AccountsTrialTest, ASaleReturnFromBillDetailBringsTheStockBackWithItsCred
     EXPECT_FALSE(detail->bill()->canReturn());
 }
 
-TEST_F(AccountsTrialTest, ASupplierReturnAndACancelTakeThePurchasesStockOutOnce) {
-    stockOnTheServer();
-    const auto sync = runningSync();
+// A purchase from a new supplier: four strips of Dolo 650 (and one free) at ₹24 a strip with 12 % GST on
+// top, in batch `batchNo`: taxable 9600, CGST and SGST 576 each, 10752 rounded to ₹108.00.
+DocResult<Purchase> AccountsTrialTest::purchaseFromANewSupplier(const QString& n, const QString& batchNo) {
     const QString productId = m_stock->medicines().front().productId;
     Json supplier{{"type", "supplier"},         {"name", "Apex Pharma"}, {"phone", nullptr},
                   {"gstin", nullptr},           {"state_code", nullptr}, {"address", nullptr},
                   {"opening_balance_paise", 0}, {"notes", nullptr}};
-    supplier["id"] = QStringLiteral("sup-%1").arg(1).toStdString();
-    ASSERT_TRUE(awaitTask(m_accounting->saveParty(supplier, std::nullopt)).ok());
-    const Json purchase{{"id", QStringLiteral("pur-%1").arg(1).toStdString()},
+    supplier["id"] = QStringLiteral("sup-%1").arg(n).toStdString();
+    EXPECT_TRUE(awaitTask(m_accounting->saveParty(supplier, std::nullopt)).ok());
+    const Json purchase{{"id", QStringLiteral("pur-%1").arg(n).toStdString()},
                         {"party_id", supplier["id"]},
-                        {"supplier_invoice_no", "APX/77"},
+                        {"supplier_invoice_no", QStringLiteral("APX/%1").arg(n).toStdString()},
                         {"invoice_date", "2026-03-09"},
                         {"lines", Json::array({Json{{"product_id", productId.toStdString()},
-                                                    {"batch_no", "APX77"},
+                                                    {"batch_no", batchNo.toStdString()},
                                                     {"expiry_date", "2028-01-31"},
                                                     {"qty", 4},
                                                     {"free_qty", 1},
@@ -329,11 +332,21 @@ TEST_F(AccountsTrialTest, ASupplierReturnAndACancelTakeThePurchasesStockOutOnce)
                                                     {"rate_paise", 2400},
                                                     {"mrp_paise", 3340},
                                                     {"gst_rate_bp", 1200}}})}};
-    const DocResult<Purchase> made = awaitTask(m_accounting->createPurchase(purchase));
+    return awaitTask(m_accounting->createPurchase(purchase));
+}
+
+TEST_F(AccountsTrialTest, ASupplierReturnKeepsThePurchaseAndACancelTakesAnotherOutOnce) {
+    stockOnTheServer();
+    const auto sync = runningSync();
+    const DocResult<Purchase> made = purchaseFromANewSupplier(QStringLiteral("77"), QStringLiteral("APX77"));
     ASSERT_TRUE(made.ok());
+    const DocResult<Purchase> mistake =
+        purchaseFromANewSupplier(QStringLiteral("78"), QStringLiteral("APX78"));
+    ASSERT_TRUE(mistake.ok());
     awaitTask(sync->syncNow());
     awaitTask(m_stock->load());
     ASSERT_EQ(localUnits(QStringLiteral("APX77")), 75);
+    ASSERT_EQ(localUnits(QStringLiteral("APX78")), 75);
 
     auto* detail =
         qobject_cast<PurchaseDetailScreen*>(m_registry->create(ScreenId::PurchaseDetail, made.value->id));
@@ -355,18 +368,88 @@ TEST_F(AccountsTrialTest, ASupplierReturnAndACancelTakeThePurchasesStockOutOnce)
                detail->purchase()->items.front().returnedQty == 1;
     }));
 
+    // Its debit note stands, so the purchase does too.
     spawn(detail, detail->cancel());
     ASSERT_TRUE(waitUntil(
         [&] { return topPage()->findChild<QWidget*>(QStringLiteral("confirmCancel")) != nullptr; }));
     click(QStringLiteral("confirmCancel"));
-    ASSERT_TRUE(waitUntil([&] { return detail->purchase() && detail->purchase()->cancelled; }));
-    EXPECT_EQ(serverUnits(QStringLiteral("APX77")), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        return barText() == QStringLiteral("This purchase can't be cancelled: goods from it went back to the "
+                                           "supplier on a debit note. Return the rest of its goods instead.");
+    }));
+    EXPECT_FALSE(detail->purchase()->cancelled);
+    EXPECT_EQ(serverUnits(QStringLiteral("APX77")), 60);
+    m_nav->popRoute(detail);
+
+    // The other, entered by mistake, is cancelled: its stock leaves once.
+    auto* wrong =
+        qobject_cast<PurchaseDetailScreen*>(m_registry->create(ScreenId::PurchaseDetail, mistake.value->id));
+    ASSERT_NE(wrong, nullptr);
+    openPage<bool>(wrong, 1280, 900, 960);
+    ASSERT_TRUE(waitUntil([&] { return wrong->purchase().has_value(); }));
+    spawn(wrong, wrong->cancel());
+    ASSERT_TRUE(waitUntil(
+        [&] { return topPage()->findChild<QWidget*>(QStringLiteral("confirmCancel")) != nullptr; }));
+    click(QStringLiteral("confirmCancel"));
+    ASSERT_TRUE(waitUntil([&] { return wrong->purchase() && wrong->purchase()->cancelled; }));
+    EXPECT_EQ(serverUnits(QStringLiteral("APX78")), 0);
     // The sync the cancel started brings the batch's new quantity onto the device.
-    ASSERT_TRUE(waitUntil([&] { return localUnits(QStringLiteral("APX77")) == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return localUnits(QStringLiteral("APX78")) == 0; }));
     awaitTask(sync->syncNow());
     awaitTask(m_stock->load());
-    EXPECT_EQ(localUnits(QStringLiteral("APX77")), 0) << "taken out once";
+    EXPECT_EQ(localUnits(QStringLiteral("APX78")), 0) << "taken out once";
+    EXPECT_EQ(localUnits(QStringLiteral("APX77")), 60);
     EXPECT_EQ(localUnits(QStringLiteral("DL2407")), 30) << "other stock untouched";
+}
+
+TEST_F(AccountsTrialTest, PaySupplierPaysThePurchaseInPartAndTheSupplierOwesTheRest) {
+    stockOnTheServer();
+    const DocResult<Purchase> made = purchaseFromANewSupplier(QStringLiteral("90"), QStringLiteral("APX90"));
+    ASSERT_TRUE(made.ok());
+    const QString supplierId = made.value->partyId;
+    auto* detail =
+        qobject_cast<PurchaseDetailScreen*>(m_registry->create(ScreenId::PurchaseDetail, made.value->id));
+    ASSERT_NE(detail, nullptr);
+    openPage<bool>(detail, 1280, 900, 960);
+    const auto pill = [&] {
+        auto* state = detail->findChild<StatusPill*>(QStringLiteral("purchaseStatus"));
+        return state ? state->text() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return pill() == QStringLiteral("₹108.00 to pay"); }));
+
+    click(QStringLiteral("paySupplier"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PaymentScreen*>(topPage()) != nullptr; }));
+    auto* payment = qobject_cast<PaymentScreen*>(topPage());
+    ASSERT_TRUE(payment->doc().has_value()) << "the purchase is preselected";
+    EXPECT_EQ(payment->doc()->id, made.value->id);
+    EXPECT_EQ(payment->doc()->outstandingPaise, 10800);
+    auto* amount = topPage()->findChild<QLineEdit*>(QStringLiteral("paymentAmount"));
+    amount->clear();
+    QTest::keyClicks(amount, QStringLiteral("50"));
+    click(QStringLiteral("savePayment"));
+    ASSERT_TRUE(waitUntil([&] { return topPage() == detail; }));
+    ASSERT_TRUE(waitUntil([&] { return pill() == QStringLiteral("₹58.00 to pay"); }))
+        << "₹108.00 less the ₹50.00 paid against it";
+    EXPECT_EQ(detail->purchase()->outstandingPaise, 5800);
+    ASSERT_NE(detail->findChild<QWidget*>(QStringLiteral("paySupplier")), nullptr);
+    m_nav->popRoute(detail);
+
+    // The supplier's page: ₹58.00 to pay, all of it on that purchase.
+    auto* supplier =
+        new PartyDetailScreen(supplierId, *m_accounting, *m_auth, m_clock, *m_registry,
+                              AccountingShare(PlatformSeams{}, m_db.filePath(QStringLiteral("share"))));
+    openPage<bool>(supplier, 1280, 900, 960);
+    ASSERT_TRUE(
+        waitUntil([&] { return supplier->detail() && supplier->ledger() && !supplier->isLoading(); }));
+    EXPECT_EQ(supplier->detail()->party.balancePaise, -5800);
+    ASSERT_EQ(supplier->detail()->openDocuments.size(), 1);
+    EXPECT_FALSE(supplier->detail()->openDocuments.front().isBill());
+    EXPECT_EQ(supplier->detail()->openDocuments.front().outstandingPaise, 5800);
+    EXPECT_EQ(supplier->ledger()->closingPaise, -5800);
+    const QStringList shown = texts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Purchase APX/90 · 09 Mar 2026")) &&
+                shown.contains(QStringLiteral("₹58.00")))
+        << "still due: " << shown.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST_F(PaymentScreenTest, TheDirectionChoosesTheDocumentsOnOffer) {
     EXPECT_EQ(against()->currentIndex(), 0) << "the chosen bill is gone";
     EXPECT_EQ(amount()->text(), QStringLiteral("700")) << "the amount stays as typed";
     choose(1);
-    EXPECT_EQ(amount()->text(), QStringLiteral("9000.00"));
+    EXPECT_EQ(amount()->text(), QStringLiteral("700")) << "a typed amount stays";
     setAmount(QStringLiteral("12"));
     choose(0);
     EXPECT_EQ(amount()->text(), QStringLiteral("12")) << "on account keeps the amount";
@@ -165,6 +165,39 @@ TEST_F(PaymentScreenTest, TheDirectionChoosesTheDocumentsOnOffer) {
         ASSERT_TRUE(waitUntil([&] { return m_closing->done; }));
         EXPECT_EQ(m_closing->value, std::optional<bool>(true));
     }
+}
+
+// The screen fills the amount only while the field is empty or holds what it filled in itself: a
+// typed amount is what the user means to record, whichever document it then goes against.
+TEST_F(PaymentScreenTest, ChoosingADocumentKeepsATypedAmount) {
+    answerRecorded();
+    openPayment(true, mixedDocs(), std::nullopt);
+    EXPECT_EQ(amount()->text(), QString());
+    choose(2);
+    EXPECT_EQ(amount()->text(), QStringLiteral("500.00")) << "an empty field takes what is due";
+    choose(1);
+    EXPECT_EQ(amount()->text(), QStringLiteral("1234.50")) << "the screen's own figure follows the choice";
+    choose(0);
+    EXPECT_EQ(amount()->text(), QStringLiteral("1234.50"));
+    choose(2);
+    EXPECT_EQ(amount()->text(), QStringLiteral("500.00"));
+    setAmount(QStringLiteral("100"));
+    choose(1);
+    EXPECT_EQ(amount()->text(), QStringLiteral("100"));
+    save();
+    const Json body = sent(1);
+    EXPECT_EQ(body["amount_paise"], 10000);
+    EXPECT_EQ(body["bill_id"], "bill-1");
+    ASSERT_TRUE(waitUntil([&] { return m_closing->done; }));
+
+    // Typed over the amount filled on opening: it stays too.
+    openPayment(true, mixedDocs(), QStringLiteral("bill-1"));
+    setAmount(QStringLiteral("227"));
+    choose(2);
+    EXPECT_EQ(amount()->text(), QStringLiteral("227"));
+    setAmount(QString());
+    choose(1);
+    EXPECT_EQ(amount()->text(), QStringLiteral("1234.50"));
 }
 
 TEST_F(PaymentScreenTest, TheAmountIsCheckedBeforeAnythingIsSent) {

@@ -314,6 +314,38 @@ TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOne
     EXPECT_TRUE(listRequests().empty()) << "nothing past the last page";
 }
 
+// A later page that fails is asked for again on the next scroll, not at once: a server that keeps
+// failing must not receive the same request over and over while the list sits near its end.
+TEST_F(PurchasesScreenTest, AFailingLaterPageIsAskedForAgainOnlyOnTheNextScroll) {
+    std::atomic<bool> down{false};
+    m_server.on("GET", "/purchases", [&down](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page > 1 && down)
+            return FakeReply::json(503, {{"message", "Down for upkeep"}});
+        return FakeReply::json(200, purchasePage("m", page, 3, 20));
+    });
+    openList();
+    ASSERT_TRUE(settled(1));
+    down = true;
+    m_server.clearRequests();
+    QScrollBar* bar = m_list->view()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(settled(1));
+    QTest::qWait(300);
+    EXPECT_EQ(listRequests().size(), 1u) << "asked again with no scroll";
+    EXPECT_EQ(m_list->model().rowCount(), 20);
+
+    bar->setValue(bar->maximum() - 10);
+    ASSERT_TRUE(settled(2));
+    QTest::qWait(300);
+    EXPECT_EQ(listRequests().size(), 2u);
+    EXPECT_EQ(listRequests().back().queryValue("page"), std::optional<std::string>("2"));
+
+    down = false;
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 40 && !m_list->isLoading(); }));
+}
+
 TEST_F(PurchasesScreenTest, AFailedFirstPageShowsTheNoticeAndTryAgainReloads) {
     std::atomic<int> status{0};
     m_server.on("GET", "/purchases", [&status](const RecordedRequest&) {

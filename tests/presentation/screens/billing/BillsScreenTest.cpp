@@ -329,6 +329,41 @@ TEST_F(BillsScreenTest, PagesFollowTheScrollAndAFailedLaterPageKeepsTheRows) {
     EXPECT_TRUE(m_bills->view()->isVisible());
 }
 
+// A later page that fails is asked for again on the next scroll, not by itself: the list hiding its
+// loading line at its very end must not move the scroll position and so ask once more.
+TEST_F(BillsScreenTest, AFailingLaterPageIsAskedForAgainOnlyOnTheNextScroll) {
+    std::atomic<bool> down{false};
+    m_server.on("GET", "/bills", [&down](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page > 1 && down)
+            return FakeReply::json(500, {{"message", "Server error"}}).after(std::chrono::milliseconds(200));
+        return FakeReply::json(200, pageOf("p", page, 3, 30));
+    });
+    for (const int width : {1200, 600}) {
+        SCOPED_TRACE(width);
+        down = false;
+        openBills(width);
+        ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+        ASSERT_TRUE(settle());
+        down = true;
+        m_server.clearRequests();
+        scrollToEnd();
+        ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+        // Still at the end while the page loads.
+        scrollToEnd();
+        ASSERT_TRUE(settle());
+        QTest::qWait(300);
+        EXPECT_EQ(listRequests().size(), 1u) << "asked again with no scroll";
+        EXPECT_EQ(m_bills->model().rowCount(), 30);
+        QScrollBar* bar = m_bills->view()->verticalScrollBar();
+        bar->setValue(bar->value() - 10);
+        ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 2; }));
+        ASSERT_TRUE(settle());
+        m_nav->popRoute(m_bills);
+        QApplication::processEvents();
+    }
+}
+
 // The desktop rows are a DeskTable over the bills' six columns (the phone keeps its list of tiles): a
 // click on a row and Enter on the current row open that bill, the headings do not sort (the server's
 // order stays), a row is read out once, and the bills' own cells (the payment pills, the struck-through

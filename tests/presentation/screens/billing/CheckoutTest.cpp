@@ -315,7 +315,7 @@ TEST_F(CheckoutTest, ShortStockAndUnavailableBatchesCorrectTheCart) {
                 FakeReply::json(422, {{"error", "insufficient_stock"},
                                       {"lines",
                                        {{{"batch_id", id},
-                                         {"name", "Benadryl"},
+                                         {"name", "Cough %2 Syrup"},
                                          {"batch_no", "BN5521"},
                                          {"requested_units", 4},
                                          {"available_units", 1}}}}}));
@@ -323,7 +323,9 @@ TEST_F(CheckoutTest, ShortStockAndUnavailableBatchesCorrectTheCart) {
     DialogCard* card = dialog();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(textsOn(card).contains("Not enough stock"));
-    EXPECT_TRUE(textsOn(card).contains("Benadryl (BN5521): only 1 left (bill needs 4)"));
+    // The name as sent, its "%2" untouched by the figures after it.
+    EXPECT_TRUE(textsOn(card).contains("Cough %2 Syrup (BN5521): only 1 left (bill needs 4)"))
+        << textsOn(card).join('|').toStdString();
     pressDialogButton("OK");
     EXPECT_EQ(m_screen->cart().available(item(0)), 1);
     EXPECT_TRUE(m_screen->cart().problem().has_value());

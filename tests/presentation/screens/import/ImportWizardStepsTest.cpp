@@ -199,7 +199,7 @@ TEST_F(ImportWizardFixture, OnlySheetsWithDataAreOfferedEachWithItsRowCount) {
                            QStringLiteral("01/15/2026"), QStringLiteral("4")},
                           {QStringLiteral("Benadryl"), QStringLiteral("BN2"), QStringLiteral("11/30/2027"),
                            QStringLiteral("02/20/2026"), QStringLiteral("6")}}},
-                        {QStringLiteral("Injections"), medicineRows(1, QStringLiteral("Inj "))}})));
+                        {QStringLiteral("Injections %2"), medicineRows(1, QStringLiteral("Inj "))}})));
     ASSERT_EQ(m_wizard->step(), Step::header);
     ASSERT_EQ(m_wizard->sheets().size(), 3);
     DropDown* sheets = headerStep()->sheetChoice();
@@ -207,7 +207,8 @@ TEST_F(ImportWizardFixture, OnlySheetsWithDataAreOfferedEachWithItsRowCount) {
     QStringList items;
     for (int i = 0; i < sheets->count(); ++i)
         items << sheets->itemText(i);
-    EXPECT_EQ(items, (QStringList{"Tablets (4 rows)", "Syrups (2 rows)", "Injections (2 rows)"}));
+    // A "%2" in a sheet's name stays as it is, whatever figure follows.
+    EXPECT_EQ(items, (QStringList{"Tablets (4 rows)", "Syrups (2 rows)", "Injections %2 (2 rows)"}));
     EXPECT_EQ(find<WizardStepBar>(QStringLiteral("stepBar"))->subtitle(),
               QStringLiteral("three.xlsx · Tablets"));
     EXPECT_EQ(m_wizard->headerRow(), 0);
