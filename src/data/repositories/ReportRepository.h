@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -16,6 +17,16 @@
 
 class DatabaseHelper;
 class SqliteConnection;
+
+// The lines of `parts` in order, as one list (for statements that share lines).
+template <size_t... N>
+constexpr std::array<std::string_view, (N + ...)>
+joinedSqlLines(const std::array<std::string_view, N>&... parts) {
+    std::array<std::string_view, (N + ...)> lines{};
+    size_t at = 0;
+    ((std::copy(parts.begin(), parts.end(), lines.begin() + at), at += N), ...);
+    return lines;
+}
 
 // The reports' read-only queries over the local database: the stock of every live batch at the end
 // of a day (or now), and every expiry write-off recorded so far. It never writes, keeps no state
@@ -32,8 +43,8 @@ class SqliteConnection;
 // the answers are the same, only slower.
 class ReportRepository {
 public:
-    // Each statement is these lines joined by line breaks.
-    static constexpr std::array<std::string_view, 11> kStockAsOfLines{
+    // A batch's row and its stock now: the server's figure plus the movements it has not counted.
+    static constexpr std::array<std::string_view, 7> kStockColumnLines{
         "SELECT b.id AS batch_id, b.product_id AS product_id, p.name AS name,",
         "p.manufacturer AS brand, p.category AS category, b.batch_no AS batch_no,",
         "p.unit AS unit, p.pack_size AS pack_size, b.expiry_date AS expiry_date,",
@@ -41,24 +52,22 @@ public:
         "b.server_qty_units",
         "+ IFNULL((SELECT SUM(m.delta_units) FROM inv_movements m",
         "WHERE m.batch_id = b.id AND m.synced = 0), 0)",
-        "- IFNULL((SELECT SUM(m.delta_units) FROM inv_movements m",
-        "WHERE m.batch_id = b.id AND m.occurred_at >= ?), 0) AS qty",
+    };
+    static constexpr std::array<std::string_view, 2> kStockFromLines{
         "FROM batches b JOIN products p ON p.id = b.product_id",
         "WHERE b.is_deleted = 0 AND p.is_deleted = 0",
     };
+    // Each statement is these lines joined by line breaks. The stock at a cutoff: the stock now less
+    // the movements from the cutoff on.
+    static constexpr std::array kStockAsOfLines = joinedSqlLines(
+        kStockColumnLines,
+        std::array<std::string_view, 2>{"- IFNULL((SELECT SUM(m.delta_units) FROM inv_movements m",
+                                        "WHERE m.batch_id = b.id AND m.occurred_at >= ?), 0) AS qty"},
+        kStockFromLines);
     // The current stock: the same rows without the sum of the movements after a cutoff, which is
     // nothing when the cutoff is kNoCutoff.
-    static constexpr std::array<std::string_view, 9> kStockNowLines{
-        "SELECT b.id AS batch_id, b.product_id AS product_id, p.name AS name,",
-        "p.manufacturer AS brand, p.category AS category, b.batch_no AS batch_no,",
-        "p.unit AS unit, p.pack_size AS pack_size, b.expiry_date AS expiry_date,",
-        "b.mrp_paise AS mrp_paise, b.purchase_rate_paise AS cost_paise,",
-        "b.server_qty_units",
-        "+ IFNULL((SELECT SUM(m.delta_units) FROM inv_movements m",
-        "WHERE m.batch_id = b.id AND m.synced = 0), 0) AS qty",
-        "FROM batches b JOIN products p ON p.id = b.product_id",
-        "WHERE b.is_deleted = 0 AND p.is_deleted = 0",
-    };
+    static constexpr std::array kStockNowLines =
+        joinedSqlLines(kStockColumnLines, std::array<std::string_view, 1>{"AS qty"}, kStockFromLines);
     static constexpr std::array<std::string_view, 10> kWriteOffLines{
         "SELECT m.batch_id AS batch_id, m.product_id AS product_id, p.name AS name,",
         "p.category AS category, p.unit AS unit, p.pack_size AS pack_size,",
