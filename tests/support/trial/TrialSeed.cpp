@@ -157,52 +157,6 @@ Spread spreadOf(size_t i) {
     }
 }
 
-Json productRow(const Json& entry, const Generic& g, const QDateTime& now) {
-    return Json{{"id", newId()},
-                {"name", entry["name"]},
-                {"manufacturer", entry["manufacturer"]},
-                {"category", g.category},
-                {"composition", nullptr},
-                {"unit", g.unit},
-                {"pack_size", g.packSize},
-                {"hsn", g.hsn},
-                {"gst_rate_bp", g.gstRateBp},
-                {"barcode", entry["barcode"]},
-                {"low_stock_threshold_units", 10},
-                {"discount_bp", 0},
-                {"master_id", nullptr},
-                {"notes", nullptr},
-                {"edit_version", 1},
-                {"updated_at", isoUtc(now)},
-                {"deleted_at", nullptr}};
-}
-
-void addBatch(Stock& stock, const Json& product, const std::string& batchNo, const QDate& expiry,
-              qint64 mrpPaise, qint64 qtyUnits, const QDateTime& now) {
-    const std::string batchId = newId();
-    stock.put("batches", Json{{"id", batchId},
-                              {"product_id", product["id"]},
-                              {"batch_no", batchNo},
-                              {"expiry_date", ymd(expiry)},
-                              {"mfg_date", ymd(expiry.addMonths(-24))},
-                              {"mrp_paise", mrpPaise},
-                              {"purchase_rate_paise", mrpPaise * 72 / 100},
-                              {"qty_units", qtyUnits},
-                              {"edit_version", 1},
-                              {"updated_at", isoUtc(now)},
-                              {"deleted_at", nullptr}});
-    if (qtyUnits == 0)
-        return;
-    stock.put("stock_movements", Json{{"id", newId()},
-                                      {"batch_id", batchId},
-                                      {"product_id", product["id"]},
-                                      {"delta_units", qtyUnits},
-                                      {"reason", "opening"},
-                                      {"ref_type", nullptr},
-                                      {"ref_id", nullptr},
-                                      {"occurred_at", isoUtc(now.addDays(-40))}});
-}
-
 } // namespace
 
 const std::vector<Json>& catalogue() {
@@ -228,6 +182,51 @@ const std::vector<Json>& catalogue() {
     return entries;
 }
 
+Json trialProductRow(const TrialProduct& product, const QDateTime& now) {
+    return Json{{"id", newId()},
+                {"name", product.name},
+                {"manufacturer", product.manufacturer},
+                {"category", product.category},
+                {"composition", nullptr},
+                {"unit", product.unit},
+                {"pack_size", product.packSize},
+                {"hsn", product.hsn},
+                {"gst_rate_bp", product.gstRateBp},
+                {"barcode", product.barcode},
+                {"low_stock_threshold_units", 10},
+                {"discount_bp", 0},
+                {"master_id", nullptr},
+                {"notes", nullptr},
+                {"edit_version", 1},
+                {"updated_at", isoUtc(now)},
+                {"deleted_at", nullptr}};
+}
+
+void addTrialBatch(Stock& stock, const Json& product, const TrialBatch& batch, const QDateTime& now) {
+    const std::string batchId = newId();
+    stock.put("batches", Json{{"id", batchId},
+                              {"product_id", product["id"]},
+                              {"batch_no", batch.batchNo},
+                              {"expiry_date", ymd(batch.expiry)},
+                              {"mfg_date", ymd(batch.expiry.addMonths(-24))},
+                              {"mrp_paise", batch.mrpPaise},
+                              {"purchase_rate_paise", batch.purchaseRatePaise},
+                              {"qty_units", batch.qtyUnits},
+                              {"edit_version", 1},
+                              {"updated_at", isoUtc(now)},
+                              {"deleted_at", nullptr}});
+    if (batch.qtyUnits == 0)
+        return;
+    stock.put("stock_movements", Json{{"id", newId()},
+                                      {"batch_id", batchId},
+                                      {"product_id", product["id"]},
+                                      {"delta_units", batch.qtyUnits},
+                                      {"reason", "opening"},
+                                      {"ref_type", nullptr},
+                                      {"ref_id", nullptr},
+                                      {"occurred_at", isoUtc(batch.openedAt)}});
+}
+
 void seedTrialAccount(Store& store, const QDateTime& now) {
     Account& account = store.addAccount("Asha Kulkarni", kSeedEmail, kSeedPassword, "+91 98220 12345");
     account.shop = seedShop(kSeedEmail);
@@ -236,33 +235,38 @@ void seedTrialAccount(Store& store, const QDateTime& now) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const Json& entry = entries[i];
         const Generic& generic = kGenerics[i / kMakersPerGeneric];
-        const Json product = account.stock.put("products", productRow(entry, generic, now)).row;
+        const TrialProduct fields{entry["name"],     entry["manufacturer"], generic.category,
+                                  generic.unit,      generic.packSize,      generic.hsn,
+                                  generic.gstRateBp, entry["barcode"]};
+        const Json product = account.stock.put("products", trialProductRow(fields, now)).row;
         const qint64 mrp = std::llround(entry["price"].get<double>() * 100);
         const std::string batchNo = std::string(1, char('A' + i % 26)) + std::to_string(24000 + i * 7);
         const int pack = generic.packSize;
-        const auto day = [&](int n) {
-            return today.addDays(n);
+        const QDateTime openedAt = now.addDays(-40);
+        // A batch of the product expiring `days` from today, at `mrpPaise`, holding `qty`.
+        const auto addBatch = [&](const std::string& no, int days, qint64 mrpPaise, qint64 qty) {
+            addTrialBatch(account.stock, product,
+                          {no, today.addDays(days), mrpPaise, mrpPaise * 72 / 100, qty, openedAt}, now);
         };
         switch (spreadOf(i)) {
         case Spread::Expired:
-            addBatch(account.stock, product, batchNo, day(-5 - int(i % 90)), mrp, pack * int(2 + i % 4), now);
+            addBatch(batchNo, -5 - int(i % 90), mrp, pack * int(2 + i % 4));
             break;
         case Spread::Expiring:
-            addBatch(account.stock, product, batchNo, day(4 + int(i % 25)), mrp, pack * int(1 + i % 3), now);
+            addBatch(batchNo, 4 + int(i % 25), mrp, pack * int(1 + i % 3));
             break;
         case Spread::Low:
-            addBatch(account.stock, product, batchNo, day(300 + int(i % 200)), mrp, 3 + qint64(i % 6), now);
+            addBatch(batchNo, 300 + int(i % 200), mrp, 3 + qint64(i % 6));
             break;
         case Spread::Out:
-            addBatch(account.stock, product, batchNo, day(400), mrp, 0, now);
+            addBatch(batchNo, 400, mrp, 0);
             break;
         case Spread::Healthy:
-            addBatch(account.stock, product, batchNo, day(180 + int(i * 37 % 900)), mrp,
-                     std::max<qint64>(pack * qint64(4 + i % 30), 24 + qint64(i % 40)), now);
+            addBatch(batchNo, 180 + int(i * 37 % 900), mrp,
+                     std::max<qint64>(pack * qint64(4 + i % 30), 24 + qint64(i % 40)));
             // Every seventh healthy product also holds an older batch, first out.
             if (i % 7 == 1)
-                addBatch(account.stock, product, batchNo + "B", day(60 + int(i % 50)), mrp * 95 / 100,
-                         pack * qint64(2 + i % 5), now);
+                addBatch(batchNo + "B", 60 + int(i % 50), mrp * 95 / 100, pack * qint64(2 + i % 5));
             break;
         }
     }

@@ -29,6 +29,33 @@ inline const std::string kResetCode = "246810";
 // "pack_size" (as printed), "barcode", "hsn", "gst_rate_bp".
 [[nodiscard]] const std::vector<Json>& catalogue();
 
+// A product of the server's stock as the seed writes it: the values of its texts and figures.
+struct TrialProduct {
+    Json name;
+    Json manufacturer;
+    Json category;
+    Json unit;
+    Json packSize;
+    Json hsn;
+    Json gstRateBp;
+    Json barcode;
+};
+// The product's server row with a new id, made and last edited `now`.
+[[nodiscard]] Json trialProductRow(const TrialProduct& product, const QDateTime& now);
+
+// A batch of the server's stock and its opening stock, which came in at `openedAt`.
+struct TrialBatch {
+    std::string batchNo;
+    QDate expiry; // made 24 months before
+    qint64 mrpPaise = 0;
+    qint64 purchaseRatePaise = 0;
+    qint64 qtyUnits = 0;
+    QDateTime openedAt;
+};
+// Puts the batch of `product` (its server row) into the stock with a new id, made `now`, and its
+// opening movement unless it holds no units.
+void addTrialBatch(Stock& stock, const Json& product, const TrialBatch& batch, const QDateTime& now);
+
 // Adds the seed account, its shop, its stock and its parties.
 void seedTrialAccount(Store& store, const QDateTime& now);
 
