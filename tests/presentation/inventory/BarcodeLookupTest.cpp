@@ -1,9 +1,9 @@
 #include "InventoryFixture.h"
 
 #include "core/Spawn.h"
-#include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/inventory/BarcodeLookup.h"
 #include "presentation/screens/inventory/ProductDetailScreen.h"
+#include "presentation/screens/medicine/AddEditMedicineScreen.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MessageBars.h"
 #include "support/Waiting.h"

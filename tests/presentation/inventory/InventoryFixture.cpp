@@ -2,8 +2,8 @@
 
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
-#include "presentation/screens/AddEditMedicineScreen.h"
 #include "presentation/screens/inventory/InventoryScreens.h"
+#include "presentation/screens/medicine/AddEditMedicineScreen.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/MessageBars.h"
 #include "support/Waiting.h"

@@ -1,4 +1,4 @@
-#include "presentation/screens/AddEditMedicineScreen.h"
+#include "presentation/screens/medicine/AddEditMedicineScreen.h"
 
 #include "core/AppConstants.h"
 #include "core/Clock.h"

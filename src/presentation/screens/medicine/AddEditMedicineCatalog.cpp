@@ -1,6 +1,6 @@
 // The catalogue side of the medicine form: the prefill from an entry, a chosen name suggestion and
 // the look-up of a submitted barcode.
-#include "presentation/screens/AddEditMedicineScreen.h"
+#include "presentation/screens/medicine/AddEditMedicineScreen.h"
 
 #include "core/Spawn.h"
 #include "presentation/screens/ScreenRegistry.h"

@@ -1,6 +1,6 @@
 // The actions of the medicine form: saving (checks, the duplicate question, the unit conversion),
 // deleting with an undo, the date pickers and "Scan invoice".
-#include "presentation/screens/AddEditMedicineScreen.h"
+#include "presentation/screens/medicine/AddEditMedicineScreen.h"
 
 #include "core/Clock.h"
 #include "core/Spawn.h"
