@@ -1,9 +1,9 @@
 #include "app/RootGate.h"
 
 #include "presentation/AppServices.h"
-#include "presentation/screens/MainShell.h"
 #include "presentation/screens/OnboardingScreen.h"
 #include "presentation/screens/auth/LoginScreen.h"
+#include "presentation/screens/shell/MainShell.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AuthService.h"

@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
-#include "presentation/screens/MainShell.h"
+#include "presentation/screens/shell/MainShell.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/SyncBadge.h"

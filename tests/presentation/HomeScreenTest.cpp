@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "screens/shell/ShellFixture.h"
 
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"

@@ -1,9 +1,9 @@
-#include "ShellFixture.h"
 #include "SyncIssueOf.h"
+#include "screens/shell/ShellFixture.h"
 
 #include "presentation/screens/HomeScreen.h"
-#include "presentation/screens/MainShell.h"
 #include "presentation/screens/SyncIssuesScreen.h"
+#include "presentation/screens/shell/MainShell.h"
 #include "presentation/screens/sync/SyncIssueCard.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/SyncBadge.h"

@@ -1,4 +1,4 @@
-#include "presentation/screens/MainShell.h"
+#include "presentation/screens/shell/MainShell.h"
 
 #include "core/Spawn.h"
 #include "presentation/screens/AccountSwitchDialogs.h"

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
 #include "presentation/screens/HomeScreen.h"
-#include "presentation/screens/MainShell.h"
 #include "presentation/screens/shell/BottomBar.h"
+#include "presentation/screens/shell/MainShell.h"
 #include "presentation/screens/shell/NavItem.h"
 #include "presentation/screens/shell/NavRail.h"
 #include "presentation/screens/shell/RailItem.h"

@@ -4,7 +4,7 @@
 
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
-#include "presentation/screens/MainShell.h"
+#include "presentation/screens/shell/MainShell.h"
 #include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/TempDatabase.h"
