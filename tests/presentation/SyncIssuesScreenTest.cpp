@@ -1,8 +1,8 @@
 #include "SyncIssueOf.h"
 #include "screens/shell/ShellFixture.h"
 
-#include "presentation/screens/HomeScreen.h"
 #include "presentation/screens/SyncIssuesScreen.h"
+#include "presentation/screens/home/HomeScreen.h"
 #include "presentation/screens/shell/MainShell.h"
 #include "presentation/screens/sync/SyncIssueCard.h"
 #include "presentation/widgets/MessageBars.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/screens/HomeFigures.h"
+#include "presentation/screens/home/HomeFigures.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presentation/screens/HomeFigures.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/home/HomeFigures.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "core/Spawn.h"
 #include "presentation/screens/AccountSwitchDialogs.h"
-#include "presentation/screens/HomeScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/home/HomeScreen.h"
 #include "presentation/screens/shell/BottomBar.h"
 #include "presentation/screens/shell/NavRail.h"
 #include "presentation/widgets/AdaptiveLayout.h"

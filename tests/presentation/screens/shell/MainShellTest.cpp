@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "presentation/screens/HomeScreen.h"
+#include "presentation/screens/home/HomeScreen.h"
 #include "presentation/screens/shell/BottomBar.h"
 #include "presentation/screens/shell/MainShell.h"
 #include "presentation/screens/shell/NavItem.h"

@@ -1,4 +1,4 @@
-#include "presentation/screens/HomeScreen.h"
+#include "presentation/screens/home/HomeScreen.h"
 
 #include "core/Clock.h"
 #include "core/Fmt.h"

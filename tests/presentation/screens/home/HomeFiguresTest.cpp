@@ -1,4 +1,4 @@
-#include "presentation/screens/HomeFigures.h"
+#include "presentation/screens/home/HomeFigures.h"
 
 #include "support/MedicineBuilder.h"
 #include "support/QtPrinters.h"

@@ -1,8 +1,8 @@
-#include "screens/shell/ShellFixture.h"
+#include "../shell/ShellFixture.h"
 
 #include "data/db/SqliteConnection.h"
 #include "data/repositories/MedicineRepository.h"
-#include "presentation/screens/HomeScreen.h"
+#include "presentation/screens/home/HomeScreen.h"
 #include "presentation/widgets/AlertCard.h"
 #include "presentation/widgets/DeskRowsView.h"
 #include "presentation/widgets/DeskTable.h"
