@@ -1,8 +1,8 @@
 #include "app/RootGate.h"
 
 #include "presentation/AppServices.h"
-#include "presentation/screens/OnboardingScreen.h"
 #include "presentation/screens/auth/LoginScreen.h"
+#include "presentation/screens/onboarding/OnboardingScreen.h"
 #include "presentation/screens/shell/MainShell.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"

@@ -5,7 +5,7 @@
 #include "app/AppStartup.h"
 #include "app/MainWindow.h"
 #include "app/StartupErrorWindow.h"
-#include "presentation/screens/OnboardingScreen.h"
+#include "presentation/screens/onboarding/OnboardingScreen.h"
 #include "presentation/screens/onboarding/SlidePager.h"
 
 #include "support/AwaitTask.h"

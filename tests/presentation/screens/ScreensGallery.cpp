@@ -1,10 +1,10 @@
 // Renders the first-run and sign-in pages to PNG files, in the light and the dark theme, at phone and
 // desktop widths, so their look can be reviewed as pictures:
 //   QT_QPA_PLATFORM=offscreen screens_gallery <folder>
-#include "presentation/screens/OnboardingScreen.h"
 #include "presentation/screens/auth/ForgotPasswordScreen.h"
 #include "presentation/screens/auth/LoginScreen.h"
 #include "presentation/screens/auth/SignupScreen.h"
+#include "presentation/screens/onboarding/OnboardingScreen.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/Navigator.h"
 #include "services/AuthService.h"

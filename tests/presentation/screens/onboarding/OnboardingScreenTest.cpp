@@ -1,4 +1,4 @@
-#include "presentation/screens/OnboardingScreen.h"
+#include "presentation/screens/onboarding/OnboardingScreen.h"
 
 #include "presentation/screens/onboarding/FittedPicture.h"
 #include "presentation/screens/onboarding/OnboardingSlide.h"
