@@ -1,10 +1,10 @@
 #include "ProfileFixture.h"
 
 #include "app/RootGate.h"
-#include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/profile/ChangePasswordDialog.h"
 #include "presentation/screens/profile/FeedbackDialog.h"
 #include "presentation/screens/profile/ProfileHeader.h"
+#include "presentation/screens/profile/ProfileScreen.h"
 #include "presentation/screens/profile/SupportActions.h"
 #include "presentation/screens/profile/SupportLink.h"
 #include "presentation/screens/profile/SupportMessages.h"

@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
-#include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/ScreenRegistry.h"
+#include "presentation/screens/profile/ProfileScreen.h"
 #include "presentation/screens/profile/SettingsRow.h"
 #include "presentation/screens/profile/StockDataActions.h"
 #include "presentation/widgets/MessageBars.h"

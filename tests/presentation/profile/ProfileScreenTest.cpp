@@ -1,8 +1,8 @@
 #include "ProfileFixture.h"
 
-#include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/profile/ProfileAvatar.h"
 #include "presentation/screens/profile/ProfileHeader.h"
+#include "presentation/screens/profile/ProfileScreen.h"
 #include "presentation/screens/profile/SettingsRow.h"
 #include "presentation/screens/profile/SettingsSection.h"
 #include "presentation/screens/profile/ToggleSwitch.h"

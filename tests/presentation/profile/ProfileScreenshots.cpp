@@ -1,9 +1,9 @@
 #include "ProfileFixture.h"
 
-#include "presentation/screens/ProfileScreen.h"
 #include "presentation/screens/profile/FeedbackDialog.h"
 #include "presentation/screens/profile/ProfileAvatar.h"
 #include "presentation/screens/profile/ProfileHeader.h"
+#include "presentation/screens/profile/ProfileScreen.h"
 #include "presentation/widgets/Navigator.h"
 #include "theme/AppTheme.h"
 

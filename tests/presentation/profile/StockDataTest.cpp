@@ -1,6 +1,6 @@
 #include "ProfileFixture.h"
 
-#include "presentation/screens/ProfileScreen.h"
+#include "presentation/screens/profile/ProfileScreen.h"
 #include "presentation/screens/profile/StockDataActions.h"
 #include "services/BackupService.h"
 #include "state/MedicineProvider.h"

@@ -1,4 +1,4 @@
-#include "presentation/screens/ProfileScreen.h"
+#include "presentation/screens/profile/ProfileScreen.h"
 
 #include "core/Spawn.h"
 #include "presentation/platform/FilePicker.h"
