@@ -1,6 +1,6 @@
 #include "presentation/widgets/SyncTexts.h"
-#include "SyncIssueOf.h"
 #include "presentation/screens/shell/NavBadge.h"
+#include "screens/sync/SyncIssueOf.h"
 #include "theme/AppTheme.h"
 
 #include "support/QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "presentation/widgets/SyncBadge.h"
 
-#include "presentation/screens/SyncIssuesScreen.h"
+#include "presentation/screens/sync/SyncIssuesScreen.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/SyncTexts.h"
 #include "presentation/widgets/TapTarget.h"

@@ -2,11 +2,11 @@
 
 #include "../DeskTableProbe.h"
 
-#include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/screens/inventory/FilterChips.h"
 #include "presentation/screens/inventory/InventoryScreen.h"
 #include "presentation/screens/inventory/ProductDetailScreen.h"
 #include "presentation/screens/inventory/ProductTable.h"
+#include "presentation/screens/sync/SyncIssuesScreen.h"
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"

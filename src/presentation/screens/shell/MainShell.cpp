@@ -1,11 +1,11 @@
 #include "presentation/screens/shell/MainShell.h"
 
 #include "core/Spawn.h"
-#include "presentation/screens/AccountSwitchDialogs.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/home/HomeScreen.h"
 #include "presentation/screens/shell/BottomBar.h"
 #include "presentation/screens/shell/NavRail.h"
+#include "presentation/screens/sync/AccountSwitchDialogs.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/MessageBars.h"

@@ -1,10 +1,10 @@
+#include "../shell/ShellFixture.h"
 #include "SyncIssueOf.h"
-#include "screens/shell/ShellFixture.h"
 
-#include "presentation/screens/SyncIssuesScreen.h"
 #include "presentation/screens/home/HomeScreen.h"
 #include "presentation/screens/shell/MainShell.h"
 #include "presentation/screens/sync/SyncIssueCard.h"
+#include "presentation/screens/sync/SyncIssuesScreen.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/SyncBadge.h"
 #include "presentation/widgets/TapTarget.h"

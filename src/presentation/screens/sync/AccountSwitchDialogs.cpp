@@ -1,4 +1,4 @@
-#include "presentation/screens/AccountSwitchDialogs.h"
+#include "presentation/screens/sync/AccountSwitchDialogs.h"
 
 #include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/MessageBars.h"

@@ -1,4 +1,4 @@
-#include "presentation/screens/SyncIssuesScreen.h"
+#include "presentation/screens/sync/SyncIssuesScreen.h"
 
 #include "core/Spawn.h"
 #include "presentation/screens/sync/SyncIssueCard.h"
