@@ -2,7 +2,7 @@
 
 #include "core/Timer.h"
 #include "data/models/Party.h"
-#include "presentation/screens/PartyPickRequest.h"
+#include "presentation/screens/accounts/PartyPickRequest.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
