@@ -5,7 +5,7 @@
 #include "data/db/SqliteConnection.h"
 #include "data/models/InvoiceScan.h"
 #include "data/repositories/MedicineRepository.h"
-#include "presentation/screens/import/InvoiceScanScreen.h"
+#include "presentation/screens/invoices/InvoiceScanScreen.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "services/InvoiceScanService.h"

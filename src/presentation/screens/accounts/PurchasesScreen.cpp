@@ -8,7 +8,7 @@
 #include "presentation/screens/accounts/AccountsPill.h"
 #include "presentation/screens/accounts/PurchaseRowDelegate.h"
 #include "presentation/screens/accounts/PurchasesListModel.h"
-#include "presentation/screens/import/InvoiceScanRequest.h"
+#include "presentation/screens/invoices/InvoiceScanRequest.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/BottomSheet.h"

@@ -6,8 +6,8 @@
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/accounts/PartyPicker.h"
 #include "presentation/screens/import/ImportWizardScreen.h"
-#include "presentation/screens/import/InvoiceScanScreen.h"
-#include "presentation/screens/import/SupplierBillsScreen.h"
+#include "presentation/screens/invoices/InvoiceScanScreen.h"
+#include "presentation/screens/invoices/SupplierBillsScreen.h"
 
 void registerImportScreens(ScreenRegistry& screens, std::shared_ptr<FilePicker> files,
                            TimerFactory makeTimer) {

@@ -1,7 +1,7 @@
 // The two ways a reviewed bill leaves InvoiceScanScreen: added to the local stock, or recorded as a
 // purchase on the server when a supplier is chosen; and closing its scan afterwards.
 
-#include "presentation/screens/import/InvoiceScanScreen.h"
+#include "presentation/screens/invoices/InvoiceScanScreen.h"
 
 #include "core/Clock.h"
 #include "core/Spawn.h"

@@ -1,9 +1,9 @@
-#include "presentation/screens/import/InvoiceLineEditor.h"
+#include "presentation/screens/invoices/InvoiceLineEditor.h"
 
 #include "core/Fmt.h"
 #include "core/Spawn.h"
-#include "presentation/screens/import/InvoiceLineTexts.h"
-#include "presentation/screens/import/ScanNotice.h"
+#include "presentation/screens/invoices/InvoiceLineTexts.h"
+#include "presentation/screens/invoices/ScanNotice.h"
 #include "presentation/screens/medicine/ChoiceField.h"
 #include "presentation/widgets/BottomSheet.h"
 #include "presentation/widgets/DatePicker.h"

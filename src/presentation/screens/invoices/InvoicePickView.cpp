@@ -1,6 +1,6 @@
-#include "presentation/screens/import/InvoicePickView.h"
+#include "presentation/screens/invoices/InvoicePickView.h"
 
-#include "presentation/screens/import/ScanNotice.h"
+#include "presentation/screens/invoices/ScanNotice.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "theme/AppTheme.h"

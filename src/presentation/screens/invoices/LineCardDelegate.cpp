@@ -1,7 +1,7 @@
-#include "presentation/screens/import/LineCardDelegate.h"
+#include "presentation/screens/invoices/LineCardDelegate.h"
 
-#include "presentation/screens/import/InvoiceLineTexts.h"
-#include "presentation/screens/import/ReviewLinesModel.h"
+#include "presentation/screens/invoices/InvoiceLineTexts.h"
+#include "presentation/screens/invoices/ReviewLinesModel.h"
 #include "presentation/widgets/PlainTip.h"
 #include "presentation/widgets/StatusPill.h"
 #include "theme/AppIcons.h"

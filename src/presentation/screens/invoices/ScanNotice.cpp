@@ -1,4 +1,4 @@
-#include "presentation/screens/import/ScanNotice.h"
+#include "presentation/screens/invoices/ScanNotice.h"
 
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppIcons.h"

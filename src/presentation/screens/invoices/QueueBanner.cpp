@@ -1,4 +1,4 @@
-#include "presentation/screens/import/QueueBanner.h"
+#include "presentation/screens/invoices/QueueBanner.h"
 
 #include "presentation/screens/auth/ProgressRing.h"
 #include "presentation/widgets/PlainLabel.h"

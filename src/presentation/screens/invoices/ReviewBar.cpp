@@ -1,4 +1,4 @@
-#include "presentation/screens/import/ReviewBar.h"
+#include "presentation/screens/invoices/ReviewBar.h"
 
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PrimaryButton.h"

@@ -1,9 +1,9 @@
-#include "presentation/screens/import/InvoiceReviewView.h"
+#include "presentation/screens/invoices/InvoiceReviewView.h"
 
 #include "core/Fmt.h"
-#include "presentation/screens/import/LineCardDelegate.h"
-#include "presentation/screens/import/ReviewLinesModel.h"
-#include "presentation/screens/import/ScanNotice.h"
+#include "presentation/screens/invoices/LineCardDelegate.h"
+#include "presentation/screens/invoices/ReviewLinesModel.h"
+#include "presentation/screens/invoices/ScanNotice.h"
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/LabeledField.h"

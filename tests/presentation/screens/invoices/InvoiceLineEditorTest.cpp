@@ -1,5 +1,5 @@
-#include "presentation/screens/import/InvoiceLineEditor.h"
-#include "presentation/screens/import/InvoiceLineTexts.h"
+#include "presentation/screens/invoices/InvoiceLineEditor.h"
+#include "presentation/screens/invoices/InvoiceLineTexts.h"
 #include "presentation/screens/medicine/ChoiceField.h"
 #include "presentation/widgets/LabeledField.h"
 #include "theme/AppTheme.h"

@@ -1,6 +1,6 @@
-#include "presentation/screens/import/SupplierBillDelegate.h"
+#include "presentation/screens/invoices/SupplierBillDelegate.h"
 
-#include "presentation/screens/import/SupplierBillsModel.h"
+#include "presentation/screens/invoices/SupplierBillsModel.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/screens/import/InvoiceLineTexts.h"
+#include "presentation/screens/invoices/InvoiceLineTexts.h"
 
 #include "core/Fmt.h"
 #include "domain/PackSize.h"

@@ -3,11 +3,11 @@
 // cannot read is removed.
 #include "ImportFixture.h"
 
-#include "presentation/screens/import/InvoiceReviewView.h"
-#include "presentation/screens/import/InvoiceScanScreen.h"
-#include "presentation/screens/import/ReviewLinesModel.h"
-#include "presentation/screens/import/SupplierBillsModel.h"
-#include "presentation/screens/import/SupplierBillsScreen.h"
+#include "presentation/screens/invoices/InvoiceReviewView.h"
+#include "presentation/screens/invoices/InvoiceScanScreen.h"
+#include "presentation/screens/invoices/ReviewLinesModel.h"
+#include "presentation/screens/invoices/SupplierBillsModel.h"
+#include "presentation/screens/invoices/SupplierBillsScreen.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "support/AwaitTask.h"
 #include "support/TestPictures.h"

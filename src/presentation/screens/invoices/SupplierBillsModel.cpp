@@ -1,4 +1,4 @@
-#include "presentation/screens/import/SupplierBillsModel.h"
+#include "presentation/screens/invoices/SupplierBillsModel.h"
 
 #include "core/Fmt.h"
 

@@ -1,15 +1,15 @@
 // The review stage of InvoiceScanScreen: the lines, the supplier, the duplicate check, and starting
 // over or leaving.
 
-#include "presentation/screens/import/InvoiceScanScreen.h"
+#include "presentation/screens/invoices/InvoiceScanScreen.h"
 
 #include "core/Clock.h"
 #include "core/Spawn.h"
 #include "domain/InvoiceDraftMapper.h"
-#include "presentation/screens/import/InvoiceLineEditor.h"
-#include "presentation/screens/import/InvoiceReviewView.h"
-#include "presentation/screens/import/ReviewBar.h"
-#include "presentation/screens/import/ReviewLinesModel.h"
+#include "presentation/screens/invoices/InvoiceLineEditor.h"
+#include "presentation/screens/invoices/InvoiceReviewView.h"
+#include "presentation/screens/invoices/ReviewBar.h"
+#include "presentation/screens/invoices/ReviewLinesModel.h"
 #include "presentation/widgets/ConfirmDialog.h"
 #include "presentation/widgets/DatePicker.h"
 #include "presentation/widgets/MessageBars.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../medicine/FormWindow.h"
+#include "../../medicine/FormWindow.h"
 #include "support/PlatformFakes.h"
 
 #include "core/Clock.h"
@@ -8,7 +8,7 @@
 #include "data/models/InvoiceScan.h"
 #include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
-#include "presentation/screens/import/InvoiceScanRequest.h"
+#include "presentation/screens/invoices/InvoiceScanRequest.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "services/InvoiceScanService.h"

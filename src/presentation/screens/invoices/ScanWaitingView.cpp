@@ -1,4 +1,4 @@
-#include "presentation/screens/import/ScanWaitingView.h"
+#include "presentation/screens/invoices/ScanWaitingView.h"
 
 #include "presentation/screens/auth/ProgressRing.h"
 #include "presentation/widgets/PlainLabel.h"

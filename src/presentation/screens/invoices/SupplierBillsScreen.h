@@ -2,7 +2,7 @@
 
 #include "core/Timer.h"
 #include "data/models/InvoiceScan.h"
-#include "presentation/screens/import/SupplierBillDelegate.h"
+#include "presentation/screens/invoices/SupplierBillDelegate.h"
 #include "services/PickedFile.h"
 
 #include <QCoro/QCoroTask>

@@ -1,9 +1,9 @@
 #include "ImportFixture.h"
 
-#include "presentation/screens/import/InvoiceScanScreen.h"
-#include "presentation/screens/import/QueueBanner.h"
-#include "presentation/screens/import/SupplierBillsModel.h"
-#include "presentation/screens/import/SupplierBillsScreen.h"
+#include "presentation/screens/invoices/InvoiceScanScreen.h"
+#include "presentation/screens/invoices/QueueBanner.h"
+#include "presentation/screens/invoices/SupplierBillsModel.h"
+#include "presentation/screens/invoices/SupplierBillsScreen.h"
 #include "presentation/widgets/KitButton.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"

@@ -5,9 +5,9 @@
 
 #include "core/Spawn.h"
 
-#include "presentation/screens/import/InvoiceLineEditor.h"
-#include "presentation/screens/import/InvoiceScanScreen.h"
-#include "presentation/screens/import/SupplierBillsScreen.h"
+#include "presentation/screens/invoices/InvoiceLineEditor.h"
+#include "presentation/screens/invoices/InvoiceScanScreen.h"
+#include "presentation/screens/invoices/SupplierBillsScreen.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 
 #include <QCoroSignal>

@@ -3,7 +3,7 @@
 #include "core/Timer.h"
 #include "data/models/Party.h"
 #include "domain/InvoiceDraft.h"
-#include "presentation/screens/import/InvoiceScanRequest.h"
+#include "presentation/screens/invoices/InvoiceScanRequest.h"
 #include "presentation/widgets/PopGuard.h"
 #include "services/PickedFile.h"
 #include "state/OutboxFlush.h"

@@ -1,4 +1,4 @@
-#include "presentation/screens/import/InvoicePicking.h"
+#include "presentation/screens/invoices/InvoicePicking.h"
 
 #include "presentation/platform/FilePicker.h"
 #include "presentation/widgets/MessageBars.h"

@@ -1,6 +1,6 @@
-#include "presentation/screens/import/ReviewLinesModel.h"
+#include "presentation/screens/invoices/ReviewLinesModel.h"
 
-#include "presentation/screens/import/InvoiceLineTexts.h"
+#include "presentation/screens/invoices/InvoiceLineTexts.h"
 
 #include <algorithm>
 #include <utility>
