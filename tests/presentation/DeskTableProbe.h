@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/widgets/DeskColumnGeometry.h"
 #include "presentation/widgets/DeskRow.h"
 #include "presentation/widgets/DeskRowsView.h"
 #include "presentation/widgets/DeskTable.h"
@@ -22,8 +23,8 @@ namespace testsupport {
     dot.fill(Qt::white);
     QPainter(&dot).fillRect(0, 0, 1, 1, colour);
     const QColor shown = dot.pixelColor(0, 0);
-    const QList<DeskTable::Span> spans =
-        DeskTable::columnSpans(table.columns(), image.width() - 2 * DeskRow::kPadX);
+    const QList<DeskColumnGeometry::Span> spans =
+        DeskColumnGeometry::columnSpans(table.columns(), image.width() - 2 * DeskRow::kPadX);
     const QRect rowArea = table.rowRect(row).intersected(image.rect());
     const QRect cell(DeskRow::kPadX + spans.at(column).x, rowArea.top(), spans.at(column).width,
                      rowArea.height());

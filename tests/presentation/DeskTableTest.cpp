@@ -1,5 +1,6 @@
 #include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/DeskCellDelegate.h"
+#include "presentation/widgets/DeskColumnGeometry.h"
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/DeskRow.h"
 #include "presentation/widgets/DeskRowsView.h"
@@ -115,10 +116,10 @@ void press(QWidget* anyWidget, Qt::Key key) {
 TEST(DeskTableTest, OnlyTheGapAfterARightAlignedColumnBeforeALeftOneIsWide) {
     QList<int> gaps;
     for (int i = 0; i + 1 < kBillColumns.size(); ++i)
-        gaps << DeskTable::gapAfter(kBillColumns, i);
+        gaps << DeskColumnGeometry::gapAfter(kBillColumns, i);
     EXPECT_EQ(gaps, QList<int>({16, 16, 16, 40, 16}));
 
-    const QList<DeskTable::Span> spans = DeskTable::columnSpans(kBillColumns, 1000);
+    const QList<DeskColumnGeometry::Span> spans = DeskColumnGeometry::columnSpans(kBillColumns, 1000);
     ASSERT_EQ(spans.size(), 6);
     EXPECT_EQ(spans[0].x, 0);
     for (int i = 0; i + 1 < spans.size(); ++i)
@@ -140,15 +141,15 @@ TEST(DeskTableTest, AColumnIsNeverNarrowerThanTheLongestWordOfItsHeadingWhileThe
                                        {QStringLiteral("Status"), 2}};
     for (const int width : {620, 800, 1400}) {
         SCOPED_TRACE(width);
-        const QList<DeskTable::Span> spans = DeskTable::columnSpans(columns, width);
+        const QList<DeskColumnGeometry::Span> spans = DeskColumnGeometry::columnSpans(columns, width);
         ASSERT_EQ(spans.size(), columns.size());
         for (int i = 0; i < columns.size(); ++i)
-            EXPECT_GE(spans[i].width, DeskTable::headingWordWidth(columns[i])) << i;
+            EXPECT_GE(spans[i].width, DeskColumnGeometry::headingWordWidth(columns[i])) << i;
         EXPECT_EQ(spans.last().x + spans.last().width, width);
         EXPECT_GT(spans[0].width, spans[1].width) << "the rest still goes by flex";
     }
     // Too narrow for every word: flex alone, as before.
-    const QList<DeskTable::Span> tight = DeskTable::columnSpans(columns, 200);
+    const QList<DeskColumnGeometry::Span> tight = DeskColumnGeometry::columnSpans(columns, 200);
     EXPECT_EQ(tight.last().x + tight.last().width, 200);
 }
 
@@ -165,7 +166,8 @@ TEST(DeskTableTest, HeadingsAreUpperCasedAndAClickAnywhereOnARowReportsItsModelR
 
     // The wide gap between "Items" and "Payment", the first cell, and the right padding all belong to the
     // row.
-    const QList<DeskTable::Span> spans = DeskTable::columnSpans(kBillColumns, 1000 - 2 * DeskRow::kPadX);
+    const QList<DeskColumnGeometry::Span> spans =
+        DeskColumnGeometry::columnSpans(kBillColumns, 1000 - 2 * DeskRow::kPadX);
     clickRow(table, 3, DeskRow::kPadX + spans[3].x + spans[3].width + 20);
     clickRow(table, 3, DeskRow::kPadX + 5);
     clickRow(table, 5, 995);

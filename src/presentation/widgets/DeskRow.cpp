@@ -1,6 +1,5 @@
 #include "presentation/widgets/DeskRow.h"
 
-#include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppTheme.h"
 
@@ -11,7 +10,7 @@ DeskRow::DeskRow(const QList<DeskColumn>& columns, QWidget* parent)
     : QWidget(parent)
     , m_columns(columns) {
     TextStyle style = AppTheme::body(AppTheme::muted, 12, 700);
-    style.font = DeskTable::headingFont();
+    style.font = DeskColumnGeometry::headingFont();
     QStringList spoken;
     for (const DeskColumn& column : m_columns) {
         auto* label = new PlainLabel(column.label.toUpper(), style, this);
@@ -44,8 +43,8 @@ void DeskRow::setTrailingInset(int inset) {
     placeCells();
 }
 
-QList<DeskTable::Span> DeskRow::spansFor(int width) const {
-    return DeskTable::columnSpans(m_columns, width - 2 * kPadX - m_trailingInset);
+QList<DeskColumnGeometry::Span> DeskRow::spansFor(int width) const {
+    return DeskColumnGeometry::columnSpans(m_columns, width - 2 * kPadX - m_trailingInset);
 }
 
 void DeskRow::showSortOrder(int column, Qt::SortOrder order) {
@@ -84,7 +83,7 @@ void DeskRow::placeCells() {
         m_wrappedHeight = wanted;
         updateGeometry();
     }
-    const QList<DeskTable::Span> spans = spansFor(width());
+    const QList<DeskColumnGeometry::Span> spans = spansFor(width());
     const int contentHeight = height() - 2 * kPadY;
     for (int i = 0; i < m_cells.size() && i < spans.size(); ++i) {
         QLabel* cell = m_cells.at(i);
@@ -98,7 +97,7 @@ void DeskRow::placeCells() {
 
 int DeskRow::heightForWidth(int width) const {
     // A heading too long for its column wraps onto a second line rather than being cut.
-    const QList<DeskTable::Span> spans = spansFor(width);
+    const QList<DeskColumnGeometry::Span> spans = spansFor(width);
     int content = 0;
     for (int i = 0; i < m_cells.size() && i < spans.size(); ++i) {
         const QLabel* cell = m_cells.at(i);
@@ -109,7 +108,7 @@ int DeskRow::heightForWidth(int width) const {
 }
 
 int DeskRow::columnAt(int x) const {
-    const QList<DeskTable::Span> spans = spansFor(width());
+    const QList<DeskColumnGeometry::Span> spans = spansFor(width());
     // A click in the gap before a column belongs to the column on its left.
     for (int i = static_cast<int>(spans.size()) - 1; i >= 0; --i) {
         if (x - kPadX >= spans[i].x)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/DeskColumn.h"
-#include "presentation/widgets/DeskTable.h"
+#include "presentation/widgets/DeskColumnGeometry.h"
 
 #include <QList>
 #include <QWidget>
@@ -44,7 +44,7 @@ protected:
 
 private:
     void placeCells();
-    [[nodiscard]] QList<DeskTable::Span> spansFor(int width) const;
+    [[nodiscard]] QList<DeskColumnGeometry::Span> spansFor(int width) const;
     [[nodiscard]] int columnAt(int x) const;
 
     QList<DeskColumn> m_columns;

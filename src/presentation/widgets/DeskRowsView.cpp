@@ -191,7 +191,7 @@ QRect DeskRowsView::rowRect(int row) const {
     return {0, rowTop(row) - verticalOffset(), viewport()->width(), rowHeight(row)};
 }
 
-QRect DeskRowsView::cellArea(const QRect& row, const QList<DeskTable::Span>& spans, int column) {
+QRect DeskRowsView::cellArea(const QRect& row, const QList<DeskColumnGeometry::Span>& spans, int column) {
     if (column < 0 || column >= spans.size())
         return {};
     const auto& span = spans[column];
@@ -210,8 +210,8 @@ QModelIndex DeskRowsView::indexAt(const QPoint& point) const {
     const int row = rowAt(point.y());
     if (row < 0 || m_columns.isEmpty())
         return {};
-    const QList<DeskTable::Span> spans =
-        DeskTable::columnSpans(m_columns, viewport()->width() - 2 * DeskRow::kPadX);
+    const QList<DeskColumnGeometry::Span> spans =
+        DeskColumnGeometry::columnSpans(m_columns, viewport()->width() - 2 * DeskRow::kPadX);
     // The padding and the gap before a column belong to the column on its left.
     int column = 0;
     for (int i = static_cast<int>(spans.size()) - 1; i >= 0; --i) {
@@ -446,7 +446,8 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     // Measured once a paint: the spans measure every heading's words.
-    const QList<DeskTable::Span> spans = DeskTable::columnSpans(m_columns, width - 2 * DeskRow::kPadX);
+    const QList<DeskColumnGeometry::Span> spans =
+        DeskColumnGeometry::columnSpans(m_columns, width - 2 * DeskRow::kPadX);
     for (int row = first; row <= last; ++row) {
         const QRect r = rowRect(row);
         if (r.top() > dirty.bottom())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presentation/widgets/DeskColumn.h"
-#include "presentation/widgets/DeskTable.h"
+#include "presentation/widgets/DeskColumnGeometry.h"
 
 #include <QAbstractItemView>
 #include <QList>
@@ -89,7 +89,8 @@ private:
     // The same with an option already made (making one per row is a measurable part of a long table).
     [[nodiscard]] int measureRow(int row, QStyleOptionViewItem& option) const;
     [[nodiscard]] int rowsPerPage() const;
-    [[nodiscard]] static QRect cellArea(const QRect& row, const QList<DeskTable::Span>& spans, int column);
+    [[nodiscard]] static QRect cellArea(const QRect& row, const QList<DeskColumnGeometry::Span>& spans,
+                                        int column);
     void relayout();
     void placeFooter();
     void setHoverRow(int row);

@@ -15,7 +15,7 @@ class QSortFilterProxyModel;
 // A desktop table on a DeskSurface over a QAbstractItemModel: upper-cased column headings on a pale fill, a
 // divider, then one row per model row, painted (no widget per row). The model's columns are the table's
 // columns, described by `columns`: heading, share of the width (`flex`), start or end alignment. Neighbours
-// are 16 px apart, 40 px when a right-aligned column is followed by a left-aligned one (columnSpans).
+// are 16 px apart, 40 px when a right-aligned column is followed by a left-aligned one (DeskColumnGeometry).
 //
 // A cell shows what the model answers for these roles (DeskCellDelegate draws them):
 //   Qt::DisplayRole        the text, cut with an ellipsis
@@ -63,10 +63,6 @@ public:
         SortRole,
     };
     enum class Form { Scrolling, ShrinkWrapped };
-    struct Span {
-        int x = 0;
-        int width = 0;
-    };
 
     // The table does not own `model` (give it a parent); `footer`, if any, becomes the table's.
     DeskTable(QList<DeskColumn> columns, QAbstractItemModel* model, Form form = Form::Scrolling,
@@ -96,17 +92,6 @@ public:
     [[nodiscard]] QScrollBar* scrollBar() const;
     [[nodiscard]] DeskRowsView* rowsView() const { return m_view; }
     [[nodiscard]] DeskRow* headingRow() const { return m_heading; }
-
-    // Where each column's area lies within a row's content width (the row minus its padding). Columns
-    // share the width by flex, except that a column is never narrower than the longest word of its
-    // heading while the width allows (a heading wraps between words but cannot break one: "BATCHES").
-    [[nodiscard]] static QList<Span> columnSpans(const QList<DeskColumn>& columns, int contentWidth);
-    // The font of the upper-case column headings.
-    [[nodiscard]] static QFont headingFont();
-    // The width of the longest word of the column's upper-case heading in headingFont().
-    [[nodiscard]] static int headingWordWidth(const DeskColumn& column);
-    // The gap after column i: 40 when it is right-aligned and the next is not, else 16.
-    [[nodiscard]] static int gapAfter(const QList<DeskColumn>& columns, int i);
 
 Q_SIGNALS:
     // A row was clicked or Enter pressed on it: `row` is the row of model().
