@@ -1,6 +1,6 @@
 #include "presentation/widgets/DeskCellDelegate.h"
 
-#include "presentation/widgets/DeskTable.h"
+#include "presentation/widgets/DeskCellRoles.h"
 #include "presentation/widgets/StatusPill.h"
 #include "theme/AppTheme.h"
 
@@ -14,7 +14,7 @@ namespace {
 constexpr int kLineGap = 2;
 
 std::optional<StatusPill::Tone> toneOf(const QModelIndex& index) {
-    const QVariant tone = index.data(DeskTable::ToneRole);
+    const QVariant tone = index.data(DeskCell::ToneRole);
     if (!tone.isValid())
         return std::nullopt;
     const int value = tone.toInt();
@@ -50,10 +50,10 @@ QSize DeskCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
     const QString text = index.data(Qt::DisplayRole).toString();
     if (toneOf(index))
         return StatusPill::pillSize(text);
-    const QFontMetrics tm(index.data(DeskTable::StrongRole).toBool() ? m_strongFont : m_plainFont);
+    const QFontMetrics tm(index.data(DeskCell::StrongRole).toBool() ? m_strongFont : m_plainFont);
     int w = tm.horizontalAdvance(text);
     int h = tm.height();
-    const QString sub = index.data(DeskTable::SubTextRole).toString();
+    const QString sub = index.data(DeskCell::SubTextRole).toString();
     if (!sub.isEmpty()) {
         const QFontMetrics sm(m_subFont);
         w = qMax(w, sm.horizontalAdvance(sub));
@@ -66,8 +66,8 @@ int DeskCellDelegate::heightOf(const QModelIndex& index) const {
     if (toneOf(index))
         return StatusPill::pillSize(index.data(Qt::DisplayRole).toString()).height();
     const int text =
-        QFontMetrics(index.data(DeskTable::StrongRole).toBool() ? m_strongFont : m_plainFont).height();
-    if (index.data(DeskTable::SubTextRole).toString().isEmpty())
+        QFontMetrics(index.data(DeskCell::StrongRole).toBool() ? m_strongFont : m_plainFont).height();
+    if (index.data(DeskCell::SubTextRole).toString().isEmpty())
         return text;
     return text + kLineGap + QFontMetrics(m_subFont).height();
 }
@@ -92,7 +92,7 @@ void DeskCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return;
     }
     painter->save();
-    const bool strong = index.data(DeskTable::StrongRole).toBool();
+    const bool strong = index.data(DeskCell::StrongRole).toBool();
     const QColor foreground = colorOf(index.data(Qt::ForegroundRole));
     const int flags = static_cast<int>(align | Qt::AlignTop | Qt::TextSingleLine);
     const QFont& textFont = strong ? m_strongFont : m_plainFont;
@@ -101,7 +101,7 @@ void DeskCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(foreground.isValid() ? foreground : (strong ? AppTheme::ink : AppTheme::muted));
     const QRect first(box.left(), box.top(), box.width(), tm.height());
     painter->drawText(first, flags, tm.elidedText(text, Qt::ElideRight, box.width()));
-    const QString sub = index.data(DeskTable::SubTextRole).toString();
+    const QString sub = index.data(DeskCell::SubTextRole).toString();
     if (!sub.isEmpty()) {
         const QFontMetrics sm(m_subFont);
         painter->setFont(m_subFont);

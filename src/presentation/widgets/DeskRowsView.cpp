@@ -1,8 +1,8 @@
 #include "presentation/widgets/DeskRowsView.h"
 
 #include "presentation/widgets/DeskCellDelegate.h"
+#include "presentation/widgets/DeskCellRoles.h"
 #include "presentation/widgets/DeskRow.h"
-#include "presentation/widgets/DeskTable.h"
 #include "theme/AppTheme.h"
 
 #include <QEvent>
@@ -106,7 +106,7 @@ QString DeskRowsView::spokenRow(int row) const {
             continue;
         }
         const QString text = index.data(Qt::DisplayRole).toString();
-        const QString sub = index.data(DeskTable::SubTextRole).toString();
+        const QString sub = index.data(DeskCell::SubTextRole).toString();
         if (!text.isEmpty())
             parts << text;
         if (!sub.isEmpty())

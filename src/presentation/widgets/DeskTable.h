@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/widgets/DeskCellRoles.h"
 #include "presentation/widgets/DeskColumn.h"
 #include "presentation/widgets/DeskSurface.h"
 
@@ -56,12 +57,8 @@ class QSortFilterProxyModel;
 class DeskTable : public DeskSurface {
     Q_OBJECT
 public:
-    enum Role {
-        SubTextRole = Qt::UserRole + 0x4000,
-        StrongRole,
-        ToneRole,
-        SortRole,
-    };
+    using Role = DeskCell::Role;
+    using enum DeskCell::Role;
     enum class Form { Scrolling, ShrinkWrapped };
 
     // The table does not own `model` (give it a parent); `footer`, if any, becomes the table's.
