@@ -51,8 +51,9 @@ void repeat(QIODevice& out, const QByteArray& piece, qint64 times) {
 }
 
 // A workbook of `sheets` sheets whose worksheet parts `writeSheet` writes: one part that every sheet
-// names, or a part of its own for each sheet.
-QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet) {
+// names, or a part of its own for each sheet; `writeStrings`, when given, writes the shared strings.
+QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet,
+                      const PartWriter& writeStrings = {}) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip zip(&buffer);
@@ -75,8 +76,35 @@ QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet) {
         writeSheet(file);
         file.close();
     }
+    if (writeStrings) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/sharedStrings.xml")));
+        writeStrings(file);
+        file.close();
+    }
     zip.close();
     return bytes;
+}
+
+// A worksheet of `rows` rows of `cells` cells, each naming shared string `index(row, cell)`.
+PartWriter cellsNamingStrings(int rows, int cells, const std::function<qint64(int, int)>& index) {
+    return [=](QIODevice& out) {
+        out.write("<worksheet><sheetData>");
+        QByteArray row;
+        for (int r = 0; r < rows; ++r) {
+            row = "<row>";
+            for (int c = 0; c < cells; ++c)
+                row += R"(<c t="s"><v>)" + QByteArray::number(index(r, c)) + "</v></c>";
+            out.write(row + "</row>");
+        }
+        out.write("</sheetData></worksheet>");
+    };
+}
+
+PartWriter oneSharedString(const QByteArray& text) {
+    return [=](QIODevice& out) {
+        out.write("<sst><si><t xml:space=\"preserve\">" + text + "</t></si></sst>");
+    };
 }
 
 void oneCellInColumnSF(QIODevice& out) {
@@ -145,6 +173,54 @@ struct LimitCase {
 };
 
 const LimitCase kCases[] = {
+    // Files that passed every cap of memory but kept the reader busy for minutes.
+    {"xlsx_10KB_blank_led_shared_string_in_100k_cells", "blank-led.xlsx",
+     [] {
+         return workbookOf(1, true, cellsNamingStrings(100'000, 1, [](int, int) { return 0; }),
+                           oneSharedString(QByteArray(999'000, ' ') + "Paracetamol 500"));
+     }},
+    {"xlsx_12M_cells_of_a_blanks_only_shared_string", "blanks.xlsx",
+     [] {
+         return workbookOf(1, true, cellsNamingStrings(100'000, 120, [](int, int) { return 0; }),
+                           oneSharedString(QByteArray(999'999, ' ')));
+     }},
+    {"xlsx_2M_tiny_shared_strings_in_4.8M_cells", "tiny.xlsx",
+     [] {
+         return workbookOf(
+             1, true,
+             cellsNamingStrings(100'000, 48, [](int r, int c) { return (qint64(r) * 48 + c) % 2'000'000; }),
+             [](QIODevice& out) {
+                 out.write("<sst>");
+                 for (int k = 0; k < 2'000'000; ++k)
+                     out.write("<si><t>" + QByteArray::number(k, 36) + "</t></si>");
+                 out.write("</sst>");
+             });
+     }},
+    {"csv_25MB_of_500_columns_of_quoted_cells_with_line_breaks", "quoted.csv",
+     [] {
+         const QByteArray row = QByteArray("\"a\nb\",").repeated(499) + "\"a\nb\"\n";
+         return row.repeated(kFileCap / row.size());
+     }},
+    {"xlsx_0.8MB_inflating_to_510MiB_of_empty_comments", "comments.xlsx",
+     [] {
+         return workbookOf(2, false, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             repeat(out, "<!---->", 255 * kMiB / 7);
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_shared_strings_nested_60_deep_in_rich_text", "rich.xlsx",
+     [] {
+         return workbookOf(1, true, cellsNamingStrings(100'000, 1, [](int r, int) { return r % 150'000; }),
+                           [](QIODevice& out) {
+                               out.write("<sst>");
+                               repeat(out,
+                                      "<si>" + QByteArray("<r>").repeated(58) + "<t>x</t>" +
+                                          QByteArray("</r>").repeated(58) + "</si>",
+                                      150'000);
+                               out.write("</sst>");
+                           });
+     }},
     // The files of the issue that asked for these bounds.
     {"xlsx_100k_rows_one_cell_in_column_SF", "sf.xlsx",
      [] {
