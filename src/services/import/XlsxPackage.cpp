@@ -1,5 +1,7 @@
 #include "services/import/XlsxPackage.h"
 
+#include "services/import/SheetBudget.h"
+
 #include <quazip/quazipfileinfo.h>
 
 #include <algorithm>
@@ -15,24 +17,39 @@ QStringView xmlLocalName(QStringView qualifiedName) {
     return colon > 0 ? qualifiedName.sliced(colon + 1) : qualifiedName;
 }
 
-XlsxPackage::XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits)
+bool XlsxPackage::Bytes::seek(qint64 position) {
+    // A file allows it, and reads nothing there; QBuffer refuses.
+    if (position > size())
+        return QIODevice::seek(position);
+    return QBuffer::seek(position);
+}
+
+XlsxPackage::XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits, SheetBudget* budget)
     : m_bytes(bytes)
     , m_buffer(&m_bytes)
     , m_zip(&m_buffer)
-    , m_limits(limits) {
+    , m_limits(limits)
+    , m_budget(budget) {
     listFiles();
 }
 
-XlsxPackage::XlsxPackage(QIODevice& device, const XlsxLimits& limits)
+XlsxPackage::XlsxPackage(QIODevice& device, const XlsxLimits& limits, SheetBudget* budget)
     : m_zip(&device)
-    , m_limits(limits) {
+    , m_limits(limits)
+    , m_budget(budget) {
     listFiles();
+}
+
+void XlsxPackage::takeSteps(qint64 count) {
+    if (m_budget)
+        m_budget->takeSteps(count);
 }
 
 void XlsxPackage::listFiles() {
     if (!m_zip.open(QuaZip::mdUnzip))
         throw XlsxDamaged{};
     for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {
+        takeSteps(1);
         const QString name = m_zip.getCurrentFileName();
         if (!name.isEmpty() && !name.endsWith(u'/'))
             m_files.insert(name);
@@ -45,6 +62,7 @@ XlsxPart::XlsxPart(XlsxPackage& package, const QString& path, qint64 cap)
     : m_package(package)
     , m_file(&package.m_zip)
     , m_cap(cap) {
+    package.takeSteps(SheetLimits::stepsPerPart);
     if (!package.hasFile(path) || !package.m_zip.setCurrentFile(path, QuaZip::csSensitive) ||
         !m_file.open(QIODevice::ReadOnly))
         throw XlsxDamaged{};
@@ -74,6 +92,9 @@ void XlsxPart::feed() {
     m_package.m_inflated += got;
     if (m_read > m_cap || m_package.m_inflated > m_package.m_limits.totalBytes)
         throw XlsxDamaged{};
+    m_untakenBytes += got;
+    m_package.takeSteps(m_untakenBytes / SheetLimits::bytesPerStep);
+    m_untakenBytes %= SheetLimits::bytesPerStep;
     // The parser takes the bytes as they are: it decodes them itself, and handing it decoded text
     // would only have it encode that text back to UTF-8 first. Characters are counted by the bytes
     // that start one.
@@ -87,7 +108,11 @@ void XlsxPart::feed() {
 QXmlStreamReader::TokenType XlsxPart::next() {
     for (;;) {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
+        // Every event counts, also those no reader looks at (comments, processing instructions), and
+        // every attribute the parser made.
+        m_package.takeSteps(1);
         if (token == QXmlStreamReader::StartElement) {
+            m_package.takeSteps(SheetLimits::stepsPerAttribute * m_xml.attributes().size());
             if (++m_depth > m_package.m_limits.nestingDepth)
                 throw XlsxDamaged{};
         } else if (token == QXmlStreamReader::EndElement) {

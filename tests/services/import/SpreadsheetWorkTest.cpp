@@ -1,0 +1,286 @@
+#include "services/import/ImportFileException.h"
+#include "services/import/SheetBudget.h"
+#include "services/import/SpreadsheetReader.h"
+#include "services/import/XlsxParts.h"
+#include "services/import/XlsxReader.h"
+
+#include "CellPrinters.h"
+#include "ZipBuilder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stop_token>
+
+// Files small enough to pass every cap of memory that would still keep a reader busy for minutes if
+// it did work for what it does not keep, or again for what it keeps once. Each is read or refused the
+// same from its file and from its bytes, and the work is counted by the steps the reader reports,
+// never timed.
+namespace {
+
+const QString kPastTheSteps = SheetBudget::tooLargeSentence();
+
+// The tables read or the sentence the file was refused with, and the steps the read took.
+struct ReadOutcome {
+    QList<SheetTable> sheets;
+    QString refusal;
+    bool stopped = false;
+    qint64 steps = -1;
+
+    friend bool operator==(const ReadOutcome&, const ReadOutcome&) = default;
+};
+
+void PrintTo(const ReadOutcome& answer, std::ostream* os) {
+    *os << "{" << answer.sheets.size() << " sheets, refusal \"" << answer.refusal.toStdString() << "\", "
+        << (answer.stopped ? "stopped, " : "") << answer.steps << " steps}";
+}
+
+template <class Read> ReadOutcome outcomeOf(SheetLimits limits, Read read) {
+    ReadOutcome answer;
+    limits.stepsTaken = &answer.steps;
+    try {
+        answer.sheets = read(limits);
+    } catch (const ImportFileException& refusal) {
+        answer.refusal = refusal.message();
+    } catch (const WorkStopped&) {
+        answer.stopped = true;
+    }
+    return answer;
+}
+
+ReadOutcome outcomeOfBytes(const QByteArray& bytes, const SheetLimits& limits = {}) {
+    return outcomeOf(limits,
+                     [&](const SheetLimits& l) { return SpreadsheetReader::read(bytes, "stock", l); });
+}
+
+// As the wizard reads a picked file: from its path.
+ReadOutcome outcomeOfFile(const QByteArray& bytes, const SheetLimits& limits = {}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stock"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    return outcomeOf(limits,
+                     [&](const SheetLimits& l) { return SpreadsheetReader::readFile(path, "stock", l); });
+}
+
+QByteArray repeatedRows(const QByteArray& row, int rows) {
+    return sheetXml(row.repeated(rows));
+}
+
+QByteArray sharedStringPart(const QString& text) {
+    return R"(<sst><si><t xml:space="preserve">)" + text.toUtf8() + "</t></si></sst>";
+}
+
+QByteArray cellsNamingTheFirstString(int rows) {
+    return repeatedRows(R"(<row><c t="s"><v>0</v></c></row>)", rows);
+}
+
+quint32 littleEndian32(const QByteArray& bytes, qsizetype at) {
+    quint32 value = 0;
+    for (int k = 3; k >= 0; --k)
+        value = value << 8 | uchar(bytes.at(at + k));
+    return value;
+}
+
+quint16 littleEndian16(const QByteArray& bytes, qsizetype at) {
+    return quint16(uchar(bytes.at(at)) | uchar(bytes.at(at + 1)) << 8);
+}
+
+// The package with the extra field of its directory's last entry said to run far past the end of
+// the file: nothing is missing, but the directory runs past the end.
+QByteArray directoryPastTheEnd(QByteArray zip) {
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    const quint16 entries = littleEndian16(zip, end + 10);
+    qsizetype entry = littleEndian32(zip, end + 16);
+    for (int e = 1; e < entries; ++e)
+        entry += 46 + littleEndian16(zip, entry + 28) + littleEndian16(zip, entry + 30) +
+                 littleEndian16(zip, entry + 32);
+    zip[entry + 30] = char(0xFF);
+    zip[entry + 31] = char(0xEF);
+    return zip;
+}
+
+// A device over bytes that asks for a stop once the reader has read `stopAfter` bytes of them.
+class StoppingDevice : public QBuffer {
+public:
+    StoppingDevice(const QByteArray& bytes, qint64 stopAfter, std::stop_source stop)
+        : m_bytes(bytes)
+        , m_stopAfter(stopAfter)
+        , m_stop(std::move(stop)) {
+        setBuffer(&m_bytes);
+        open(QIODevice::ReadOnly);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 length) override {
+        const qint64 got = QBuffer::readData(data, length);
+        if ((m_read += got) >= m_stopAfter)
+            m_stop.request_stop();
+        return got;
+    }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_stopAfter;
+    std::stop_source m_stop;
+    qint64 m_read = 0;
+};
+
+} // namespace
+
+TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
+    // Smaller caps, so that each file meets them at a few kilobytes.
+    SheetLimits small;
+    small.steps = 30'000;
+    const QString blanks(20'000, u' ');
+    const QByteArray deep =
+        "<si>" + QByteArray("<r>").repeated(58) + "<t>x</t>" + QByteArray("</r>").repeated(58) + "</si>";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        // The rows of the one sheet read, or the refusal.
+        qsizetype rows;
+        QString refusal;
+    } cases[] = {
+        {"a blank-led shared string named by 1,000 cells",
+         workbookWithSheet(cellsNamingTheFirstString(1'000), sharedStringPart(blanks + "Paracetamol")),
+         1'000,
+         {}},
+        {"a blank shared string named by 1,000 cells",
+         workbookWithSheet(cellsNamingTheFirstString(1'000), sharedStringPart(blanks)),
+         0,
+         {}},
+        {"5,000 cells of blanks",
+         workbookWithSheet(repeatedRows(R"(<row><c t="inlineStr"><is><t>  </t></is></c></row>)", 5'000)), 0,
+         kPastTheSteps},
+        {"5,000 cells of an empty string",
+         workbookWithSheet(repeatedRows(R"(<row><c t="s"><v>0</v></c></row>)", 5'000), "<sst><si/></sst>"), 0,
+         kPastTheSteps},
+        {"cells right of the columns kept",
+         workbookWithSheet(repeatedRows(R"(<row><c r="SG1"><v>1</v></c></row>)", 5'000)), 0, kPastTheSteps},
+        {"comments only", workbookWithSheet(sheetXml(QByteArray("<!---->").repeated(25'000))), 0,
+         kPastTheSteps},
+        {"processing instructions only", workbookWithSheet(sheetXml(QByteArray("<?x?>").repeated(25'000))), 0,
+         kPastTheSteps},
+        {"elements the reader skips", workbookWithSheet(sheetXml(QByteArray("<x/>").repeated(25'000))), 0,
+         kPastTheSteps},
+        {"shared strings nested 60 deep",
+         workbookWithSheet(cellsNamingTheFirstString(3), "<sst>" + deep.repeated(20) + "</sst>"),
+         3,
+         {}},
+        {"shared strings nested 60 deep past the steps",
+         workbookWithSheet(cellsNamingTheFirstString(3), "<sst>" + deep.repeated(300) + "</sst>"), 0,
+         kPastTheSteps},
+        {"a directory past the end of the file",
+         directoryPastTheEnd(workbookWithSheet(cellsNamingTheFirstString(2), sharedStringPart("Dolo"))),
+         2,
+         {}},
+        {"delimited text of empty fields", (QByteArray(",").repeated(99) + "\n").repeated(600), 0,
+         kPastTheSteps},
+        {"delimited text of blank fields", QByteArray(" , , , \n").repeated(9'000), 0, kPastTheSteps},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadOutcome bytes = outcomeOfBytes(c.bytes, small);
+        EXPECT_EQ(outcomeOfFile(c.bytes, small), bytes);
+        EXPECT_EQ(bytes.refusal, c.refusal);
+        if (c.refusal.isEmpty()) {
+            ASSERT_EQ(bytes.sheets.size(), 1);
+            EXPECT_EQ(bytes.sheets[0].rows.size(), c.rows);
+            EXPECT_LE(bytes.steps, small.steps);
+        } else {
+            // Refused at the step that passed the cap; no step takes more than one inflated chunk.
+            EXPECT_GT(bytes.steps, small.steps);
+            EXPECT_LE(bytes.steps, small.steps + 64 * 1024 / SheetLimits::bytesPerStep);
+        }
+    }
+}
+
+TEST(SpreadsheetWorkTest, ACellNamingALongSharedStringCostsWhatOneNamingAShortOneDoes) {
+    const auto read = [](int cells, qsizetype blanks) {
+        const ReadOutcome answer = outcomeOfBytes(workbookWithSheet(
+            cellsNamingTheFirstString(cells), sharedStringPart(QString(blanks, u' ') + "Dolo 650")));
+        EXPECT_EQ(answer.refusal, QString());
+        return answer;
+    };
+    // A string 100,000 characters longer costs its reading and its making once, in all (its
+    // characters once as inflated bytes and once as made), whatever the number of cells that name it.
+    const qint64 longer = 2 * 100'000 / SheetLimits::bytesPerStep;
+    for (const int cells : {10, 10'000}) {
+        SCOPED_TRACE(cells);
+        const ReadOutcome shortText = read(cells, 10);
+        const ReadOutcome longText = read(cells, 100'010);
+        EXPECT_NEAR(double(longText.steps - shortText.steps), double(longer), 100.0);
+
+        // Every cell holds the one string made, blanks and all.
+        const QList<SheetRow>& rows = longText.sheets.at(0).rows;
+        ASSERT_EQ(rows.size(), cells);
+        const QString& text = std::get<QString>(rows.first().at(0));
+        EXPECT_EQ(text.size(), 100'018);
+        for (const SheetRow& row : rows)
+            EXPECT_TRUE(std::get<QString>(row.at(0)).isSharedWith(text));
+    }
+}
+
+TEST(SpreadsheetWorkTest, ARequestedStopEndsTheReadAtItsNextCheck) {
+    // 15,000 cells of pseudo-random numbers, so the compressed part is read piece by piece.
+    QByteArray rows;
+    quint32 seed = 7;
+    for (int r = 1; r <= 5'000; ++r) {
+        rows += "<row>";
+        for (int c = 0; c < 3; ++c) {
+            seed = seed * 1'103'515'245u + 12'345u;
+            rows += "<c><v>" + QByteArray::number(seed) + "</v></c>";
+        }
+        rows += "</row>";
+    }
+    const QByteArray workbook = workbookWithSheet(sheetXml(rows));
+    const ReadOutcome whole = outcomeOfBytes(workbook);
+    ASSERT_EQ(whole.refusal, QString());
+    ASSERT_EQ(whole.sheets.at(0).rows.size(), 5'000);
+
+    // Asked to stop once a tenth of the file was read: what follows is at most a check's worth of
+    // steps and what one inflated piece of XML holds.
+    std::stop_source stop;
+    StoppingDevice device(workbook, workbook.size() / 10, stop);
+    SheetLimits limits;
+    limits.stop = stop.get_token();
+    const ReadOutcome stopped =
+        outcomeOf(limits, [&](const SheetLimits& l) { return XlsxReader::read(device, {}, l); });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_LT(stopped.steps, whole.steps / 4);
+
+    // A stop asked before the read starts ends it before any work, from the file and from the bytes.
+    std::stop_source before;
+    before.request_stop();
+    limits.stop = before.get_token();
+    for (const QByteArray& bytes : {workbook, QByteArray("a,b\n1,2\n")}) {
+        const ReadOutcome fromItsBytes = outcomeOfBytes(bytes, limits);
+        EXPECT_TRUE(fromItsBytes.stopped);
+        EXPECT_EQ(fromItsBytes.steps, 0);
+        EXPECT_EQ(outcomeOfFile(bytes, limits), fromItsBytes);
+    }
+}
+
+TEST(SpreadsheetWorkTest, RowsWithDataAreCountedReadingALongSharedTextOnce) {
+    const QString blankLed = QString(100'000, u' ') + "Dolo";
+    const QString blank(100'000, u' ');
+    QList<SheetRow> rows;
+    for (int r = 0; r < 1'000; ++r)
+        rows.append(SheetRow{r % 2 ? blankLed : blank});
+    rows.append(SheetRow{CellValue{}, QStringLiteral("  "), qint64(0)});
+    rows.append(SheetRow{CellValue{}, QStringLiteral("  ")});
+    BlankTextCheck check;
+    int withData = 0;
+    for (const SheetRow& row : rows)
+        withData += check.rowHasData(row) ? 1 : 0;
+    EXPECT_EQ(withData, 501);
+    EXPECT_EQ(SheetTable::dataRowCount(rows), 501);
+    // Each long text was read to its first other character once (and the two short ones).
+    EXPECT_EQ(check.charactersRead(), 100'001 + 100'000 + 2 + 2);
+}
