@@ -1,4 +1,5 @@
 #include "services/import/ColumnGuesser.h"
+#include "services/import/ImportFileException.h"
 #include "services/import/SpreadsheetReadWorker.h"
 #include "services/import/XlsxPackage.h"
 
@@ -22,18 +23,21 @@
 #include <cstring>
 #include <functional>
 
-// The promise of the import's reader: any file up to the 25 MB cap is read or refused within 1 GiB
-// of peak memory and 30 seconds, and the guesses the wizard makes on what was read take under
-// 100 ms. Each file is made in a child process, which then reads it as the wizard does
-// (readSpreadsheetFile, then guessHeaderRow and guessColumns on every sheet); the child's peak
-// resident memory while reading is reset after the file is made, so it shows the reader alone
-// (plus the file's bytes). Children run under a 6 GiB address-space cap and a 180-second alarm, so
-// a reader that runs away stops there instead of taking the machine with it.
+// The promise of the import's reader: any file up to the 25 MB cap is read or refused within 512 MiB
+// of peak memory and 5 seconds on one core, and the guesses the wizard makes on what was read take
+// under 100 ms. Each file is made in a child process, which then reads it as the wizard does
+// (readSpreadsheetFile, which also counts the rows with data, then guessHeaderRow and guessColumns
+// on every sheet); the child's peak resident memory while reading is reset after the file is made,
+// so it shows the reader alone (plus the file's bytes). Children run under a 6 GiB address-space cap
+// and a 180-second alarm, so a reader that runs away stops there instead of taking the machine with
+// it. Pin the program to one core for the figures: taskset -c 3 build/rel/bench/bench_spreadsheet_limits.
+// With QUILLORA_LIMITS_FILES=<folder> each file made is also written there, to try it in the program.
 //
 // Counters: read_s and guess_s (wall seconds), cpu_s (the child's processor seconds for both),
 // peak_MiB (the child's peak while reading and guessing), base_MiB (its size before reading, the
-// file included), cells (those kept that are not none, over all sheets). The label is the answer:
-// the number of sheets read, or the sentence the file was refused with.
+// file included), cells (those kept that are not none, over all sheets), steps (the work the reader
+// counted, SheetLimits). The label is the answer: the number of sheets read, or the sentence the
+// file was refused with.
 namespace {
 
 constexpr qint64 kMiB = 1 << 20;
@@ -168,7 +172,8 @@ struct LimitCase {
     const char* name;
     const char* fileName;
     std::function<QByteArray()> make;
-    // Instead of reading: inflate the worksheets and walk their XML events, the floor of any read.
+    // Instead of reading: inflate the worksheets and walk their XML events as far as a read's steps
+    // allow, the floor of any read.
     bool scanOnly = false;
 };
 
@@ -346,6 +351,7 @@ struct Outcome {
     double peakMiB = 0;
     double baseMiB = 0;
     double cells = 0;
+    double steps = 0;
     char answer[240] = {};
 };
 
@@ -356,16 +362,22 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-qint64 scanWorksheets(const QByteArray& bytes) {
+// The XML events of the worksheets walked, as a read walks them, until the steps run out.
+QString scanWorksheets(const QByteArray& bytes) {
     XlsxLimits limits;
-    XlsxPackage package(bytes, limits);
+    SheetBudget budget;
+    XlsxPackage package(bytes, limits, &budget);
     qint64 events = 0;
-    for (int s = 1; package.hasFile(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)); ++s) {
-        XlsxPart part(package, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s), limits.worksheetBytes);
-        while (part.next() != QXmlStreamReader::EndDocument)
-            ++events;
+    try {
+        for (int s = 1; package.hasFile(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)); ++s) {
+            XlsxPart part(package, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s), limits.worksheetBytes);
+            while (part.next() != QXmlStreamReader::EndDocument)
+                ++events;
+        }
+    } catch (const ImportFileException& refusal) {
+        return QStringLiteral("%1 XML events, then: %2").arg(events).arg(refusal.message());
     }
-    return events;
+    return QStringLiteral("%1 XML events").arg(events);
 }
 
 double statusMiB(const char* field) {
@@ -382,6 +394,11 @@ double statusMiB(const char* field) {
 Outcome measure(const LimitCase& c) {
     Outcome outcome;
     QByteArray bytes = c.make();
+    if (const QString folder = qEnvironmentVariable("QUILLORA_LIMITS_FILES"); !folder.isEmpty()) {
+        QFile file(folder + u'/' + QString::fromLatin1(c.name) + u'-' + QString::fromLatin1(c.fileName));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
     malloc_trim(0);
     // Resets the peak resident size to the present one.
     if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
@@ -393,9 +410,14 @@ Outcome measure(const LimitCase& c) {
     timer.start();
     SpreadsheetReadAnswer answer;
     if (c.scanOnly)
-        answer.error = QString::number(scanWorksheets(bytes)) + QStringLiteral(" XML events");
-    else
-        answer = readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName), {}});
+        answer.error = scanWorksheets(bytes);
+    else {
+        qint64 steps = 0;
+        SheetLimits limits;
+        limits.stepsTaken = &steps;
+        answer = readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName), {}, limits});
+        outcome.steps = double(steps);
+    }
     outcome.readSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     timer.restart();
@@ -468,6 +490,7 @@ void BM_ReadWithinBounds(benchmark::State& state, const LimitCase* c) {
     state.counters["peak_MiB"] = outcome.peakMiB;
     state.counters["base_MiB"] = outcome.baseMiB;
     state.counters["cells"] = outcome.cells;
+    state.counters["steps"] = outcome.steps;
     state.SetLabel(outcome.answer);
 }
 
