@@ -158,7 +158,7 @@ QString ImportWizardScreen::fileLabel() const {
     if (!m_fileName.isEmpty())
         parts << m_fileName;
     if (m_sheets.size() > 1 && !sheet().name.isEmpty())
-        parts << sheet().name;
+        parts << shownText(sheet().name);
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -367,3 +367,22 @@ TEST_F(ImportWizardFixture, ClosingTheWizardWhileItReadsStopsTheRead) {
     EXPECT_TRUE(hold.stopped());
     EXPECT_LT(hold.steps(), wholeRead / 2);
 }
+
+TEST_F(ImportWizardFixture, ALongTextInACellIsShownCutToItsStart) {
+    const QString notes = QString(300'000, u'x');
+    pickCsv({QStringLiteral("Item Name,Qty,Exp,"), QStringLiteral("Dolo 650,10,31/12/2027,") + notes,
+             QStringLiteral("Crocin,5,30/11/2027,") + notes});
+    ImportColumnsStep* columns = columnsStep();
+    ASSERT_NE(columns, nullptr);
+    const QString shown = shownText(notes);
+    ASSERT_EQ(shown.size(), 1001);
+    // The notes column offered by its example, cut; picked, its example is cut too.
+    DropDown* notesChoice = columns->columnChoice(ImportField::notes);
+    const int item = columns->itemOf(3);
+    ASSERT_GE(item, 0);
+    EXPECT_EQ(notesChoice->itemText(item), QStringLiteral("Column D · e.g. ") + shown);
+    chooseItem(notesChoice, item);
+    const QList<PlainLabel*> samples = columns->findChildren<PlainLabel*>(QStringLiteral("fieldSample"));
+    ASSERT_EQ(samples.size(), 13);
+    EXPECT_EQ(samples.at(int(ImportField::notes))->text(), QStringLiteral("e.g. ") + shown);
+}
