@@ -358,7 +358,9 @@ TEST_F(ImportWizardFixture, ClosingTheWizardWhileItReadsStopsTheRead) {
     ASSERT_TRUE(hold.waitUntilHeld()) << "the read waits inside the file";
     EXPECT_TRUE(m_wizard->busy());
     EXPECT_EQ(primaryText(), QStringLiteral("Opening file…"));
-    pressEscape();
+    // Escape from the keyboard: to the window, whose focus widget takes it first.
+    QTest::keyClick(m_win->window->windowHandle(), Qt::Key_Escape);
+    settle();
     EXPECT_TRUE(m_wizard.isNull()) << "the file step closes while the file is read";
 
     // Let go, the read ends at its next look at the wizard's stop, long before the file's end.
