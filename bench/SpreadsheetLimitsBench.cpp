@@ -336,7 +336,16 @@ const LimitCase kCases[] = {
      [] {
          return blankRows(9'900) + qtyHeader();
      }},
-    // Ordinary stock lists at the size cap, for comparison.
+    // Ordinary files, which must read: product lists of the most rows a sheet keeps as Excel writes
+    // them, and stock lists at the size cap.
+    {"xlsx_excel_product_list_100k_rows_25_columns", "products25.xlsx",
+     [] {
+         return excelProductList(100'000, 25);
+     }},
+    {"xlsx_excel_product_list_100k_rows_10_columns", "products10.xlsx",
+     [] {
+         return excelProductList(100'000, 10);
+     }},
     {"xlsx_stock_list_24MB", "stock.xlsx",
      [] {
          return stockWorkbook(350'000);

@@ -11,3 +11,10 @@ void addZipEntry(QuaZip& zip, const QString& path, const QByteArray& content);
 // A workbook of `rows` stock rows as Excel writes them: texts in shared strings, dates as serial
 // numbers with a date format, prices and quantities as numbers. The same rows every time.
 [[nodiscard]] QByteArray stockWorkbook(int rows);
+
+// A distributor's product list of `rows` rows under a header as Excel writes it: rows with r, spans and
+// x14ac:dyDescent, cells with r, s and t, texts (names, batch numbers, makers) in shared strings, numbers
+// inline, dates as numbers with a date style, one column of shared formulas, a styles part with fonts,
+// fills and borders, a theme, document properties, sheet views, column widths and page margins.
+// `columns` is 25 (the whole list) or 10 (a stock list's columns of it). The same rows every time.
+[[nodiscard]] QByteArray excelProductList(int rows, int columns);
