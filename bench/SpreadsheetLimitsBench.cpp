@@ -338,6 +338,10 @@ const LimitCase kCases[] = {
      }},
     // Ordinary files, which must read: product lists of the most rows a sheet keeps as Excel writes
     // them, and stock lists at the size cap.
+    {"xlsx_excel_product_list_100k_rows_30_columns", "products30.xlsx",
+     [] {
+         return excelProductList(100'000, 30);
+     }},
     {"xlsx_excel_product_list_100k_rows_25_columns", "products25.xlsx",
      [] {
          return excelProductList(100'000, 25);

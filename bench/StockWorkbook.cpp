@@ -163,12 +163,12 @@ const char* const kSuppliers[] = {"Shree Ganesh Pharma Distributors", "Apollo Me
                                   "Maruti Medical Agencies", "New India Drug House"};
 const int kGstRates[] = {5, 12, 18};
 
-// The 25 columns, and the ten a stock list keeps of them, in its own order.
+// The 30 columns, and the ten a stock list keeps of them, in its own order.
 const char* const kProductHeader[] = {
-    "Item Code", "Item Name", "Composition", "Manufacturer", "Pack",     "Unit",   "Category",
-    "Schedule",  "HSN",       "GST %",       "Batch No",     "Mfg Date", "Expiry", "Qty",
-    "Free Qty",  "MRP",       "PTR",         "PTS",          "Rate",     "Disc %", "Value",
-    "Barcode",   "Rack",      "Supplier",    "Last Purchase"};
+    "Item Code",     "Item Name", "Composition", "Manufacturer", "Pack",    "Unit",    "Category", "Schedule",
+    "HSN",           "GST %",     "Batch No",    "Mfg Date",     "Expiry",  "Qty",     "Free Qty", "MRP",
+    "PTR",           "PTS",       "Rate",        "Disc %",       "Value",   "Barcode", "Rack",     "Supplier",
+    "Last Purchase", "Min Stock", "Reorder Qty", "Location",     "Remarks", "Box Qty"};
 const int kStockListColumns[] = {1, 3, 10, 12, 13, 5, 4, 15, 18, 8};
 
 // Cell formats of the styles part below.
@@ -213,7 +213,7 @@ QByteArray productStyles() {
 
 QByteArray excelProductList(int rows, int columns) {
     QList<int> kept;
-    for (int c = 0; c < 25; ++c)
+    for (int c = 0; c < columns; ++c)
         kept.append(c);
     if (columns == 10)
         kept = QList<int>(std::begin(kStockListColumns), std::end(kStockListColumns));
@@ -261,7 +261,7 @@ QByteArray excelProductList(int rows, int columns) {
                  QByteArray::number(sharedIndex(kProductHeader[kept[c]])) + "</v></c>";
     sheet += "</row>";
 
-    QByteArray values[25];
+    QByteArray values[std::size(kProductHeader)];
     for (int r = 2; r <= rows + 1; ++r) {
         const QByteArray row = QByteArray::number(r);
         const int name = random.bounded(int(std::size(kNames)));
@@ -311,6 +311,11 @@ QByteArray excelProductList(int rows, int columns) {
                               QByteArray::number(random.bounded(1, 6)));
         values[23] = textCell(kSuppliers[random.bounded(int(std::size(kSuppliers)))]);
         values[24] = numberCell(date, QByteArray::number(45'200 + random.bounded(400)));
+        values[25] = numberCell(whole, QByteArray::number(random.bounded(0, 50)));
+        values[26] = numberCell(whole, QByteArray::number(10 * random.bounded(1, 20)));
+        values[27] = textCell(random.bounded(2) ? "Main store" : "Godown");
+        values[28] = textCell(random.bounded(4) ? "Fast moving" : "Cold chain");
+        values[29] = numberCell(plain, QByteArray::number(10 * random.bounded(1, 50)));
         sheet += R"(<row r=")" + row + spans;
         for (int c = 0; c < kept.size(); ++c)
             sheet += R"(<c r=")" + columnName(c) + row + values[kept[c]];

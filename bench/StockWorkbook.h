@@ -16,5 +16,6 @@ void addZipEntry(QuaZip& zip, const QString& path, const QByteArray& content);
 // x14ac:dyDescent, cells with r, s and t, texts (names, batch numbers, makers) in shared strings, numbers
 // inline, dates as numbers with a date style, one column of shared formulas, a styles part with fonts,
 // fills and borders, a theme, document properties, sheet views, column widths and page margins.
-// `columns` is 25 (the whole list) or 10 (a stock list's columns of it). The same rows every time.
+// With `columns` 10 the list has a stock list's columns (name, maker, batch, expiry, quantity, unit, pack,
+// MRP, rate, HSN); with any other count up to 30, the first that many. The same rows every time.
 [[nodiscard]] QByteArray excelProductList(int rows, int columns);
