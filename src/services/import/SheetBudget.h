@@ -20,16 +20,32 @@ struct SheetLimits {
 
     qint64 cells = 5'000'000;
     qint64 characters = 64'000'000;
-    // Steps of work over the whole file, each about as long as the parser takes for an XML event:
-    // one for each XML event, each workbook cell and each delimited field or row seen and each entry
-    // of a package's directory; more for each attribute the parser makes, each cell or row slot kept
-    // and each shared string made (allocations all); one for every `bytesPerStep` bytes inflated or
-    // made into a string; `stepsPerPart` for each part of a package opened. A stock list of 100,000
-    // rows of 10 columns takes about 20 million; the most any file may take is a few seconds' work.
-    qint64 steps = 30'000'000;
-    static constexpr qint64 bytesPerStep = 16;
+    // Steps of work over the whole file, a step being about what the XML parser takes for a run of
+    // text. Everything is counted at about what it costs, kept or not: the caps above bound the memory
+    // of what is kept, not the time, since five million cells as Excel writes them take longer to read
+    // than any file may. An XML tag takes `stepsPerTag` and each of its attributes `stepsPerAttribute`
+    // (the parser makes a name and a value for each), a text run one; every `bytesPerStep` bytes
+    // inflated or made into a string take one more; each workbook cell, delimited field or row and
+    // directory entry seen one; each cell or row slot kept `stepsPerKeptCell`, a row given its first
+    // cell `stepsPerRowStarted` (its lists are made then), a cell's text of its own `stepsPerOwnText`,
+    // each shared string read `stepsPerSharedString` and each one made for a cell `stepsPerStringMade`;
+    // each part opened `stepsPerPart`. Work that keeps nothing is charged more than it costs, so waste
+    // reaches the cap sooner than data does: a cell seen and not kept (blank, empty, past the rows or
+    // columns kept) takes `stepsPerDroppedCell` more, and an event other than a tag or a text run (a
+    // comment, a processing instruction, a declaration) `stepsPerOtherEvent`. A product list of 100,000
+    // rows of 30 columns as Excel writes it takes about 65 million steps, some five seconds on one core:
+    // the cap lets it read with a tenth to spare, and no file reads for much longer.
+    qint64 steps = 72'000'000;
+    static constexpr qint64 stepsPerTag = 2;
     static constexpr qint64 stepsPerAttribute = 2;
-    static constexpr qint64 stepsPerKeptCell = 4;
+    static constexpr qint64 stepsPerOtherEvent = 2;
+    static constexpr qint64 bytesPerStep = 16;
+    static constexpr qint64 stepsPerKeptCell = 2;
+    static constexpr qint64 stepsPerRowStarted = 12;
+    static constexpr qint64 stepsPerOwnText = 4;
+    static constexpr qint64 stepsPerSharedString = 2;
+    static constexpr qint64 stepsPerStringMade = 6;
+    static constexpr qint64 stepsPerDroppedCell = 2;
     static constexpr qint64 stepsPerPart = 1024;
 
     // Once a stop is requested the read ends at its next check (SheetBudget::stepsPerCheck) with

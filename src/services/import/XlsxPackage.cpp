@@ -110,14 +110,17 @@ QXmlStreamReader::TokenType XlsxPart::next() {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
         // Every event counts, also those no reader looks at (comments, processing instructions), and
         // every attribute the parser made.
-        m_package.takeSteps(1);
         if (token == QXmlStreamReader::StartElement) {
-            m_package.takeSteps(SheetLimits::stepsPerAttribute * m_xml.attributes().size());
+            m_package.takeSteps(SheetLimits::stepsPerTag +
+                                SheetLimits::stepsPerAttribute * m_xml.attributes().size());
             if (++m_depth > m_package.m_limits.nestingDepth)
                 throw XlsxDamaged{};
         } else if (token == QXmlStreamReader::EndElement) {
+            m_package.takeSteps(SheetLimits::stepsPerTag);
             if (--m_depth == 0)
                 m_rootClosed = true;
+        } else {
+            m_package.takeSteps(token == QXmlStreamReader::Characters ? 1 : SheetLimits::stepsPerOtherEvent);
         }
         if (token != QXmlStreamReader::Invalid) {
             m_fedAtPiece = m_fed;

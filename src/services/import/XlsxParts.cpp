@@ -215,6 +215,7 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
                 if (strings.size() >= limits.sharedStringCount)
                     throw XlsxDamaged{};
                 budget.takeCharacters(strings.append(current));
+                budget.takeSteps(SheetLimits::stepsPerSharedString);
                 inSi = false;
                 inT = false;
             } else if (name == u"t") {
@@ -510,12 +511,13 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
             if (name == u"c") {
                 // A self-closing <c/> ends where it began; it holds no value, not even a flag.
                 const bool selfClosing = part.offset() == cellStart;
+                bool stored = false;
                 if (cellOpen && cellKept && !selfClosing && rowIndex >= 0 && rowIndex < maxRows) {
                     CellValue cell = keptValue(type, style, valueText, inlineText, workbook);
                     // A shared string named for the first time was made and told blank or not.
                     if (const qint64 made = workbook.sharedStrings.charactersMade(); made > madeTaken) {
                         budget.takeSteps((made - madeTaken) / SheetLimits::bytesPerStep +
-                                         SheetLimits::stepsPerKeptCell);
+                                         SheetLimits::stepsPerStringMade);
                         madeTaken = made;
                     }
                     const QString* text = std::get_if<QString>(&cell);
@@ -526,8 +528,11 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
                         }
                         budget.takeCells(1);
                         // A shared string's text is counted once, with the list that holds it.
-                        if (text && type != CellType::sharedString)
+                        if (text && type != CellType::sharedString) {
                             budget.takeCharacters(text->size());
+                            budget.takeSteps(SheetLimits::stepsPerOwnText +
+                                             text->size() / SheetLimits::bytesPerStep);
+                        }
                         if (filledRow != rowIndex) {
                             // A row is done with once the cells move on: it gives back its spare
                             // room. The next one is given room for as many cells at once.
@@ -535,13 +540,18 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
                                 rowCells = rows[filledRow].storedCount();
                                 rows[filledRow].squeeze();
                             }
-                            if (rows[rowIndex].isEmpty())
+                            if (rows[rowIndex].isEmpty()) {
+                                budget.takeSteps(SheetLimits::stepsPerRowStarted);
                                 rows[rowIndex].reserve(rowCells);
+                            }
                             filledRow = rowIndex;
                         }
                         rows[rowIndex].set(column, std::move(cell));
+                        stored = true;
                     }
                 }
+                if (cellOpen && !stored)
+                    budget.takeSteps(SheetLimits::stepsPerDroppedCell);
                 cellOpen = false;
                 inV = inIs = inT = false;
             } else if (name == u"v") {

@@ -8,7 +8,9 @@
 #include "ZipBuilder.h"
 
 #include <QBuffer>
+#include <QByteArrayList>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,6 +82,86 @@ QByteArray cellsNamingTheFirstString(int rows) {
     return repeatedRows(R"(<row><c t="s"><v>0</v></c></row>)", rows);
 }
 
+// A product list of `rows` rows under a header, `columns` wide, as Excel writes one: rows with r, spans
+// and x14ac:dyDescent, cells with r, s and t, texts in shared strings (batch numbers of their own, a few
+// makers), numbers inline, dates and prices as numbers with a style, empty cells that keep their style
+// and a column of shared formulas.
+QByteArray excelProductList(int rows, int columns) {
+    QByteArrayList strings;
+    QHash<QByteArray, int> indexes;
+    const auto shared = [&](const QByteArray& text) {
+        if (!indexes.contains(text)) {
+            indexes.insert(text, int(strings.size()));
+            strings.append(text);
+        }
+        return QByteArray::number(indexes.value(text));
+    };
+    const auto reference = [](int column, int row) {
+        QByteArray name;
+        for (int c = column + 1; c > 0; c = (c - 1) / 26)
+            name.prepend(char('A' + (c - 1) % 26));
+        return name + QByteArray::number(row);
+    };
+    const QByteArray rowTail =
+        R"(" spans="1:)" + QByteArray::number(columns) + R"(" x14ac:dyDescent="0.25">)";
+    QByteArray data = R"(<row r="1)" + rowTail;
+    for (int c = 0; c < columns; ++c)
+        data += R"(<c r=")" + reference(c, 1) + R"(" s="4" t="s"><v>)" +
+                shared("Column " + QByteArray::number(c)) + "</v></c>";
+    data += "</row>";
+    for (int r = 2; r <= rows + 1; ++r) {
+        data += R"(<row r=")" + QByteArray::number(r) + rowTail;
+        for (int c = 0; c < columns; ++c) {
+            data += R"(<c r=")" + reference(c, r);
+            switch (c % 8) {
+            case 0:
+                data += R"(" s="4" t="s"><v>)" + shared("B" + QByteArray::number(r * 31 + c, 36).toUpper()) +
+                        "</v></c>";
+                break;
+            case 1:
+                data +=
+                    R"(" s="4" t="s"><v>)" + shared("Maker " + QByteArray::number((r + c) % 7)) + "</v></c>";
+                break;
+            case 2:
+                data += R"("><v>)" + QByteArray::number(r % 500) + "</v></c>";
+                break;
+            case 3:
+                data += R"(" s="1"><v>)" + QByteArray::number(45'292 + r % 900) + "</v></c>";
+                break;
+            case 4:
+                data += R"(" s="2"><v>)" + QByteArray::number((r * 37 % 99'999) / 100.0, 'f', 2) + "</v></c>";
+                break;
+            case 5:
+                data += R"(" s="3"/>)";
+                break;
+            case 6:
+                data += (r == 2 ? R"(" s="2"><f t="shared" ref="G2:G9" si="0">C2*E2</f>)"
+                                : QByteArray(R"(" s="2"><f t="shared" si="0"/>)")) +
+                        "<v>" + QByteArray::number(r % 500 * 2) + "</v></c>";
+                break;
+            default:
+                data += R"(" s="3"><v>)" + QByteArray::number(30'049'000 + r % 99) + "</v></c>";
+            }
+        }
+        data += "</row>";
+    }
+    QByteArray sst =
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" uniqueCount=")" +
+        QByteArray::number(strings.size()) + R"(">)";
+    for (const QByteArray& text : strings)
+        sst += "<si><t>" + text + "</t></si>";
+    return workbookWithSheet(
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac"><dimension ref="A1:)" +
+            reference(columns - 1, rows + 1) +
+            R"("/><sheetFormatPr defaultRowHeight="15" x14ac:dyDescent="0.25"/><sheetData>)" + data +
+            R"(</sheetData><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)",
+        sst + "</sst>",
+        R"(<styleSheet><numFmts count="1"><numFmt numFmtId="164" formatCode="dd\-mm\-yyyy"/></numFmts>)"
+        R"(<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="164" applyNumberFormat="1"/><xf numFmtId="2"/>)"
+        R"(<xf numFmtId="1"/><xf numFmtId="49"/></cellXfs></styleSheet>)");
+}
+
 quint32 littleEndian32(const QByteArray& bytes, qsizetype at) {
     quint32 value = 0;
     for (int k = 3; k >= 0; --k)
@@ -136,7 +218,7 @@ private:
 TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
     // Smaller caps, so that each file meets them at a few kilobytes.
     SheetLimits small;
-    small.steps = 30'000;
+    small.steps = 50'000;
     const QString blanks(20'000, u' ');
     const QByteArray deep =
         "<si>" + QByteArray("<r>").repeated(58) + "<t>x</t>" + QByteArray("</r>").repeated(58) + "</si>";
@@ -198,6 +280,27 @@ TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
             EXPECT_GT(bytes.steps, small.steps);
             EXPECT_LE(bytes.steps, small.steps + 64 * 1024 / SheetLimits::bytesPerStep);
         }
+    }
+}
+
+TEST(SpreadsheetWorkTest, AProductListOfAHundredThousandRowsAsExcelWritesItIsWithinTheSteps) {
+    // The steps of 500 rows more, times 198: a list of the most rows a sheet keeps, up to 30 columns
+    // wide, reads with room to spare.
+    for (const int columns : {10, 25, 30}) {
+        SCOPED_TRACE(columns);
+        const ReadOutcome shorter = outcomeOfBytes(excelProductList(500, columns));
+        const ReadOutcome longer = outcomeOfBytes(excelProductList(1'000, columns));
+        ASSERT_EQ(longer.refusal, QString());
+        const QList<SheetRow>& rows = longer.sheets.at(0).rows;
+        ASSERT_EQ(rows.size(), 1'001);
+        EXPECT_EQ(rows[1].at(0), textCell("B1Q"));
+        EXPECT_EQ(rows[1].at(3), dateCell(2024, 1, 3));
+        EXPECT_EQ(rows[1].at(5), CellValue());
+
+        const qint64 perRow = (longer.steps - shorter.steps) / 500;
+        const qint64 hundredThousand = shorter.steps + perRow * 99'500;
+        EXPECT_LE(hundredThousand, SheetLimits().steps * 95 / 100)
+            << perRow << " steps a row, " << perRow / columns << " a cell";
     }
 }
 
