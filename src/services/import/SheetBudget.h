@@ -47,6 +47,13 @@ struct SheetLimits {
     static constexpr qint64 stepsPerStringMade = 6;
     static constexpr qint64 stepsPerDroppedCell = 2;
     static constexpr qint64 stepsPerPart = 1024;
+    // Work of the XML parser that its events do not show, taken as the bytes are fed to it: each
+    // entity or character reference takes `stepsPerReference`, and the n-th attribute of a tag
+    // (n from 0) n / `attributesComparedPerStep` more, since the parser compares it with each one
+    // before it. Taken in amounts of at most `stepsPerMarkupTake`.
+    static constexpr qint64 stepsPerReference = 4;
+    static constexpr qint64 attributesComparedPerStep = 8;
+    static constexpr qint64 stepsPerMarkupTake = 256;
 
     // Once a stop is requested the read ends at its next check (SheetBudget::stepsPerCheck) with
     // WorkStopped.

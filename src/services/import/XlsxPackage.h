@@ -85,9 +85,9 @@ public:
     XlsxPart(const XlsxPart&) = delete;
     XlsxPart& operator=(const XlsxPart&) = delete;
 
-    // The next event; EndDocument after the last. Throws XlsxDamaged on malformed XML, a failed
-    // inflate, a piece too long, elements nested too deep or a cap reached, and what the package's
-    // budget throws.
+    // The next event; EndDocument after the last. Throws XlsxDamaged on malformed XML, a document
+    // type declaration, a failed inflate, a piece too long, elements nested too deep or a cap
+    // reached, and what the package's budget throws.
     QXmlStreamReader::TokenType next();
 
     [[nodiscard]] QXmlStreamReader& xml() { return m_xml; }
@@ -100,6 +100,7 @@ public:
 
 private:
     void feed();
+    void takeMarkupSteps(QByteArrayView bytes);
 
     XlsxPackage& m_package;
     QuaZipFile m_file;
@@ -115,6 +116,8 @@ private:
     bool m_atEnd = false;
     int m_depth = 0;
     bool m_rootClosed = false;
+    // The "=" fed since the last "<": the attributes of the tag being fed so far.
+    qint64 m_tagAttributes = 0;
 };
 
 // The local name of a qualified name: after the first ":" unless that is the first character.

@@ -24,6 +24,7 @@
 namespace {
 
 const QString kPastTheSteps = SheetBudget::tooLargeSentence();
+const QString kDamagedWorkbook = QStringLiteral("This Excel file could not be read. It may be damaged.");
 
 // The tables read or the sentence the file was refused with, and the steps the read took.
 struct ReadOutcome {
@@ -222,6 +223,11 @@ TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
     const QString blanks(20'000, u' ');
     const QByteArray deep =
         "<si>" + QByteArray("<r>").repeated(58) + "<t>x</t>" + QByteArray("</r>").repeated(58) + "</si>";
+    // Each value a ">", which does not end the tag.
+    QByteArray manyAttributes = "<x";
+    for (int a = 0; a < 1'000; ++a)
+        manyAttributes += " a" + QByteArray::number(a) + R"(=">")";
+    manyAttributes += "/>";
     const struct {
         const char* what;
         QByteArray bytes;
@@ -262,6 +268,19 @@ TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
          directoryPastTheEnd(workbookWithSheet(cellsNamingTheFirstString(2), sharedStringPart("Dolo"))),
          2,
          {}},
+        {"references in a text run",
+         workbookWithSheet(sheetXml("<x>" + QByteArray("&amp;&#65;").repeated(10'000) + "</x>")), 0,
+         kPastTheSteps},
+        // The parser checks each attribute of a tag against those before it.
+        {"tags of a thousand attributes", workbookWithSheet(sheetXml(manyAttributes.repeated(3))), 0,
+         kPastTheSteps},
+        {"elements of long names",
+         workbookWithSheet(sheetXml(("<" + QByteArray(2'000, 'x') + "/>").repeated(200))), 0, kPastTheSteps},
+        // Its entities could make a part of a few kilobytes expand to gigabytes of text.
+        {"a document type declaring an entity",
+         workbookWithSheet(R"(<!DOCTYPE worksheet [<!ENTITY e "Paracetamol">]>)" +
+                           sheetXml(R"(<row><c t="inlineStr"><is><t>&e;</t></is></c></row>)")),
+         0, kDamagedWorkbook},
         {"delimited text of empty fields", (QByteArray(",").repeated(99) + "\n").repeated(600), 0,
          kPastTheSteps},
         {"delimited text of blank fields", QByteArray(" , , , \n").repeated(9'000), 0, kPastTheSteps},
@@ -275,7 +294,7 @@ TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
             ASSERT_EQ(bytes.sheets.size(), 1);
             EXPECT_EQ(bytes.sheets[0].rows.size(), c.rows);
             EXPECT_LE(bytes.steps, small.steps);
-        } else {
+        } else if (c.refusal == kPastTheSteps) {
             // Refused at the step that passed the cap; no step takes more than one inflated chunk.
             EXPECT_GT(bytes.steps, small.steps);
             EXPECT_LE(bytes.steps, small.steps + 64 * 1024 / SheetLimits::bytesPerStep);
