@@ -1,10 +1,9 @@
 #include "StockWorkbook.h"
 
 #include <QBuffer>
-#include <QByteArrayList>
 #include <QHash>
+#include <QList>
 #include <QRandomGenerator>
-#include <QStringList>
 
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
@@ -22,6 +21,27 @@ const char* const kMakers[] = {"Cipla Ltd",  "Sun Pharma",   "Mankind Pharma",  
                                "Micro Labs", "Intas"};
 const char* const kUnits[] = {"Strips", "Bottles", "Tubes", "Injections", "Tablets"};
 
+// The shared strings of a workbook being made: each text once, in the order first named, and how many
+// times texts were named.
+template <class Text> class SharedStrings {
+public:
+    int indexOf(const Text& text) {
+        ++m_references;
+        if (const auto it = m_index.constFind(text); it != m_index.cend())
+            return it.value();
+        m_index.insert(text, int(m_texts.size()));
+        m_texts.append(text);
+        return int(m_texts.size()) - 1;
+    }
+    [[nodiscard]] const QList<Text>& texts() const { return m_texts; }
+    [[nodiscard]] qint64 references() const { return m_references; }
+
+private:
+    QList<Text> m_texts;
+    QHash<Text, int> m_index;
+    qint64 m_references = 0;
+};
+
 } // namespace
 
 void addZipEntry(QuaZip& zip, const QString& path, const QByteArray& content) {
@@ -33,14 +53,9 @@ void addZipEntry(QuaZip& zip, const QString& path, const QByteArray& content) {
 
 QByteArray stockWorkbook(int rows) {
     QRandomGenerator random(27);
-    QStringList shared;
-    QHash<QString, int> index;
+    SharedStrings<QString> shared;
     const auto sharedIndex = [&](const QString& text) {
-        if (const auto it = index.constFind(text); it != index.cend())
-            return it.value();
-        index.insert(text, int(shared.size()));
-        shared.append(text);
-        return int(shared.size()) - 1;
+        return shared.indexOf(text);
     };
 
     QByteArray sheet =
@@ -87,8 +102,8 @@ QByteArray stockWorkbook(int rows) {
 
     QByteArray strings =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count=")" +
-        QByteArray::number(shared.size()) + "\">";
-    for (const QString& s : shared)
+        QByteArray::number(shared.texts().size()) + "\">";
+    for (const QString& s : shared.texts())
         strings += "<si><t>" + s.toHtmlEscaped().toUtf8() + "</t></si>";
     strings += "</sst>";
 
@@ -221,16 +236,9 @@ QByteArray excelProductList(int rows, int columns) {
     const QByteArray lastRow = QByteArray::number(rows + 1);
 
     QRandomGenerator random(56);
-    QByteArrayList shared;
-    QHash<QByteArray, int> index;
-    qint64 references = 0;
+    SharedStrings<QByteArray> shared;
     const auto sharedIndex = [&](const QByteArray& text) {
-        ++references;
-        if (const auto it = index.constFind(text); it != index.cend())
-            return it.value();
-        index.insert(text, int(shared.size()));
-        shared.append(text);
-        return int(shared.size()) - 1;
+        return shared.indexOf(text);
     };
 
     QByteArray sheet =
@@ -327,9 +335,9 @@ QByteArray excelProductList(int rows, int columns) {
 
     QByteArray strings = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                          R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count=")" +
-                         QByteArray::number(references) + R"(" uniqueCount=")" +
-                         QByteArray::number(shared.size()) + "\">";
-    for (const QByteArray& s : shared)
+                         QByteArray::number(shared.references()) + R"(" uniqueCount=")" +
+                         QByteArray::number(shared.texts().size()) + "\">";
+    for (const QByteArray& s : shared.texts())
         strings += "<si><t>" + QString::fromUtf8(s).toHtmlEscaped().toUtf8() + "</t></si>";
     strings += "</sst>";
 
