@@ -226,6 +226,35 @@ const LimitCase kCases[] = {
                                out.write("</sst>");
                            });
      }},
+    // Files that passed every step counted but made the XML parser work unseen for minutes.
+    {"xlsx_0.9MB_naming_a_declared_entity_2M_times", "entities.xlsx",
+     [] {
+         return workbookOf(2, false, [](QIODevice& out) {
+             out.write(R"(<!DOCTYPE worksheet [<!ENTITY e ")" + QByteArray(250, 'x') +
+                       R"(">]><worksheet><sheetData>)");
+             repeat(out, "<x>" + QByteArray("&e;").repeated(1'000) + "</x>", 255 * kMiB / 3'007);
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_1MB_inflating_to_510MiB_of_character_references", "references.xlsx",
+     [] {
+         return workbookOf(2, false, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             repeat(out, "<x>" + QByteArray("&amp;&#65;").repeated(500) + "</x>", 255 * kMiB / 5'007);
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_10_tags_of_100k_attributes", "attributes.xlsx",
+     [] {
+         return workbookOf(1, true, [](QIODevice& out) {
+             QByteArray tag = "<x";
+             for (int a = 0; a < 100'000; ++a)
+                 tag += " a" + QByteArray::number(a) + R"(="")";
+             out.write("<worksheet><sheetData>");
+             repeat(out, tag + "/>", 10);
+             out.write("</sheetData></worksheet>");
+         });
+     }},
     // The files of the issue that asked for these bounds.
     {"xlsx_100k_rows_one_cell_in_column_SF", "sf.xlsx",
      [] {
