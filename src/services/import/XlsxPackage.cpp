@@ -64,6 +64,16 @@ constexpr qint64 attributeSteps(qint64 count) {
 static_assert(attributeSteps(8) == 0 && attributeSteps(9) == 1 && attributeSteps(17) == 10 &&
               attributeSteps(24) == 24);
 
+// Whether every byte below 128 of a part in `encoding` (as declared; none is UTF-8) is the ASCII
+// character it stands for, as XlsxPart::takeMarkupSteps counts them: UTF-8 and the single-byte
+// character sets. A workbook's parts are in UTF-8.
+bool keepsAsciiBytes(QStringView encoding) {
+    return encoding.isEmpty() || encoding.compare(u"UTF-8", Qt::CaseInsensitive) == 0 ||
+           encoding.compare(u"US-ASCII", Qt::CaseInsensitive) == 0 ||
+           encoding.startsWith(u"ISO-8859-", Qt::CaseInsensitive) ||
+           encoding.startsWith(u"windows-125", Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QStringView xmlLocalName(QStringView qualifiedName) {
@@ -153,6 +163,10 @@ void XlsxPart::feed() {
     // would only have it encode that text back to UTF-8 first. Characters are counted by the bytes
     // that start one.
     const QByteArrayView bytes(m_chunk.constData(), got);
+    // No XML holds a NUL, and text in UTF-16 or UTF-32 is full of them: the markup is counted by its
+    // bytes below 128, which only UTF-8 and the single-byte character sets keep as they are.
+    if (bytes.contains('\0'))
+        throw XlsxDamaged{};
     takeMarkupSteps(bytes);
     m_fed += std::count_if(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; });
     if (m_fed - m_fedAtPiece > m_package.m_limits.pieceCharacters)
@@ -239,6 +253,9 @@ QXmlStreamReader::TokenType XlsxPart::next() {
         } else if (token == QXmlStreamReader::DTD) {
             // No part of a workbook declares a document type, and the entities one declares could
             // make a part of a few kilobytes expand to gigabytes of text.
+            throw XlsxDamaged{};
+        } else if (token == QXmlStreamReader::StartDocument && !keepsAsciiBytes(m_xml.documentEncoding())) {
+            // Refused before the parser reads on in it: in UTF-7, say, a "=" need not be its byte.
             throw XlsxDamaged{};
         } else {
             m_package.takeSteps(token == QXmlStreamReader::Characters ? 1 : SheetLimits::stepsPerOtherEvent);

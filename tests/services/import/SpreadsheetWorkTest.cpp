@@ -223,6 +223,9 @@ TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
     const QString blanks(20'000, u' ');
     const QByteArray deep =
         "<si>" + QByteArray("<r>").repeated(58) + "<t>x</t>" + QByteArray("</r>").repeated(58) + "</si>";
+    const QByteArray oneRow = sheetXml(R"(<row><c t="inlineStr"><is><t>Dolo</t></is></c></row>)");
+    const QString wideText = QStringLiteral("\uFEFF") + QString::fromUtf8(oneRow);
+    const QByteArray inUtf16(reinterpret_cast<const char*>(wideText.utf16()), wideText.size() * 2);
     // Each value a ">", which does not end the tag.
     QByteArray manyAttributes = "<x";
     for (int a = 0; a < 1'000; ++a)
@@ -281,6 +284,15 @@ TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
          workbookWithSheet(R"(<!DOCTYPE worksheet [<!ENTITY e "Paracetamol">]>)" +
                            sheetXml(R"(<row><c t="inlineStr"><is><t>&e;</t></is></c></row>)")),
          0, kDamagedWorkbook},
+        // The markup is counted by its bytes: only a part whose characters below 128 are single bytes
+        // is read.
+        {"a part in UTF-16", workbookWithSheet(inUtf16), 0, kDamagedWorkbook},
+        {"a part declared in UTF-7", workbookWithSheet(R"(<?xml version="1.0" encoding="UTF-7"?>)" + oneRow),
+         0, kDamagedWorkbook},
+        {"a part declared in ISO-8859-1",
+         workbookWithSheet(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + oneRow),
+         1,
+         {}},
         {"delimited text of empty fields", (QByteArray(",").repeated(99) + "\n").repeated(600), 0,
          kPastTheSteps},
         {"delimited text of blank fields", QByteArray(" , , , \n").repeated(9'000), 0, kPastTheSteps},
