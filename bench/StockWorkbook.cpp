@@ -54,9 +54,6 @@ void addZipEntry(QuaZip& zip, const QString& path, const QByteArray& content) {
 QByteArray stockWorkbook(int rows) {
     QRandomGenerator random(27);
     SharedStrings<QString> shared;
-    const auto sharedIndex = [&](const QString& text) {
-        return shared.indexOf(text);
-    };
 
     QByteArray sheet =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -67,7 +64,7 @@ QByteArray stockWorkbook(int rows) {
     for (int c = 0; c < 10; ++c)
         sheet += QStringLiteral(R"(<c r="%1" t="s"><v>%2</v></c>)")
                      .arg(QString(QChar(u'A' + c)) + u'1')
-                     .arg(sharedIndex(QString::fromLatin1(header[c])))
+                     .arg(shared.indexOf(QString::fromLatin1(header[c])))
                      .toLatin1();
     sheet += "</row>";
     for (int r = 2; r <= rows + 1; ++r) {
@@ -83,12 +80,12 @@ QByteArray stockWorkbook(int rows) {
                                            R"(<c r="E%1"><v>%6</v></c><c r="F%1" t="s"><v>%7</v></c>)"
                                            R"(<c r="G%1"><v>%8</v></c><c r="H%1"><v>%9</v></c>)")
                                 .arg(r)
-                                .arg(sharedIndex(name))
-                                .arg(sharedIndex(QString::fromLatin1(kMakers[random.bounded(10)])))
-                                .arg(sharedIndex(batch))
+                                .arg(shared.indexOf(name))
+                                .arg(shared.indexOf(QString::fromLatin1(kMakers[random.bounded(10)])))
+                                .arg(shared.indexOf(batch))
                                 .arg(45292 + random.bounded(1500))
                                 .arg(random.bounded(1, 5000))
-                                .arg(sharedIndex(QString::fromLatin1(kUnits[random.bounded(5)])))
+                                .arg(shared.indexOf(QString::fromLatin1(kUnits[random.bounded(5)])))
                                 .arg(random.bounded(1, 31))
                                 .arg(random.bounded(100, 99999) / 100.0, 0, 'f', 2);
         sheet += row.toLatin1();
@@ -237,9 +234,6 @@ QByteArray excelProductList(int rows, int columns) {
 
     QRandomGenerator random(56);
     SharedStrings<QByteArray> shared;
-    const auto sharedIndex = [&](const QByteArray& text) {
-        return shared.indexOf(text);
-    };
 
     QByteArray sheet =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -266,7 +260,7 @@ QByteArray excelProductList(int rows, int columns) {
     sheet += R"(<row r="1)" + spans;
     for (int c = 0; c < kept.size(); ++c)
         sheet += R"(<c r=")" + columnName(c) + R"(1" s="1" t="s"><v>)" +
-                 QByteArray::number(sharedIndex(kProductHeader[kept[c]])) + "</v></c>";
+                 QByteArray::number(shared.indexOf(kProductHeader[kept[c]])) + "</v></c>";
     sheet += "</row>";
 
     QByteArray values[std::size(kProductHeader)];
@@ -277,7 +271,7 @@ QByteArray excelProductList(int rows, int columns) {
         const int qty = random.bounded(1, 2000);
         const int rate = random.bounded(50, 80'000);
         const auto textCell = [&](const QByteArray& text) {
-            return R"(" s="2" t="s"><v>)" + QByteArray::number(sharedIndex(text)) + "</v></c>";
+            return R"(" s="2" t="s"><v>)" + QByteArray::number(shared.indexOf(text)) + "</v></c>";
         };
         const auto numberCell = [](ProductStyle style, const QByteArray& number) {
             return (style == plain ? QByteArray(R"(">)") : R"(" s=")" + QByteArray::number(style) + R"(">)") +
