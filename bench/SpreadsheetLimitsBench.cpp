@@ -1,4 +1,5 @@
 #include "services/import/ColumnGuesser.h"
+#include "services/import/ImportFileException.h"
 #include "services/import/SpreadsheetReadWorker.h"
 #include "services/import/XlsxPackage.h"
 
@@ -22,18 +23,21 @@
 #include <cstring>
 #include <functional>
 
-// The promise of the import's reader: any file up to the 25 MB cap is read or refused within 1 GiB
-// of peak memory and 30 seconds, and the guesses the wizard makes on what was read take under
-// 100 ms. Each file is made in a child process, which then reads it as the wizard does
-// (readSpreadsheetFile, then guessHeaderRow and guessColumns on every sheet); the child's peak
-// resident memory while reading is reset after the file is made, so it shows the reader alone
-// (plus the file's bytes). Children run under a 6 GiB address-space cap and a 180-second alarm, so
-// a reader that runs away stops there instead of taking the machine with it.
+// The promise of the import's reader: any file up to the 25 MB cap is read or refused within 512 MiB
+// of peak memory and 5 seconds on one core, and the guesses the wizard makes on what was read take
+// under 100 ms. Each file is made in a child process, which then reads it as the wizard does
+// (readSpreadsheetFile, which also counts the rows with data, then guessHeaderRow and guessColumns
+// on every sheet); the child's peak resident memory while reading is reset after the file is made,
+// so it shows the reader alone (plus the file's bytes). Children run under a 6 GiB address-space cap
+// and a 180-second alarm, so a reader that runs away stops there instead of taking the machine with
+// it. Pin the program to one core for the figures: taskset -c 3 build/rel/bench/bench_spreadsheet_limits.
+// With QUILLORA_LIMITS_FILES=<folder> each file made is also written there, to try it in the program.
 //
 // Counters: read_s and guess_s (wall seconds), cpu_s (the child's processor seconds for both),
 // peak_MiB (the child's peak while reading and guessing), base_MiB (its size before reading, the
-// file included), cells (those kept that are not none, over all sheets). The label is the answer:
-// the number of sheets read, or the sentence the file was refused with.
+// file included), cells (those kept that are not none, over all sheets), steps (the work the reader
+// counted, SheetLimits). The label is the answer: the number of sheets read, or the sentence the
+// file was refused with.
 namespace {
 
 constexpr qint64 kMiB = 1 << 20;
@@ -51,8 +55,9 @@ void repeat(QIODevice& out, const QByteArray& piece, qint64 times) {
 }
 
 // A workbook of `sheets` sheets whose worksheet parts `writeSheet` writes: one part that every sheet
-// names, or a part of its own for each sheet.
-QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet) {
+// names, or a part of its own for each sheet; `writeStrings`, when given, writes the shared strings.
+QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet,
+                      const PartWriter& writeStrings = {}) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip zip(&buffer);
@@ -75,8 +80,35 @@ QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet) {
         writeSheet(file);
         file.close();
     }
+    if (writeStrings) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/sharedStrings.xml")));
+        writeStrings(file);
+        file.close();
+    }
     zip.close();
     return bytes;
+}
+
+// A worksheet of `rows` rows of `cells` cells, each naming shared string `index(row, cell)`.
+PartWriter cellsNamingStrings(int rows, int cells, const std::function<qint64(int, int)>& index) {
+    return [=](QIODevice& out) {
+        out.write("<worksheet><sheetData>");
+        QByteArray row;
+        for (int r = 0; r < rows; ++r) {
+            row = "<row>";
+            for (int c = 0; c < cells; ++c)
+                row += R"(<c t="s"><v>)" + QByteArray::number(index(r, c)) + "</v></c>";
+            out.write(row + "</row>");
+        }
+        out.write("</sheetData></worksheet>");
+    };
+}
+
+PartWriter oneSharedString(const QByteArray& text) {
+    return [=](QIODevice& out) {
+        out.write("<sst><si><t xml:space=\"preserve\">" + text + "</t></si></sst>");
+    };
 }
 
 void oneCellInColumnSF(QIODevice& out) {
@@ -140,11 +172,89 @@ struct LimitCase {
     const char* name;
     const char* fileName;
     std::function<QByteArray()> make;
-    // Instead of reading: inflate the worksheets and walk their XML events, the floor of any read.
+    // Instead of reading: inflate the worksheets and walk their XML events as far as a read's steps
+    // allow, the floor of any read.
     bool scanOnly = false;
 };
 
 const LimitCase kCases[] = {
+    // Files that passed every cap of memory but kept the reader busy for minutes.
+    {"xlsx_10KB_blank_led_shared_string_in_100k_cells", "blank-led.xlsx",
+     [] {
+         return workbookOf(1, true, cellsNamingStrings(100'000, 1, [](int, int) { return 0; }),
+                           oneSharedString(QByteArray(999'000, ' ') + "Paracetamol 500"));
+     }},
+    {"xlsx_12M_cells_of_a_blanks_only_shared_string", "blanks.xlsx",
+     [] {
+         return workbookOf(1, true, cellsNamingStrings(100'000, 120, [](int, int) { return 0; }),
+                           oneSharedString(QByteArray(999'999, ' ')));
+     }},
+    {"xlsx_2M_tiny_shared_strings_in_4.8M_cells", "tiny.xlsx",
+     [] {
+         return workbookOf(
+             1, true,
+             cellsNamingStrings(100'000, 48, [](int r, int c) { return (qint64(r) * 48 + c) % 2'000'000; }),
+             [](QIODevice& out) {
+                 out.write("<sst>");
+                 for (int k = 0; k < 2'000'000; ++k)
+                     out.write("<si><t>" + QByteArray::number(k, 36) + "</t></si>");
+                 out.write("</sst>");
+             });
+     }},
+    {"csv_25MB_of_500_columns_of_quoted_cells_with_line_breaks", "quoted.csv",
+     [] {
+         const QByteArray row = QByteArray("\"a\nb\",").repeated(499) + "\"a\nb\"\n";
+         return row.repeated(kFileCap / row.size());
+     }},
+    {"xlsx_0.8MB_inflating_to_510MiB_of_empty_comments", "comments.xlsx",
+     [] {
+         return workbookOf(2, false, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             repeat(out, "<!---->", 255 * kMiB / 7);
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_shared_strings_nested_60_deep_in_rich_text", "rich.xlsx",
+     [] {
+         return workbookOf(1, true, cellsNamingStrings(100'000, 1, [](int r, int) { return r % 150'000; }),
+                           [](QIODevice& out) {
+                               out.write("<sst>");
+                               repeat(out,
+                                      "<si>" + QByteArray("<r>").repeated(58) + "<t>x</t>" +
+                                          QByteArray("</r>").repeated(58) + "</si>",
+                                      150'000);
+                               out.write("</sst>");
+                           });
+     }},
+    // Files that passed every step counted but made the XML parser work unseen for minutes.
+    {"xlsx_0.9MB_naming_a_declared_entity_2M_times", "entities.xlsx",
+     [] {
+         return workbookOf(2, false, [](QIODevice& out) {
+             out.write(R"(<!DOCTYPE worksheet [<!ENTITY e ")" + QByteArray(250, 'x') +
+                       R"(">]><worksheet><sheetData>)");
+             repeat(out, "<x>" + QByteArray("&e;").repeated(1'000) + "</x>", 255 * kMiB / 3'007);
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_1MB_inflating_to_510MiB_of_character_references", "references.xlsx",
+     [] {
+         return workbookOf(2, false, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             repeat(out, "<x>" + QByteArray("&amp;&#65;").repeated(500) + "</x>", 255 * kMiB / 5'007);
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_10_tags_of_100k_attributes", "attributes.xlsx",
+     [] {
+         return workbookOf(1, true, [](QIODevice& out) {
+             QByteArray tag = "<x";
+             for (int a = 0; a < 100'000; ++a)
+                 tag += " a" + QByteArray::number(a) + R"(="")";
+             out.write("<worksheet><sheetData>");
+             repeat(out, tag + "/>", 10);
+             out.write("</sheetData></worksheet>");
+         });
+     }},
     // The files of the issue that asked for these bounds.
     {"xlsx_100k_rows_one_cell_in_column_SF", "sf.xlsx",
      [] {
@@ -255,7 +365,20 @@ const LimitCase kCases[] = {
      [] {
          return blankRows(9'900) + qtyHeader();
      }},
-    // Ordinary stock lists at the size cap, for comparison.
+    // Ordinary files, which must read: product lists of the most rows a sheet keeps as Excel writes
+    // them, and stock lists at the size cap.
+    {"xlsx_excel_product_list_100k_rows_30_columns", "products30.xlsx",
+     [] {
+         return excelProductList(100'000, 30);
+     }},
+    {"xlsx_excel_product_list_100k_rows_25_columns", "products25.xlsx",
+     [] {
+         return excelProductList(100'000, 25);
+     }},
+    {"xlsx_excel_product_list_100k_rows_10_columns", "products10.xlsx",
+     [] {
+         return excelProductList(100'000, 10);
+     }},
     {"xlsx_stock_list_24MB", "stock.xlsx",
      [] {
          return stockWorkbook(350'000);
@@ -270,6 +393,7 @@ struct Outcome {
     double peakMiB = 0;
     double baseMiB = 0;
     double cells = 0;
+    double steps = 0;
     char answer[240] = {};
 };
 
@@ -280,16 +404,22 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-qint64 scanWorksheets(const QByteArray& bytes) {
+// The XML events of the worksheets walked, as a read walks them, until the steps run out.
+QString scanWorksheets(const QByteArray& bytes) {
     XlsxLimits limits;
-    XlsxPackage package(bytes, limits);
+    SheetBudget budget;
+    XlsxPackage package(bytes, limits, &budget);
     qint64 events = 0;
-    for (int s = 1; package.hasFile(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)); ++s) {
-        XlsxPart part(package, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s), limits.worksheetBytes);
-        while (part.next() != QXmlStreamReader::EndDocument)
-            ++events;
+    try {
+        for (int s = 1; package.hasFile(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)); ++s) {
+            XlsxPart part(package, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s), limits.worksheetBytes);
+            while (part.next() != QXmlStreamReader::EndDocument)
+                ++events;
+        }
+    } catch (const ImportFileException& refusal) {
+        return QStringLiteral("%1 XML events, then: %2").arg(events).arg(refusal.message());
     }
-    return events;
+    return QStringLiteral("%1 XML events").arg(events);
 }
 
 double statusMiB(const char* field) {
@@ -306,6 +436,11 @@ double statusMiB(const char* field) {
 Outcome measure(const LimitCase& c) {
     Outcome outcome;
     QByteArray bytes = c.make();
+    if (const QString folder = qEnvironmentVariable("QUILLORA_LIMITS_FILES"); !folder.isEmpty()) {
+        QFile file(folder + u'/' + QString::fromLatin1(c.name) + u'-' + QString::fromLatin1(c.fileName));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
     malloc_trim(0);
     // Resets the peak resident size to the present one.
     if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
@@ -317,9 +452,14 @@ Outcome measure(const LimitCase& c) {
     timer.start();
     SpreadsheetReadAnswer answer;
     if (c.scanOnly)
-        answer.error = QString::number(scanWorksheets(bytes)) + QStringLiteral(" XML events");
-    else
-        answer = readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName), {}});
+        answer.error = scanWorksheets(bytes);
+    else {
+        qint64 steps = 0;
+        SheetLimits limits;
+        limits.stepsTaken = &steps;
+        answer = readSpreadsheetFile({std::move(bytes), QString::fromLatin1(c.fileName), {}, limits});
+        outcome.steps = double(steps);
+    }
     outcome.readSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     timer.restart();
@@ -392,6 +532,7 @@ void BM_ReadWithinBounds(benchmark::State& state, const LimitCase* c) {
     state.counters["peak_MiB"] = outcome.peakMiB;
     state.counters["base_MiB"] = outcome.baseMiB;
     state.counters["cells"] = outcome.cells;
+    state.counters["steps"] = outcome.steps;
     state.SetLabel(outcome.answer);
 }
 

@@ -11,3 +11,11 @@ void addZipEntry(QuaZip& zip, const QString& path, const QByteArray& content);
 // A workbook of `rows` stock rows as Excel writes them: texts in shared strings, dates as serial
 // numbers with a date format, prices and quantities as numbers. The same rows every time.
 [[nodiscard]] QByteArray stockWorkbook(int rows);
+
+// A distributor's product list of `rows` rows under a header as Excel writes it: rows with r, spans and
+// x14ac:dyDescent, cells with r, s and t, texts (names, batch numbers, makers) in shared strings, numbers
+// inline, dates as numbers with a date style, one column of shared formulas, a styles part with fonts,
+// fills and borders, a theme, document properties, sheet views, column widths and page margins.
+// With `columns` 10 the list has a stock list's columns (name, maker, batch, expiry, quantity, unit, pack,
+// MRP, rate, HSN); with any other count up to 30, the first that many. The same rows every time.
+[[nodiscard]] QByteArray excelProductList(int rows, int columns);

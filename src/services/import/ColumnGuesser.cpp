@@ -361,25 +361,15 @@ ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow) {
     return map;
 }
 
-namespace {
-
-// Neither none nor a text of blanks only.
-bool isSample(const CellValue& cell) {
-    if (std::holds_alternative<std::monostate>(cell))
-        return false;
-    const QString* text = std::get_if<QString>(&cell);
-    return !text || !std::all_of(text->cbegin(), text->cend(), &ImportValues::isBlank);
-}
-
-} // namespace
-
 QList<CellValue> ColumnGuesser::sampleValues(const SheetTable& table, int headerRow, int column, int max) {
     QList<CellValue> samples;
     if (column < 0)
         return samples;
+    // A sample is neither none nor a text of blanks only.
+    BlankTextCheck blanks;
     for (qsizetype r = std::max(headerRow + 1, 0); r < table.rows.size() && samples.size() < max; ++r) {
         const CellValue& cell = table.rows.at(r).at(column);
-        if (isSample(cell))
+        if (blanks.isData(cell))
             samples.append(cell);
     }
     return samples;
@@ -397,6 +387,7 @@ QList<QList<CellValue>> ColumnGuesser::sampleColumns(const SheetTable& table, in
     QList<QList<CellValue>> samples(width);
     std::vector<int> found(size_t(width), 0);
     qsizetype open = std::count(wanted.begin(), wanted.end(), true);
+    BlankTextCheck blanks;
     // One walk over the stored cells below the header, ended once every wanted column is full.
     for (qsizetype r = std::max(headerRow + 1, 0); r < table.rows.size() && open > 0 && max > 0; ++r) {
         const SheetRow& cells = table.rows.at(r);
@@ -404,7 +395,7 @@ QList<QList<CellValue>> ColumnGuesser::sampleColumns(const SheetTable& table, in
             const auto column = size_t(cells.storedColumn(k));
             if (column >= size_t(width))
                 break;
-            if (!wanted[column] || found[column] >= max || !isSample(cells.storedCell(k)))
+            if (!wanted[column] || found[column] >= max || !blanks.isData(cells.storedCell(k)))
                 continue;
             samples[qsizetype(column)].append(cells.storedCell(k));
             if (++found[column] == max)

@@ -205,7 +205,7 @@ void CsvReader::parse(const QString& text, Sink& sink) {
 QList<QStringList> CsvReader::parse(const QString& text) {
     class Everything : public Sink {
     public:
-        bool wants(qsizetype) const override { return true; }
+        bool wants(qsizetype) override { return true; }
         void field(qsizetype, QString text) override { m_row.append(std::move(text)); }
         bool endRow() override {
             m_rows.append(std::exchange(m_row, QStringList()));

@@ -21,8 +21,8 @@ public:
     public:
         virtual ~Sink() = default;
         // Whether the field at this column of the current row is wanted; an unwanted field is
-        // passed over without being built.
-        [[nodiscard]] virtual bool wants(qsizetype column) const = 0;
+        // passed over without being built. Asked once for every field, wanted or not.
+        [[nodiscard]] virtual bool wants(qsizetype column) = 0;
         virtual void field(qsizetype column, QString text) = 0;
         // The current row ends; false stops the reading there.
         [[nodiscard]] virtual bool endRow() = 0;

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <array>
 #include <charconv>
@@ -466,10 +467,19 @@ QDate ImportValues::expiryOf(const CellDate& cellDate) {
 DateOrder ImportValues::detectDateOrder(const QList<CellValue>& values) {
     int dayFirstVotes = 0;
     int monthFirstVotes = 0;
+    // Only which votes occur decides, so a long text that many cells share (a workbook's shared
+    // string) is read once.
+    QSet<std::pair<const QChar*, qsizetype>> longTexts;
     for (const CellValue& value : values) {
         const QString* raw = std::get_if<QString>(&value);
         if (!raw)
             continue;
+        if (raw->size() >= longText) {
+            const std::pair<const QChar*, qsizetype> where(raw->constData(), raw->size());
+            if (longTexts.contains(where))
+                continue;
+            longTexts.insert(where);
+        }
         const QRegularExpressionMatch m = patterns().dmy.match(trimmed(*raw).toLower());
         if (!m.hasMatch())
             continue;

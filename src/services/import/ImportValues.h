@@ -31,6 +31,11 @@ class ImportValues {
 public:
     ImportValues() = delete;
 
+    // Texts at least this long are read once for all the cells that share them: a workbook hands
+    // every cell that names a shared string the same string, so a long one is told apart by where its
+    // characters are rather than read again for each cell.
+    static constexpr qsizetype longText = 64;
+
     // The blanks that trimming and the patterns treat as white space.
     [[nodiscard]] static bool isBlank(QChar c);
     [[nodiscard]] static QString trimmed(const QString& text);

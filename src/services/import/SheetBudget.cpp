@@ -2,7 +2,26 @@
 
 #include "services/import/ImportFileException.h"
 
+#include <algorithm>
+
+SheetBudget::SheetBudget(const SheetLimits& limits)
+    : m_cells(limits.cells)
+    , m_characters(limits.characters)
+    , m_maxSteps(limits.steps)
+    , m_stop(limits.stop)
+    , m_stepsTaken(limits.stepsTaken) {
+    if (m_stepsTaken)
+        *m_stepsTaken = 0;
+    check();
+}
+
+SheetBudget::~SheetBudget() {
+    if (m_stepsTaken)
+        *m_stepsTaken = m_steps;
+}
+
 void SheetBudget::takeCells(qint64 count) {
+    takeSteps(SheetLimits::stepsPerKeptCell * count);
     m_cells -= count;
     if (m_cells < 0)
         throw ImportFileException(tooLargeSentence());
@@ -12,6 +31,15 @@ void SheetBudget::takeCharacters(qint64 count) {
     m_characters -= count;
     if (m_characters < 0)
         throw ImportFileException(tooLargeSentence());
+}
+
+void SheetBudget::check() {
+    if (m_steps > m_maxSteps)
+        throw ImportFileException(tooLargeSentence());
+    if (m_stop.stop_requested())
+        throw WorkStopped();
+    // The next look comes no later than the first step past the cap.
+    m_nextCheck = std::min(m_steps + stepsPerCheck, m_maxSteps + 1);
 }
 
 QString SheetBudget::tooLargeSentence() {

@@ -128,3 +128,43 @@ bool SheetTable::rowHasData(const SheetRow& cells) {
     }
     return false;
 }
+
+int SheetTable::dataRowCount(const QList<SheetRow>& rows) {
+    BlankTextCheck check;
+    return int(std::count_if(rows.cbegin(), rows.cend(),
+                             [&](const SheetRow& cells) { return check.rowHasData(cells); }));
+}
+
+bool BlankTextCheck::readBlank(const QString& text) {
+    const auto other = std::find_if_not(text.cbegin(), text.cend(), &ImportValues::isBlank);
+    m_charactersRead += (other - text.cbegin()) + (other == text.cend() ? 0 : 1);
+    return other == text.cend();
+}
+
+bool BlankTextCheck::isBlank(const QString& text) {
+    // Most texts answer at their first character; short ones are cheaper to read than to look up.
+    if (text.isEmpty() || !ImportValues::isBlank(text.front()))
+        return text.isEmpty();
+    if (text.size() < ImportValues::longText)
+        return readBlank(text);
+    const std::pair<const QChar*, qsizetype> where(text.constData(), text.size());
+    const auto known = m_longTexts.constFind(where);
+    if (known != m_longTexts.cend())
+        return *known;
+    return *m_longTexts.insert(where, readBlank(text));
+}
+
+bool BlankTextCheck::isData(const CellValue& cell) {
+    if (std::holds_alternative<std::monostate>(cell))
+        return false;
+    const QString* text = std::get_if<QString>(&cell);
+    return !text || !isBlank(*text);
+}
+
+bool BlankTextCheck::rowHasData(const SheetRow& cells) {
+    for (qsizetype k = 0; k < cells.storedCount(); ++k) {
+        if (isData(cells.storedCell(k)))
+            return true;
+    }
+    return false;
+}

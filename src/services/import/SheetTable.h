@@ -2,11 +2,13 @@
 
 #include "services/import/CellValue.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 // A row of cells: cell j is column j (column A is 0). It reads like a list of every column up to
 // its last stored cell: size() is one past that column, and a column without a stored cell reads
@@ -153,6 +155,33 @@ struct SheetTable {
     // True when a cell is neither none nor a text that is empty after trimming; numbers (0 too),
     // flags (false too) and dates count as data.
     [[nodiscard]] static bool rowHasData(const SheetRow& cells);
+    // The rows that have data, each long text looked at once however many rows share it
+    // (BlankTextCheck).
+    [[nodiscard]] static int dataRowCount(const QList<SheetRow>& rows);
 
     friend bool operator==(const SheetTable&, const SheetTable&) = default;
+};
+
+// Tells blank texts and rows with data over many rows of one table. A text is blank only when every
+// character is, so a text that begins with blanks is read up to its first other character; a long
+// one that many cells share (a workbook's shared string, handed to each cell as the same string) is
+// read once and its answer kept, so no other cell or row reads it again. Use it only while the rows
+// stay as they are.
+class BlankTextCheck {
+public:
+    // Empty after trimming.
+    [[nodiscard]] bool isBlank(const QString& text);
+    // Neither none nor a blank text.
+    [[nodiscard]] bool isData(const CellValue& cell);
+    // SheetTable::rowHasData.
+    [[nodiscard]] bool rowHasData(const SheetRow& cells);
+    // The characters read so far in texts that begin with a blank, for tests.
+    [[nodiscard]] qint64 charactersRead() const { return m_charactersRead; }
+
+private:
+    [[nodiscard]] bool readBlank(const QString& text);
+
+    // Whether each long text seen so far is blank, by where its characters are and how many.
+    QHash<std::pair<const QChar*, qsizetype>, bool> m_longTexts;
+    qint64 m_charactersRead = 0;
 };

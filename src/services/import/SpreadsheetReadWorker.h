@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/import/SheetBudget.h"
 #include "services/import/SheetTable.h"
 
 #include <QByteArray>
@@ -8,6 +9,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 // What a background read of a picked file takes and gives back: plain records, so the worker
 // shares nothing with the screen.
 struct SpreadsheetReadRequest {
@@ -15,6 +18,8 @@ struct SpreadsheetReadRequest {
     QString fileName;
     // When set, the file is read from here (SpreadsheetReader::readFile) and `bytes` is unused.
     QString path;
+    // The caps of the read, with the stop token of the screen that asked for it.
+    SheetLimits limits = {};
 };
 
 struct SpreadsheetReadAnswer {
@@ -22,6 +27,10 @@ struct SpreadsheetReadAnswer {
     QString error;
     // At least one table when there is no error.
     QList<SheetTable> sheets;
+    // The rows with data of each sheet (SheetTable::dataRowCount), counted on the worker.
+    QList<int> dataRows;
+    // The read was asked to stop and ended early: nothing of it is for the screen.
+    bool stopped = false;
 };
 
 using SpreadsheetReadFunction = QList<SheetTable> (*)(const QByteArray& bytes, const QString& fileName);
@@ -32,6 +41,13 @@ using SpreadsheetReadFunction = QList<SheetTable> (*)(const QByteArray& bytes, c
 [[nodiscard]] SpreadsheetReadAnswer readSpreadsheetFile(const SpreadsheetReadRequest& request,
                                                         SpreadsheetReadFunction read = nullptr);
 
-// readSpreadsheetFile on a thread of the global pool, awaited without blocking the event loop.
+// readSpreadsheetFile on a thread of the background pool, awaited without blocking the event loop.
 [[nodiscard]] QCoro::Task<SpreadsheetReadAnswer>
 readSpreadsheetInBackground(SpreadsheetReadRequest request, SpreadsheetReadFunction read = nullptr);
+
+// How a screen has a picked file read: readSpreadsheetFile but for tests.
+using SpreadsheetReadCall = std::function<SpreadsheetReadAnswer(const SpreadsheetReadRequest& request)>;
+
+// `read` (readSpreadsheetFile when empty) on a thread of the background pool.
+[[nodiscard]] QCoro::Task<SpreadsheetReadAnswer> readSpreadsheetInBackground(SpreadsheetReadRequest request,
+                                                                             SpreadsheetReadCall read);

@@ -40,19 +40,24 @@ bool looksLikeHtml(const QString& text) {
     return false;
 }
 
-// The rows of delimited text as a sheet keeps them, cells taken from the file's budget.
+// The rows of delimited text as a sheet keeps them, cells taken from the file's budget. Every field
+// and every row seen takes a step, those passed over too.
 class SheetSink : public CsvReader::Sink {
 public:
     explicit SheetSink(const SheetLimits& kept)
         : m_budget(kept) {}
 
-    bool wants(qsizetype column) const override { return column < SheetLimits::maxColumns; }
+    bool wants(qsizetype column) override {
+        m_budget.takeSteps(1);
+        return column < SheetLimits::maxColumns;
+    }
     void field(qsizetype, QString text) override {
         m_budget.takeCells(1);
         m_budget.takeCharacters(text.size());
         m_row.append(std::move(text));
     }
     bool endRow() override {
+        m_budget.takeSteps(1);
         m_budget.takeCells(1);
         m_row.squeeze();
         m_rows.append(std::exchange(m_row, SheetRow()));
@@ -96,6 +101,7 @@ QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString
         throw ImportFileException(QStringLiteral(
             "PDF files can't be imported. Export the stock list from your software as Excel or CSV."));
 
+    SheetSink sheet(kept);
     const QString text = decodeText(bytes);
     if (QStringView(text).left(4096).contains(QChar(u'\0')))
         throw ImportFileException(QStringLiteral("This file is not a CSV or Excel (.xlsx) file."));
@@ -104,7 +110,6 @@ QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString
             "This file is a web page (HTML) saved with a spreadsheet name. Open it in Excel and "
             "save it as .xlsx or CSV, then import that."));
 
-    SheetSink sheet(kept);
     CsvReader::parse(text, sheet);
     return {SheetTable{baseName(fileName), sheet.takeRows()}};
 }

@@ -20,7 +20,8 @@ public:
 
     static constexpr qsizetype maximumBytes = 26'214'400;
 
-    // At least one table. Throws ImportFileException with a sentence for the user.
+    // At least one table. Throws ImportFileException with a sentence for the user, and WorkStopped
+    // once a stop of `kept.stop` is requested.
     [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const QString& fileName);
     [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const QString& fileName,
                                                 const SheetLimits& kept);

@@ -16,7 +16,9 @@ StockImportPlanAnswer planStockImport(const StockImportPlanRequest& request,
             return {plan(request), {}};
         if (!request.clock)
             return {std::nullopt, QStringLiteral("no clock")};
-        return {StockImportPlanner::plan(request.sheet, request.settings, request.stock, *request.clock), {}};
+        return {StockImportPlanner::plan(request.sheet, request.settings, request.stock, *request.clock,
+                                         request.stop),
+                {}};
     } catch (const std::exception& failure) {
         return {std::nullopt, QString::fromUtf8(failure.what())};
     } catch (...) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 class Clock;
 
@@ -26,6 +27,8 @@ struct StockImportPlanRequest {
     QList<Medicine> stock;
     // Read once by the planner; must outlive the run.
     const Clock* clock = nullptr;
+    // Stopped, the run ends at its next row with no plan.
+    std::stop_token stop = {};
 };
 
 struct StockImportPlanAnswer {
@@ -43,6 +46,6 @@ using StockImportPlanFunction = std::function<ImportPlan(const StockImportPlanRe
 [[nodiscard]] StockImportPlanAnswer planStockImport(const StockImportPlanRequest& request,
                                                     const StockImportPlanFunction& plan = {});
 
-// planStockImport on a thread of the global pool, awaited without blocking the event loop.
+// planStockImport on a thread of the background pool, awaited without blocking the event loop.
 [[nodiscard]] QCoro::Task<StockImportPlanAnswer>
 planStockImportInBackground(StockImportPlanRequest request, StockImportPlanFunction plan = {});

@@ -4,6 +4,7 @@
 #include "core/Dates.h"
 #include "domain/PackSize.h"
 #include "domain/ProductKey.h"
+#include "services/import/SheetBudget.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -94,6 +95,30 @@ QString collapsed(const QString& text) {
     return result;
 }
 
+// What one cell gives its field: the text the row keeps, a number or a date, and the row's errors and
+// warnings from it.
+struct CellReading {
+    QString text;
+    std::optional<qint64> number;
+    std::optional<CellDate> date;
+    std::optional<QString> unit;
+    int packSize = 1;
+    bool totalRow = false;
+    QStringList errors;
+    QStringList warnings;
+};
+
+// A field and a text by where its characters are and how many.
+struct LongTextKey {
+    int field;
+    const QChar* characters;
+    qsizetype size;
+    friend bool operator==(const LongTextKey&, const LongTextKey&) = default;
+    friend size_t qHash(const LongTextKey& key, size_t seed = 0) {
+        return qHashMulti(seed, key.field, key.characters, key.size);
+    }
+};
+
 // One sheet row as read.
 struct Draft {
     int row = 0;
@@ -183,10 +208,11 @@ struct Entry {
 
 class Run {
 public:
-    Run(const ImportSettings& settings, const Clock& clock)
+    Run(const ImportSettings& settings, const Clock& clock, std::stop_token stop)
         : m_settings(settings)
         , m_now(clock.now())
-        , m_today(m_now.date()) {
+        , m_today(m_now.date())
+        , m_stop(std::move(stop)) {
         m_columns.fill(-1);
         for (const auto& [field, column] : settings.columns)
             m_columns[size_t(field)] = column;
@@ -197,8 +223,14 @@ public:
 
 private:
     CellValue cell(const SheetRow& cells, ImportField field) const;
-    QString clean(const SheetRow& cells, ImportField field) const;
-    Draft read(const SheetRow& cells, int row) const;
+    // What the cell gives the field, whatever row it stands in.
+    CellReading readCell(ImportField field, const CellValue& cell) const;
+    // readCell of the row's cell, read once for a long text that many rows share.
+    CellReading reading(const SheetRow& cells, ImportField field);
+    Draft read(const SheetRow& cells, int row);
+    // Whether the row repeats the header row (`header` holds its lower-cased texts, `named` of them
+    // not empty): at least 60 % of the named columns hold the same text.
+    bool sameAsHeader(const SheetRow& cells, const QStringList& header, qsizetype named);
     std::optional<int> match(const QList<int>& candidates, const QString& maker,
                              const std::optional<QString>& unit) const;
     void planRow(Draft&& draft);
@@ -208,6 +240,7 @@ private:
     const ImportSettings& m_settings;
     const QDateTime m_now;
     const QDate m_today;
+    const std::stop_token m_stop;
     std::array<int, 13> m_columns{};
 
     std::vector<Product> m_products;
@@ -219,6 +252,12 @@ private:
     // Local midnights by day: the time-zone look-up is the dearest part of making a stock row, and
     // a sheet's expiry days repeat.
     QHash<QDate, QDateTime> m_midnights;
+    // Readings of long texts by field and text: a workbook hands every cell that names a shared
+    // string the same text, so a long one is read once per field rather than once per row, and the
+    // rows share the strings made of it.
+    QHash<LongTextKey, CellReading> m_longTexts;
+    // Whether a long text equals the header's text of its column, by column and text.
+    QHash<LongTextKey, bool> m_sameAsHeader;
     ImportPlan m_plan;
 };
 
@@ -259,111 +298,162 @@ CellValue Run::cell(const SheetRow& cells, ImportField field) const {
     return column >= 0 && column < cells.size() ? cells.at(column) : CellValue{};
 }
 
-QString Run::clean(const SheetRow& cells, ImportField field) const {
-    return collapsed(ImportValues::text(cell(cells, field)));
+CellReading Run::readCell(ImportField field, const CellValue& cell) const {
+    CellReading r;
+    const auto cleaned = [&] {
+        return collapsed(ImportValues::text(cell));
+    };
+    switch (field) {
+    case ImportField::name:
+        r.text = cleaned();
+        if (totalRowPattern().match(r.text).hasMatch())
+            r.totalRow = true;
+        else if (r.text.isEmpty())
+            r.errors.append(QStringLiteral("Medicine name is missing"));
+        else if (r.text.size() > kNameLimit)
+            r.errors.append(QStringLiteral("Medicine name is longer than 255 characters"));
+        break;
+    case ImportField::manufacturer:
+        r.text = cleaned();
+        if (r.text.size() > kMakerLimit) {
+            r.text.truncate(kMakerLimit);
+            r.text.squeeze();
+            r.warnings.append(QStringLiteral("Manufacturer shortened to 255 characters"));
+        }
+        break;
+    case ImportField::category:
+        r.text = ImportValues::categoryFrom(cleaned());
+        break;
+    case ImportField::batchNo:
+        r.text = cleaned();
+        if (r.text.size() > kBatchNoLimit)
+            r.errors.append(QStringLiteral("Batch no. is longer than 64 characters"));
+        break;
+    case ImportField::barcode:
+        if (const QString barcode = cleaned().remove(QLatin1Char(' '));
+            roundedBarcodePattern().match(barcode).hasMatch())
+            r.warnings.append(
+                QStringLiteral("Barcode %1 was rounded by Excel (format the column as Text); left blank")
+                    .arg(inQuotes(barcode)));
+        else if (barcode.size() <= kBarcodeLimit)
+            r.text = barcode;
+        else
+            r.warnings.append(QStringLiteral("Barcode is longer than 64 characters; left blank"));
+        break;
+    case ImportField::quantity:
+        if (QuantityValue quantity = ImportValues::parseQuantity(cell); quantity.error) {
+            r.errors.append(*quantity.error);
+        } else {
+            r.number = quantity.value;
+            if (quantity.warning)
+                r.warnings.append(*quantity.warning);
+        }
+        break;
+    case ImportField::unit:
+        if (const QString unit = cleaned(); !unit.isEmpty()) {
+            r.unit = ImportValues::unitFrom(unit);
+            if (!r.unit)
+                r.warnings.append(QStringLiteral("Unit %1 not recognised").arg(inQuotes(unit)));
+            r.packSize = PackSize::parse(unit);
+        }
+        break;
+    case ImportField::lowStock:
+        if (const QString lowStock = cleaned(); !lowStock.isEmpty()) {
+            r.number = ImportValues::parseWhole(cell);
+            if (!r.number)
+                r.warnings.append(QStringLiteral("Low-stock level %1 is not a whole number; using 10")
+                                      .arg(inQuotes(lowStock)));
+        }
+        break;
+    case ImportField::purchaseRate:
+    case ImportField::mrp:
+        if (const QString text = cleaned(); !text.isEmpty()) {
+            r.number = ImportValues::parseMoney(cell);
+            const QString label =
+                field == ImportField::mrp ? QStringLiteral("MRP") : QStringLiteral("Purchase rate");
+            if (!r.number)
+                r.warnings.append(
+                    QStringLiteral("%1 %2 is not a price; left blank").arg(label, inQuotes(text)));
+        }
+        break;
+    case ImportField::expiryDate:
+        if (ImportValues::text(cell).isEmpty())
+            r.errors.append(QStringLiteral("Expiry date is missing"));
+        else if (!(r.date = ImportValues::parseDate(cell, m_settings.dateOrder)))
+            r.errors.append(QStringLiteral("Expiry date %1 not understood (use e.g. 31/12/2027 or 12/27)")
+                                .arg(inQuotes(cleaned())));
+        break;
+    case ImportField::mfgDate:
+        if (!ImportValues::text(cell).isEmpty() &&
+            !(r.date = ImportValues::parseDate(cell, m_settings.dateOrder)))
+            r.warnings.append(
+                QStringLiteral("Mfg date %1 not understood; left blank").arg(inQuotes(cleaned())));
+        break;
+    case ImportField::notes:
+        r.text = ImportValues::text(cell);
+        if (r.text.size() > kNotesLimit) {
+            r.text.truncate(kNotesLimit);
+            r.text.squeeze();
+            r.warnings.append(QStringLiteral("Notes shortened to 2000 characters"));
+        }
+        break;
+    }
+    return r;
 }
 
-Draft Run::read(const SheetRow& cells, int row) const {
+CellReading Run::reading(const SheetRow& cells, ImportField field) {
+    const CellValue value = cell(cells, field);
+    const QString* text = std::get_if<QString>(&value);
+    if (!text || text->size() < ImportValues::longText)
+        return readCell(field, value);
+    const LongTextKey key{int(field), text->constData(), text->size()};
+    if (const auto known = m_longTexts.constFind(key); known != m_longTexts.cend())
+        return *known;
+    return *m_longTexts.insert(key, readCell(field, value));
+}
+
+Draft Run::read(const SheetRow& cells, int row) {
     Draft d;
     d.row = row;
-    d.name = clean(cells, ImportField::name);
-    if (totalRowPattern().match(d.name).hasMatch()) {
+    const auto take = [&](ImportField field) {
+        CellReading r = reading(cells, field);
+        d.errors += r.errors;
+        d.warnings += r.warnings;
+        return r;
+    };
+    CellReading name = reading(cells, ImportField::name);
+    d.name = name.text;
+    if (name.totalRow) {
         d.errors.append(QStringLiteral("Looks like a total row"));
         return d;
     }
-    if (d.name.isEmpty())
-        d.errors.append(QStringLiteral("Medicine name is missing"));
-    else if (d.name.size() > kNameLimit)
-        d.errors.append(QStringLiteral("Medicine name is longer than 255 characters"));
+    d.errors += name.errors;
+    d.maker = take(ImportField::manufacturer).text;
+    d.category = reading(cells, ImportField::category).text;
+    d.batchNo = take(ImportField::batchNo).text;
+    d.barcode = take(ImportField::barcode).text;
+    d.quantity = take(ImportField::quantity).number;
+    const CellReading unit = take(ImportField::unit);
+    d.unit = unit.unit;
+    d.packSize = unit.packSize;
+    d.lowStock = take(ImportField::lowStock).number;
+    d.purchasePaise = take(ImportField::purchaseRate).number;
+    d.mrpPaise = take(ImportField::mrp).number;
 
-    d.maker = clean(cells, ImportField::manufacturer);
-    if (d.maker.size() > kMakerLimit) {
-        d.maker.truncate(kMakerLimit);
-        d.warnings.append(QStringLiteral("Manufacturer shortened to 255 characters"));
-    }
-    d.category = ImportValues::categoryFrom(clean(cells, ImportField::category));
-
-    d.batchNo = clean(cells, ImportField::batchNo);
-    if (d.batchNo.size() > kBatchNoLimit)
-        d.errors.append(QStringLiteral("Batch no. is longer than 64 characters"));
-
-    const QString barcode = clean(cells, ImportField::barcode).remove(QLatin1Char(' '));
-    if (roundedBarcodePattern().match(barcode).hasMatch())
-        d.warnings.append(
-            QStringLiteral("Barcode %1 was rounded by Excel (format the column as Text); left blank")
-                .arg(inQuotes(barcode)));
-    else if (barcode.size() <= kBarcodeLimit)
-        d.barcode = barcode;
-    else
-        d.warnings.append(QStringLiteral("Barcode is longer than 64 characters; left blank"));
-
-    const QuantityValue quantity = ImportValues::parseQuantity(cell(cells, ImportField::quantity));
-    if (quantity.error) {
-        d.errors.append(*quantity.error);
-    } else {
-        d.quantity = quantity.value;
-        if (quantity.warning)
-            d.warnings.append(*quantity.warning);
-    }
-
-    if (const QString unit = clean(cells, ImportField::unit); !unit.isEmpty()) {
-        d.unit = ImportValues::unitFrom(unit);
-        if (!d.unit)
-            d.warnings.append(QStringLiteral("Unit %1 not recognised").arg(inQuotes(unit)));
-        d.packSize = PackSize::parse(unit);
-    }
-
-    if (const QString lowStock = clean(cells, ImportField::lowStock); !lowStock.isEmpty()) {
-        d.lowStock = ImportValues::parseWhole(cell(cells, ImportField::lowStock));
-        if (!d.lowStock)
-            d.warnings.append(
-                QStringLiteral("Low-stock level %1 is not a whole number; using 10").arg(inQuotes(lowStock)));
-    }
-
-    const auto money = [&](ImportField field, const QString& label) -> std::optional<qint64> {
-        const QString text = clean(cells, field);
-        if (text.isEmpty())
-            return std::nullopt;
-        std::optional<qint64> paise = ImportValues::parseMoney(cell(cells, field));
-        if (!paise)
-            d.warnings.append(QStringLiteral("%1 %2 is not a price; left blank").arg(label, inQuotes(text)));
-        return paise;
-    };
-    d.purchasePaise = money(ImportField::purchaseRate, QStringLiteral("Purchase rate"));
-    d.mrpPaise = money(ImportField::mrp, QStringLiteral("MRP"));
-
-    const CellValue expiryCell = cell(cells, ImportField::expiryDate);
-    if (ImportValues::text(expiryCell).isEmpty()) {
-        d.errors.append(QStringLiteral("Expiry date is missing"));
-    } else if (const std::optional<CellDate> date =
-                   ImportValues::parseDate(expiryCell, m_settings.dateOrder)) {
-        d.expiry = ImportValues::expiryOf(*date);
+    if (const std::optional<CellDate> expiry = take(ImportField::expiryDate).date) {
+        d.expiry = ImportValues::expiryOf(*expiry);
         if (*d.expiry < m_today)
             d.warnings.append(QStringLiteral("Already expired"));
-    } else {
-        d.errors.append(QStringLiteral("Expiry date %1 not understood (use e.g. 31/12/2027 or 12/27)")
-                            .arg(inQuotes(clean(cells, ImportField::expiryDate))));
     }
-
-    const CellValue mfgCell = cell(cells, ImportField::mfgDate);
-    if (!ImportValues::text(mfgCell).isEmpty()) {
-        if (const std::optional<CellDate> date = ImportValues::parseDate(mfgCell, m_settings.dateOrder);
-            !date)
-            d.warnings.append(QStringLiteral("Mfg date %1 not understood; left blank")
-                                  .arg(inQuotes(clean(cells, ImportField::mfgDate))));
-        else if (date->date() > m_today)
+    if (const std::optional<CellDate> mfg = take(ImportField::mfgDate).date) {
+        if (mfg->date() > m_today)
             d.warnings.append(QStringLiteral("Mfg date is in the future; left blank"));
-        else if (!d.expiry || date->date() < *d.expiry)
-            d.mfgDate = date->date();
+        else if (!d.expiry || mfg->date() < *d.expiry)
+            d.mfgDate = mfg->date();
         else
             d.warnings.append(QStringLiteral("Mfg date is not before the expiry date; left blank"));
     }
-
-    d.notes = ImportValues::text(cell(cells, ImportField::notes));
-    if (d.notes.size() > kNotesLimit) {
-        d.notes.truncate(kNotesLimit);
-        d.warnings.append(QStringLiteral("Notes shortened to 2000 characters"));
-    }
+    d.notes = take(ImportField::notes).text;
     return d;
 }
 
@@ -539,14 +629,25 @@ QStringList headerTexts(const SheetTable& sheet, int headerRow) {
     return texts;
 }
 
-bool sameAsHeader(const SheetRow& cells, const QStringList& header, qsizetype named) {
+bool Run::sameAsHeader(const SheetRow& cells, const QStringList& header, qsizetype named) {
     if (named < 2)
         return false;
     const qsizetype needed = (6 * named + 9) / 10; // ⌈0.6 × named⌉
     qsizetype same = 0;
     for (qsizetype i = 0; i < header.size() && i < cells.size(); ++i) {
-        if (!header.at(i).isEmpty() && ImportValues::text(cells.at(i)).toLower() == header.at(i))
-            ++same;
+        if (header.at(i).isEmpty())
+            continue;
+        const CellValue& cell = cells.at(i);
+        const QString* text = std::get_if<QString>(&cell);
+        if (!text || text->size() < ImportValues::longText) {
+            same += ImportValues::text(cell).toLower() == header.at(i) ? 1 : 0;
+            continue;
+        }
+        const LongTextKey key{int(i), text->constData(), text->size()};
+        auto known = m_sameAsHeader.constFind(key);
+        if (known == m_sameAsHeader.cend())
+            known = m_sameAsHeader.insert(key, ImportValues::text(cell).toLower() == header.at(i));
+        same += *known ? 1 : 0;
     }
     return same >= needed;
 }
@@ -556,9 +657,12 @@ ImportPlan Run::plan(const SheetTable& sheet) {
     const qsizetype named =
         std::count_if(header.begin(), header.end(), [](const QString& t) { return !t.isEmpty(); });
     int read = 0;
+    BlankTextCheck blanks;
     for (qsizetype r = std::max(m_settings.headerRow + 1, 0); r < sheet.rows.size(); ++r) {
+        if (m_stop.stop_requested())
+            throw WorkStopped();
         const SheetRow& cells = sheet.rows.at(r);
-        if (!SheetTable::rowHasData(cells) || sameAsHeader(cells, header, named))
+        if (!blanks.rowHasData(cells) || sameAsHeader(cells, header, named))
             continue;
         if (read == StockImportPlanner::rowLimit) {
             m_plan.truncated = true;
@@ -599,8 +703,8 @@ ImportPlan Run::plan(const SheetTable& sheet) {
 } // namespace
 
 ImportPlan StockImportPlanner::plan(const SheetTable& sheet, const ImportSettings& settings,
-                                    const QList<Medicine>& stock, const Clock& clock) {
-    Run run(settings, clock);
+                                    const QList<Medicine>& stock, const Clock& clock, std::stop_token stop) {
+    Run run(settings, clock, std::move(stop));
     run.index(stock);
     return run.plan(sheet);
 }

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class SheetBudget;
+
 // Bounds on what one workbook may make the reader inflate and parse. Bytes are counted as they are
 // actually inflated, never taken from the sizes an archive declares, so a zip bomb stops at the
 // first cap. The parser holds one piece of XML at a time (a text run, a tag with its attributes),
@@ -34,13 +36,16 @@ struct XlsxDamaged {};
 
 // A ZIP package opened on bytes in memory or on a device such as a file, which then holds no more
 // of it in memory than the entry being inflated. Entries are looked up by their exact path;
-// directory entries count as missing. Nothing is extracted to disk.
+// directory entries count as missing. Nothing is extracted to disk. The bytes are read as a file is
+// (a seek past their end is allowed and reads nothing there), so a package gives the same answer from
+// its bytes as from its file, damaged directories included.
 class XlsxPackage {
 public:
     // Both throw XlsxDamaged when the bytes are not a readable ZIP container. The device must allow
-    // seeking and outlive the package.
-    XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits);
-    XlsxPackage(QIODevice& device, const XlsxLimits& limits);
+    // seeking and outlive the package. With a budget, every entry of the directory, every XML event
+    // and the bytes inflated take steps from it (SheetLimits); it must outlive the package.
+    XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits, SheetBudget* budget = nullptr);
+    XlsxPackage(QIODevice& device, const XlsxLimits& limits, SheetBudget* budget = nullptr);
 
     [[nodiscard]] bool hasFile(const QString& path) const { return m_files.contains(path); }
     [[nodiscard]] const XlsxLimits& limits() const { return m_limits; }
@@ -48,13 +53,22 @@ public:
 private:
     friend class XlsxPart;
 
+    // Bytes in memory that behave as a file does past its end.
+    class Bytes : public QBuffer {
+    public:
+        using QBuffer::QBuffer;
+        bool seek(qint64 position) override;
+    };
+
     void listFiles();
+    void takeSteps(qint64 count);
 
     QByteArray m_bytes;
-    QBuffer m_buffer;
+    Bytes m_buffer;
     QuaZip m_zip;
     QSet<QString> m_files;
     XlsxLimits m_limits;
+    SheetBudget* m_budget;
     qint64 m_inflated = 0;
 };
 
@@ -71,8 +85,9 @@ public:
     XlsxPart(const XlsxPart&) = delete;
     XlsxPart& operator=(const XlsxPart&) = delete;
 
-    // The next event; EndDocument after the last. Throws XlsxDamaged on malformed XML, a failed
-    // inflate, a piece too long, elements nested too deep or a cap reached.
+    // The next event; EndDocument after the last. Throws XlsxDamaged on malformed XML, a document
+    // type declaration, a failed inflate, a piece too long, elements nested too deep or a cap
+    // reached, and what the package's budget throws.
     QXmlStreamReader::TokenType next();
 
     [[nodiscard]] QXmlStreamReader& xml() { return m_xml; }
@@ -85,6 +100,7 @@ public:
 
 private:
     void feed();
+    void takeMarkupSteps(QByteArrayView bytes);
 
     XlsxPackage& m_package;
     QuaZipFile m_file;
@@ -92,12 +108,16 @@ private:
     QByteArray m_chunk;
     qint64 m_cap;
     qint64 m_read = 0;
+    // Bytes inflated and not yet taken from the budget: less than a step's worth.
+    qint64 m_untakenBytes = 0;
     // Characters fed to the parser, in all and when it last completed a piece.
     qint64 m_fed = 0;
     qint64 m_fedAtPiece = 0;
     bool m_atEnd = false;
     int m_depth = 0;
     bool m_rootClosed = false;
+    // The "=" fed since the last "<": the attributes of the tag being fed so far.
+    qint64 m_tagAttributes = 0;
 };
 
 // The local name of a qualified name: after the first ":" unless that is the first character.

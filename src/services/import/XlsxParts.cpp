@@ -168,16 +168,27 @@ void XlsxSharedStrings::squeeze() {
     m_ends.squeeze();
 }
 
-QString XlsxSharedStrings::at(qsizetype index) const {
+qsizetype XlsxSharedStrings::made(qsizetype index) const {
     if (m_madeAt.isEmpty())
         m_madeAt.fill(-1, m_ends.size());
     qint32& at = m_madeAt[index];
     if (at < 0) {
         const qsizetype begin = index == 0 ? 0 : m_ends.at(index - 1);
         at = qint32(m_made.size());
-        m_made.append(QString::fromUtf8(QByteArrayView(m_text).sliced(begin, m_ends.at(index) - begin)));
+        QString text = QString::fromUtf8(QByteArrayView(m_text).sliced(begin, m_ends.at(index) - begin));
+        m_madeBlank.append(std::all_of(text.cbegin(), text.cend(), &ImportValues::isBlank));
+        m_charactersMade += text.size();
+        m_made.append(std::move(text));
     }
-    return m_made.at(at);
+    return at;
+}
+
+const QString& XlsxSharedStrings::at(qsizetype index) const {
+    return m_made.at(made(index));
+}
+
+bool XlsxSharedStrings::isBlank(qsizetype index) const {
+    return m_madeBlank.at(made(index));
 }
 
 XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits, SheetBudget& budget) {
@@ -204,6 +215,7 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
                 if (strings.size() >= limits.sharedStringCount)
                     throw XlsxDamaged{};
                 budget.takeCharacters(strings.append(current));
+                budget.takeSteps(SheetLimits::stepsPerSharedString);
                 inSi = false;
                 inT = false;
             } else if (name == u"t") {
@@ -333,6 +345,23 @@ CellValue XlsxParts::value(CellType type, qint64 style, const QString& valueText
     return *number;
 }
 
+CellValue XlsxParts::keptValue(CellType type, qint64 style, const QString& valueText,
+                               const QString& inlineText, const XlsxWorkbookData& workbook) {
+    if (type == CellType::sharedString) {
+        const std::optional<qint64> index = integerOf(valueText);
+        if (!index || *index < 0 || *index >= workbook.sharedStrings.size() ||
+            workbook.sharedStrings.isBlank(*index))
+            return std::monostate{};
+        return workbook.sharedStrings.at(*index);
+    }
+    CellValue cell = value(type, style, valueText, inlineText, workbook);
+    // The cell's own text, no longer than what was read for it.
+    if (const QString* text = std::get_if<QString>(&cell);
+        text && std::all_of(text->cbegin(), text->cend(), &ImportValues::isBlank))
+        return std::monostate{};
+    return cell;
+}
+
 std::optional<QDate> XlsxParts::fromSerial(bool date1904, double serial) {
     if (!std::isfinite(serial) || serial < 1 || serial > 2'958'465)
         return std::nullopt;
@@ -421,11 +450,13 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
     int phoneticDepth = 0;
     QString valueText;
     QString inlineText;
+    qint64 madeTaken = workbook.sharedStrings.charactersMade();
 
     for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
         if (token == Token::StartElement) {
             const QStringView name = part.localName();
             if (name == u"c") {
+                budget.takeSteps(1);
                 const QXmlStreamAttributes attributes = part.xml().attributes();
                 const QXmlStreamAttribute* typeAttribute = nullptr;
                 const QXmlStreamAttribute* styleAttribute = nullptr;
@@ -480,19 +511,28 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
             if (name == u"c") {
                 // A self-closing <c/> ends where it began; it holds no value, not even a flag.
                 const bool selfClosing = part.offset() == cellStart;
+                bool stored = false;
                 if (cellOpen && cellKept && !selfClosing && rowIndex >= 0 && rowIndex < maxRows) {
-                    CellValue cell = value(type, style, valueText, inlineText, workbook);
+                    CellValue cell = keptValue(type, style, valueText, inlineText, workbook);
+                    // A shared string named for the first time was made and told blank or not.
+                    if (const qint64 made = workbook.sharedStrings.charactersMade(); made > madeTaken) {
+                        budget.takeSteps((made - madeTaken) / SheetLimits::bytesPerStep +
+                                         SheetLimits::stepsPerStringMade);
+                        madeTaken = made;
+                    }
                     const QString* text = std::get_if<QString>(&cell);
-                    if (!std::holds_alternative<std::monostate>(cell) &&
-                        !(text && ImportValues::trimmed(*text).isEmpty())) {
+                    if (!std::holds_alternative<std::monostate>(cell)) {
                         if (rows.size() <= rowIndex) {
                             budget.takeCells(rowIndex + 1 - rows.size());
                             rows.resize(rowIndex + 1);
                         }
                         budget.takeCells(1);
                         // A shared string's text is counted once, with the list that holds it.
-                        if (text && type != CellType::sharedString)
+                        if (text && type != CellType::sharedString) {
                             budget.takeCharacters(text->size());
+                            budget.takeSteps(SheetLimits::stepsPerOwnText +
+                                             text->size() / SheetLimits::bytesPerStep);
+                        }
                         if (filledRow != rowIndex) {
                             // A row is done with once the cells move on: it gives back its spare
                             // room. The next one is given room for as many cells at once.
@@ -500,13 +540,18 @@ QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook
                                 rowCells = rows[filledRow].storedCount();
                                 rows[filledRow].squeeze();
                             }
-                            if (rows[rowIndex].isEmpty())
+                            if (rows[rowIndex].isEmpty()) {
+                                budget.takeSteps(SheetLimits::stepsPerRowStarted);
                                 rows[rowIndex].reserve(rowCells);
+                            }
                             filledRow = rowIndex;
                         }
                         rows[rowIndex].set(column, std::move(cell));
+                        stored = true;
                     }
                 }
+                if (cellOpen && !stored)
+                    budget.takeSteps(SheetLimits::stepsPerDroppedCell);
                 cellOpen = false;
                 inV = inIs = inT = false;
             } else if (name == u"v") {

@@ -31,8 +31,9 @@ struct XlsxRelationships {
 
 // A workbook's shared strings, held as one UTF-8 text with the end of each string: a few bytes a
 // string rather than a string object each, since a large file holds hundreds of thousands of them and the
-// cells kept often name only some. at() makes a string once, when a cell first names it, and hands
-// the same one to every later cell.
+// cells kept often name only some. A string is made once, when a cell first names it, and told blank or
+// not then: every later cell gets the same string and the same answer, so the work of a cell never
+// grows with the length of the string it names.
 class XlsxSharedStrings {
 public:
     [[nodiscard]] qsizetype size() const { return m_ends.size(); }
@@ -40,15 +41,25 @@ public:
     qsizetype append(QStringView escaped);
     void squeeze();
     // The string at `index` (0 <= index < size()).
-    [[nodiscard]] QString at(qsizetype index) const;
+    [[nodiscard]] const QString& at(qsizetype index) const;
+    // Whether that string is empty after trimming.
+    [[nodiscard]] bool isBlank(qsizetype index) const;
+    // The characters of the strings made so far: the work of making and telling them, done once each.
+    [[nodiscard]] qint64 charactersMade() const { return m_charactersMade; }
 
 private:
+    // Where string `index` stands among those made, made now when it was not yet.
+    qsizetype made(qsizetype index) const;
+
     QByteArray m_text;
     QList<quint32> m_ends;
-    // The strings made so far and, by index, where each stands among them (-1 before it is made).
-    // Each read has its own workbook data, so these are never shared between threads.
+    // The strings made so far, the blank ones among them, and, by index, where each stands among
+    // them (-1 before it is made). Each read has its own workbook data, so these are never shared
+    // between threads.
     mutable QList<QString> m_made;
+    mutable QList<bool> m_madeBlank;
     mutable QList<qint32> m_madeAt;
+    mutable qint64 m_charactersMade = 0;
 };
 
 // What the worksheets need of the workbook's other parts.
@@ -72,8 +83,9 @@ public:
     [[nodiscard]] static XlsxDateKind kindOfCode(const QString& formatCode);
 
     // Rows of a worksheet: element i is sheet row i + 1. Cells past row 100,000 or column 500 are
-    // dropped; the cells and row slots kept and their own texts are taken from the budget. Reading
-    // stops at the first row past row 100,000 unless the rows before it were out of order.
+    // dropped; the cells and row slots kept and their own texts are taken from the budget, and every
+    // cell seen takes a step. Reading stops at the first row past row 100,000 unless the rows before it
+    // were out of order.
     [[nodiscard]] static QList<SheetRow> rows(XlsxPart& part, const XlsxWorkbookData& workbook,
                                               const XlsxLimits& limits, SheetBudget& budget);
 
@@ -83,6 +95,9 @@ public:
 
     [[nodiscard]] static CellValue value(CellType type, qint64 style, const QString& valueText,
                                          const QString& inlineText, const XlsxWorkbookData& workbook);
+    // The value a sheet keeps of a cell: none also for a text that is empty after trimming.
+    [[nodiscard]] static CellValue keptValue(CellType type, qint64 style, const QString& valueText,
+                                             const QString& inlineText, const XlsxWorkbookData& workbook);
 
     [[nodiscard]] static std::optional<QDate> fromSerial(bool date1904, double serial);
 

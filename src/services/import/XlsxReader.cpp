@@ -157,13 +157,13 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
 // Opens the package on `source` (bytes or a device) and reads it.
 template <class Source>
 QList<SheetTable> readFrom(Source& source, const XlsxLimits& limits, const SheetLimits& kept) {
+    SheetBudget budget(kept);
     std::optional<XlsxPackage> package;
     try {
-        package.emplace(source, limits);
+        package.emplace(source, limits, &budget);
     } catch (const XlsxDamaged&) {
         throw ImportFileException(QStringLiteral("This Excel file could not be opened. It may be damaged."));
     }
-    SheetBudget budget(kept);
     try {
         return readPackage(*package, budget);
     } catch (const XlsxDamaged&) {

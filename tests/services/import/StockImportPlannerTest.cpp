@@ -1,5 +1,7 @@
 #include "services/import/StockImportPlanner.h"
 
+#include "services/import/SheetBudget.h"
+
 #include "core/Clock.h"
 #include "core/Dates.h"
 
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stop_token>
 
 namespace {
 
@@ -520,3 +523,48 @@ TEST(StockImportPlannerTest, monthOnlyExpiryEndsTheMonthAndMfgDateIsKeptBeforeIt
 }
 
 } // namespace
+
+TEST(StockImportPlannerTest, aLongTextThatRowsShareIsReadOnceWithTheSameAnswer) {
+    // A workbook hands every cell that names a shared string the same string.
+    const QString name = QString(100'000, u' ') + QStringLiteral("Paracetamol   500");
+    const QString unit = QString(5'000, u'x');
+    const auto deepCopy = [](const QString& text) {
+        return QString(text.constData(), text.size());
+    };
+    QList<SheetRow> shared;
+    QList<SheetRow> copied;
+    for (int r = 0; r < 40; ++r) {
+        const QString batch = QStringLiteral("B%1").arg(r);
+        shared.append(line({{F::name, name},
+                            {F::batchNo, batch},
+                            {F::quantity, "10"},
+                            {F::unit, unit},
+                            {F::expiryDate, "12/27"}}));
+        copied.append(line({{F::name, deepCopy(name)},
+                            {F::batchNo, batch},
+                            {F::quantity, "10"},
+                            {F::unit, deepCopy(unit)},
+                            {F::expiryDate, "12/27"}}));
+    }
+    const ImportPlan fromShared = planOf(shared);
+    EXPECT_EQ(fromShared.rows, planOf(copied).rows);
+
+    ASSERT_EQ(fromShared.rows.size(), 40);
+    const ImportRow& first = fromShared.rows.first();
+    EXPECT_EQ(first.name, "Paracetamol 500");
+    EXPECT_EQ(first.warnings, QStringList{"Unit \"" + unit + "\" not recognised"});
+    for (const ImportRow& row : fromShared.rows) {
+        EXPECT_NE(row.action, RowAction::skip);
+        EXPECT_TRUE(row.name.isSharedWith(first.name));
+        ASSERT_EQ(row.warnings.size(), 1);
+        EXPECT_TRUE(row.warnings.first().isSharedWith(first.warnings.first()));
+    }
+}
+
+TEST(StockImportPlannerTest, aStoppedRunEndsWithoutAPlan) {
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(static_cast<void>(StockImportPlanner::plan(sheetOf({item("Dolo 650", "", "B1", "1")}),
+                                                            settings(), {}, kClock, stop.get_token())),
+                 WorkStopped);
+}

@@ -1,6 +1,7 @@
 #include "presentation/screens/import/ColumnChoices.h"
 
 #include "presentation/screens/import/SheetReads.h"
+#include "presentation/screens/import/WizardPieces.h"
 #include "services/import/ColumnGuesser.h"
 #include "services/import/ImportValues.h"
 
@@ -17,10 +18,10 @@ ColumnChoices::ColumnChoices(const SheetTable& sheet, int headerRow) {
         if (header.isEmpty() && !sampleValue)
             continue;
         if (!header.isEmpty())
-            m_items.append({i, letters(i) + QStringLiteral(" · ") + header});
+            m_items.append({i, letters(i) + QStringLiteral(" · ") + shownText(header)});
         else
             m_items.append({i, QStringLiteral("Column ") + letters(i) + QStringLiteral(" · e.g. ") +
-                                   ImportValues::text(*sampleValue)});
+                                   shownText(ImportValues::text(*sampleValue))});
     }
 }
 

@@ -178,7 +178,8 @@ void ImportColumnsStep::refresh() {
         const std::optional<CellValue> sample =
             column == kNotInFile ? std::nullopt : m_wizard.columnChoices().sample(column);
         PlainLabel* sampleLabel = m_samples.at(field);
-        sampleLabel->setText(sample ? QStringLiteral("e.g. ") + ImportValues::text(*sample) : QString());
+        sampleLabel->setText(sample ? QStringLiteral("e.g. ") + shownText(ImportValues::text(*sample))
+                                    : QString());
         sampleLabel->setVisible(sample.has_value());
     }
 

@@ -25,8 +25,8 @@ ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
         caption->setBuddy(m_sheetChoice);
         for (int i = 0; i < sheets.size(); ++i) {
             const int rows = i < wizard.sheetDataRows().size() ? wizard.sheetDataRows().at(i) : 0;
-            m_sheetChoice->addItem(sheets.at(i).name + QStringLiteral(" (") + QString::number(rows) +
-                                   QStringLiteral(" rows)"));
+            m_sheetChoice->addItem(shownText(sheets.at(i).name) + QStringLiteral(" (") +
+                                   QString::number(rows) + QStringLiteral(" rows)"));
         }
         m_sheetChoice->setCurrentIndex(wizard.sheetIndex());
         openListOnArrowKeys(m_sheetChoice);

@@ -31,9 +31,10 @@ bool rowShowsDetail(const ImportRow& row) {
 // The text as lines of `width`: itself when it fits, else wrapped to at most `maxLines`.
 QStringList wrapped(const QString& text, const QFont& font, const QFontMetrics& metrics, int width,
                     int maxLines) {
-    if (metrics.horizontalAdvance(text) <= width)
-        return {text};
-    return elidedLines(text, font, width, maxLines);
+    const QString shown = shownText(text);
+    if (metrics.horizontalAdvance(shown) <= width)
+        return {shown};
+    return elidedLines(shown, font, width, maxLines);
 }
 
 } // namespace
@@ -181,7 +182,7 @@ void ImportRowDelegate::paintTile(QPainter& p, const QRect& card, const ImportRo
         p.setPen(color);
         for (const QString& line : textLines) {
             p.drawText(QRect(x, y, left + width - x, small), Qt::AlignLeft | Qt::AlignVCenter,
-                       m_smallMetrics.elidedText(line, Qt::ElideRight, left + width - x));
+                       m_smallMetrics.elidedText(shownText(line), Qt::ElideRight, left + width - x));
             y += small;
         }
     };

@@ -1,7 +1,6 @@
 // The wizard's operations that wait: reading a picked file, planning the rows and saving them.
 #include "presentation/screens/import/ImportWizardScreen.h"
 
-#include "presentation/screens/import/SheetReads.h"
 #include "services/import/ImportFileException.h"
 #include "services/import/SpreadsheetReadWorker.h"
 #include "services/import/StockImportPlanWorker.h"
@@ -17,29 +16,40 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
         co_return;
     m_busy = true;
     m_error.reset();
+    // Whatever still works for an earlier file stops.
+    stopWork();
     refresh();
     const QPointer<ImportWizardScreen> self(this);
 
     bool cancelled = false;
     std::optional<QString> error;
     QString name;
-    QList<SheetTable> sheets;
+    SpreadsheetReadAnswer answer;
     try {
         QCoro::Task<std::optional<PickedSpreadsheet>> picking = m_pickFile(this);
         std::optional<PickedSpreadsheet> picked = co_await std::move(picking);
         if (!self)
             co_return;
+        // The dialog gone, the keys go to the wizard again (its Choose button, which had them, is
+        // disabled), so Escape can close it while the file is read.
+        setFocus(Qt::OtherFocusReason);
         if (!picked) {
             cancelled = true;
         } else {
             name = picked->name;
             SpreadsheetReadRequest request{QByteArray(), picked->name, picked->path};
-            QCoro::Task<SpreadsheetReadAnswer> reading = readSpreadsheetInBackground(std::move(request));
-            SpreadsheetReadAnswer answer = co_await std::move(reading);
-            if (!answer.error.isEmpty())
+            request.limits.stop = m_readStop.get_token();
+            SpreadsheetReadCall read = m_readFunction;
+            QCoro::Task<SpreadsheetReadAnswer> reading =
+                readSpreadsheetInBackground(std::move(request), std::move(read));
+            answer = co_await std::move(reading);
+            if (!self)
+                co_return;
+            // A read asked to stop shows nothing of its file, as a cancelled pick.
+            if (answer.stopped)
+                cancelled = true;
+            else if (!answer.error.isEmpty())
                 error = answer.error;
-            else
-                sheets = std::move(answer.sheets);
         }
     } catch (const ImportFileException& refusal) {
         error = refusal.message();
@@ -57,14 +67,14 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
         refresh();
         co_return;
     }
+    // The rows with data were counted on the worker: a large sheet is never walked here.
     QList<SheetTable> kept;
     QList<int> dataRows;
     if (!error) {
-        for (SheetTable& sheet : sheets) {
-            const int rows = SheetReads::dataRowCount(sheet);
-            if (rows > 0) {
-                kept << std::move(sheet);
-                dataRows << rows;
+        for (qsizetype s = 0; s < answer.sheets.size() && s < answer.dataRows.size(); ++s) {
+            if (answer.dataRows.at(s) > 0) {
+                kept << std::move(answer.sheets[s]);
+                dataRows << answer.dataRows.at(s);
             }
         }
     }
@@ -84,10 +94,14 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
 QCoro::Task<> ImportWizardScreen::check() {
     const int run = ++m_runId;
     m_busy = true;
+    // A run still under way is of no use any more.
+    m_planStop.request_stop();
+    m_planStop = std::stop_source();
     refresh();
     const QPointer<ImportWizardScreen> self(this);
     // The stock as it is now, in product order: a change made while the run works is not seen by it.
-    StockImportPlanRequest request{settings(), sheet(), m_stock.medicines(), &m_clock};
+    StockImportPlanRequest request{settings(), sheet(), m_stock.medicines(), &m_clock,
+                                   m_planStop.get_token()};
     StockImportPlanFunction plan = m_planFunction;
     QCoro::Task<StockImportPlanAnswer> planning =
         planStockImportInBackground(std::move(request), std::move(plan));

@@ -121,7 +121,16 @@ ImportWizardScreen::ImportWizardScreen(PickFile pickFile, MedicineProvider& stoc
     refresh();
 }
 
-ImportWizardScreen::~ImportWizardScreen() = default;
+ImportWizardScreen::~ImportWizardScreen() {
+    stopWork();
+}
+
+void ImportWizardScreen::stopWork() {
+    m_readStop.request_stop();
+    m_readStop = std::stop_source();
+    m_planStop.request_stop();
+    m_planStop = std::stop_source();
+}
 
 bool ImportWizardScreen::mayPop() {
     switch (m_step) {
@@ -149,7 +158,7 @@ QString ImportWizardScreen::fileLabel() const {
     if (!m_fileName.isEmpty())
         parts << m_fileName;
     if (m_sheets.size() > 1 && !sheet().name.isEmpty())
-        parts << sheet().name;
+        parts << shownText(sheet().name);
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -299,6 +308,7 @@ void ImportWizardScreen::setFilter(Filter filter) {
 void ImportWizardScreen::back() {
     ++m_runId;
     m_busy = false;
+    m_planStop.request_stop();
     switch (m_step) {
     case Step::header:
         m_step = Step::file;

@@ -10,6 +10,7 @@
 #include "services/import/ImportSettings.h"
 #include "services/import/ImportValues.h"
 #include "services/import/SheetTable.h"
+#include "services/import/SpreadsheetReadWorker.h"
 #include "services/import/StockImportPlanWorker.h"
 
 #include <QCoro/QCoroTask>
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <stop_token>
 
 class AppBar;
 class Clock;
@@ -32,8 +34,9 @@ class WizardStepBar;
 // columns, check every planned row, then save and see the result. Nothing is written before the user
 // confirms on the check step. The file is read and the rows are planned on background workers with
 // plain records; an answer is applied only while the screen exists, and a plan only when it belongs to
-// the latest run (runId grows with every run and every Back). Saving goes through the stock view in one
-// transaction, its progress driving the bar.
+// the latest run (runId grows with every run and every Back). Closing the screen, going back and
+// picking another file also stop the read or plan under way on its worker, so none runs on for
+// nothing. Saving goes through the stock view in one transaction, its progress driving the bar.
 //
 // The screen holds the wizard's state and its operations; the step views (ImportFileStep and the
 // others) show the state and call the operations. The screen closes only from the file and done steps:
@@ -123,6 +126,8 @@ public:
 
     // What the planning runs call on their worker; StockImportPlanner::plan unless a test sets another.
     void setPlanFunction(StockImportPlanFunction plan) { m_planFunction = std::move(plan); }
+    // What reads a picked file on the worker; readSpreadsheetFile unless a test sets another.
+    void setReadFunction(SpreadsheetReadCall read) { m_readFunction = std::move(read); }
 
 private:
     // Shows the state: the frame and the current step's view.
@@ -135,9 +140,16 @@ private:
     void toast(const QString& text);
     void runPrimary();
     void runSecondary();
+    // Asks the read and the planning run under way, if any, to stop: their answers are not wanted.
+    void stopWork();
 
     PickFile m_pickFile;
     StockImportPlanFunction m_planFunction;
+    SpreadsheetReadCall m_readFunction;
+    // Each read and each planning run gets a token of these; a stop ends it within a few
+    // milliseconds on its worker.
+    std::stop_source m_readStop;
+    std::stop_source m_planStop;
     MedicineProvider& m_stock;
     const Clock& m_clock;
 

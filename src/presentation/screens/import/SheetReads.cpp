@@ -2,13 +2,15 @@
 
 #include "services/import/ImportValues.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isDataCell(const CellValue& cell) {
     if (std::holds_alternative<std::monostate>(cell))
         return false;
     if (const QString* text = std::get_if<QString>(&cell))
-        return !ImportValues::trimmed(*text).isEmpty();
+        return !std::all_of(text->cbegin(), text->cend(), &ImportValues::isBlank);
     return true;
 }
 
@@ -18,19 +20,6 @@ namespace SheetReads {
 
 int rowCount(const SheetTable& sheet) {
     return int(sheet.rows.size());
-}
-
-bool rowHasData(const SheetTable& sheet, int row) {
-    return row >= 0 && row < sheet.rows.size() && SheetTable::rowHasData(sheet.rows.at(row));
-}
-
-int dataRowCount(const SheetTable& sheet) {
-    int count = 0;
-    for (const SheetRow& cells : sheet.rows) {
-        if (SheetTable::rowHasData(cells))
-            ++count;
-    }
-    return count;
 }
 
 QStringList rowTexts(const SheetTable& sheet, int row) {

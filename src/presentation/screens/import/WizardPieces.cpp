@@ -87,12 +87,19 @@ WizardPage::WizardPage(QWidget* parent)
     setWidget(content);
 }
 
+QString shownText(const QString& text) {
+    constexpr qsizetype shownCharacters = 1000;
+    if (text.size() <= shownCharacters)
+        return text;
+    return text.first(shownCharacters) + QStringLiteral("…");
+}
+
 QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines) {
     QStringList lines;
     if (text.isEmpty() || width <= 0 || maxLines <= 0)
         return lines;
     const QFontMetrics fm(font);
-    QString flat = text;
+    QString flat = shownText(text);
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     QTextLayout layout(flat, font);
     // A word wider than the line (a long batch code, a name without blanks) breaks inside itself.

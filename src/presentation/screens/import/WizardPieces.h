@@ -38,8 +38,14 @@ private:
     QVBoxLayout* m_column;
 };
 
-// The lines `text` takes at `width` in `font`, at most `maxLines`, the last cut with "…" when the
-// text goes on.
+// A text from a cell as the wizard shows it. A cell may hold a million characters, and laying a text
+// out reads all of it (on the UI thread, again at every layout and paint), while no line or two of
+// the wizard shows more than a few hundred: a longer text is cut to its first 1,000 characters and
+// "…".
+[[nodiscard]] QString shownText(const QString& text);
+
+// The lines `text` (shownText) takes at `width` in `font`, at most `maxLines`, the last cut with "…"
+// when the text goes on.
 [[nodiscard]] QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines);
 
 // Four equal bars 4 px high (those up to and including the step dark, the later ones light), below

@@ -169,10 +169,12 @@ TEST_F(ImportWizardFixture, BackWhilePlanningDropsTheLatePlan) {
         clickNamed(QStringLiteral("primaryButton"));
         ASSERT_TRUE(m_wizard->busy());
         EXPECT_FALSE(primaryEnabled());
-        // A close request still goes back while busy.
+        // A close request still goes back while busy, and stops the run.
         pressEscape();
         EXPECT_EQ(m_wizard->step(), Step::header) << "Escape went back from the columns step";
         EXPECT_FALSE(m_wizard->busy());
+        hold.finish();
+        EXPECT_EQ(hold.stoppedRuns(), 1);
     }
     settle();
     EXPECT_EQ(m_wizard->step(), Step::header);

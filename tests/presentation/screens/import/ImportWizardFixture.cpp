@@ -11,7 +11,9 @@
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/KitButton.h"
 #include "presentation/widgets/MessageBars.h"
+#include "services/import/ImportFileException.h"
 #include "services/import/StockImportPlanner.h"
+#include "services/import/XlsxReader.h"
 #include "support/AwaitTask.h"
 #include "support/Waiting.h"
 #include "theme/AppTheme.h"
@@ -68,20 +70,98 @@ QByteArray ImportWizardFixture::workbook(const QList<std::pair<QString, QList<QS
 }
 
 PlanHold::PlanHold(ImportWizardScreen& wizard)
-    : m_gate(std::make_shared<QSemaphore>()) {
-    wizard.setPlanFunction([gate = m_gate](const StockImportPlanRequest& request) {
+    : m_gate(std::make_shared<QSemaphore>())
+    , m_stopped(std::make_shared<std::atomic<int>>(0)) {
+    wizard.setPlanFunction([gate = m_gate, stopped = m_stopped](const StockImportPlanRequest& request) {
         gate->acquire();
-        return StockImportPlanner::plan(request.sheet, request.settings, request.stock, *request.clock);
+        try {
+            return StockImportPlanner::plan(request.sheet, request.settings, request.stock, *request.clock,
+                                            request.stop);
+        } catch (const WorkStopped&) {
+            ++*stopped;
+            throw;
+        }
     });
 }
 
 PlanHold::~PlanHold() {
-    m_gate->release(1000);
-    backgroundPool().waitForDone();
+    finish();
 }
 
 void PlanHold::release() {
     m_gate->release();
+}
+
+void PlanHold::finish() {
+    m_gate->release(1000);
+    backgroundPool().waitForDone();
+}
+
+namespace {
+
+// A file that waits at the gate once, when it is first read in its first half past its first 64 KiB:
+// inside the compressed rows of a workbook, after its directory was read.
+class HeldFile : public QFile {
+public:
+    HeldFile(const QString& path, ReadHold::State& state)
+        : QFile(path)
+        , m_state(state) {}
+
+protected:
+    qint64 readData(char* data, qint64 length) override {
+        if (!m_waited && pos() >= 64 * 1024 && pos() < size() / 2) {
+            m_waited = true;
+            m_state.held.release();
+            m_state.gate.acquire();
+        }
+        return QFile::readData(data, length);
+    }
+
+private:
+    ReadHold::State& m_state;
+    bool m_waited = false;
+};
+
+} // namespace
+
+ReadHold::ReadHold(ImportWizardScreen& wizard)
+    : m_state(std::make_shared<State>()) {
+    wizard.setReadFunction([state = m_state](const SpreadsheetReadRequest& request) {
+        SpreadsheetReadAnswer answer;
+        HeldFile file(request.path, *state);
+        if (!file.open(QIODevice::ReadOnly)) {
+            answer.error = QStringLiteral("This file could not be opened.");
+            return answer;
+        }
+        SheetLimits limits = request.limits;
+        qint64 steps = 0;
+        limits.stepsTaken = &steps;
+        try {
+            answer.sheets = XlsxReader::read(file, {}, limits);
+            for (const SheetTable& sheet : answer.sheets)
+                answer.dataRows.append(SheetTable::dataRowCount(sheet.rows));
+        } catch (const ImportFileException& refusal) {
+            answer.error = refusal.message();
+        } catch (const WorkStopped&) {
+            answer.stopped = true;
+        }
+        state->steps = steps;
+        state->stopped = answer.stopped;
+        return answer;
+    });
+}
+
+ReadHold::~ReadHold() {
+    finish();
+}
+
+bool ReadHold::waitUntilHeld() {
+    return m_state->held.tryAcquire(1, testsupport::kEventWaitMs);
+}
+
+void ReadHold::finish() {
+    m_state->gate.release(1000);
+    backgroundPool().waitForDone();
 }
 
 DatabaseHold::DatabaseHold(DatabaseHelper& db)

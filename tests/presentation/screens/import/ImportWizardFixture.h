@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 class ImportCheckStep;
@@ -36,9 +37,41 @@ public:
     PlanHold(const PlanHold&) = delete;
     PlanHold& operator=(const PlanHold&) = delete;
     void release();
+    // Lets every run go and waits until they are done.
+    void finish();
+    // The runs that ended because the wizard asked them to stop.
+    [[nodiscard]] int stoppedRuns() const { return *m_stopped; }
 
 private:
     std::shared_ptr<QSemaphore> m_gate;
+    std::shared_ptr<std::atomic<int>> m_stopped;
+};
+
+// The wizard's reads made slow: each reads the picked workbook through the reader with the wizard's
+// stop token, from a file that, once it has given the start of its data, waits until the test lets
+// it go. It counts the steps each read took and whether it ended stopped.
+class ReadHold {
+public:
+    explicit ReadHold(ImportWizardScreen& wizard);
+    ~ReadHold();
+    ReadHold(const ReadHold&) = delete;
+    ReadHold& operator=(const ReadHold&) = delete;
+    // Waits until a read waits inside the file; false when none came.
+    [[nodiscard]] bool waitUntilHeld();
+    // Lets every read go and waits until they are done.
+    void finish();
+    [[nodiscard]] qint64 steps() const { return m_state->steps; }
+    [[nodiscard]] bool stopped() const { return m_state->stopped; }
+
+    struct State {
+        QSemaphore held;
+        QSemaphore gate;
+        std::atomic<qint64> steps{-1};
+        std::atomic<bool> stopped{false};
+    };
+
+private:
+    std::shared_ptr<State> m_state;
 };
 
 // Keeps the database worker busy until released, so a save waits behind it.

@@ -5,15 +5,18 @@
 #include "presentation/screens/import/ImportHeaderStep.h"
 #include "presentation/screens/import/WizardPieces.h"
 #include "presentation/widgets/DropDown.h"
+#include "presentation/widgets/KitButton.h"
 #include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/TapTarget.h"
 #include "services/import/SpreadsheetReadWorker.h"
+#include "services/import/SpreadsheetReader.h"
 #include "support/AwaitTask.h"
 #include "support/FilePermissions.h"
 #include "support/LogCapture.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -335,4 +338,54 @@ TEST_F(ImportWizardFixture, TheHeaderStepOffersTheFirstThirtyRowsWithData) {
     ASSERT_NE(header, nullptr);
     ASSERT_EQ(header->tiles().size(), 1 + 29) << "rows 1 to 30, the blank row 2 left out";
     EXPECT_EQ(header->tiles().last()->title(), QStringLiteral("Medicine 28  ·  B28  ·  31/12/2027  ·  28"));
+}
+
+TEST_F(ImportWizardFixture, ClosingTheWizardWhileItReadsStopsTheRead) {
+    // A workbook whose rows of pseudo-random numbers make a few hundred kilobytes to inflate.
+    QRandomGenerator random(56);
+    QList<QStringList> rows{{QStringLiteral("Item Name"), QStringLiteral("Qty"), QStringLiteral("Rate")}};
+    for (int r = 0; r < 20'000; ++r)
+        rows.append({QString::number(random.generate()), QString::number(random.generate()),
+                     QString::number(random.generate())});
+    const QString path = writeFile(QStringLiteral("slow.xlsx"), workbook({{QStringLiteral("Stock"), rows}}));
+    qint64 wholeRead = 0;
+    SheetLimits counted;
+    counted.stepsTaken = &wholeRead;
+    ASSERT_EQ(SpreadsheetReader::readFile(path, QStringLiteral("slow.xlsx"), counted).size(), 1);
+
+    ReadHold hold(*m_wizard);
+    m_files->answers.push_back(path);
+    click(find<KitButton>(QStringLiteral("chooseFileButton")));
+    ASSERT_TRUE(hold.waitUntilHeld()) << "the read waits inside the file";
+    EXPECT_TRUE(m_wizard->busy());
+    EXPECT_EQ(primaryText(), QStringLiteral("Opening file…"));
+    // Escape from the keyboard: to the window, whose focus widget takes it first.
+    QTest::keyClick(m_win->window->windowHandle(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(m_wizard.isNull()) << "the file step closes while the file is read";
+
+    // Let go, the read ends at its next look at the wizard's stop, long before the file's end.
+    hold.finish();
+    settle();
+    EXPECT_TRUE(hold.stopped());
+    EXPECT_LT(hold.steps(), wholeRead / 2);
+}
+
+TEST_F(ImportWizardFixture, ALongTextInACellIsShownCutToItsStart) {
+    const QString notes = QString(300'000, u'x');
+    pickCsv({QStringLiteral("Item Name,Qty,Exp,"), QStringLiteral("Dolo 650,10,31/12/2027,") + notes,
+             QStringLiteral("Crocin,5,30/11/2027,") + notes});
+    ImportColumnsStep* columns = columnsStep();
+    ASSERT_NE(columns, nullptr);
+    const QString shown = shownText(notes);
+    ASSERT_EQ(shown.size(), 1001);
+    // The notes column offered by its example, cut; picked, its example is cut too.
+    DropDown* notesChoice = columns->columnChoice(ImportField::notes);
+    const int item = columns->itemOf(3);
+    ASSERT_GE(item, 0);
+    EXPECT_EQ(notesChoice->itemText(item), QStringLiteral("Column D · e.g. ") + shown);
+    chooseItem(notesChoice, item);
+    const QList<PlainLabel*> samples = columns->findChildren<PlainLabel*>(QStringLiteral("fieldSample"));
+    ASSERT_EQ(samples.size(), 13);
+    EXPECT_EQ(samples.at(int(ImportField::notes))->text(), QStringLiteral("e.g. ") + shown);
 }

@@ -213,3 +213,19 @@ TEST(ImportWizardViewsTest, ColumnsAreNamedAsSpreadsheetsNameThem) {
     EXPECT_EQ(choices.sample(1), std::nullopt);
     EXPECT_EQ(choices.sample(3), std::optional<CellValue>(qint64(4)));
 }
+
+TEST(ImportWizardViewsTest, ALongTextIsLaidOutFromItsFirstThousandCharacters) {
+    const QString start = QStringLiteral("Paracetamol 500 ").repeated(62) + QStringLiteral("Para");
+    ASSERT_EQ(start.size(), 996);
+    const QString longText = start + QString(500'000, u'x');
+    const QString shown = start + QStringLiteral("xxxx…");
+    EXPECT_EQ(shownText(longText), shown);
+    EXPECT_EQ(shownText(start), start);
+
+    // The lines of a long text are those of its start: a layout never reads the rest.
+    const QFont font = AppTheme::bodyFont(14, 600);
+    const QStringList lines = elidedLines(longText, font, 300, 2);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines, elidedLines(shown, font, 300, 2));
+    EXPECT_TRUE(lines.last().endsWith(u'…'));
+}

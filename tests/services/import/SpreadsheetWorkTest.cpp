@@ -1,0 +1,420 @@
+#include "services/import/ImportFileException.h"
+#include "services/import/SheetBudget.h"
+#include "services/import/SpreadsheetReader.h"
+#include "services/import/XlsxParts.h"
+#include "services/import/XlsxReader.h"
+
+#include "CellPrinters.h"
+#include "ZipBuilder.h"
+
+#include <QBuffer>
+#include <QByteArrayList>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stop_token>
+
+// Files small enough to pass every cap of memory that would still keep a reader busy for minutes if
+// it did work for what it does not keep, or again for what it keeps once. Each is read or refused the
+// same from its file and from its bytes, and the work is counted by the steps the reader reports,
+// never timed.
+namespace {
+
+const QString kPastTheSteps = SheetBudget::tooLargeSentence();
+const QString kDamagedWorkbook = QStringLiteral("This Excel file could not be read. It may be damaged.");
+
+// The tables read or the sentence the file was refused with, and the steps the read took.
+struct ReadOutcome {
+    QList<SheetTable> sheets;
+    QString refusal;
+    bool stopped = false;
+    qint64 steps = -1;
+
+    friend bool operator==(const ReadOutcome&, const ReadOutcome&) = default;
+};
+
+void PrintTo(const ReadOutcome& answer, std::ostream* os) {
+    *os << "{" << answer.sheets.size() << " sheets, refusal \"" << answer.refusal.toStdString() << "\", "
+        << (answer.stopped ? "stopped, " : "") << answer.steps << " steps}";
+}
+
+template <class Read> ReadOutcome outcomeOf(SheetLimits limits, Read read) {
+    ReadOutcome answer;
+    limits.stepsTaken = &answer.steps;
+    try {
+        answer.sheets = read(limits);
+    } catch (const ImportFileException& refusal) {
+        answer.refusal = refusal.message();
+    } catch (const WorkStopped&) {
+        answer.stopped = true;
+    }
+    return answer;
+}
+
+ReadOutcome outcomeOfBytes(const QByteArray& bytes, const SheetLimits& limits = {}) {
+    return outcomeOf(limits,
+                     [&](const SheetLimits& l) { return SpreadsheetReader::read(bytes, "stock", l); });
+}
+
+// As the wizard reads a picked file: from its path.
+ReadOutcome outcomeOfFile(const QByteArray& bytes, const SheetLimits& limits = {}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stock"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    return outcomeOf(limits,
+                     [&](const SheetLimits& l) { return SpreadsheetReader::readFile(path, "stock", l); });
+}
+
+QByteArray repeatedRows(const QByteArray& row, int rows) {
+    return sheetXml(row.repeated(rows));
+}
+
+QByteArray sharedStringPart(const QString& text) {
+    return R"(<sst><si><t xml:space="preserve">)" + text.toUtf8() + "</t></si></sst>";
+}
+
+QByteArray cellsNamingTheFirstString(int rows) {
+    return repeatedRows(R"(<row><c t="s"><v>0</v></c></row>)", rows);
+}
+
+// A product list of `rows` rows under a header, `columns` wide, as Excel writes one: rows with r, spans
+// and x14ac:dyDescent, cells with r, s and t, texts in shared strings (batch numbers of their own, a few
+// makers), numbers inline, dates and prices as numbers with a style, empty cells that keep their style
+// and a column of shared formulas.
+QByteArray excelProductList(int rows, int columns) {
+    QByteArrayList strings;
+    QHash<QByteArray, int> indexes;
+    const auto shared = [&](const QByteArray& text) {
+        if (!indexes.contains(text)) {
+            indexes.insert(text, int(strings.size()));
+            strings.append(text);
+        }
+        return QByteArray::number(indexes.value(text));
+    };
+    const auto reference = [](int column, int row) {
+        QByteArray name;
+        for (int c = column + 1; c > 0; c = (c - 1) / 26)
+            name.prepend(char('A' + (c - 1) % 26));
+        return name + QByteArray::number(row);
+    };
+    const QByteArray rowTail =
+        R"(" spans="1:)" + QByteArray::number(columns) + R"(" x14ac:dyDescent="0.25">)";
+    QByteArray data = R"(<row r="1)" + rowTail;
+    for (int c = 0; c < columns; ++c)
+        data += R"(<c r=")" + reference(c, 1) + R"(" s="4" t="s"><v>)" +
+                shared("Column " + QByteArray::number(c)) + "</v></c>";
+    data += "</row>";
+    for (int r = 2; r <= rows + 1; ++r) {
+        data += R"(<row r=")" + QByteArray::number(r) + rowTail;
+        for (int c = 0; c < columns; ++c) {
+            data += R"(<c r=")" + reference(c, r);
+            switch (c % 8) {
+            case 0:
+                data += R"(" s="4" t="s"><v>)" + shared("B" + QByteArray::number(r * 31 + c, 36).toUpper()) +
+                        "</v></c>";
+                break;
+            case 1:
+                data +=
+                    R"(" s="4" t="s"><v>)" + shared("Maker " + QByteArray::number((r + c) % 7)) + "</v></c>";
+                break;
+            case 2:
+                data += R"("><v>)" + QByteArray::number(r % 500) + "</v></c>";
+                break;
+            case 3:
+                data += R"(" s="1"><v>)" + QByteArray::number(45'292 + r % 900) + "</v></c>";
+                break;
+            case 4:
+                data += R"(" s="2"><v>)" + QByteArray::number((r * 37 % 99'999) / 100.0, 'f', 2) + "</v></c>";
+                break;
+            case 5:
+                data += R"(" s="3"/>)";
+                break;
+            case 6:
+                data += (r == 2 ? R"(" s="2"><f t="shared" ref="G2:G9" si="0">C2*E2</f>)"
+                                : QByteArray(R"(" s="2"><f t="shared" si="0"/>)")) +
+                        "<v>" + QByteArray::number(r % 500 * 2) + "</v></c>";
+                break;
+            default:
+                data += R"(" s="3"><v>)" + QByteArray::number(30'049'000 + r % 99) + "</v></c>";
+            }
+        }
+        data += "</row>";
+    }
+    QByteArray sst =
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" uniqueCount=")" +
+        QByteArray::number(strings.size()) + R"(">)";
+    for (const QByteArray& text : strings)
+        sst += "<si><t>" + text + "</t></si>";
+    return workbookWithSheet(
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac"><dimension ref="A1:)" +
+            reference(columns - 1, rows + 1) +
+            R"("/><sheetFormatPr defaultRowHeight="15" x14ac:dyDescent="0.25"/><sheetData>)" + data +
+            R"(</sheetData><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)",
+        sst + "</sst>",
+        R"(<styleSheet><numFmts count="1"><numFmt numFmtId="164" formatCode="dd\-mm\-yyyy"/></numFmts>)"
+        R"(<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="164" applyNumberFormat="1"/><xf numFmtId="2"/>)"
+        R"(<xf numFmtId="1"/><xf numFmtId="49"/></cellXfs></styleSheet>)");
+}
+
+quint32 littleEndian32(const QByteArray& bytes, qsizetype at) {
+    quint32 value = 0;
+    for (int k = 3; k >= 0; --k)
+        value = value << 8 | uchar(bytes.at(at + k));
+    return value;
+}
+
+quint16 littleEndian16(const QByteArray& bytes, qsizetype at) {
+    return quint16(uchar(bytes.at(at)) | uchar(bytes.at(at + 1)) << 8);
+}
+
+// The package with the extra field of its directory's last entry said to run far past the end of
+// the file: nothing is missing, but the directory runs past the end.
+QByteArray directoryPastTheEnd(QByteArray zip) {
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    const quint16 entries = littleEndian16(zip, end + 10);
+    qsizetype entry = littleEndian32(zip, end + 16);
+    for (int e = 1; e < entries; ++e)
+        entry += 46 + littleEndian16(zip, entry + 28) + littleEndian16(zip, entry + 30) +
+                 littleEndian16(zip, entry + 32);
+    zip[entry + 30] = char(0xFF);
+    zip[entry + 31] = char(0xEF);
+    return zip;
+}
+
+// A device over bytes that asks for a stop once the reader has read `stopAfter` bytes of them.
+class StoppingDevice : public QBuffer {
+public:
+    StoppingDevice(const QByteArray& bytes, qint64 stopAfter, std::stop_source stop)
+        : m_bytes(bytes)
+        , m_stopAfter(stopAfter)
+        , m_stop(std::move(stop)) {
+        setBuffer(&m_bytes);
+        open(QIODevice::ReadOnly);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 length) override {
+        const qint64 got = QBuffer::readData(data, length);
+        if ((m_read += got) >= m_stopAfter)
+            m_stop.request_stop();
+        return got;
+    }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_stopAfter;
+    std::stop_source m_stop;
+    qint64 m_read = 0;
+};
+
+} // namespace
+
+TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
+    // Smaller caps, so that each file meets them at a few kilobytes.
+    SheetLimits small;
+    small.steps = 50'000;
+    const QString blanks(20'000, u' ');
+    const QByteArray deep =
+        "<si>" + QByteArray("<r>").repeated(58) + "<t>x</t>" + QByteArray("</r>").repeated(58) + "</si>";
+    const QByteArray oneRow = sheetXml(R"(<row><c t="inlineStr"><is><t>Dolo</t></is></c></row>)");
+    const QString wideText = QStringLiteral("\uFEFF") + QString::fromUtf8(oneRow);
+    const QByteArray inUtf16(reinterpret_cast<const char*>(wideText.utf16()), wideText.size() * 2);
+    // Each value a ">", which does not end the tag.
+    QByteArray manyAttributes = "<x";
+    for (int a = 0; a < 1'000; ++a)
+        manyAttributes += " a" + QByteArray::number(a) + R"(=">")";
+    manyAttributes += "/>";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        // The rows of the one sheet read, or the refusal.
+        qsizetype rows;
+        QString refusal;
+    } cases[] = {
+        {"a blank-led shared string named by 1,000 cells",
+         workbookWithSheet(cellsNamingTheFirstString(1'000), sharedStringPart(blanks + "Paracetamol")),
+         1'000,
+         {}},
+        {"a blank shared string named by 1,000 cells",
+         workbookWithSheet(cellsNamingTheFirstString(1'000), sharedStringPart(blanks)),
+         0,
+         {}},
+        {"5,000 cells of blanks",
+         workbookWithSheet(repeatedRows(R"(<row><c t="inlineStr"><is><t>  </t></is></c></row>)", 5'000)), 0,
+         kPastTheSteps},
+        {"5,000 cells of an empty string",
+         workbookWithSheet(repeatedRows(R"(<row><c t="s"><v>0</v></c></row>)", 5'000), "<sst><si/></sst>"), 0,
+         kPastTheSteps},
+        {"cells right of the columns kept",
+         workbookWithSheet(repeatedRows(R"(<row><c r="SG1"><v>1</v></c></row>)", 5'000)), 0, kPastTheSteps},
+        {"comments only", workbookWithSheet(sheetXml(QByteArray("<!---->").repeated(25'000))), 0,
+         kPastTheSteps},
+        {"processing instructions only", workbookWithSheet(sheetXml(QByteArray("<?x?>").repeated(25'000))), 0,
+         kPastTheSteps},
+        {"elements the reader skips", workbookWithSheet(sheetXml(QByteArray("<x/>").repeated(25'000))), 0,
+         kPastTheSteps},
+        {"shared strings nested 60 deep",
+         workbookWithSheet(cellsNamingTheFirstString(3), "<sst>" + deep.repeated(20) + "</sst>"),
+         3,
+         {}},
+        {"shared strings nested 60 deep past the steps",
+         workbookWithSheet(cellsNamingTheFirstString(3), "<sst>" + deep.repeated(300) + "</sst>"), 0,
+         kPastTheSteps},
+        {"a directory past the end of the file",
+         directoryPastTheEnd(workbookWithSheet(cellsNamingTheFirstString(2), sharedStringPart("Dolo"))),
+         2,
+         {}},
+        {"references in a text run",
+         workbookWithSheet(sheetXml("<x>" + QByteArray("&amp;&#65;").repeated(10'000) + "</x>")), 0,
+         kPastTheSteps},
+        // The parser checks each attribute of a tag against those before it.
+        {"tags of a thousand attributes", workbookWithSheet(sheetXml(manyAttributes.repeated(3))), 0,
+         kPastTheSteps},
+        {"elements of long names",
+         workbookWithSheet(sheetXml(("<" + QByteArray(2'000, 'x') + "/>").repeated(200))), 0, kPastTheSteps},
+        // Its entities could make a part of a few kilobytes expand to gigabytes of text.
+        {"a document type declaring an entity",
+         workbookWithSheet(R"(<!DOCTYPE worksheet [<!ENTITY e "Paracetamol">]>)" +
+                           sheetXml(R"(<row><c t="inlineStr"><is><t>&e;</t></is></c></row>)")),
+         0, kDamagedWorkbook},
+        // The markup is counted by its bytes: only a part whose characters below 128 are single bytes
+        // is read.
+        {"a part in UTF-16", workbookWithSheet(inUtf16), 0, kDamagedWorkbook},
+        {"a part declared in UTF-7", workbookWithSheet(R"(<?xml version="1.0" encoding="UTF-7"?>)" + oneRow),
+         0, kDamagedWorkbook},
+        {"a part declared in ISO-8859-1",
+         workbookWithSheet(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + oneRow),
+         1,
+         {}},
+        {"delimited text of empty fields", (QByteArray(",").repeated(99) + "\n").repeated(600), 0,
+         kPastTheSteps},
+        {"delimited text of blank fields", QByteArray(" , , , \n").repeated(9'000), 0, kPastTheSteps},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadOutcome bytes = outcomeOfBytes(c.bytes, small);
+        EXPECT_EQ(outcomeOfFile(c.bytes, small), bytes);
+        EXPECT_EQ(bytes.refusal, c.refusal);
+        if (c.refusal.isEmpty()) {
+            ASSERT_EQ(bytes.sheets.size(), 1);
+            EXPECT_EQ(bytes.sheets[0].rows.size(), c.rows);
+            EXPECT_LE(bytes.steps, small.steps);
+        } else if (c.refusal == kPastTheSteps) {
+            // Refused at the step that passed the cap; no step takes more than one inflated chunk.
+            EXPECT_GT(bytes.steps, small.steps);
+            EXPECT_LE(bytes.steps, small.steps + 64 * 1024 / SheetLimits::bytesPerStep);
+        }
+    }
+}
+
+TEST(SpreadsheetWorkTest, AProductListOfAHundredThousandRowsAsExcelWritesItIsWithinTheSteps) {
+    // The steps of 500 rows more, times 198: a list of the most rows a sheet keeps, up to 30 columns
+    // wide, reads with room to spare.
+    for (const int columns : {10, 25, 30}) {
+        SCOPED_TRACE(columns);
+        const ReadOutcome shorter = outcomeOfBytes(excelProductList(500, columns));
+        const ReadOutcome longer = outcomeOfBytes(excelProductList(1'000, columns));
+        ASSERT_EQ(longer.refusal, QString());
+        const QList<SheetRow>& rows = longer.sheets.at(0).rows;
+        ASSERT_EQ(rows.size(), 1'001);
+        EXPECT_EQ(rows[1].at(0), textCell("B1Q"));
+        EXPECT_EQ(rows[1].at(3), dateCell(2024, 1, 3));
+        EXPECT_EQ(rows[1].at(5), CellValue());
+
+        const qint64 perRow = (longer.steps - shorter.steps) / 500;
+        const qint64 hundredThousand = shorter.steps + perRow * 99'500;
+        EXPECT_LE(hundredThousand, SheetLimits().steps * 95 / 100)
+            << perRow << " steps a row, " << perRow / columns << " a cell";
+    }
+}
+
+TEST(SpreadsheetWorkTest, ACellNamingALongSharedStringCostsWhatOneNamingAShortOneDoes) {
+    const auto read = [](int cells, qsizetype blanks) {
+        const ReadOutcome answer = outcomeOfBytes(workbookWithSheet(
+            cellsNamingTheFirstString(cells), sharedStringPart(QString(blanks, u' ') + "Dolo 650")));
+        EXPECT_EQ(answer.refusal, QString());
+        return answer;
+    };
+    // A string 100,000 characters longer costs its reading and its making once, in all (its
+    // characters once as inflated bytes and once as made), whatever the number of cells that name it.
+    const qint64 longer = 2 * 100'000 / SheetLimits::bytesPerStep;
+    for (const int cells : {10, 10'000}) {
+        SCOPED_TRACE(cells);
+        const ReadOutcome shortText = read(cells, 10);
+        const ReadOutcome longText = read(cells, 100'010);
+        EXPECT_NEAR(double(longText.steps - shortText.steps), double(longer), 100.0);
+
+        // Every cell holds the one string made, blanks and all.
+        const QList<SheetRow>& rows = longText.sheets.at(0).rows;
+        ASSERT_EQ(rows.size(), cells);
+        const QString& text = std::get<QString>(rows.first().at(0));
+        EXPECT_EQ(text.size(), 100'018);
+        for (const SheetRow& row : rows)
+            EXPECT_TRUE(std::get<QString>(row.at(0)).isSharedWith(text));
+    }
+}
+
+TEST(SpreadsheetWorkTest, ARequestedStopEndsTheReadAtItsNextCheck) {
+    // 15,000 cells of pseudo-random numbers, so the compressed part is read piece by piece.
+    QByteArray rows;
+    quint32 seed = 7;
+    for (int r = 1; r <= 5'000; ++r) {
+        rows += "<row>";
+        for (int c = 0; c < 3; ++c) {
+            seed = seed * 1'103'515'245u + 12'345u;
+            rows += "<c><v>" + QByteArray::number(seed) + "</v></c>";
+        }
+        rows += "</row>";
+    }
+    const QByteArray workbook = workbookWithSheet(sheetXml(rows));
+    const ReadOutcome whole = outcomeOfBytes(workbook);
+    ASSERT_EQ(whole.refusal, QString());
+    ASSERT_EQ(whole.sheets.at(0).rows.size(), 5'000);
+
+    // Asked to stop once a tenth of the file was read: what follows is at most a check's worth of
+    // steps and what one inflated piece of XML holds.
+    std::stop_source stop;
+    StoppingDevice device(workbook, workbook.size() / 10, stop);
+    SheetLimits limits;
+    limits.stop = stop.get_token();
+    const ReadOutcome stopped =
+        outcomeOf(limits, [&](const SheetLimits& l) { return XlsxReader::read(device, {}, l); });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_LT(stopped.steps, whole.steps / 4);
+
+    // A stop asked before the read starts ends it before any work, from the file and from the bytes.
+    std::stop_source before;
+    before.request_stop();
+    limits.stop = before.get_token();
+    for (const QByteArray& bytes : {workbook, QByteArray("a,b\n1,2\n")}) {
+        const ReadOutcome fromItsBytes = outcomeOfBytes(bytes, limits);
+        EXPECT_TRUE(fromItsBytes.stopped);
+        EXPECT_EQ(fromItsBytes.steps, 0);
+        EXPECT_EQ(outcomeOfFile(bytes, limits), fromItsBytes);
+    }
+}
+
+TEST(SpreadsheetWorkTest, RowsWithDataAreCountedReadingALongSharedTextOnce) {
+    const QString blankLed = QString(100'000, u' ') + "Dolo";
+    const QString blank(100'000, u' ');
+    QList<SheetRow> rows;
+    for (int r = 0; r < 1'000; ++r)
+        rows.append(SheetRow{r % 2 ? blankLed : blank});
+    rows.append(SheetRow{CellValue{}, QStringLiteral("  "), qint64(0)});
+    rows.append(SheetRow{CellValue{}, QStringLiteral("  ")});
+    BlankTextCheck check;
+    int withData = 0;
+    for (const SheetRow& row : rows)
+        withData += check.rowHasData(row) ? 1 : 0;
+    EXPECT_EQ(withData, 501);
+    EXPECT_EQ(SheetTable::dataRowCount(rows), 501);
+    // Each long text was read to its first other character once (and the two short ones).
+    EXPECT_EQ(check.charactersRead(), 100'001 + 100'000 + 2 + 2);
+}
