@@ -10,7 +10,6 @@
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/CardSurface.h"
-#include "presentation/widgets/ConfirmDialog.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/InitialsAvatar.h"
 #include "presentation/widgets/InitialsOf.h"
@@ -299,12 +298,7 @@ QCoro::Task<> MedicineDetailScreen::deleteBatch() {
         co_return;
     const QString name = found->name;
     const QPointer<MedicineDetailScreen> self(this);
-    QString question = QStringLiteral("Remove ") + name + QStringLiteral(" from your stock?");
-    QString title = QStringLiteral("Delete medicine?");
-    QString confirm = QStringLiteral("Delete");
-    QString cancel = QStringLiteral("Cancel");
-    QCoro::Task<bool> asking = confirmDialog(this, std::move(title), std::move(question), std::move(confirm),
-                                             std::move(cancel), true);
+    QCoro::Task<bool> asking = askToDeleteMedicine(this, name);
     const bool yes = co_await std::move(asking);
     if (!self || !yes)
         co_return;

@@ -206,12 +206,7 @@ QCoro::Task<> AddEditMedicineScreen::deleteMedicine() {
         co_return;
     const Medicine stored = *m_inputs.medicine;
     const QPointer<AddEditMedicineScreen> self(this);
-    QString question = QStringLiteral("Remove ") + stored.name + QStringLiteral(" from your stock?");
-    QString title = QStringLiteral("Delete medicine?");
-    QString confirm = QStringLiteral("Delete");
-    QString cancel = QStringLiteral("Cancel");
-    QCoro::Task<bool> asking = confirmDialog(this, std::move(title), std::move(question), std::move(confirm),
-                                             std::move(cancel), true);
+    QCoro::Task<bool> asking = askToDeleteMedicine(this, stored.name);
     const bool yes = co_await std::move(asking);
     if (!self || !yes)
         co_return;

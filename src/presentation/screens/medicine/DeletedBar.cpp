@@ -1,6 +1,7 @@
 #include "presentation/screens/medicine/DeletedBar.h"
 
 #include "core/Spawn.h"
+#include "presentation/widgets/ConfirmDialog.h"
 #include "presentation/widgets/MessageBars.h"
 #include "state/MedicineProvider.h"
 
@@ -30,4 +31,13 @@ void showDeletedBar(MessageBars& bars, MedicineProvider& stock, const QString& b
               MessageBars::Action{QStringLiteral("UNDO"), [guard, batchId] {
                                       spawn(guard, undoDelete(guard, batchId));
                                   }});
+}
+
+QCoro::Task<bool> askToDeleteMedicine(QWidget* context, const QString& name) {
+    QString question = QStringLiteral("Remove ") + name + QStringLiteral(" from your stock?");
+    QString title = QStringLiteral("Delete medicine?");
+    QString confirm = QStringLiteral("Delete");
+    QString cancel = QStringLiteral("Cancel");
+    return confirmDialog(context, std::move(title), std::move(question), std::move(confirm),
+                         std::move(cancel), true);
 }
