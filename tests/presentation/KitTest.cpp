@@ -277,8 +277,9 @@ TEST(KitTest, LabeledFieldShowsItsValidatorSentence) {
 }
 
 // A tall page in a scroll area with a drop-down, a number field and a date field in the middle of the
-// visible part, as on the form screens.
-TEST(KitTest, TheWheelChangesAFieldOnlyWhileItHasFocusAndScrollsThePageOtherwise) {
+// visible part, as on the form screens: the wheel over them, focused or not, scrolls the page and
+// changes none of them; the arrow keys still do.
+TEST(KitTest, TheWheelScrollsThePageOverAFieldAndNeverChangesIt) {
     AppTheme::apply(AppTheme::light());
     QScrollArea area;
     area.resize(400, 300);
@@ -293,8 +294,8 @@ TEST(KitTest, TheWheelChangesAFieldOnlyWhileItHasFocusAndScrollsThePageOtherwise
     number->setRange(0, 100);
     number->setValue(12);
     auto* date = new QDateEdit(QDate(2026, 3, 5));
-    for (QWidget* field :
-         {static_cast<QWidget*>(choice), static_cast<QWidget*>(number), static_cast<QWidget*>(date)})
+    const QList<QWidget*> fields{choice, number, date};
+    for (QWidget* field : fields)
         column->addWidget(field);
     column->addSpacing(1200);
     area.setWidget(page);
@@ -308,26 +309,25 @@ TEST(KitTest, TheWheelChangesAFieldOnlyWhileItHasFocusAndScrollsThePageOtherwise
         return QStringList{choice->currentText(), QString::number(number->value()), date->text()};
     };
     const QStringList before = values();
-    for (QWidget* field :
-         {static_cast<QWidget*>(choice), static_cast<QWidget*>(number), static_cast<QWidget*>(date)}) {
-        SCOPED_TRACE(field->metaObject()->className());
-        EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
-        focusHolder->setFocus();
-        bar->setValue(100);
-        testsupport::wheelThroughWindow(field, -1);
-        EXPECT_EQ(values(), before);
-        EXPECT_GT(bar->value(), 100);
-        EXPECT_FALSE(field->hasFocus());
+    for (const bool focused : {false, true}) {
+        for (QWidget* field : fields) {
+            SCOPED_TRACE(std::string(field->metaObject()->className()) + (focused ? " focused" : ""));
+            EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
+            if (focused)
+                field->setFocus();
+            else
+                focusHolder->setFocus();
+            bar->setValue(100);
+            testsupport::wheelThroughWindow(field, -1);
+            EXPECT_EQ(values(), before);
+            EXPECT_GT(bar->value(), 100);
+            EXPECT_EQ(field->hasFocus(), focused) << "the wheel gives no focus";
+        }
     }
 
-    // Focused, the field takes the turn: the value changes and the page stays.
-    bar->setValue(100);
-    for (QWidget* field :
-         {static_cast<QWidget*>(choice), static_cast<QWidget*>(number), static_cast<QWidget*>(date)}) {
-        SCOPED_TRACE(field->metaObject()->className());
+    for (QWidget* field : fields) {
         field->setFocus();
-        testsupport::wheelThroughWindow(field, -1);
-        EXPECT_EQ(bar->value(), 100);
+        QTest::keyClick(field, Qt::Key_Down);
     }
     EXPECT_EQ(choice->currentText(), QStringLiteral("Strips"));
     EXPECT_EQ(number->value(), 11);
@@ -371,3 +371,4 @@ TEST(KitTest, ElidedTextKeepsTheWholeTextInTheTooltipAndTheAccessibleName) {
     EXPECT_EQ(button->toolTip(), QString());
     EXPECT_EQ(label->toolTip(), QString());
 }
+
