@@ -111,6 +111,14 @@ protected:
         return m_server.requestsTo("GET", "/purchases");
     }
 
+    // Runs what is posted: a check for more after an answer, the list laid out at its new height.
+    static void settlePosted() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
     bool settled(size_t requests) {
         return waitUntil(
             [this, requests] { return listRequests().size() >= requests && !m_list->isLoading(); });
@@ -314,9 +322,11 @@ TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOne
     EXPECT_TRUE(listRequests().empty()) << "nothing past the last page";
 }
 
-// A later page that fails is asked for again on the next scroll, not at once: a server that keeps
-// failing must not receive the same request over and over while the list sits near its end.
-TEST_F(PurchasesScreenTest, AFailingLaterPageIsAskedForAgainOnlyOnTheNextScroll) {
+// A later page that fails says so under the rows, in the words of a failed first page, and "Try again"
+// asks for it once more where the list stands. By itself it is asked for again only on the next scroll:
+// a server that keeps failing must not receive the same request over and over while the list sits near
+// its end (after an answer, the check for more and the list's new height are the events that would ask).
+TEST_F(PurchasesScreenTest, AFailingLaterPageSaysSoAndIsAskedForAgainOnTryAgainOrTheNextScroll) {
     std::atomic<bool> down{false};
     m_server.on("GET", "/purchases", [&down](const RecordedRequest& r) {
         const int page = std::stoi(r.queryValue("page").value_or("1"));
@@ -326,24 +336,48 @@ TEST_F(PurchasesScreenTest, AFailingLaterPageIsAskedForAgainOnlyOnTheNextScroll)
     });
     openList();
     ASSERT_TRUE(settled(1));
+    auto* notice = m_list->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
     down = true;
     m_server.clearRequests();
     QScrollBar* bar = m_list->view()->verticalScrollBar();
     bar->setValue(bar->maximum());
     ASSERT_TRUE(settled(1));
-    QTest::qWait(300);
-    EXPECT_EQ(listRequests().size(), 1u) << "asked again with no scroll";
+    settlePosted();
+    const int asked = m_list->requestCount();
+    settlePosted();
+    EXPECT_EQ(m_list->requestCount(), asked) << "asked again with no scroll";
+    EXPECT_FALSE(m_list->isLoading());
     EXPECT_EQ(m_list->model().rowCount(), 20);
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(textsOn(notice),
+              (QStringList{QStringLiteral("Couldn't reach Quillora"), QStringLiteral("Down for upkeep")}));
+
+    testsupport::clickThroughWindow(notice->findChild<QWidget*>(QStringLiteral("tryAgainButton")));
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(listRequests().back().queryValue("page"), std::optional<std::string>("2"));
+    EXPECT_TRUE(notice->isVisible());
 
     bar->setValue(bar->maximum() - 10);
-    ASSERT_TRUE(settled(2));
-    QTest::qWait(300);
-    EXPECT_EQ(listRequests().size(), 2u);
+    ASSERT_TRUE(settled(3));
+    settlePosted();
+    EXPECT_EQ(listRequests().size(), 3u);
     EXPECT_EQ(listRequests().back().queryValue("page"), std::optional<std::string>("2"));
 
+    // No answer at all: the offline words. Then the server is back, and the rows come.
+    m_server.on("GET", "/purchases", FakeReply::json(200, Json::object()).dropped());
+    testsupport::clickThroughWindow(notice->findChild<QWidget*>(QStringLiteral("tryAgainButton")));
+    ASSERT_TRUE(settled(4));
+    EXPECT_TRUE(textsOn(notice).contains(QStringLiteral("Accounts need internet")));
     down = false;
-    bar->setValue(bar->maximum());
+    m_server.on("GET", "/purchases", [](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        return FakeReply::json(200, purchasePage("m", page, 3, 20));
+    });
+    testsupport::clickThroughWindow(notice->findChild<QWidget*>(QStringLiteral("tryAgainButton")));
     ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 40 && !m_list->isLoading(); }));
+    EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(PurchasesScreenTest, AFailedFirstPageShowsTheNoticeAndTryAgainReloads) {
