@@ -2,13 +2,16 @@
 #include "presentation/widgets/AlertCard.h"
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/DeskPageHeader.h"
+#include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/ElidedButton.h"
 #include "presentation/widgets/InitialsOf.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MedicineStatusPill.h"
 #include "presentation/widgets/MedicineTile.h"
+#include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/SecondaryButton.h"
 #include "presentation/widgets/SectionHeader.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/StatusChip.h"
@@ -16,6 +19,7 @@
 #include "presentation/widgets/TapTarget.h"
 #include "theme/AppTheme.h"
 
+#include "support/ShownText.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -24,6 +28,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -372,3 +377,38 @@ TEST(KitTest, ElidedTextKeepsTheWholeTextInTheTooltipAndTheAccessibleName) {
     EXPECT_EQ(label->toolTip(), QString());
 }
 
+// A name with "&" on a button or as the label of a field shows as it is: Qt reads a lone "&" there as a
+// shortcut mark, hides it and lets Alt with the next letter press the button ("J&J" showed as "JJ").
+TEST(KitTest, NamesOnButtonsAndFieldLabelsShowTheirAmpersand) {
+    AppTheme::apply(AppTheme::light());
+    const QString name = QStringLiteral("Sign in to ravi&sons@shop.in");
+    PrimaryButton primary(name, [] {});
+    SecondaryButton secondary(QStringLiteral("Save"), [] {});
+    secondary.setLabel(name);
+    DialogCard card(QStringLiteral("Changes of another account"), nullptr);
+    QPushButton* answer = card.addButton(name, true);
+    MessageBar bar;
+    bar.setMessage(QStringLiteral("Account switched."), name);
+    auto* barAction = bar.findChild<QPushButton*>(QStringLiteral("messageBarAction"));
+    ASSERT_NE(barAction, nullptr);
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(&primary), static_cast<QAbstractButton*>(&secondary),
+          static_cast<QAbstractButton*>(answer), static_cast<QAbstractButton*>(barAction)}) {
+        SCOPED_TRACE(button->metaObject()->className());
+        EXPECT_EQ(testsupport::shownOnButton(button->text()), name);
+        EXPECT_TRUE(button->shortcut().isEmpty());
+    }
+    LabeledField field(QStringLiteral("Tabs & Caps per pack"), QString());
+    EXPECT_EQ(testsupport::shownOnButton(field.caption()->text()), QStringLiteral("Tabs & Caps per pack"));
+    EXPECT_EQ(field.label(), QStringLiteral("Tabs & Caps per pack"));
+
+    // The cut button draws what a button given the text with its "&" doubled draws.
+    ElidedButton elided;
+    elided.setText(QStringLiteral("Account: J&J Healthcare"));
+    QPushButton doubled(QStringLiteral("Account: J&&J Healthcare"));
+    for (QPushButton* b : {static_cast<QPushButton*>(&elided), &doubled})
+        b->resize(320, 44);
+    EXPECT_TRUE(elided.shortcut().isEmpty());
+    EXPECT_EQ(elided.text(), QStringLiteral("Account: J&J Healthcare"));
+    EXPECT_EQ(elided.grab().toImage(), doubled.grab().toImage());
+}
