@@ -18,6 +18,7 @@
 #include "presentation/widgets/StatusPill.h"
 #include "presentation/widgets/TapTarget.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include "support/ShownText.h"
 #include "support/WindowClicks.h"
@@ -411,4 +412,53 @@ TEST(KitTest, NamesOnButtonsAndFieldLabelsShowTheirAmpersand) {
     EXPECT_TRUE(elided.shortcut().isEmpty());
     EXPECT_EQ(elided.text(), QStringLiteral("Account: J&J Healthcare"));
     EXPECT_EQ(elided.grab().toImage(), doubled.grab().toImage());
+}
+
+// Tab marks the control it reaches with the ring (navy on the light theme, the accent green on the dark
+// one); a press of the mouse takes the ring away, and a click never leaves one on a button or a field.
+TEST(KitTest, TheFocusRingShowsWhileTheKeyboardMovesTheFocusOnly) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        auto* save = new PrimaryButton(QStringLiteral("Save"), [] {});
+        auto* cancel = new SecondaryButton(QStringLiteral("Cancel"), [] {});
+        for (QWidget* w :
+             {static_cast<QWidget*>(field), static_cast<QWidget*>(save), static_cast<QWidget*>(cancel)})
+            column->addWidget(w);
+        window.resize(360, 240);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        const QColor ring = dark ? AppTheme::accent : AppTheme::navy;
+        const auto ringed = [&ring](QWidget* w) {
+            const QImage shot = w->grab().toImage();
+            return shot.pixelColor(shot.width() / 2, qRound(shot.devicePixelRatio())) == ring;
+        };
+
+        testsupport::clickThroughWindow(field);
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_FALSE(FocusRing::shows(field)) << "a click shows the field's border, no ring";
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        ASSERT_TRUE(save->hasFocus());
+        EXPECT_TRUE(FocusRing::shows(save));
+        EXPECT_TRUE(ringed(save));
+        EXPECT_FALSE(ringed(cancel));
+
+        testsupport::clickThroughWindow(cancel);
+        EXPECT_TRUE(save->hasFocus()) << "a click does not focus a button";
+        EXPECT_FALSE(FocusRing::shows(save));
+        EXPECT_FALSE(ringed(save));
+        EXPECT_FALSE(ringed(cancel));
+
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        ASSERT_TRUE(cancel->hasFocus());
+        EXPECT_TRUE(ringed(cancel));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_TRUE(ringed(save));
+        EXPECT_FALSE(ringed(cancel));
+    }
+    AppTheme::apply(AppTheme::light());
 }

@@ -7,6 +7,7 @@
 #include "presentation/screens/billing/PaymentSection.h"
 #include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "state/BillCart.h"
+#include "theme/AppTheme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,4 +137,40 @@ TEST_F(NewBillFixture, CheckoutScreenshots) {
     ASSERT_TRUE(waitUntil([&] { return !settings->isLoading(); }));
     QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
     EXPECT_TRUE(m_window->grab().save(dir.filePath("shop-settings.png")));
+}
+
+// A walk with Tab through a bill of two medicines, in the light and the dark theme: one grab per step,
+// named after the step and the control that has the focus, to see the focus mark on every control.
+TEST_F(NewBillFixture, TabWalkScreenshots) {
+    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
+    QDir dir(target);
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    addStock("Azithral 500", "Alembic", 30, QDate(2027, 2, 28), 124.0, "Tablets", 3, {}, "AZ2417");
+    addStock("Benadryl Cough Syrup", "Johnson & Johnson", 4, QDate(2027, 1, 31), 128.5, "Bottles", 1, {},
+             "BN5521");
+    for (const bool dark : {false, true}) {
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        open(std::nullopt, 1200, 860);
+        addBySearch("azithral");
+        addBySearch("benadryl");
+        m_screen->customerSection()->setDetailsOpen(true);
+        QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (int step = 0; step < 40; ++step) {
+            QWidget* focused = QApplication::focusWidget();
+            const QString name = focused ? (focused->objectName().isEmpty()
+                                                ? QString::fromLatin1(focused->metaObject()->className())
+                                                : focused->objectName())
+                                         : QStringLiteral("none");
+            QApplication::processEvents();
+            EXPECT_TRUE(m_window->grab().save(dir.filePath(
+                QStringLiteral("tab-%1-%2-%3.png").arg(theme).arg(step, 2, 10, QLatin1Char('0')).arg(name))));
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+            QTest::qWait(20);
+        }
+        m_screen->cart().reset();
+        m_nav->popRoute(m_screen);
+        QApplication::processEvents();
+    }
+    AppTheme::apply(AppTheme::light());
 }
