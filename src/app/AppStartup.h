@@ -90,7 +90,8 @@ struct AppStartupOptions {
 //
 // Only the preparation (folder, the one-copy lock, the stock database, preferences, installation id,
 // stored session) is awaited; the database is checked on its worker while the services and the first
-// page are made, and nothing is shown before its verdict. When it fails the cause is logged and shown in a
+// page are made, and nothing is shown before its verdict (a sound file then gets the report indexes it
+// lacks on the worker, while the first page shows). When it fails the cause is logged and shown in a
 // StartupErrorWindow; closing that asks for exit code 1. When another copy already runs on the same data
 // folder, it is asked to bring its window forward and exit code 0 is asked for at once (connect exitRequested
 // queued, so a request made before the event loop runs is not lost). Everything lives as long as this object;

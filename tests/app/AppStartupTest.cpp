@@ -7,6 +7,7 @@
 #include "data/db/DatabaseHelper.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
+#include "data/repositories/ReportRepository.h"
 #include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/auth/LoginScreen.h"
@@ -593,13 +594,16 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
     const Case cases[] = {
         {"random bytes", writeNoise, [] {},
          QStringLiteral("could not be opened: the file is not a database")},
-        {"a damaged page", [&] { testsupport::writeDatabaseWithDamagedPage(path); }, [] {},
+        // Files of the release before lack the report indexes, which an opening that wrote before
+        // judging would add.
+        {"a damaged page",
+         [&] { testsupport::writeDatabaseWithDamagedPage(path, testsupport::Release::Previous); }, [] {},
          QStringLiteral("could not be opened: the file is damaged")},
         {"an unreadable file", [&] { testsupport::writeDatabase(path); }, [&] { setMode(path, {}); },
          QStringLiteral("could not be opened: the file cannot be read")},
-        {"a read-only file", [&] { testsupport::writeDatabase(path); },
+        {"a read-only file", [&] { testsupport::writeDatabase(path, 0, testsupport::Release::Previous); },
          [&] { setMode(path, QFile::ReadOwner); },
-         QStringLiteral("could not be opened: the file is read-only")},
+         QStringLiteral("could not be opened: the file is read-only, so no change could be saved")},
         {"a read-only folder", [&] { testsupport::writeDatabase(path); },
          [&] { setMode(folder, QFile::ReadOwner | QFile::ExeOwner); },
          QStringLiteral("could not be opened: the data folder %1 is read-only").arg(folder)},
@@ -643,6 +647,55 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entriesBefore);
     }
     EXPECT_EQ(server.requests().size(), 0u);
+}
+
+// A file of the release before gets the report indexes once it was judged sound, while the first page
+// shows. When they cannot be added (a full disk; here a table in the place of one) the program runs on
+// without them, its reports too, and the next start adds them.
+TEST_F(AppStartupTest, ReportIndexesThatCannotBeAddedLeaveTheProgramRunningAndTheNextStartAddsThem) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    const QString path = QDir(dataFolder()).filePath(AppStartup::kDatabaseFile);
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    testsupport::writeDatabase(path, 0, testsupport::Release::Previous);
+    const std::string inTheWay(Schema::openingIndexNames().back());
+    SqliteConnection(path).exec("CREATE TABLE " + inTheWay + " (x)");
+    // Sent after the jobs of the start, so it runs once the indexes were tried.
+    const auto openingIndexes = [](DatabaseHelper& helper) {
+        return testsupport::awaitTask(helper.run([](SqliteConnection& conn) {
+            std::size_t found = 0;
+            for (std::string_view index : Schema::openingIndexNames()) {
+                SqliteStatement st =
+                    conn.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+                st.bindAll(index);
+                found += st.step() && st.int64(0) == 1 ? 1 : 0;
+            }
+            return found;
+        }));
+    };
+    {
+        DatabaseHelper first(path);
+        AppStartupOptions o = options();
+        o.database = &first;
+        LogCapture log;
+        launch(std::move(o));
+        ASSERT_FALSE(startup->hasFailed()) << startup->failure()->toStdString();
+        EXPECT_EQ(screen(), RootGate::Screen::Login);
+        EXPECT_EQ(openingIndexes(first), 0u) << "none of them, not half";
+        EXPECT_TRUE(log.joined().contains(QStringLiteral("[Startup] the report indexes could not be added")))
+            << log.joined().toStdString();
+        EXPECT_NO_THROW(testsupport::awaitTask(ReportRepository(first).stockAsOf()));
+        close();
+    }
+    SqliteConnection(path).exec("DROP TABLE " + inTheWay);
+    {
+        DatabaseHelper next(path);
+        AppStartupOptions o = options();
+        o.database = &next;
+        launch(std::move(o));
+        ASSERT_FALSE(startup->hasFailed()) << startup->failure()->toStdString();
+        EXPECT_EQ(openingIndexes(next), Schema::openingIndexNames().size());
+        close();
+    }
 }
 
 TEST_F(AppStartupTest, ANewDataFolderAndDatabaseAreReadableByTheirOwnerOnly) {
