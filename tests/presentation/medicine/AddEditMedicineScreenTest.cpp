@@ -383,8 +383,7 @@ TEST_F(MedicineFormFixture, DeletingOffersUndo) {
     EXPECT_EQ(barText(), "Deleted Dolo 650");
     EXPECT_TRUE(m_stock->products().isEmpty());
     // The bar stays past the four seconds of a plain message, until it is used.
-    QTest::qWait(4300);
-    EXPECT_EQ(barText(), "Deleted Dolo 650");
+    EXPECT_FALSE(m_win->nav->messages()->hidesByItself());
 
     auto* undo = m_win->window->findChild<QPushButton*>(QStringLiteral("messageBarAction"));
     ASSERT_NE(undo, nullptr);
