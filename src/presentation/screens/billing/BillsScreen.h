@@ -55,6 +55,8 @@ public:
     [[nodiscard]] bool isLoading() const { return m_loading; }
     // How many list requests were started, answered or not.
     [[nodiscard]] int requestCount() const { return m_requests; }
+    // A typed search is waiting for the typing to pause before it asks.
+    [[nodiscard]] bool searchPending() const { return m_searchTimer.isActive(); }
     [[nodiscard]] bool isDesktop() const { return m_desktop; }
     [[nodiscard]] const std::optional<BillPage>& lastPage() const { return m_page; }
     [[nodiscard]] BillsListModel& model() const { return *m_model; }

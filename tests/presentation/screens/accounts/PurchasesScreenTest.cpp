@@ -12,7 +12,10 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/StatusPill.h"
+#include "services/ApiClient.h"
+#include "support/DialogAnswers.h"
 #include "support/ManualTimers.h"
+#include "support/TestSupport.h"
 #include "support/WindowClicks.h"
 
 #include <QAbstractItemModelTester>
@@ -94,7 +97,8 @@ protected:
         if (m_list) {
             EXPECT_TRUE(waitUntil([this] { return !m_list->isLoading(); }));
         }
-        QTest::qWait(50);
+        // Answers still on their way (a superseded page) land before the fixture goes.
+        EXPECT_TRUE(testsupport::answerOpenRequests());
         AccountsFixture::TearDown();
     }
 
@@ -300,7 +304,7 @@ TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOne
     EXPECT_EQ(listRequests().front().queryValue("page"), std::optional<std::string>("2"));
     m_list->setRange(Range::all);
     ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 20 && !m_list->isLoading(); }));
-    QTest::qWait(400);
+    ASSERT_TRUE(testsupport::answerOpenRequests()) << "the slow page 2 has landed";
     EXPECT_EQ(m_list->model().rowCount(), 20);
     EXPECT_TRUE(m_list->model().at(0).id.startsWith(QStringLiteral("all-1-")));
 
@@ -317,9 +321,12 @@ TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOne
     scrollToEnd();
     ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 60 && !m_list->isLoading(); }));
     m_server.clearRequests();
+    const int asked = m_list->requestCount();
+    // A request is sent as the scroll's check for more runs, which scrollToEnd's turn of the loop has done.
     scrollToEnd();
-    QTest::qWait(100);
-    EXPECT_TRUE(listRequests().empty()) << "nothing past the last page";
+    EXPECT_EQ(m_list->requestCount(), asked) << "nothing past the last page";
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
+    EXPECT_TRUE(listRequests().empty());
 }
 
 // A later page that fails says so under the rows, in the words of a failed first page, and "Try again"
@@ -462,7 +469,9 @@ TEST_F(PurchasesScreenTest, CancellingSendsOnlyTheDeviceForABlankReasonAndReload
     spawn(m_detail, m_detail->cancel());
     ASSERT_TRUE(waitUntil([this] { return topPage()->findChild<QWidget*>(QStringLiteral("keepPurchase")); }));
     click(QStringLiteral("keepPurchase"));
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::waitForAnswer(
+        [this] { return topPage()->findChild<QWidget*>(QStringLiteral("keepPurchase")) == nullptr; }));
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_TRUE(m_server.requestsTo("POST", "/purchases/" + id + "/cancel").empty());
 
     spawn(m_detail, m_detail->cancel());

@@ -12,6 +12,8 @@
 #include "presentation/widgets/PullToRefresh.h"
 #include "presentation/widgets/RefreshRing.h"
 #include "presentation/widgets/StatCard.h"
+#include "services/ApiClient.h"
+#include "support/TestSupport.h"
 #include "support/WindowClicks.h"
 #include "theme/AppTheme.h"
 
@@ -67,7 +69,7 @@ protected:
         // A request still on its way reads the fixture's clock when it lands.
         if (m_bills) {
             EXPECT_TRUE(settle());
-            QTest::qWait(300); // answers to superseded requests land too
+            EXPECT_TRUE(testsupport::answerOpenRequests()); // answers to superseded requests land too
         }
         NewBillFixture::TearDown();
     }
@@ -284,13 +286,16 @@ TEST_F(BillsScreenTest, ATypingBurstCostsOneRequestAndClearingAskesAtOnce) {
     ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
     ASSERT_TRUE(settle());
     m_server.clearRequests();
+    const int requestsBeforeTyping = m_bills->requestCount();
     m_bills->searchField()->setFocus();
     // The keys come in one burst with no event processed between them: a pause between keys would be
     // the wall clock's, and a loaded machine can stretch it past the search delay.
     QTest::keyClicks(m_bills->searchField(), QStringLiteral("Dolo"));
     EXPECT_EQ(listRequests().size(), 0u);
     ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
-    QTest::qWait(400);
+    // The search pause is the only thing that asks again; it is over, not started anew.
+    EXPECT_FALSE(m_bills->searchPending());
+    EXPECT_EQ(m_bills->requestCount(), 1 + requestsBeforeTyping);
     ASSERT_EQ(listRequests().size(), 1u);
     EXPECT_EQ(listRequests().front().queryValue("q"), std::optional<std::string>("Dolo"));
 
@@ -470,7 +475,7 @@ TEST_F(BillsScreenTest, AnAnswerToAnOlderRequestIsDropped) {
     m_bills->setRange(BillsRange::yesterday);
     ASSERT_TRUE(waitUntil(
         [this] { return m_bills->model().rowCount() == 30 && m_bills->model().at(0).id.startsWith("new"); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(testsupport::answerOpenRequests()) << "the slow older page has landed";
     EXPECT_EQ(m_bills->model().rowCount(), 30);
     for (const BillSummary& row : m_bills->model().rows())
         EXPECT_TRUE(row.id.startsWith(QStringLiteral("new"))) << row.id.toStdString();
@@ -584,7 +589,9 @@ TEST_F(BillsScreenTest, TheEmptyPhoneListPullsAndTheDesktopHasARefreshAction) {
 TEST_F(BillsScreenTest, LoadsWhenTheTabBecomesActive) {
     answerPages("a", 1);
     openBills(1200, false);
-    QTest::qWait(100);
+    // An active screen asks once its first frame is out, from a call posted at its showing.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(m_bills->requestCount(), 0);
     EXPECT_EQ(listRequests().size(), 0u);
     m_bills->setProperty("active", true);
     ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
