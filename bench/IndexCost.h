@@ -1,6 +1,6 @@
 #pragma once
 
-// What the indexes a file gains at its opening (Schema::openingIndexNames) cost a write: the same
+// What the indexes a file gains at its start (Schema::openingIndexNames) cost a write: the same
 // write on a file with them and on one without, as the release before left its files, in turn.
 
 #include <benchmark/benchmark.h>

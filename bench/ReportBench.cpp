@@ -4,8 +4,9 @@
 // as a shop writes them, so one batch's movements lie scattered over the file.
 //
 // The runs with index:0 read the file as the previous release left it, without the movement indexes
-// that opening the file now adds (Schema::openingIndexNames); index:1 the same file once this program
-// has opened it. The time that opening took to build them is printed first. Each query is beside the
+// that the start now adds once it has judged the file (Schema::openingIndexNames); index:1 the same
+// file once this program has added them. The time that took (on the database worker, after the first
+// page shows) is printed first. Each query is beside the
 // same statement stepped through the C API; a single stock change shows what the indexes cost a write.
 //
 //     build/rel/bench/bench_reports
@@ -145,8 +146,8 @@ void writeShop(const QString& path) {
     sqlite3_close(db);
 }
 
-// The shop, made once per run as the previous release left it, and a copy of it opened by this
-// program, which added the movement indexes.
+// The shop, made once per run as the previous release left it, and a copy of it to which this
+// program's start added the movement indexes.
 struct Shop {
     QTemporaryDir dir;
     QString path = dir.filePath("shop.db");
@@ -157,10 +158,10 @@ struct Shop {
         QFile::copy(path, indexedPath);
         SqliteConnection conn(indexedPath);
         const auto start = std::chrono::steady_clock::now();
-        Schema::prepare(conn);
+        Schema::addOpeningIndexes(conn);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::fprintf(stderr, "opening a file of %d movements built its indexes in %.0f ms (once)\n",
+        std::fprintf(stderr, "the start built the indexes of a file of %d movements in %.0f ms (once)\n",
                      kMovements, seconds * 1e3);
     }
 

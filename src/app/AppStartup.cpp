@@ -54,6 +54,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <stdexcept>
 #include <utility>
@@ -117,8 +118,8 @@ private:
     QTimer m_done;
 };
 
-// How long the first frame waits for the desktop's colour scheme, so a dark desktop does not see the
-// light theme first; a portal that answers later still changes the theme then.
+// How long the first frame waits at most for the desktop's colour scheme, so a dark desktop does not see
+// the light theme first; a portal that answers later still changes the theme then.
 constexpr std::chrono::milliseconds kSystemThemeWait{300};
 
 QString settingsStatusText(QSettings::Status status) {
@@ -140,7 +141,6 @@ AppStartup::AppStartup(AppStartupOptions options, QObject* parent)
         m_ownPlugins->registerAll();
         m_plugins = m_ownPlugins.get();
     }
-    m_accountRefresh.setInterval(m_options.accountRefreshPeriod);
 }
 
 AppStartup::~AppStartup() = default;
@@ -184,6 +184,9 @@ QCoro::Task<> AppStartup::start() {
         co_return;
     }
     spawn(m_stock.get(), m_stock->load());
+    // The file was judged sound and writable: the report indexes it may lack are built now, on the
+    // worker after the first stock load, while the first page shows.
+    spawn(this, StartupDatabase::addOpeningIndexes(*m_database));
     showRoot();
     // The first frame first: the faces it does not draw with, listening for later starts, sync,
     // the account refresh and notifications come once it is drawn.
@@ -371,8 +374,10 @@ void AppStartup::createServices() {
     m_lifecycle = std::make_unique<AppLifecycle>(qGuiApp);
     connect(m_lifecycle.get(), &AppLifecycle::resumed, this, &AppStartup::onResumed);
 
-    connect(&m_accountRefresh, &QTimer::timeout, this, &AppStartup::refreshAccountIfSignedIn);
-    m_accountRefresh.start();
+    m_accountRefresh = m_options.makeTimer ? m_options.makeTimer() : makeQtTimer();
+    m_accountRefresh->setInterval(m_options.accountRefreshPeriod);
+    connect(m_accountRefresh.get(), &Timer::timeout, this, &AppStartup::refreshAccountIfSignedIn);
+    m_accountRefresh->start();
 }
 
 void AppStartup::buildRoot() {
@@ -388,7 +393,8 @@ void AppStartup::buildRoot() {
         m_window->resize(view->size());
     else
         m_window->setWindowTitle(kWindowTitle);
-    m_gate = std::make_unique<RootGate>(*m_window->navigator(), m_services, m_options.shell);
+    m_gate = std::make_unique<RootGate>(*m_window->navigator(), m_services, m_options.shell,
+                                        m_options.makeSignInTimer);
 }
 
 void AppStartup::showRoot() {
@@ -525,9 +531,15 @@ void AppStartup::followSystemTheme() {
 QCoro::Task<> AppStartup::awaitSystemTheme() {
     if (!m_colorScheme || m_colorScheme->hasAnswered())
         co_return;
-    const auto answered =
-        co_await qCoro(m_colorScheme.get(), &DesktopColorScheme::answered, kSystemThemeWait);
-    if (!answered)
+    const std::unique_ptr<Timer> cap =
+        m_options.makeThemeWaitTimer ? m_options.makeThemeWaitTimer() : makeQtTimer();
+    cap->setSingleShot(true);
+    cap->setInterval(kSystemThemeWait);
+    // The wait ends at the first of the two: the answer ends it as the time would.
+    connect(m_colorScheme.get(), &DesktopColorScheme::answered, cap.get(), &Timer::timeout);
+    cap->start();
+    co_await qCoro(cap.get(), &Timer::timeout);
+    if (!m_colorScheme->hasAnswered())
         qInfo().noquote() << QStringLiteral("[Startup] the desktop's colour scheme has not come yet");
 }
 

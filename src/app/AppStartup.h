@@ -9,7 +9,6 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -71,9 +70,13 @@ struct AppStartupOptions {
     std::optional<QDBusConnection> sessionBus;
     std::chrono::milliseconds syncPeriod{60000};
     std::chrono::milliseconds syncDebounce{2000};
-    // Empty: Qt timers for the sync's period and debounce.
+    // Empty: Qt timers for the sync's period and debounce and for the account refresh.
     TimerFactory makeTimer;
     std::chrono::milliseconds accountRefreshPeriod{std::chrono::hours(1)};
+    // Empty: a Qt timer for the longest wait of the first frame for the desktop's colour scheme.
+    TimerFactory makeThemeWaitTimer;
+    // Empty: the sign-in pages' own precise timers for the least time their buttons show as busy.
+    TimerFactory makeSignInTimer;
     // Empty: the app's main shell (RootGate::makeShell).
     RootGate::ShellFactory shell;
 };
@@ -90,7 +93,8 @@ struct AppStartupOptions {
 //
 // Only the preparation (folder, the one-copy lock, the stock database, preferences, installation id,
 // stored session) is awaited; the database is checked on its worker while the services and the first
-// page are made, and nothing is shown before its verdict. When it fails the cause is logged and shown in a
+// page are made, and nothing is shown before its verdict (a sound file then gets the report indexes it
+// lacks on the worker, while the first page shows). When it fails the cause is logged and shown in a
 // StartupErrorWindow; closing that asks for exit code 1. When another copy already runs on the same data
 // folder, it is asked to bring its window forward and exit code 0 is asked for at once (connect exitRequested
 // queued, so a request made before the event loop runs is not lost). Everything lives as long as this object;
@@ -119,6 +123,8 @@ public:
     [[nodiscard]] StartupErrorWindow* errorWindow() const { return m_errorWindow.get(); }
     [[nodiscard]] QSettings* preferences() const { return m_prefs.get(); }
     [[nodiscard]] const QString& databasePath() const { return m_dbPath; }
+    // The light or dark preference of the system that "System default" follows.
+    [[nodiscard]] const SystemTheme* systemTheme() const { return m_systemTheme; }
 
     // The account refresh of the hourly timer and of a return to the foreground: only when signed in.
     void refreshAccountIfSignedIn();
@@ -193,7 +199,7 @@ private:
     AppServices m_services;
     std::unique_ptr<ScreenRegistry> m_screens;
     std::unique_ptr<AppLifecycle> m_lifecycle;
-    QTimer m_accountRefresh;
+    std::unique_ptr<Timer> m_accountRefresh;
     std::unique_ptr<StartupErrorWindow> m_errorWindow;
     // Declared last so it goes first: its pages hold on to the services above.
     std::unique_ptr<MainWindow> m_window;

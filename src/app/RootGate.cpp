@@ -9,11 +9,13 @@
 #include "services/AuthService.h"
 #include "services/SettingsService.h"
 
-RootGate::RootGate(Navigator& navigator, AppServices& services, ShellFactory shell, QObject* parent)
+RootGate::RootGate(Navigator& navigator, AppServices& services, ShellFactory shell, TimerFactory signInTimers,
+                   QObject* parent)
     : QObject(parent)
     , m_navigator(navigator)
     , m_services(services)
-    , m_shell(shell ? std::move(shell) : ShellFactory(&RootGate::makeShell)) {
+    , m_shell(shell ? std::move(shell) : ShellFactory(&RootGate::makeShell))
+    , m_signInTimers(signInTimers ? std::move(signInTimers) : TimerFactory(&makePreciseTimer)) {
     connect(services.settings, &SettingsService::changed, this, &RootGate::refresh);
     connect(services.auth, &AuthService::changed, this, &RootGate::refresh);
     refresh();
@@ -56,7 +58,7 @@ QWidget* RootGate::build(Screen screen) {
         return page;
     }
     case Screen::Login:
-        return new LoginScreen(*m_services.auth);
+        return new LoginScreen(*m_services.auth, nullptr, m_signInTimers);
     case Screen::Shell:
         return m_shell(m_services);
     }

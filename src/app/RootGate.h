@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Timer.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -28,8 +30,10 @@ public:
                        "you signed in: it will ask for your password again the next time it starts.");
 
     // `services.settings` and `services.auth` must be set. Without a factory the gate makes the app's
-    // main shell (makeShell).
-    RootGate(Navigator& navigator, AppServices& services, ShellFactory shell = {}, QObject* parent = nullptr);
+    // main shell (makeShell). `signInTimers` makes the timers of the sign-in pages' least busy time (the
+    // pages' own precise timers when empty).
+    RootGate(Navigator& navigator, AppServices& services, ShellFactory shell = {},
+             TimerFactory signInTimers = {}, QObject* parent = nullptr);
 
     [[nodiscard]] static Screen screenFor(bool onboarded, bool signedIn);
     // The one place the signed-in page is made.
@@ -50,6 +54,7 @@ private:
     Navigator& m_navigator;
     AppServices& m_services;
     ShellFactory m_shell;
+    TimerFactory m_signInTimers;
     Screen m_current = Screen::Onboarding;
     QPointer<QWidget> m_page;
 };

@@ -6,21 +6,33 @@
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteError.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <stdexcept>
+
 namespace {
 
-// The fault found by the checks run on the open connection.
-enum class Fault { None, Damaged, ReadOnly };
+const QString kReadOnlyReason = QStringLiteral("the file is read-only, so no change could be saved");
 
-struct Inspection {
-    Fault fault = Fault::None;
-    QString detail;
+// A file judged unfit before anything was written to it, with the cause in the error window's words.
+class FileRefused : public std::runtime_error {
+public:
+    explicit FileRefused(const QString& reason)
+        : std::runtime_error(reason.toStdString()) {}
 };
+
+// The judgement of the file as it was found: sound (PRAGMA quick_check) and writable.
+void judgeFile(SqliteConnection& conn) {
+    if (std::optional<std::string> damage = DatabaseCheck::damage(conn))
+        throw FileRefused(QStringLiteral("the file is damaged (%1)").arg(QString::fromStdString(*damage)));
+    if (conn.isReadOnly())
+        throw FileRefused(kReadOnlyReason);
+}
 
 // SQLite's verdict in the words of the error window.
 QString reasonFor(const SqliteError& error) {
@@ -31,7 +43,7 @@ QString reasonFor(const SqliteError& error) {
     case SQLITE_CORRUPT:
         return QStringLiteral("the file is damaged (%1)").arg(message);
     case SQLITE_READONLY:
-        return QStringLiteral("the file is read-only, so no change could be saved");
+        return kReadOnlyReason;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("another program is using the file");
@@ -81,28 +93,28 @@ QString StartupDatabase::newerSchema(long long fileVersion, const QString& path)
 QCoro::Task<std::optional<QString>> StartupDatabase::open(DatabaseHelper& database, QString path) {
     if (const std::optional<QString> problem = createIfMissing(path))
         co_return openFailure(*problem, path);
-    Inspection inspection;
     try {
-        // Opening runs Schema::prepare, which reads the version first and refuses a newer file untouched.
-        inspection = co_await database.run([](SqliteConnection& conn) {
-            if (std::optional<std::string> damage = DatabaseCheck::damage(conn))
-                return Inspection{Fault::Damaged, QString::fromStdString(*damage)};
-            if (conn.isReadOnly())
-                return Inspection{Fault::ReadOnly, {}};
-            return Inspection{};
-        });
+        // The version, the damage and the right to write are judged on the file as it was found; only
+        // then does a new file get its schema.
+        DatabaseHelper::Inspection judgement = judgeFile;
+        co_await database.open(std::move(judgement));
+    } catch (const FileRefused& refusal) {
+        co_return openFailure(QString::fromUtf8(refusal.what()), path);
     } catch (const NewerSchemaError& error) {
         co_return newerSchema(error.fileVersion(), path);
     } catch (const SqliteError& error) {
         co_return openFailure(reasonFor(error), path);
     }
-    switch (inspection.fault) {
-    case Fault::None:
-        co_return std::nullopt;
-    case Fault::Damaged:
-        co_return openFailure(QStringLiteral("the file is damaged (%1)").arg(inspection.detail), path);
-    case Fault::ReadOnly:
-        co_return openFailure(QStringLiteral("the file is read-only, so no change could be saved"), path);
-    }
     co_return std::nullopt;
+}
+
+QCoro::Task<> StartupDatabase::addOpeningIndexes(DatabaseHelper& database) {
+    try {
+        co_await database.run([](SqliteConnection& conn) { Schema::addOpeningIndexes(conn); });
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral(
+                                    "[Startup] the report indexes could not be added (reports work "
+                                    "without them; the next start tries again): %1")
+                                    .arg(QString::fromUtf8(error.what()));
+    }
 }

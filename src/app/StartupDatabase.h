@@ -14,14 +14,20 @@ class DatabaseHelper;
 //         fail(*problem);
 //
 // A missing file is created, readable by its owner only (it holds the account e-mail and the shop's
-// prices). A file that exists is never recreated or overwritten: it is opened and checked (PRAGMA
-// quick_check, writable, schema not newer than this program's) before anything changes it, so a damaged
-// or foreign file stays as it was, to be recovered or restored.
+// prices). A file that exists is never recreated or overwritten: it is opened and judged (schema not
+// newer than this program's, PRAGMA quick_check, writable) before anything is written to it, so a
+// damaged, read-only or foreign file stays as it was, to be recovered or restored. Once the program
+// runs on a sound file, addOpeningIndexes gives it the report indexes it may lack.
 class StartupDatabase {
 public:
     // None when the database is open and fit for use; otherwise the sentence for the error window.
     // `path` is the file that `database` opens.
     static QCoro::Task<std::optional<QString>> open(DatabaseHelper& database, QString path);
+
+    // Adds the report indexes a file of an earlier release lacks (Schema::addOpeningIndexes), on the
+    // database worker, after the jobs already sent to it. A failure (a full disk) is logged and
+    // changes nothing: the reports work without them, and the next start tries again. Never throws.
+    static QCoro::Task<> addOpeningIndexes(DatabaseHelper& database);
 
     // "The stock database could not be opened: <reason>. ..." with where the file is kept.
     [[nodiscard]] static QString openFailure(const QString& reason, const QString& path);

@@ -2,6 +2,7 @@
 
 #include "theme/AssetPicture.h"
 #include "theme/ClickCursor.h"
+#include "theme/FocusRing.h"
 #include "theme/KitStyle.h"
 #include "theme/SystemTheme.h"
 #include "theme/WheelGuard.h"
@@ -111,6 +112,7 @@ void AppTheme::apply(const ThemeData& theme) {
     loadStartFonts();
     ClickCursor::install();
     WheelGuard::install();
+    FocusRing::install();
     // Once: with the style sheet set, QApplication::style() answers the sheet's style, not this one.
     static QPointer<KitStyle> kitStyle;
     if (!kitStyle) {

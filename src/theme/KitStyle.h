@@ -3,7 +3,7 @@
 #include <QProxyStyle>
 
 // The app's style: Fusion, except that buttons never get Fusion's square focus frame. The kit shows
-// keyboard focus on a button its own way (a rounded ring that follows the button's shape), and the
+// keyboard focus on a button its own way (FocusRing: a rounded ring that follows the button's shape), and the
 // square frame would otherwise be drawn inside rounded chips and pills once a click has focused them.
 class KitStyle : public QProxyStyle {
     Q_OBJECT

@@ -83,8 +83,6 @@ QString ThemeData::styleSheet() const {
              .arg(rgba(kBrand.darker(112)));
     s << QStringLiteral("QPushButton[kind=\"primary\"]:pressed { background: %1; }")
              .arg(rgba(kBrand.darker(125)));
-    s << QStringLiteral("QPushButton[kind=\"primary\"]:focus { border: 2px solid %1; }")
-             .arg(rgba(isDark() ? kAccent : QColor::fromRgba(0xFF071D3B)));
     s << QStringLiteral("QPushButton[kind=\"primary\"]:disabled { background: %1; color: %2; }")
              .arg(disabledFill, disabledText);
     s << QStringLiteral(
@@ -94,26 +92,20 @@ QString ThemeData::styleSheet() const {
              .arg(surf, text, ln);
     s << QStringLiteral("QPushButton[kind=\"secondary\"]:hover { background: %1; }").arg(hoverFill);
     s << QStringLiteral("QPushButton[kind=\"secondary\"]:pressed { background: %1; }").arg(pressFill);
-    s << QStringLiteral("QPushButton[kind=\"secondary\"]:focus { border-color: %1; }").arg(brand);
     s << QStringLiteral("QPushButton[kind=\"secondary\"]:disabled { color: %1; }").arg(disabledText);
     s << QStringLiteral("QPushButton[kind=\"text\"] { background: transparent; color: %1; border: none; "
                         "border-radius: 10px; padding: 8px 12px; font-size: 14px; font-weight: 700; }")
              .arg(tb);
-    s << QStringLiteral(
-             "QPushButton[kind=\"text\"]:hover, QPushButton[kind=\"text\"]:focus { background: %1; }")
-             .arg(textHover);
+    s << QStringLiteral("QPushButton[kind=\"text\"]:hover { background: %1; }").arg(textHover);
     s << QStringLiteral("QPushButton[kind=\"text\"]:disabled { color: %1; }").arg(disabledText);
     s << QStringLiteral("QPushButton[kind=\"danger\"] { background: transparent; color: %1; border: none; "
                         "border-radius: 10px; padding: 8px 12px; font-size: 14px; font-weight: 700; }")
              .arg(danger);
-    s << QStringLiteral(
-        "QPushButton[kind=\"danger\"]:hover, QPushButton[kind=\"danger\"]:focus { background: "
-        "rgba(229, 72, 77, 0.12); }");
+    s << QStringLiteral("QPushButton[kind=\"danger\"]:hover { background: rgba(229, 72, 77, 0.12); }");
     s << QStringLiteral(
         "QToolButton[kind=\"icon\"] { background: transparent; border: none; border-radius: 20px; "
         "padding: 8px; }");
-    s << QStringLiteral(
-             "QToolButton[kind=\"icon\"]:hover, QToolButton[kind=\"icon\"]:focus { background: %1; }")
+    s << QStringLiteral("QToolButton[kind=\"icon\"]:hover { background: %1; }")
              .arg(rgba(withAlpha(onSurface, 0.08)));
     s << QStringLiteral("QToolButton[kind=\"icon\"]:pressed { background: %1; }")
              .arg(rgba(withAlpha(onSurface, 0.14)));

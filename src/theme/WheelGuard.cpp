@@ -32,7 +32,7 @@ bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Wheel: {
         auto* w = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
-        if (w && guards(w) && !w->hasFocus()) {
+        if (w && guards(w)) {
             // Ignored and held back from the field: Qt offers the turn to the field's parents, up to
             // the scroll area around them.
             event->ignore();

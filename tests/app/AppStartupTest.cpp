@@ -7,6 +7,7 @@
 #include "data/db/DatabaseHelper.h"
 #include "data/db/Schema.h"
 #include "data/db/SqliteConnection.h"
+#include "data/repositories/ReportRepository.h"
 #include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/auth/LoginScreen.h"
@@ -16,6 +17,7 @@
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "services/ApiClient.h"
 #include "services/AuthService.h"
 #include "services/NotificationBackend.h"
 #include "services/NotificationService.h"
@@ -23,6 +25,7 @@
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 #include "theme/AppTheme.h"
+#include "theme/SystemTheme.h"
 #include "theme/ThemeCrossFade.h"
 
 #include "support/AwaitTask.h"
@@ -34,6 +37,7 @@
 #include "support/LogCapture.h"
 #include "support/ManualTimers.h"
 #include "support/PrivateSessionBus.h"
+#include "support/TestSupport.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
@@ -108,10 +112,11 @@ protected:
 
     // Lets the answers still on their way arrive while the services exist, then ends the app.
     void close() {
-        if (startup && !startup->hasFailed()) {
+        // A start stopped half way (by a failed check of its test) has no services.
+        if (startup && !startup->hasFailed() && startup->services().sync) {
             startup->services().sync->stop();
             waitUntil([&] { return !startup->services().sync->isRunning(); });
-            QTest::qWait(150);
+            EXPECT_TRUE(testsupport::answerOpenRequests());
         }
         startup.reset();
         QApplication::processEvents();
@@ -170,6 +175,23 @@ protected:
 
     static bool waitUntil(const std::function<bool()>& condition) {
         return QTest::qWaitFor(condition, testsupport::kEventWaitMs);
+    }
+
+    // Waits until nothing more is on its way: no sync run and no request without its answer. A request
+    // answered here starts what it starts at once (a profile answer, another sync run), so nothing can
+    // follow unless a timer fires.
+    bool settle() const {
+        return waitUntil([&] { return !sync().isRunning() && ApiClient::openExchanges() == 0; });
+    }
+
+    // The timer of `timers` that was asked for `interval`; fails the test when there is none.
+    static testsupport::ManualTimer* timerOf(const testsupport::ManualTimers& timers,
+                                             std::chrono::milliseconds interval) {
+        for (std::size_t i = 0; i < timers.count(); ++i)
+            if (timers.at(i).interval() == interval)
+                return &timers.at(i);
+        ADD_FAILURE() << "no timer of " << interval.count() << " ms";
+        return nullptr;
     }
 
     // The start failed and shows its error window with a sentence holding `causePart`, which is also
@@ -309,7 +331,9 @@ TEST_F(AppStartupTest, WithoutATokenNoSyncRequestIsMade) {
     startup->lifecycle()->handleStateChange(Qt::ApplicationActive);
     startup->lifecycle()->handleStateChange(Qt::ApplicationInactive);
     startup->lifecycle()->handleStateChange(Qt::ApplicationActive);
-    QTest::qWait(400);
+    // A run or a profile refresh would have started at once.
+    EXPECT_FALSE(sync().isRunning());
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_EQ(syncRequests(), 0u);
     EXPECT_EQ(profileRequests(), 0u);
 }
@@ -366,7 +390,10 @@ TEST_F(AppStartupTest, SigningInFromTheLoginPageStartsSyncAndShowsTheShell) {
     server.on(
         "GET", "/sync/pull",
         FakeReply::json(200, {{"changes", Json::object()}, {"next", 0}, {"has_more", false}}).after(400ms));
-    launch();
+    testsupport::ManualTimers signInTimers;
+    AppStartupOptions o = options();
+    o.makeSignInTimer = signInTimers.factory();
+    launch(std::move(o));
     ASSERT_EQ(screen(), RootGate::Screen::Login);
     const MedicineProvider& stock = *startup->services().stock;
     ASSERT_TRUE(waitUntil([&] { return !stock.loading(); }));
@@ -385,20 +412,30 @@ TEST_F(AppStartupTest, SigningInFromTheLoginPageStartsSyncAndShowsTheShell) {
     // The store kept the session: nothing to say about it.
     EXPECT_EQ(nav()->messages()->currentText(), QString());
     // The login page's own wait ends after the gate replaced it; it must find the page gone quietly.
-    QTest::qWait(LoginScreen::kMinBusyMs + 100);
+    ASSERT_EQ(signInTimers.count(), 1u);
+    EXPECT_EQ(signInTimers.at(0).interval(), std::chrono::milliseconds(LoginScreen::kMinBusyMs));
+    EXPECT_TRUE(signInTimers.at(0).fire());
+    EXPECT_EQ(screen(), RootGate::Screen::Shell);
+    EXPECT_EQ(nav()->depth(), 1);
 }
 
 TEST_F(AppStartupTest, ASignInOnAComputerWithoutAPasswordStoreSaysSoOnceAndKeepsTheTokenNowhere) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     tokens->failWrite = true;
     server.on("POST", "/auth/login", FakeReply::json(200, {{"token", "tok-4"}, {"user", kUser}}));
-    launch();
+    testsupport::ManualTimers signInTimers;
+    AppStartupOptions o = options();
+    o.makeSignInTimer = signInTimers.factory();
+    launch(std::move(o));
     signInOnTheLoginPage();
     ASSERT_TRUE(waitUntil([&] { return screen() == RootGate::Screen::Shell; }));
     EXPECT_TRUE(auth().isLoggedIn());
     EXPECT_EQ(nav()->messages()->currentText(), RootGate::kSessionNotKept);
-    QTest::qWait(LoginScreen::kMinBusyMs + 100);
-    EXPECT_EQ(nav()->messages()->currentText(), RootGate::kSessionNotKept) << "stays until dismissed";
+    // It stays until dismissed, past the login page's own wait.
+    EXPECT_FALSE(nav()->messages()->hidesByItself());
+    ASSERT_EQ(signInTimers.count(), 1u);
+    EXPECT_TRUE(signInTimers.at(0).fire());
+    EXPECT_EQ(nav()->messages()->currentText(), RootGate::kSessionNotKept);
     EXPECT_EQ(tokens->token, std::nullopt);
     QFile prefs(prefsPath());
     ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
@@ -414,7 +451,10 @@ TEST_F(AppStartupTest, ASignInOnAComputerWithoutAPasswordStoreSaysSoOnceAndKeeps
 TEST_F(AppStartupTest, ASuccessfulSignUpLandsOnTheShellWithNoSignInPageLeft) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     server.on("POST", "/auth/register", FakeReply::json(201, {{"token", "tok-3"}, {"user", kUser}}));
-    launch();
+    testsupport::ManualTimers signInTimers;
+    AppStartupOptions o = options();
+    o.makeSignInTimer = signInTimers.factory();
+    launch(std::move(o));
     testsupport::clickThroughWindow(nav()->topPage()->findChild<QPushButton*>(QStringLiteral("signupLink")));
     ASSERT_EQ(nav()->depth(), 2);
     QWidget* signup = nav()->topPage();
@@ -423,7 +463,9 @@ TEST_F(AppStartupTest, ASuccessfulSignUpLandsOnTheShellWithNoSignInPageLeft) {
     signup->findChild<LabeledField*>(QStringLiteral("signupPassword"))->setText(QStringLiteral("secret123"));
     testsupport::clickThroughWindow(signup->findChild<QPushButton*>(QStringLiteral("signupSubmit")));
     ASSERT_TRUE(waitUntil([&] { return screen() == RootGate::Screen::Shell; }));
-    QTest::qWait(LoginScreen::kMinBusyMs + 100);
+    // The sign-up page's own wait ends after the gate replaced the pages.
+    ASSERT_EQ(signInTimers.count(), 1u);
+    EXPECT_TRUE(signInTimers.at(0).fire());
     EXPECT_EQ(nav()->depth(), 1);
     EXPECT_EQ(nav()->topPage()->objectName(), QStringLiteral("testShell"));
 }
@@ -449,9 +491,14 @@ TEST_F(AppStartupTest, ARejectedTokenStopsSyncClosesDialogAndSubPageAndAsksToLog
     EXPECT_EQ(tokens->token, std::nullopt);
     EXPECT_EQ(nav()->topPage()->findChild<PlainLabel*>(QStringLiteral("authSubtitle"))->text(),
               QStringLiteral("Your session has expired. Please log in again."));
-    // No more sync requests once stopped.
+    // No more sync requests once stopped: once the abandoned run has ended, nothing runs and no period or
+    // local change can start a run.
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(sync().isStarted());
     const size_t before = syncRequests();
-    QTest::qWait(300);
+    sync().onLocalChange();
+    EXPECT_FALSE(sync().isRunning());
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_EQ(syncRequests(), before);
 }
 
@@ -479,9 +526,8 @@ TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichS
     AppStartupOptions o = options();
     o.makeTimer = timers.factory();
     launch(std::move(o));
-    ASSERT_TRUE(
-        waitUntil([&] { return syncRequests() > 0 && profileRequests() > 0 && !sync().isRunning(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitUntil([&] { return syncRequests() > 0 && profileRequests() > 0; }));
+    ASSERT_TRUE(settle());
     const size_t syncs = syncRequests();
     const size_t profiles = profileRequests();
     startup->lifecycle()->handleStateChange(Qt::ApplicationActive);
@@ -491,8 +537,7 @@ TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichS
 
     // Each notification of the session while signed in starts sync again: a run at once and the
     // 60-second period afresh.
-    ASSERT_TRUE(waitUntil([&] { return !sync().isRunning(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(settle());
     const size_t settled = syncRequests();
     testsupport::ManualTimer& period = timers.at(0);
     EXPECT_EQ(period.interval(), 60s);
@@ -508,19 +553,34 @@ TEST_F(AppStartupTest, ReturningToTheForegroundSyncsAndRefreshesTheAccountWhichS
 
 TEST_F(AppStartupTest, TheAccountRefreshTimerActsOnlyWhileSignedIn) {
     writePrefs({{QStringLiteral("onboarded"), true}});
-    AppStartupOptions o = options();
-    o.accountRefreshPeriod = 100ms;
-    launch(o);
-    QTest::qWait(450);
-    EXPECT_EQ(profileRequests(), 0u);
-    close();
-
-    storeSession(QStringLiteral("tok-1"));
-    o = options();
-    o.accountRefreshPeriod = 100ms;
-    launch(o);
-    // One refresh at start-up, then one per period.
-    ASSERT_TRUE(waitUntil([&] { return profileRequests() >= 3; }));
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+        if (signedIn)
+            storeSession(QStringLiteral("tok-1"));
+        testsupport::ManualTimers timers;
+        AppStartupOptions o = options();
+        o.makeTimer = timers.factory();
+        launch(std::move(o));
+        // One refresh at start-up when signed in.
+        ASSERT_TRUE(waitUntil([&] { return profileRequests() == (signedIn ? 1u : 0u); }));
+        ASSERT_TRUE(settle());
+        testsupport::ManualTimer* hourly = timerOf(timers, std::chrono::hours(1));
+        ASSERT_NE(hourly, nullptr);
+        EXPECT_FALSE(hourly->isSingleShot());
+        EXPECT_TRUE(hourly->isActive());
+        for (int hour = 1; hour <= 2; ++hour) {
+            ASSERT_TRUE(hourly->fire());
+            if (signedIn) {
+                ASSERT_TRUE(waitUntil([&] { return profileRequests() == 1u + hour; }));
+            } else {
+                // A refresh would have been sent at once.
+                EXPECT_EQ(ApiClient::openExchanges(), 0);
+                EXPECT_EQ(profileRequests(), 0u);
+            }
+            ASSERT_TRUE(settle());
+        }
+        close();
+    }
 }
 
 TEST_F(AppStartupTest, AFailedPreparationNamesTheCauseAndExitsWithOneWhenClosed) {
@@ -565,7 +625,7 @@ TEST_F(AppStartupTest, TheSignedInPageIsTheMainShell) {
     // A profile refresh notifies the sign-in service; the shell stays the same page.
     QWidget* shell = nav()->topPage();
     ASSERT_TRUE(waitUntil([&] { return profileRequests() > 0; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     EXPECT_EQ(nav()->topPage(), shell);
 }
 
@@ -593,13 +653,16 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
     const Case cases[] = {
         {"random bytes", writeNoise, [] {},
          QStringLiteral("could not be opened: the file is not a database")},
-        {"a damaged page", [&] { testsupport::writeDatabaseWithDamagedPage(path); }, [] {},
+        // Files of the release before lack the report indexes, which an opening that wrote before
+        // judging would add.
+        {"a damaged page",
+         [&] { testsupport::writeDatabaseWithDamagedPage(path, testsupport::Release::Previous); }, [] {},
          QStringLiteral("could not be opened: the file is damaged")},
         {"an unreadable file", [&] { testsupport::writeDatabase(path); }, [&] { setMode(path, {}); },
          QStringLiteral("could not be opened: the file cannot be read")},
-        {"a read-only file", [&] { testsupport::writeDatabase(path); },
+        {"a read-only file", [&] { testsupport::writeDatabase(path, 0, testsupport::Release::Previous); },
          [&] { setMode(path, QFile::ReadOwner); },
-         QStringLiteral("could not be opened: the file is read-only")},
+         QStringLiteral("could not be opened: the file is read-only, so no change could be saved")},
         {"a read-only folder", [&] { testsupport::writeDatabase(path); },
          [&] { setMode(folder, QFile::ReadOwner | QFile::ExeOwner); },
          QStringLiteral("could not be opened: the data folder %1 is read-only").arg(folder)},
@@ -643,6 +706,55 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entriesBefore);
     }
     EXPECT_EQ(server.requests().size(), 0u);
+}
+
+// A file of the release before gets the report indexes once it was judged sound, while the first page
+// shows. When they cannot be added (a full disk; here a table in the place of one) the program runs on
+// without them, its reports too, and the next start adds them.
+TEST_F(AppStartupTest, ReportIndexesThatCannotBeAddedLeaveTheProgramRunningAndTheNextStartAddsThem) {
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    const QString path = QDir(dataFolder()).filePath(AppStartup::kDatabaseFile);
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    testsupport::writeDatabase(path, 0, testsupport::Release::Previous);
+    const std::string inTheWay(Schema::openingIndexNames().back());
+    SqliteConnection(path).exec("CREATE TABLE " + inTheWay + " (x)");
+    // Sent after the jobs of the start, so it runs once the indexes were tried.
+    const auto openingIndexes = [](DatabaseHelper& helper) {
+        return testsupport::awaitTask(helper.run([](SqliteConnection& conn) {
+            std::size_t found = 0;
+            for (std::string_view index : Schema::openingIndexNames()) {
+                SqliteStatement st =
+                    conn.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+                st.bindAll(index);
+                found += st.step() && st.int64(0) == 1 ? 1 : 0;
+            }
+            return found;
+        }));
+    };
+    {
+        DatabaseHelper first(path);
+        AppStartupOptions o = options();
+        o.database = &first;
+        LogCapture log;
+        launch(std::move(o));
+        ASSERT_FALSE(startup->hasFailed()) << startup->failure()->toStdString();
+        EXPECT_EQ(screen(), RootGate::Screen::Login);
+        EXPECT_EQ(openingIndexes(first), 0u) << "none of them, not half";
+        EXPECT_TRUE(log.joined().contains(QStringLiteral("[Startup] the report indexes could not be added")))
+            << log.joined().toStdString();
+        EXPECT_NO_THROW(testsupport::awaitTask(ReportRepository(first).stockAsOf()));
+        close();
+    }
+    SqliteConnection(path).exec("DROP TABLE " + inTheWay);
+    {
+        DatabaseHelper next(path);
+        AppStartupOptions o = options();
+        o.database = &next;
+        launch(std::move(o));
+        ASSERT_FALSE(startup->hasFailed()) << startup->failure()->toStdString();
+        EXPECT_EQ(openingIndexes(next), Schema::openingIndexNames().size());
+        close();
+    }
 }
 
 TEST_F(AppStartupTest, ANewDataFolderAndDatabaseAreReadableByTheirOwnerOnly) {
@@ -726,10 +838,46 @@ TEST_F(AppStartupTest, SystemDefaultFollowsTheDesktopsColourSchemeFromTheFirstFr
 
     // A theme the user chose holds whatever the desktop says.
     ASSERT_TRUE(startup->services().settings->setThemeMode(ThemeMode::Light));
+    QSignalSpy heard(startup->systemTheme(), &SystemTheme::changed);
     portal.setScheme(1);
-    QTest::qWait(300);
+    ASSERT_TRUE(heard.wait(testsupport::kEventWaitMs));
+    EXPECT_TRUE(startup->systemTheme()->prefersDark());
     EXPECT_FALSE(AppTheme::isDark(nullptr));
     ASSERT_TRUE(startup->services().settings->setThemeMode(ThemeMode::System));
+    EXPECT_TRUE(waitUntil([] { return AppTheme::isDark(nullptr); }));
+    close();
+}
+
+// The first frame waits for the desktop's colour scheme 300 ms at most: a portal slower than that finds
+// the window shown in the light theme, and turns it dark when its answer comes.
+TEST_F(AppStartupTest, TheFirstFrameWaitsForASlowDesktopPortalThreeHundredMillisecondsAtMost) {
+    testsupport::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
+    testsupport::FakeColorSchemePortal portal(bus.connect(QStringLiteral("portal")), 1, {.holdReads = true});
+    ASSERT_TRUE(portal.publish());
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    testsupport::ManualTimers waits;
+    AppStartupOptions o = options();
+    o.sessionBus = bus.connect(QStringLiteral("app"));
+    o.makeThemeWaitTimer = waits.factory();
+    ShownMainWindows shown;
+    startup = std::make_unique<AppStartup>(std::move(o));
+    QCoro::Task<> starting = startup->start();
+    // The portal was asked and holds its answer; the first frame waits for it, and nothing shows yet.
+    ASSERT_TRUE(waitUntil([&] { return !portal.reads().isEmpty() && waits.count() == 1; }));
+    EXPECT_EQ(waits.at(0).interval(), 300ms);
+    EXPECT_TRUE(waits.at(0).isActive());
+    EXPECT_EQ(startup->window(), nullptr);
+    EXPECT_EQ(shown.count, 0);
+
+    // The time is up: the window shows, light, without the answer.
+    ASSERT_TRUE(waits.at(0).fire());
+    testsupport::awaitTask(std::move(starting));
+    ASSERT_FALSE(startup->hasFailed());
+    EXPECT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.darkAtFirst, std::optional<bool>(false));
+    // The answer that comes later still turns it dark.
+    portal.answerHeldReads();
     EXPECT_TRUE(waitUntil([] { return AppTheme::isDark(nullptr); }));
     close();
 }

@@ -2,20 +2,25 @@
 #include "presentation/widgets/AlertCard.h"
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/DeskPageHeader.h"
+#include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/ElidedButton.h"
 #include "presentation/widgets/InitialsOf.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MedicineStatusPill.h"
 #include "presentation/widgets/MedicineTile.h"
+#include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/SecondaryButton.h"
 #include "presentation/widgets/SectionHeader.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/StatusChip.h"
 #include "presentation/widgets/StatusPill.h"
 #include "presentation/widgets/TapTarget.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
+#include "support/ShownText.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -24,6 +29,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -277,8 +283,9 @@ TEST(KitTest, LabeledFieldShowsItsValidatorSentence) {
 }
 
 // A tall page in a scroll area with a drop-down, a number field and a date field in the middle of the
-// visible part, as on the form screens.
-TEST(KitTest, TheWheelChangesAFieldOnlyWhileItHasFocusAndScrollsThePageOtherwise) {
+// visible part, as on the form screens: the wheel over them, focused or not, scrolls the page and
+// changes none of them; the arrow keys still do.
+TEST(KitTest, TheWheelScrollsThePageOverAFieldAndNeverChangesIt) {
     AppTheme::apply(AppTheme::light());
     QScrollArea area;
     area.resize(400, 300);
@@ -293,8 +300,8 @@ TEST(KitTest, TheWheelChangesAFieldOnlyWhileItHasFocusAndScrollsThePageOtherwise
     number->setRange(0, 100);
     number->setValue(12);
     auto* date = new QDateEdit(QDate(2026, 3, 5));
-    for (QWidget* field :
-         {static_cast<QWidget*>(choice), static_cast<QWidget*>(number), static_cast<QWidget*>(date)})
+    const QList<QWidget*> fields{choice, number, date};
+    for (QWidget* field : fields)
         column->addWidget(field);
     column->addSpacing(1200);
     area.setWidget(page);
@@ -308,26 +315,25 @@ TEST(KitTest, TheWheelChangesAFieldOnlyWhileItHasFocusAndScrollsThePageOtherwise
         return QStringList{choice->currentText(), QString::number(number->value()), date->text()};
     };
     const QStringList before = values();
-    for (QWidget* field :
-         {static_cast<QWidget*>(choice), static_cast<QWidget*>(number), static_cast<QWidget*>(date)}) {
-        SCOPED_TRACE(field->metaObject()->className());
-        EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
-        focusHolder->setFocus();
-        bar->setValue(100);
-        testsupport::wheelThroughWindow(field, -1);
-        EXPECT_EQ(values(), before);
-        EXPECT_GT(bar->value(), 100);
-        EXPECT_FALSE(field->hasFocus());
+    for (const bool focused : {false, true}) {
+        for (QWidget* field : fields) {
+            SCOPED_TRACE(std::string(field->metaObject()->className()) + (focused ? " focused" : ""));
+            EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
+            if (focused)
+                field->setFocus();
+            else
+                focusHolder->setFocus();
+            bar->setValue(100);
+            testsupport::wheelThroughWindow(field, -1);
+            EXPECT_EQ(values(), before);
+            EXPECT_GT(bar->value(), 100);
+            EXPECT_EQ(field->hasFocus(), focused) << "the wheel gives no focus";
+        }
     }
 
-    // Focused, the field takes the turn: the value changes and the page stays.
-    bar->setValue(100);
-    for (QWidget* field :
-         {static_cast<QWidget*>(choice), static_cast<QWidget*>(number), static_cast<QWidget*>(date)}) {
-        SCOPED_TRACE(field->metaObject()->className());
+    for (QWidget* field : fields) {
         field->setFocus();
-        testsupport::wheelThroughWindow(field, -1);
-        EXPECT_EQ(bar->value(), 100);
+        QTest::keyClick(field, Qt::Key_Down);
     }
     EXPECT_EQ(choice->currentText(), QStringLiteral("Strips"));
     EXPECT_EQ(number->value(), 11);
@@ -370,4 +376,89 @@ TEST(KitTest, ElidedTextKeepsTheWholeTextInTheTooltipAndTheAccessibleName) {
     EXPECT_EQ(button->shownText(), button->text());
     EXPECT_EQ(button->toolTip(), QString());
     EXPECT_EQ(label->toolTip(), QString());
+}
+
+// A name with "&" on a button or as the label of a field shows as it is: Qt reads a lone "&" there as a
+// shortcut mark, hides it and lets Alt with the next letter press the button ("J&J" showed as "JJ").
+TEST(KitTest, NamesOnButtonsAndFieldLabelsShowTheirAmpersand) {
+    AppTheme::apply(AppTheme::light());
+    const QString name = QStringLiteral("Sign in to ravi&sons@shop.in");
+    PrimaryButton primary(name, [] {});
+    SecondaryButton secondary(QStringLiteral("Save"), [] {});
+    secondary.setLabel(name);
+    DialogCard card(QStringLiteral("Changes of another account"), nullptr);
+    QPushButton* answer = card.addButton(name, true);
+    MessageBar bar;
+    bar.setMessage(QStringLiteral("Account switched."), name);
+    auto* barAction = bar.findChild<QPushButton*>(QStringLiteral("messageBarAction"));
+    ASSERT_NE(barAction, nullptr);
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(&primary), static_cast<QAbstractButton*>(&secondary),
+          static_cast<QAbstractButton*>(answer), static_cast<QAbstractButton*>(barAction)}) {
+        SCOPED_TRACE(button->metaObject()->className());
+        EXPECT_EQ(testsupport::shownOnButton(button->text()), name);
+        EXPECT_TRUE(button->shortcut().isEmpty());
+    }
+    LabeledField field(QStringLiteral("Tabs & Caps per pack"), QString());
+    EXPECT_EQ(testsupport::shownOnButton(field.caption()->text()), QStringLiteral("Tabs & Caps per pack"));
+    EXPECT_EQ(field.label(), QStringLiteral("Tabs & Caps per pack"));
+
+    // The cut button draws what a button given the text with its "&" doubled draws.
+    ElidedButton elided;
+    elided.setText(QStringLiteral("Account: J&J Healthcare"));
+    QPushButton doubled(QStringLiteral("Account: J&&J Healthcare"));
+    for (QPushButton* b : {static_cast<QPushButton*>(&elided), &doubled})
+        b->resize(320, 44);
+    EXPECT_TRUE(elided.shortcut().isEmpty());
+    EXPECT_EQ(elided.text(), QStringLiteral("Account: J&J Healthcare"));
+    EXPECT_EQ(elided.grab().toImage(), doubled.grab().toImage());
+}
+
+// Tab marks the control it reaches with the ring (navy on the light theme, the accent green on the dark
+// one); a press of the mouse takes the ring away, and a click never leaves one on a button or a field.
+TEST(KitTest, TheFocusRingShowsWhileTheKeyboardMovesTheFocusOnly) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        auto* save = new PrimaryButton(QStringLiteral("Save"), [] {});
+        auto* cancel = new SecondaryButton(QStringLiteral("Cancel"), [] {});
+        for (QWidget* w :
+             {static_cast<QWidget*>(field), static_cast<QWidget*>(save), static_cast<QWidget*>(cancel)})
+            column->addWidget(w);
+        window.resize(360, 240);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        const QColor ring = dark ? AppTheme::accent : AppTheme::navy;
+        const auto ringed = [&ring](QWidget* w) {
+            const QImage shot = w->grab().toImage();
+            return shot.pixelColor(shot.width() / 2, qRound(shot.devicePixelRatio())) == ring;
+        };
+
+        testsupport::clickThroughWindow(field);
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_FALSE(FocusRing::shows(field)) << "a click shows the field's border, no ring";
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        ASSERT_TRUE(save->hasFocus());
+        EXPECT_TRUE(FocusRing::shows(save));
+        EXPECT_TRUE(ringed(save));
+        EXPECT_FALSE(ringed(cancel));
+
+        testsupport::clickThroughWindow(cancel);
+        EXPECT_TRUE(save->hasFocus()) << "a click does not focus a button";
+        EXPECT_FALSE(FocusRing::shows(save));
+        EXPECT_FALSE(ringed(save));
+        EXPECT_FALSE(ringed(cancel));
+
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        ASSERT_TRUE(cancel->hasFocus());
+        EXPECT_TRUE(ringed(cancel));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_TRUE(ringed(save));
+        EXPECT_FALSE(ringed(cancel));
+    }
+    AppTheme::apply(AppTheme::light());
 }

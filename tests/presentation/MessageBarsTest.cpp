@@ -63,13 +63,14 @@ TEST_F(MessageBarsTest, ABarWithAnActionStaysUntilActedOn) {
                                                         ++undone;
                                                     }});
     bars->show(QStringLiteral("After"));
-    QTest::qWait(100);
     EXPECT_EQ(bars->currentText(), QStringLiteral("Medicine deleted"));
+    EXPECT_FALSE(bars->hidesByItself());
     QPushButton* action = bars->bar()->actionButton();
     ASSERT_TRUE(action->isVisible());
     testsupport::clickThroughWindow(action);
     EXPECT_EQ(undone, 1);
     EXPECT_EQ(bars->currentText(), QStringLiteral("After"));
+    EXPECT_TRUE(bars->hidesByItself());
 }
 
 TEST_F(MessageBarsTest, ClearDropsTheQueueAndTextStaysPlain) {

@@ -10,19 +10,30 @@
 
 namespace testsupport {
 
-void writeDatabase(const QString& path, int userVersion) {
-    SqliteConnection conn(path);
+namespace {
+
+void writeSchema(SqliteConnection& conn, Release release) {
     Schema::prepare(conn);
+    if (release == Release::Previous)
+        for (std::string_view index : Schema::openingIndexNames())
+            conn.exec("DROP INDEX " + std::string(index));
+}
+
+} // namespace
+
+void writeDatabase(const QString& path, int userVersion, Release release) {
+    SqliteConnection conn(path);
+    writeSchema(conn, release);
     if (userVersion != 0)
         conn.exec("PRAGMA user_version = " + std::to_string(userVersion));
 }
 
-void writeDatabaseWithDamagedPage(const QString& path) {
+void writeDatabaseWithDamagedPage(const QString& path, Release release) {
     qint64 page = 0;
     qint64 pageSize = 0;
     {
         SqliteConnection conn(path);
-        Schema::prepare(conn);
+        writeSchema(conn, release);
         page = std::get<qint64>(conn.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'products'"));
         pageSize = std::get<qint64>(conn.scalar("PRAGMA page_size"));
     }

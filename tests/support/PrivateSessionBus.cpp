@@ -2,8 +2,22 @@
 
 #include "support/Waiting.h"
 
+#include <QByteArray>
 #include <QFile>
-#include <QTest>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -25,6 +39,30 @@ const char* const kConfig =
 </busconfig>
 )";
 
+// The first line the daemon prints (its address), read without an event loop; empty when none comes.
+QString readAddress(int fd) {
+    QByteArray line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+    while (!line.endsWith('\n')) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = left.count() > 0 ? ::poll(&ready, 1, int(left.count())) : 0;
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return {};
+        char chunk[256];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return {};
+        line.append(chunk, got);
+    }
+    return QString::fromUtf8(line).trimmed();
+}
+
 } // namespace
 
 PrivateSessionBus::PrivateSessionBus() {
@@ -36,29 +74,87 @@ PrivateSessionBus::PrivateSessionBus() {
         return;
     config.write(QString::fromLatin1(kConfig).arg(m_dir.path()).toUtf8());
     config.close();
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")});
-    if (!QTest::qWaitFor(
-            [this] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; },
-            kEventWaitMs))
+    QByteArray program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).toLocal8Bit();
+    if (program.isEmpty())
         return;
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+
+    // Everything the child needs is made before the fork: between fork and exec it may only make
+    // calls that are safe in a copy of a process with threads.
+    QByteArray configArgument = "--config-file=" + configPath.toLocal8Bit();
+    QByteArray noFork = "--nofork";
+    QByteArray printAddress = "--print-address=1";
+    std::vector<char*> argv{program.data(), configArgument.data(), noFork.data(), printAddress.data(),
+                            nullptr};
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return;
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t parent = ::getpid();
+    m_daemon = ::fork();
+    if (m_daemon == 0) {
+        // The daemon ends when the test program does, however it ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        // Its own complaints (it may not raise its file limit) are no test's business.
+        if (quiet >= 0)
+            ::dup2(quiet, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    if (quiet >= 0)
+        ::close(quiet);
+    m_output = pipeFds[0];
+    if (m_daemon < 0)
+        return;
+    m_address = readAddress(m_output);
+    if (m_address.isEmpty())
+        stop();
 }
 
 PrivateSessionBus::~PrivateSessionBus() {
     for (const QString& name : m_connections)
         QDBusConnection::disconnectFromBus(name);
-    if (m_daemon.state() == QProcess::NotRunning)
-        return;
-    m_daemon.terminate();
-    if (!QTest::qWaitFor([this] { return m_daemon.state() == QProcess::NotRunning; }, kEventWaitMs))
-        m_daemon.kill();
+    stop();
+}
+
+void PrivateSessionBus::stop() {
+    if (m_daemon > 0) {
+        ::kill(m_daemon, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+        while (::waitpid(m_daemon, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(m_daemon, SIGKILL);
+                ::waitpid(m_daemon, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_daemon = -1;
+    }
+    if (m_output >= 0) {
+        ::close(m_output);
+        m_output = -1;
+    }
+    m_address.clear();
 }
 
 QDBusConnection PrivateSessionBus::connect(const QString& name) {
     m_connections.append(name);
     return QDBusConnection::connectToBus(m_address, name);
+}
+
+void PrivateSessionBus::becomeSessionBus() const {
+    if (isRunning()) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+        return;
+    }
+    std::fprintf(stderr,
+                 "A private session bus could not be started (dbus-daemon): the tests run without one.\n");
+    // /dev/null is no folder, so nothing can ever listen there.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-bus");
 }
 
 } // namespace testsupport

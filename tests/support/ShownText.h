@@ -15,4 +15,20 @@ inline QString shownText(const QString& text) {
     return document.toPlainText();
 }
 
+// The characters Qt draws for the text of a button, a menu action, a tab or a label that names a field
+// (its buddy): a single "&" marks the next letter as the keyboard shortcut and is not drawn, "&&" draws
+// one "&".
+inline QString shownOnButton(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&') {
+            shown += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == u'&') {
+            shown += u'&';
+            ++i;
+        }
+    }
+    return shown;
+}
+
 } // namespace testsupport

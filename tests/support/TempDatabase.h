@@ -31,6 +31,11 @@ public:
 
     // Runs `job` on the database worker and waits for it; its exception is rethrown.
     template <class F> auto run(F job) const { return awaitTask(m_helper->run(std::move(job))); }
+    // Waits until every job sent to the worker before now has run and its caller has had the answer:
+    // jobs run, and answer, in the order they were sent. What such an answer starts at once has started.
+    void drain() const {
+        run([](SqliteConnection&) {});
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PrivateSessionBus.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -25,10 +27,14 @@ inline void prepareTestEnvironment() {
 // memory, and the one at exit is skipped. Does nothing without AddressSanitizer.
 void checkLeaksOnceThreadsAreQuiet();
 
-// A test main: the environment, an application object of type `App` while the tests run, then the
-// leak check.
+// A test main: the environment, a session bus of the program's own, an application object of type `App`
+// while the tests run, then the leak check. The bus comes before the application object, so nothing in
+// the program (nor a program that a test starts) reaches the desktop's own session bus: its colour
+// scheme, notification service or keyring never change what a test sees.
 template <typename App> int runAllTests(int argc, char** argv) {
     prepareTestEnvironment();
+    const PrivateSessionBus bus;
+    bus.becomeSessionBus();
     int result = 0;
     {
         App app(argc, argv);

@@ -195,6 +195,31 @@ TEST_F(SyncPullTest, TheDevicesOwnMovementComingBackIsNotDuplicated) {
     EXPECT_EQ(m_engine->status(), SyncStatus::idle);
 }
 
+// A movement already counted in the server's figure (one pulled before, or one the server made) is not
+// written again when it comes back: its row and index entries stay as they are. Only the device's own
+// movement is written, once, to mark it counted.
+TEST_F(SyncPullTest, APulledMovementAlreadyCountedIsNotWrittenAgain) {
+    insertProduct("p1", "Crocin");
+    insertBatch("b1", "p1", 10);
+    insertMovement("mine", "b1", 5);
+    insertMovement("counted", "b1", -2, 1);
+    exec("CREATE TABLE written (id TEXT)");
+    exec("CREATE TRIGGER movement_written AFTER UPDATE ON inv_movements BEGIN "
+         "INSERT INTO written (id) VALUES (NEW.id); END");
+    const auto movement = [](const char* id, int delta) {
+        return Json{
+            {"id", id}, {"batch_id", "b1"}, {"product_id", "p1"}, {"delta_units", delta}, {"reason", "sale"}};
+    };
+    answerPulls({{"0", page({{"stock_movements",
+                              {movement("mine", 5), movement("counted", -2), movement("fresh", -1)}}},
+                            1, false)}});
+    sync();
+    EXPECT_EQ(m_engine->status(), SyncStatus::idle);
+    EXPECT_EQ(rows("SELECT id FROM written ORDER BY rowid"), std::vector<std::string>{"mine"});
+    EXPECT_EQ(rows("SELECT id, delta_units, synced FROM inv_movements ORDER BY id"),
+              (std::vector<std::string>{"counted -2 1", "fresh -1 1", "mine 5 1"}));
+}
+
 TEST_F(SyncPullTest, ABadRowUndoesItsPageAndTheRunEndsWithError) {
     answerPulls({
         {"0", page({{"products", {{{"id", "p1"}, {"name", "Good"}}}}}, 10, true)},

@@ -1,5 +1,7 @@
+#include "services/ApiClient.h"
 #include "support/AwaitTask.h"
 #include "support/ManualTimers.h"
+#include "support/TestSupport.h"
 #include "sync/SyncFixture.h"
 
 #include <QSignalSpy>
@@ -36,7 +38,9 @@ TEST_F(SyncScheduleTest, CallsDuringARunGiveExactlyOneMoreRun) {
     EXPECT_EQ(pulls().size(), 0u);
     testsupport::awaitTask(std::move(first));
     ASSERT_TRUE(waitFor([this] { return pulls().size() == 2 && !m_engine->isRunning(); }));
-    QTest::qWait(300);
+    // A third run would have started as the second ended, in the same turn.
+    EXPECT_FALSE(m_engine->isRunning());
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_EQ(pulls().size(), 2u);
     EXPECT_EQ(m_deviceIdCalls, 1);
 }
@@ -176,7 +180,8 @@ TEST_F(SyncScheduleTest, StopForgetsARunAskedForDuringTheAbandonedOne) {
     testsupport::awaitTask(m_engine->syncNow()); // asks for one more
     m_engine->stop();
     ASSERT_TRUE(waitFor([this] { return !m_engine->isRunning(); }));
-    QTest::qWait(300);
+    // The run asked for would have started as the abandoned one ended, in the same turn.
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_EQ(pulls().size(), 1u);
 }
 
@@ -198,6 +203,7 @@ TEST_F(SyncScheduleTest, DestroyingTheEngineDuringARunIsSafe) {
     static_cast<void>(m_engine->syncNow());
     ASSERT_TRUE(waitFor([this] { return pulls().size() == 1; }));
     m_engine.reset();
-    QTest::qWait(400); // the answer arrives for a run whose engine is gone
+    // The answer arrives for a run whose engine is gone; what it would write is written before this read.
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     EXPECT_EQ(text("SELECT value FROM sync_state WHERE key = 'cursor'"), std::nullopt);
 }

@@ -33,12 +33,21 @@ QString DatabaseHelper::defaultDbPath() {
 }
 
 QCoro::Task<DatabaseWorker*> DatabaseHelper::database() {
+    return open({});
+}
+
+QCoro::Task<DatabaseWorker*> DatabaseHelper::open(Inspection inspect) {
     if (m_worker->isOpen())
         co_return m_worker.get();
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder))
         throw SqliteError(SQLITE_CANTOPEN, "Cannot create the database folder " + folder.toStdString());
-    std::function<void(SqliteConnection&)> prepare = [notifier = &m_outboxNotifier](SqliteConnection& conn) {
+    std::function<void(SqliteConnection&)> prepare = [notifier = &m_outboxNotifier,
+                                                      inspect = std::move(inspect)](SqliteConnection& conn) {
+        Schema::configure(conn);
+        Schema::refuseNewer(conn);
+        if (inspect)
+            inspect(conn);
         Schema::prepare(conn);
         conn.setOutboxNotifier(notifier);
     };

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class SqliteConnection;
@@ -32,10 +33,18 @@ public:
     // "tovrin.db" in the "databases" folder of the app's local data location.
     [[nodiscard]] static QString defaultDbPath();
 
+    // A check of the file as it was found, run on the worker; it throws to refuse the file.
+    using Inspection = std::function<void(SqliteConnection&)>;
+
     // The open database. The first call opens it (creating the folder and, for a new file, the
     // schema); a failure reaches the caller and is not kept, so the next call tries again.
     // Never null; stays open for the helper's lifetime.
     QCoro::Task<DatabaseWorker*> database();
+    // The same, with the file judged first: `inspect` runs once its version was found not newer and
+    // before anything is written to it (a new file gets its schema only after it). When it throws, the
+    // connection is closed again, the file stays as it was and the error reaches the caller. Once the
+    // database is open, the same as database().
+    QCoro::Task<DatabaseWorker*> open(Inspection inspect);
 
     // Opens the database when needed and runs `job` on it (see DatabaseWorker::run).
     template <class F> auto run(F job) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> {

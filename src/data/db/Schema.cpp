@@ -3,7 +3,9 @@
 #include "data/db/SqliteConnection.h"
 #include "data/db/SqliteTransaction.h"
 
+#include <optional>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -87,14 +89,14 @@ const Definition kIndexes[] = {
     {"idx_outbox_row", "CREATE INDEX idx_outbox_row ON outbox(row_id, status)"},
 };
 
-// Indexes of the report queries, made by every opening of a file that lacks them. Both sums of
-// stockAsOf read one covering index instead of every movement row of a batch: the movements the
-// server has not counted yet are a range of it (batch, then synced = 0), those after a cutoff are
-// read from a batch's entries. One index for both, as every index costs each movement written: a
-// stock change at the counter writes one more index entry, not two. The write-offs come off a
-// partial index of their own, already newest first (ties in the order they were written, as the
-// sort without it gave them), which only a write-off costs. The schema version stays, so an earlier
-// program still opens the file.
+// Indexes of the report queries, added to a file that lacks them once the start has found it sound
+// and writable (a new file gets them with its schema). Both sums of stockAsOf read one covering index
+// instead of every movement row of a batch: the movements the server has not counted yet are a range
+// of it (batch, then synced = 0), those after a cutoff are read from a batch's entries. One index for
+// both, as every index costs each movement written: a stock change at the counter writes one more
+// index entry, not two. The write-offs come off a partial index of their own, already newest first
+// (ties in the order they were written, as the sort without it gave them), which only a write-off
+// costs. The schema version stays, so an earlier program still opens the file.
 const Definition kOpeningIndexes[] = {
     {"idx_inv_mov_batch_synced_time", "CREATE INDEX IF NOT EXISTS idx_inv_mov_batch_synced_time ON "
                                       "inv_movements(batch_id, synced, occurred_at, delta_units)"},
@@ -121,25 +123,53 @@ void Schema::configure(SqliteConnection& conn) {
     conn.exec("PRAGMA foreign_keys = ON");
 }
 
+namespace {
+
+// The file's user_version; none when it holds no number.
+std::optional<qint64> fileVersion(SqliteConnection& conn) {
+    const SqliteValue current = conn.scalar("PRAGMA user_version");
+    const qint64* value = std::get_if<qint64>(&current);
+    return value ? std::optional<qint64>(*value) : std::nullopt;
+}
+
+bool isNew(const std::optional<qint64>& version) {
+    return !version || *version == 0;
+}
+
+} // namespace
+
+void Schema::refuseNewer(SqliteConnection& conn) {
+    const std::optional<qint64> current = fileVersion(conn);
+    if (current && *current > version)
+        throw NewerSchemaError(*current);
+}
+
 bool Schema::prepare(SqliteConnection& conn) {
     configure(conn);
+    refuseNewer(conn);
+    // A file that has its schema is only read here: nothing is written to a file before it was judged.
+    if (!isNew(fileVersion(conn)))
+        return false;
     SqliteTransaction tx(conn);
-    const SqliteValue current = conn.scalar("PRAGMA user_version");
-    const qint64* currentVersion = std::get_if<qint64>(&current);
-    if (currentVersion && *currentVersion > version)
-        throw NewerSchemaError(*currentVersion);
-    const bool create = !currentVersion || *currentVersion == 0;
-    if (create) {
-        for (const Definition& table : kTables)
-            conn.exec(table.sql);
-        for (const Definition& index : kIndexes)
-            conn.exec(index.sql);
-        conn.exec("PRAGMA user_version = " + std::to_string(version));
-    }
+    // Read again under the write lock: the file is new only if it still is.
+    if (!isNew(fileVersion(conn)))
+        return false;
+    for (const Definition& table : kTables)
+        conn.exec(table.sql);
+    for (const Definition& index : kIndexes)
+        conn.exec(index.sql);
+    for (const Definition& index : kOpeningIndexes)
+        conn.exec(index.sql);
+    conn.exec("PRAGMA user_version = " + std::to_string(version));
+    tx.commit();
+    return true;
+}
+
+void Schema::addOpeningIndexes(SqliteConnection& conn) {
+    SqliteTransaction tx(conn);
     for (const Definition& index : kOpeningIndexes)
         conn.exec(index.sql);
     tx.commit();
-    return create;
 }
 
 const std::vector<std::string_view>& Schema::tableNames() {

@@ -23,12 +23,22 @@ public:
     // The schema version kept in PRAGMA user_version. There is one version and no migrations.
     static constexpr int version = 1;
 
-    // Runs the configure step, then, when the file is new (user_version 0), creates every table
-    // and index and sets user_version, and on every file creates the opening indexes it lacks, all
-    // in one transaction: a failure or a crash half way leaves the file as it was. Returns true
-    // when it created the schema. Throws NewerSchemaError, having changed nothing, when
-    // user_version is above `version`.
+    // Runs the configure step and reads the file's version; when the file is new (user_version 0),
+    // creates every table and index, the opening indexes included, and sets user_version, in one
+    // transaction: a failure or a crash half way leaves the file as it was. A file that has its schema
+    // is not written to (its missing opening indexes come from addOpeningIndexes). Returns true when
+    // it created the schema. Throws NewerSchemaError, having changed nothing, when user_version is
+    // above `version`.
     static bool prepare(SqliteConnection& conn);
+
+    // Throws NewerSchemaError when the file's user_version is above `version`. Only reads.
+    static void refuseNewer(SqliteConnection& conn);
+
+    // Creates the opening indexes the file lacks (a file of an earlier release, which keeps its schema
+    // version), in one transaction: a failure leaves none of them. Only for a file found sound and
+    // writable; on a large file it reads every movement, so it runs after the file was judged, never
+    // as part of the verdict.
+    static void addOpeningIndexes(SqliteConnection& conn);
 
     // Settings of every opening: PRAGMA foreign_keys = ON.
     static void configure(SqliteConnection& conn);
@@ -37,7 +47,7 @@ public:
     [[nodiscard]] static const std::vector<std::string_view>& tableNames();
     // The index names in order of creation.
     [[nodiscard]] static const std::vector<std::string_view>& indexNames();
-    // The indexes of the report queries, added to a file by its opening when it lacks them (a file
+    // The indexes of the report queries, added by addOpeningIndexes to a file that lacks them (a file
     // of an earlier program, which keeps its schema version): in order of creation, after the rest.
     [[nodiscard]] static const std::vector<std::string_view>& openingIndexNames();
 };

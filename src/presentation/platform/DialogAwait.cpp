@@ -1,5 +1,6 @@
 #include "presentation/platform/DialogAwait.h"
 
+#include "presentation/widgets/LiteralText.h"
 #include "presentation/widgets/RouteCompletion.h"
 
 #include <QDialog>
@@ -10,7 +11,12 @@ QCoro::Task<int> openAndAwait(QDialog* dialog) {
     auto done = std::make_shared<RouteCompletion>();
     QObject::connect(dialog, &QDialog::finished, dialog, [done](int result) { done->complete(result); });
     QObject::connect(dialog, &QObject::destroyed, [done] { done->complete(int(QDialog::Rejected)); });
+    const QString title = dialog->windowTitle();
     dialog->open();
+    // A dialog that Qt draws reads "[*]" in its title as the unsaved-changes mark; a native one (a file
+    // dialog on Windows) shows the title as it was given. A name in the title shows as it is either way.
+    if (dialog->isVisible() && !dialog->testAttribute(Qt::WA_DontShowOnScreen))
+        dialog->setWindowTitle(LiteralText::inWindowTitle(title));
     const QVariant result = co_await RouteCompletion::Awaiter{done.get()};
     co_return result.toInt();
 }

@@ -1,6 +1,7 @@
 #include "presentation/widgets/CardSurface.h"
 
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -10,6 +11,7 @@ CardSurface::CardSurface(std::function<void()> onTap, QWidget* parent)
     , m_border(AppTheme::line) {
     // Cards in a row of a grid share its height, as cards do.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    FocusRing::setShape(this, m_radius);
     setOnTap(std::move(onTap));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_onTap)
@@ -33,6 +35,7 @@ void CardSurface::setColors(const QColor& fill, const QColor& border) {
 
 void CardSurface::setRadius(qreal radius) {
     m_radius = radius;
+    FocusRing::setShape(this, radius);
     update();
 }
 
@@ -65,10 +68,10 @@ void CardSurface::paintEvent(QPaintEvent*) {
     p.setPen(QPen(m_border, 1));
     p.setBrush(m_fill);
     p.drawRoundedRect(r, m_radius, m_radius);
-    if (isTappable() && (underMouse() || isDown() || hasFocus())) {
+    if (isTappable() && (underMouse() || isDown())) {
         QColor overlay = AppTheme::ink;
         overlay.setAlphaF(isDown() ? 0.07f : 0.035f);
-        p.setPen(hasFocus() ? QPen(AppTheme::brand, 1.5) : Qt::NoPen);
+        p.setPen(Qt::NoPen);
         p.setBrush(overlay);
         p.drawRoundedRect(r, m_radius, m_radius);
     }

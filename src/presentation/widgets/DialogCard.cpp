@@ -1,5 +1,6 @@
 #include "presentation/widgets/DialogCard.h"
 
+#include "presentation/widgets/LiteralText.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppTheme.h"
@@ -32,7 +33,7 @@ DialogCard::DialogCard(const QString& title, QWidget* body, QWidget* parent)
 }
 
 QPushButton* DialogCard::addButton(const QString& label, const QVariant& result, ButtonKind kind) {
-    auto* button = new QPushButton(label, this);
+    auto* button = new QPushButton(LiteralText::onButton(label), this);
     button->setProperty("kind", kind == Danger ? QStringLiteral("danger") : QStringLiteral("text"));
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(label);

@@ -1,7 +1,9 @@
 #include "presentation/widgets/ElidedButton.h"
 
+#include "presentation/widgets/LiteralText.h"
 #include "presentation/widgets/PlainTip.h"
 
+#include <QKeySequence>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -13,6 +15,8 @@ ElidedButton::ElidedButton(QWidget* parent)
 
 void ElidedButton::setText(const QString& text) {
     QPushButton::setText(text);
+    // Drawn as given: an "&" in it makes no keyboard shortcut.
+    setShortcut(QKeySequence());
     setAccessibleName(text);
     updateTooltip();
 }
@@ -39,7 +43,7 @@ void ElidedButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    opt.text = shownText();
+    opt.text = LiteralText::onButton(shownText());
     p.drawControl(QStyle::CE_PushButton, opt);
 }
 

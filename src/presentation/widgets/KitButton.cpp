@@ -1,12 +1,13 @@
 #include "presentation/widgets/KitButton.h"
 
+#include "presentation/widgets/LiteralText.h"
 #include "theme/AppIcons.h"
 
 #include <QEvent>
 
 KitButton::KitButton(const char* kind, const QString& label, std::function<void()> onPressed,
                      std::optional<Glyph> icon, bool expand, QWidget* parent)
-    : QPushButton(label, parent)
+    : QPushButton(LiteralText::onButton(label), parent)
     , m_glyph(icon) {
     setProperty("kind", QLatin1String(kind));
     setAccessibleName(label);
@@ -29,7 +30,7 @@ void KitButton::setOnPressed(std::function<void()> onPressed) {
 }
 
 void KitButton::setLabel(const QString& label) {
-    setText(label);
+    setText(LiteralText::onButton(label));
     setAccessibleName(label);
 }
 

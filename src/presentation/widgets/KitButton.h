@@ -9,7 +9,8 @@
 
 // What PrimaryButton and SecondaryButton share: a label, an action (none = drawn disabled, ignores taps),
 // an optional icon of 20 px before the label, and `expand` (fill the available width) or hug the label.
-// The height is at least 54. A busy screen passes a changed label and no action.
+// The height is at least 54. A busy screen passes a changed label and no action. The label shows as given:
+// an "&" in a name is no shortcut mark.
 class KitButton : public QPushButton {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "presentation/widgets/LabeledField.h"
 
+#include "presentation/widgets/LiteralText.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppTheme.h"
 
@@ -13,7 +14,9 @@
 LabeledField::LabeledField(const QString& label, const QString& hint, Qt::InputMethodHints keyboardType,
                            int maxLines, bool enabled, QWidget* parent)
     : QWidget(parent)
-    , m_label(new PlainLabel(label, AppTheme::body(AppTheme::muted, 12, 700), this))
+    , m_labelText(label)
+    // Naming its field (its buddy), the label would read an "&" (in a unit's name) as a shortcut mark.
+    , m_label(new PlainLabel(LiteralText::onButton(label), AppTheme::body(AppTheme::muted, 12, 700), this))
     , m_error(new PlainLabel(QString(), AppTheme::body(AppTheme::danger, 12, 600), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,12 +65,13 @@ QString LabeledField::text() const {
 }
 
 void LabeledField::setLabel(const QString& label) {
-    m_label->setText(label);
+    m_labelText = label;
+    m_label->setText(LiteralText::onButton(label));
     editor()->setAccessibleName(label);
 }
 
 QString LabeledField::label() const {
-    return m_label->text();
+    return m_labelText;
 }
 
 void LabeledField::setText(const QString& text) {

@@ -58,6 +58,7 @@ private:
     // Cuts a notes box to its greatest length; true when it cut.
     bool capBoxText();
 
+    QString m_labelText;
     PlainLabel* m_label;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_box = nullptr;

@@ -1,5 +1,6 @@
 #include "presentation/widgets/MessageBar.h"
 
+#include "presentation/widgets/LiteralText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ MessageBar::MessageBar(QWidget* parent)
 void MessageBar::setMessage(const QString& text, const QString& actionLabel) {
     m_text->setText(text);
     setAccessibleName(text);
-    m_action->setText(actionLabel);
+    m_action->setText(LiteralText::onButton(actionLabel));
     m_action->setAccessibleName(actionLabel);
     m_action->setVisible(!actionLabel.isEmpty());
 }

@@ -101,6 +101,10 @@ void MessageBars::clear() {
     hideCurrent();
 }
 
+bool MessageBars::hidesByItself() const {
+    return m_timer->isActive();
+}
+
 QString MessageBars::currentText() const {
     return m_showing ? m_bar->text() : QString();
 }

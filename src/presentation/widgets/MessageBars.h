@@ -45,6 +45,9 @@ public:
     void clear();
 
     [[nodiscard]] QString currentText() const;
+    // Whether the bar shown goes by itself when its duration is over; a bar with an action stays until
+    // it is used or hidden.
+    [[nodiscard]] bool hidesByItself() const;
     [[nodiscard]] int queuedCount() const { return static_cast<int>(m_queue.size()); }
 
     // Places the bar at the bottom of the host and above its other children.

@@ -211,6 +211,11 @@ bool RouteLayer::focusNextPrevChild(bool next) {
             break;
         if (isAncestorOf(w) && takesTabFocus(w)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            // Scrolled into view, also when it lies in another scroll area than the control before.
+            for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget()) {
+                if (auto* scroll = qobject_cast<QScrollArea*>(p))
+                    scroll->ensureWidgetVisible(w);
+            }
             return true;
         }
     }

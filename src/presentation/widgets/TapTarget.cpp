@@ -1,6 +1,7 @@
 #include "presentation/widgets/TapTarget.h"
 
 #include "presentation/widgets/PlainTip.h"
+#include "theme/FocusRing.h"
 
 #include <QGridLayout>
 #include <QPainter>
@@ -60,6 +61,9 @@ QSize TapTarget::minimumSizeHint() const {
 
 void TapTarget::setHighlightRadius(qreal radius) {
     m_highlightRadius = radius;
+    // The focus ring goes round the child, which covers this box.
+    if (m_child)
+        FocusRing::setShape(this, radius, m_child);
     update();
 }
 
@@ -67,10 +71,10 @@ void TapTarget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool hover = underMouse() && isEnabled();
-    if (hover || isDown() || hasFocus()) {
+    if (hover || isDown()) {
         QColor fill = palette().color(QPalette::WindowText);
         fill.setAlphaF(isDown() ? 0.10f : 0.05f);
-        p.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 1.5) : Qt::NoPen);
+        p.setPen(Qt::NoPen);
         p.setBrush(fill);
         if (m_highlightRadius >= 0 && m_child) {
             const QRectF shape = QRectF(m_child->geometry()).adjusted(0.75, 0.75, -0.75, -0.75);

@@ -3,6 +3,7 @@
 #include "data/db/SqliteError.h"
 #include "data/db/SqliteTransaction.h"
 #include "support/AwaitTask.h"
+#include "support/DatabaseFiles.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -181,27 +182,37 @@ PreviousOpening previousReleaseOpening(SqliteConnection& conn) {
     return version == 0 ? PreviousOpening::Created : PreviousOpening::Opened;
 }
 
-TEST_F(DatabaseHelperTest, AFileOfThePreviousReleaseGetsTheMovementIndexesAndStaysItsOwn) {
+TEST_F(DatabaseHelperTest, AFileOfThePreviousReleaseIsOnlyReadUntilItsIndexesAreAddedAndStaysItsOwn) {
+    const QString path = m_dir.filePath("old.db");
     {
         // A file as the previous release left it: the schema without the movement indexes.
-        SqliteConnection conn(m_dir.filePath("old.db"));
+        SqliteConnection conn(path);
         Schema::prepare(conn);
         for (std::string_view index : Schema::openingIndexNames())
             conn.exec("DROP INDEX " + std::string(index));
         fill(conn);
         EXPECT_EQ(objectsOf(conn).size(), 12u);
     }
-    {
-        // One of the names taken by a table: the opening fails and creates none of the indexes.
-        SqliteConnection conn(m_dir.filePath("old.db"));
-        conn.exec("CREATE TABLE " + std::string(Schema::openingIndexNames().back()) + " (x)");
-        EXPECT_THROW(Schema::prepare(conn), SqliteError);
+    const QByteArray before = testsupport::fileBytes(path);
+    DatabaseHelper helper(path);
+    // Refused by the check of the file as found: left as it was, and the next opening tries again.
+    EXPECT_THROW(
+        testsupport::awaitTask(helper.open([](SqliteConnection&) { throw std::runtime_error("refused"); })),
+        std::runtime_error);
+    // Opened: read, not written.
+    EXPECT_EQ(onDb(helper, [](SqliteConnection& conn) { return objectsOf(conn).size(); }), 12u);
+    EXPECT_EQ(testsupport::fileBytes(path), before);
+
+    onDb(helper, [](SqliteConnection& conn) {
+        // One of the names taken by a table: adding the indexes fails and adds none of them.
+        const std::string inTheWay(Schema::openingIndexNames().back());
+        conn.exec("CREATE TABLE " + inTheWay + " (x)");
+        EXPECT_THROW(Schema::addOpeningIndexes(conn), SqliteError);
         EXPECT_FALSE(conn.inTransaction());
         EXPECT_EQ(objectsOf(conn).size(), 13u);
-        conn.exec("DROP TABLE " + std::string(Schema::openingIndexNames().back()));
-    }
-    DatabaseHelper helper(m_dir.filePath("old.db"));
-    onDb(helper, [](SqliteConnection& conn) {
+        conn.exec("DROP TABLE " + inTheWay);
+
+        Schema::addOpeningIndexes(conn);
         std::vector<std::string> indexes;
         for (std::string_view index : Schema::openingIndexNames())
             indexes.push_back("index " + std::string(index));

@@ -165,8 +165,15 @@ TEST_F(DetailPagesTest, BatchPageStepsAndHistory) {
 
     // Minus at 0 records nothing.
     MedicineDetailScreen* zero = openBatchPage(QStringLiteral("z"));
+    const auto movementsOfZ = [this] {
+        return m_db.run([](SqliteConnection& conn) {
+            return std::get<qint64>(conn.scalar("SELECT COUNT(*) FROM inv_movements WHERE batch_id = 'z'"));
+        });
+    };
+    const qint64 before = movementsOfZ();
     formtest::clickThroughWindow(find<QPushButton>(QStringLiteral("minusButton")));
-    QTest::qWait(100);
+    // A movement would be written by a job sent at the click, so before this read.
+    EXPECT_EQ(movementsOfZ(), before);
     ASSERT_TRUE(waitFor([zero] { return !zero->history()->isFetching(); }));
     EXPECT_EQ(m_stock->findById(QStringLiteral("z"))->quantity, 0);
     EXPECT_TRUE(zero->history()->rowTexts().isEmpty());

@@ -5,7 +5,9 @@
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/MessageBars.h"
+#include "services/ApiClient.h"
 #include "support/QtPrinters.h"
+#include "support/TestSupport.h"
 #include "support/Waiting.h"
 
 #include <QComboBox>
@@ -130,7 +132,9 @@ TEST_F(CatalogFormTest, SuggestionsAskOnceAfterThePauseForTheLastText) {
     answerSearches({entry("Dolo 650"), entry("Dolonex", "Pfizer")});
     open();
     type("field_name", QStringLiteral("D"));
-    QTest::qWait(400);
+    // One letter starts no pause, so no question can follow.
+    EXPECT_FALSE(suggest()->isPausing());
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_TRUE(queries().empty());
 
     // No event is processed between the two keys, so the pause cannot end between them however slow
@@ -236,7 +240,7 @@ TEST_F(CatalogFormTest, AnAnswerAfterTheFormClosedIsDropped) {
     type("field_name", QStringLiteral("Dol"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !queries().empty(); }, testsupport::kEventWaitMs));
     m_win->nav->popUntilFirst();
-    QTest::qWait(500);
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     EXPECT_FALSE(formOpen());
     EXPECT_EQ(m_win->window->findChild<QFrame*>(QStringLiteral("nameSuggestions")), nullptr);
 }
@@ -296,7 +300,7 @@ TEST_F(CatalogFormTest, UnknownBarcodesAndOtherModesShowNothing) {
     open();
     submitBarcode(QStringLiteral("000"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !queries().empty(); }, testsupport::kEventWaitMs));
-    QTest::qWait(100);
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     EXPECT_EQ(barText(), QString());
     EXPECT_EQ(text("field_name"), QString());
     m_win->nav->popUntilFirst();
@@ -305,7 +309,8 @@ TEST_F(CatalogFormTest, UnknownBarcodesAndOtherModesShowNothing) {
     m_server.clearRequests();
     open({.medicine = loaded(QStringLiteral("b1"))});
     submitBarcode(QStringLiteral("8901"));
-    QTest::qWait(100);
+    // A look-up would have been sent at once.
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_EQ(dialogTitle(), QString());
     EXPECT_TRUE(queries().empty());
 }

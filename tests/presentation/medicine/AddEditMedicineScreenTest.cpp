@@ -8,6 +8,7 @@
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
@@ -382,8 +383,7 @@ TEST_F(MedicineFormFixture, DeletingOffersUndo) {
     EXPECT_EQ(barText(), "Deleted Dolo 650");
     EXPECT_TRUE(m_stock->products().isEmpty());
     // The bar stays past the four seconds of a plain message, until it is used.
-    QTest::qWait(4300);
-    EXPECT_EQ(barText(), "Deleted Dolo 650");
+    EXPECT_FALSE(m_win->nav->messages()->hidesByItself());
 
     auto* undo = m_win->window->findChild<QPushButton*>(QStringLiteral("messageBarAction"));
     ASSERT_NE(undo, nullptr);
@@ -407,8 +407,10 @@ TEST_F(MedicineFormFixture, ScanInvoiceReplacesTheForm) {
 }
 
 // Scrolling the edit form over Unit, a number field or the expiry leaves them as they were (Unit once went
-// from Tablets to Strips this way and converted the stock); a focused drop-down takes the turn.
-TEST_F(MedicineFormFixture, TheWheelScrollsTheFormOverItsFieldsAndChangesOnlyAFocusedOne) {
+// from Tablets to Strips this way and converted the stock). A GST rate just chosen keeps the focus, and
+// the wheel that scrolls on to "Save changes" left it changed too (5% became 18%): a closed drop-down
+// never takes the wheel, focused or not.
+TEST_F(MedicineFormFixture, TheWheelScrollsTheFormOverItsFieldsAndChangesNone) {
     store({batch(QStringLiteral("b1"), QStringLiteral("B1"), 25)});
     m_win = std::make_unique<formtest::FormWindow>(1000, 560);
     open({.medicine = loaded(QStringLiteral("b1"))});
@@ -429,11 +431,17 @@ TEST_F(MedicineFormFixture, TheWheelScrollsTheFormOverItsFieldsAndChangesOnlyAFo
     EXPECT_EQ(text("field_packs"), QStringLiteral("2"));
     EXPECT_EQ(barText(), QString()) << "nothing was converted";
 
-    unit->setFocus();
-    area->ensureWidgetVisible(unit);
-    QApplication::processEvents();
-    const int at = area->verticalScrollBar()->value();
-    testsupport::wheelThroughWindow(unit, -1);
-    EXPECT_NE(unit->currentText(), QStringLiteral("Tablets"));
-    EXPECT_EQ(area->verticalScrollBar()->value(), at);
+    // 5% chosen with the mouse from the open list: the box keeps the focus.
+    QComboBox* gst = choice("choice_gst");
+    click(gst);
+    ASSERT_TRUE(gst->view()->isVisible());
+    const QModelIndex fivePercent = gst->model()->index(gst->findText(QStringLiteral("5%")), 0);
+    testsupport::clickThroughWindow(gst->view()->viewport(), Qt::LeftButton,
+                                    gst->view()->visualRect(fivePercent).center());
+    ASSERT_TRUE(QTest::qWaitFor([gst] { return !gst->view()->isVisible(); }, testsupport::kEventWaitMs));
+    ASSERT_EQ(gst->currentText(), QStringLiteral("5%"));
+    ASSERT_TRUE(gst->hasFocus());
+    EXPECT_NE(testsupport::wheelOverField(gst, area), 0) << "the form scrolled";
+    EXPECT_EQ(gst->currentText(), QStringLiteral("5%"));
+    EXPECT_TRUE(gst->hasFocus());
 }

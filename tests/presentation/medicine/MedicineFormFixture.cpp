@@ -7,12 +7,14 @@
 #include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MessageBars.h"
+#include "support/DialogAnswers.h"
 #include "support/Waiting.h"
 #include "theme/AppTheme.h"
 
 #include <QComboBox>
 #include <QCoro/QCoroTask>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -136,10 +138,10 @@ void MedicineFormFixture::click(QWidget* w) {
 }
 
 void MedicineFormFixture::save() {
+    // The click starts the save at once (the button is disabled while it runs). It waits on the database
+    // worker and ends with the form closed, the form back for more (the save button enabled again) or a
+    // question in a dialog over it.
     click("saveButton");
-    // The save waits on the database worker; it ends with the form closed, the form back for more
-    // (the save button enabled again) or a question in a dialog over it.
-    QTest::qWait(50);
     (void)QTest::qWaitFor(
         [this] {
             return !m_form || m_form->findChild<QPushButton*>("saveButton")->isEnabled() ||
@@ -160,13 +162,12 @@ QString MedicineFormFixture::dialogTitle() const {
 }
 
 void MedicineFormFixture::answer(const QString& button) {
-    QWidget* top = m_win->nav->topPage();
+    QPointer<QWidget> top = m_win->nav->topPage();
     ASSERT_NE(top, nullptr);
     for (QPushButton* b : top->findChildren<QPushButton*>()) {
         if (b->text() == button) {
             formtest::clickThroughWindow(b);
-            QTest::qWait(50);
-            QApplication::processEvents();
+            ASSERT_TRUE(testsupport::waitForAnswer([&] { return !top || m_win->nav->topPage() != top; }));
             return;
         }
     }

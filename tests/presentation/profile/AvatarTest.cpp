@@ -102,7 +102,7 @@ TEST_F(AvatarTest, InitialsStayWhenThePictureCannotBeLoaded) {
         ProfileScreen* screen = showScreen(800);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server.requestsTo("GET", "/files/me.png").empty(); },
                                     testsupport::kEventWaitMs));
-        QTest::qWait(200);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isPhotoLoading(); }, testsupport::kEventWaitMs));
         EXPECT_FALSE(screen->header()->avatar()->showsPhoto());
         EXPECT_EQ(screen->header()->avatar()->initials(), QStringLiteral("AR"));
     }
@@ -111,7 +111,8 @@ TEST_F(AvatarTest, InitialsStayWhenThePictureCannotBeLoaded) {
 TEST_F(AvatarTest, PlainHttpPicturesOfOtherHostsAreNeverFetched) {
     signIn("Asha Rao", "asha@shop.in", "http://192.0.2.10/me.png");
     ProfileScreen* screen = showScreen(800);
-    QTest::qWait(100);
+    // Refused before anything was sent: no picture is on its way.
+    EXPECT_FALSE(screen->isPhotoLoading());
     EXPECT_FALSE(screen->header()->avatar()->showsPhoto());
 }
 
@@ -166,9 +167,12 @@ TEST_F(AvatarTest, PhotoFailures) {
     m_images->fail = false;
     m_images->answer.reset();
     m_nav->messages()->clear();
+    const int picks = m_images->calls;
     click(screen->header()->avatar());
     click(onTop<TapTarget>("choosePhoto"));
-    QTest::qWait(50);
+    // The picker answers at once: once asked, the screen has done all it does with no picture.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_images->calls == picks + 1; }, testsupport::kEventWaitMs));
+    EXPECT_FALSE(screen->avatarBusy());
     EXPECT_EQ(barText(), QString());
     EXPECT_TRUE(m_server.requestsTo("POST", "/auth/avatar").empty());
     // The server refuses the removal: its sentence is shown.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,23 @@ TEST(DesktopFilePickerTest, StartsInTheDocumentsFolderThenWhereTheUserLastChose)
     ASSERT_TRUE(QDir(bills).removeRecursively());
     EXPECT_EQ(picker.startFolder(), documents);
     EXPECT_EQ(DesktopFilePicker(home.filePath(QStringLiteral("None"))).startFolder(), QDir::homePath());
+}
+
+// A title that names something from outside (here a party, through the share sheet's "Save a copy of")
+// shows the name as it is: Qt reads "[*]" in a window's title as the unsaved-changes mark.
+TEST(DesktopFilePickerTest, TheTitleShowsANameAsItIs) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    DesktopFilePicker picker(home.path());
+    const QString title = QStringLiteral("Save a copy of Statement of account - Shree [*] Pharma");
+    QCoro::Task<std::optional<QString>> saving =
+        picker.saveFile(nullptr, title, QStringLiteral("Ledger.pdf"), {FileTypeGroup::pdf()});
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->title(), title);
+    dialog->reject();
+    EXPECT_EQ(testsupport::awaitTask(std::move(saving)), std::nullopt);
 }
 
 TEST(FileTypeGroupTest, NameFilter) {

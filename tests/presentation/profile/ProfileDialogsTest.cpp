@@ -11,9 +11,11 @@
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/TapTarget.h"
+#include "services/ApiClient.h"
 #include "services/AuthService.h"
 #include "services/SettingsService.h"
 
+#include "support/DialogAnswers.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
@@ -201,7 +203,9 @@ TEST_F(ProfileDialogsTest, FeedbackCancelledOpensNothing) {
     clickRow("feedback");
     ASSERT_NE(onTop<FeedbackDialog>("feedbackDialog"), nullptr);
     QTest::keyClick(m_nav, Qt::Key_Escape);
-    QTest::qWait(50);
+    ASSERT_TRUE(
+        testsupport::waitForAnswer([&] { return onTop<FeedbackDialog>("feedbackDialog") == nullptr; }));
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_TRUE(m_links->opened.isEmpty());
     EXPECT_TRUE(m_server.requestsTo("GET", "/config").empty());
 }
@@ -279,8 +283,9 @@ TEST_F(ProfileDialogsTest, LogOutReturnsToTheLoginPage) {
         if (b->text() == "Cancel")
             cancel = b;
     click(cancel);
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::waitForAnswer([&] { return onTop<QWidget>("confirmDialog") == nullptr; }));
     EXPECT_TRUE(m_auth->isLoggedIn());
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
 
     click(m_screen->findChild<QPushButton*>("logoutButton"));
     confirm = onTop<QWidget>("confirmDialog");

@@ -114,7 +114,8 @@ TEST_F(StockDataTest, ExportHandsTheCsvToTheShareSheetOnceAtATime) {
     clickRow("exportCsv");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_share->shared.isEmpty(); }, testsupport::kEventWaitMs));
     clickRow("exportCsv");
-    QTest::qWait(50);
+    // A second export would read the stock first and hand its file over as the read ends.
+    m_db.drain();
     EXPECT_EQ(m_share->shared.size(), 1);
     EXPECT_TRUE(m_screen->stockData()->isExporting());
     m_share->hold->complete({});

@@ -3,12 +3,14 @@
 #include "presentation/screens/auth/BusyButton.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
+#include "services/ApiClient.h"
 #include "services/AuthService.h"
 #include "theme/AppTheme.h"
 
 #include "support/AwaitTask.h"
 #include "support/FakeServer.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/TestSupport.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
@@ -54,7 +56,7 @@ protected:
             const auto buttons = window->findChildren<BusyButton*>();
             return std::none_of(buttons.begin(), buttons.end(), [](BusyButton* b) { return b->isBusy(); });
         });
-        QTest::qWait(20);
+        EXPECT_TRUE(testsupport::answerOpenRequests());
         window.reset();
         // Let pages closed by the test finish their deferred deletion.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -56,7 +56,8 @@ TEST_F(ForgotPasswordScreenTest, FirstStageAsksOnlyForTheEmail) {
     EXPECT_FALSE(resend()->isVisible());
     click(submit());
     EXPECT_EQ(email()->errorText(), QStringLiteral("Enter your email"));
-    QTest::qWait(50);
+    // A request would have been sent at once.
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_EQ(requestCount("POST", "/auth/forgot-password"), 0u);
 }
 
@@ -98,7 +99,7 @@ TEST_F(ForgotPasswordScreenTest, CodeFieldTakesSixDigitsOnly) {
     click(submit());
     EXPECT_EQ(code()->errorText(), QStringLiteral("Enter the 6-digit code"));
     EXPECT_EQ(password()->errorText(), QStringLiteral("At least 8 characters"));
-    QTest::qWait(50);
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_EQ(requestCount("POST", "/auth/reset-password"), 0u);
 }
 
@@ -120,8 +121,8 @@ TEST_F(ForgotPasswordScreenTest, EnterInTheNewPasswordDoesNotSubmit) {
     type(code()->lineEdit(), QStringLiteral("123456"));
     type(password()->lineEdit(), QStringLiteral("newsecret"));
     QTest::keyClick(password()->lineEdit(), Qt::Key_Return);
-    QTest::qWait(50);
     EXPECT_FALSE(submit()->isBusy());
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_EQ(requestCount("POST", "/auth/reset-password"), 0u);
 }
 
@@ -170,6 +171,6 @@ TEST_F(ForgotPasswordScreenTest, AnAnswerAfterThePageClosedIsDropped) {
     click(submit());
     click(find<QPushButton>("backToLogin"));
     EXPECT_EQ(nav->depth(), 1);
-    QTest::qWait(400);
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     EXPECT_EQ(barText(), QString());
 }

@@ -64,13 +64,14 @@ TEST_F(LoginScreenTest, ValidatesOnSubmitOnlyAndSendsNothingWhenRejected) {
         EXPECT_EQ(email()->errorText(), c.emailError);
         EXPECT_EQ(password()->errorText(), c.passwordError);
         EXPECT_FALSE(submit()->isBusy());
+        // A request would have been sent at once.
+        EXPECT_EQ(ApiClient::openExchanges(), 0);
         // Clear the messages for the next case.
         email()->setText(QStringLiteral("asha@shop.in"));
         password()->setText(QStringLiteral("x"));
         email()->validate();
         password()->validate();
     }
-    QTest::qWait(50);
     EXPECT_EQ(requestCount("POST", "/auth/login"), 0u);
 }
 
@@ -104,7 +105,7 @@ TEST_F(LoginScreenTest, SendsTrimmedEmailAndExactPasswordAndShowsTheFailureAfter
     EXPECT_EQ(submit()->text(), QString());
     // The answer comes at once; the ring stays for its least time all the same.
     ASSERT_TRUE(waitUntil([&] { return requestCount("POST", "/auth/login") == 1u; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     ASSERT_EQ(timers.count(), 1u);
     EXPECT_EQ(timers.at(0).interval(), std::chrono::milliseconds(LoginScreen::kMinBusyMs));
     EXPECT_TRUE(timers.at(0).isSingleShot());
@@ -142,7 +143,8 @@ TEST_F(LoginScreenTest, TwoQuickPressesAndEnterDuringTheRequestSendOneRequest) {
     click(submit());
     QTest::keyClick(password()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !submit()->isBusy(); }));
-    QTest::qWait(50);
+    // A second request would have been sent with its press; every one sent has its answer now.
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     EXPECT_EQ(requestCount("POST", "/auth/login"), 1u);
 }
 

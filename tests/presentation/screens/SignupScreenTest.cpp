@@ -59,8 +59,9 @@ TEST_F(SignupScreenTest, ValidatesNameEmailAndPassword) {
         EXPECT_EQ(password()->errorText(), c.passwordError);
         EXPECT_EQ(phone()->errorText(), QString());
         EXPECT_FALSE(submit()->isBusy());
+        // A request would have been sent at once.
+        EXPECT_EQ(ApiClient::openExchanges(), 0);
     }
-    QTest::qWait(50);
     EXPECT_EQ(requestCount("POST", "/auth/register"), 0u);
 }
 

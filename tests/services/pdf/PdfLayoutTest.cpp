@@ -293,4 +293,62 @@ TEST(PdfLayoutTest, CentredCellsSitInTheMiddleOfTheirRowAndTheFooterCountsPages)
     EXPECT_EQ(PdfPageFooter::pageOf(2, 15), QStringLiteral("Page 2 of 15"));
 }
 
+// The page contents of a PDF: its streams that draw text, inflated (Qt's writer compresses them).
+QList<QByteArray> pageContents(const QByteArray& pdf) {
+    QList<QByteArray> contents;
+    static const QByteArray kStart = "stream\n";
+    static const QByteArray kEnd = "\nendstream";
+    for (qsizetype at = pdf.indexOf(kStart); at >= 0; at = pdf.indexOf(kStart, at)) {
+        const QByteArray dictionary = pdf.mid(pdf.lastIndexOf("obj", at), at - pdf.lastIndexOf("obj", at));
+        at += kStart.size();
+        const qsizetype end = pdf.indexOf(kEnd, at);
+        if (end < 0)
+            break;
+        if (dictionary.contains("/FlateDecode") && !dictionary.contains("/Subtype")) {
+            const QByteArray zipped = pdf.mid(at, end - at);
+            // qUncompress wants the size first; a guess it outgrows is enough.
+            const quint32 guess = quint32(zipped.size()) * 8;
+            const char size[4] = {char(guess >> 24), char(guess >> 16), char(guess >> 8), char(guess)};
+            const QByteArray inflated = qUncompress(QByteArray(size, 4) + zipped);
+            if (inflated.contains(" Tj"))
+                contents.append(inflated);
+        }
+        at = end + kEnd.size();
+    }
+    return contents;
+}
+
+// Text goes into a PDF in 64ths of a point, at whole positions: the writer writes each glyph's step from
+// the one before with nine decimals unless it is whole, so a page of text is shorter and compresses
+// faster. Every step is whole, and each face is set at 64 times its size (scaled back by the matrix).
+TEST(PdfLayoutTest, TextIsPlacedAtWholeSixtyFourthsOfAPoint) {
+    PdfPageTemplate page;
+    // Margins and a size that put the text at no whole point.
+    page.margins = QMarginsF(28.3, 28.7, 28, 28);
+    const PdfTextStyle small{7.5, Qt::black, false, 0};
+    const QString line = QStringLiteral("Paracetamol 650 mg Tablet");
+    const QString price = QStringLiteral("\u20B91,234.50 incl. GST");
+    auto content = std::make_unique<PdfColumn>();
+    content->add(text(line)).add(std::make_unique<PdfText>(price, small.withBold()));
+    const QList<QByteArray> contents =
+        pageContents(PdfLayout::layout(fonts(), page, std::move(content))->toPdf({}));
+    ASSERT_EQ(contents.size(), 1);
+    const QString drawn = QString::fromLatin1(contents.at(0));
+
+    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+    static const QRegularExpression stepOp(QStringLiteral("(\\S+) (\\S+) Td"));
+    int steps = 0;
+    for (const QRegularExpressionMatch& m : stepOp.globalMatch(drawn)) {
+        ++steps;
+        EXPECT_TRUE(whole.match(m.captured(1)).hasMatch() && whole.match(m.captured(2)).hasMatch())
+            << m.captured(0).toStdString();
+    }
+    EXPECT_EQ(steps, QString(line + price).remove(QLatin1Char(' ')).size()) << "a step for each glyph drawn";
+    static const QRegularExpression sizeOp(QStringLiteral("/F[0-9]+ (\\S+) Tf"));
+    QSet<QString> sizes;
+    for (const QRegularExpressionMatch& m : sizeOp.globalMatch(drawn))
+        sizes.insert(m.captured(1));
+    EXPECT_EQ(sizes, (QSet<QString>{QString::number(9 * 64), QString::number(7.5 * 64)}));
+}
+
 } // namespace

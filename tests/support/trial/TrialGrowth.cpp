@@ -28,8 +28,12 @@ void growTrialStock(Account& account, int batches, const QDateTime& now) {
         const int round = p / int(medicines.size());
         const std::string maker = kGrowthMakers[size_t(round) % std::size(kGrowthMakers)];
         std::string name = medicine["name"].get<std::string>() + " (" + maker + ")";
-        if (round >= int(std::size(kGrowthMakers)))
-            name += " " + std::to_string(round / int(std::size(kGrowthMakers)) + 1);
+        if (round >= int(std::size(kGrowthMakers))) {
+            // Appended in two steps: g++ 12 at -O2 takes " " + a temporary string for overlapping
+            // copies (-Wrestrict, GCC bug 105329).
+            name += ' ';
+            name += std::to_string(round / int(std::size(kGrowthMakers)) + 1);
+        }
         const TrialProduct fields{name,
                                   maker,
                                   kGrowthCategories[size_t(p) % std::size(kGrowthCategories)],

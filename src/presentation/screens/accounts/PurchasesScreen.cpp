@@ -8,6 +8,7 @@
 #include "presentation/screens/accounts/AccountsPill.h"
 #include "presentation/screens/accounts/PurchaseRowDelegate.h"
 #include "presentation/screens/accounts/PurchasesListModel.h"
+#include "presentation/screens/billing/LaterPageNotice.h"
 #include "presentation/screens/invoices/InvoiceScanRequest.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
@@ -133,6 +134,8 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     });
     connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PurchasesScreen::maybeLoadMore);
 
+    // A later page that failed says so under the rows, with "Try again" for that page.
+    m_moreFailed = new LaterPageNotice(AccountsOfflineNotice::look(), [this] { loadMore(); });
     // Keeps its place while hidden: a list that grew as it hid would move its end and scroll.
     m_footer = new ThinProgress(QStringLiteral("purchasesLoading"), true);
 
@@ -144,6 +147,7 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     listColumn->addWidget(m_stat);
     listColumn->addWidget(m_empty, 1);
     listColumn->addWidget(m_view, 1);
+    listColumn->addWidget(m_moreFailed);
     listColumn->addWidget(m_footer);
     m_body = new QStackedWidget;
     m_body->addWidget(m_listPage);
@@ -241,6 +245,7 @@ QCoro::Task<> PurchasesScreen::load(int page) {
     const QPointer<PurchasesScreen> self(this);
     const int request = ++m_requests;
     m_loading = true;
+    m_moreFailed->hide();
     showState();
     const std::optional<QDate> from = firstDay(m_range, m_clock.today());
     QString search = m_search->text();
@@ -254,7 +259,9 @@ QCoro::Task<> PurchasesScreen::load(int page) {
             m_model->replace({});
             m_page.reset();
         } else {
+            // The rows stay; the paging waits for "Try again" or the next scroll.
             m_retryHeld = true;
+            m_moreFailed->showFailure(answer.status == 0, answer.message);
         }
     } else {
         m_failure.reset();
@@ -280,6 +287,11 @@ void PurchasesScreen::maybeLoadMore() {
         return;
     const QScrollBar* bar = m_view->verticalScrollBar();
     if (std::max(0, bar->maximum() - bar->value()) < kLoadMoreDistance)
+        spawn(this, load(int(m_page->page) + 1));
+}
+
+void PurchasesScreen::loadMore() {
+    if (m_page && m_page->page < m_page->lastPage && !m_loading)
         spawn(this, load(int(m_page->page) + 1));
 }
 

@@ -16,6 +16,7 @@
 class AccountingApi;
 class AccountsPill;
 class AuthService;
+class LaterPageNotice;
 class Clock;
 class PrimaryButton;
 class PurchasesListModel;
@@ -28,8 +29,8 @@ class StatCard;
 
 // The shop's supplier purchases as the server keeps them: from the first day of a range on, searched
 // by supplier or invoice number, headed by the range's total and bill count, fetched page by page as
-// the list nears its end (a page that failed, on the next scroll). A row opens the purchase; "Add
-// supplier bill" types one in or scans it.
+// the list nears its end. A later page that failed says so under the rows, with "Try again"; the next
+// scroll asks for it again too. A row opens the purchase; "Add supplier bill" types one in or scans it.
 // Every change of range or search, Refresh (F5), "Try again" and every return from a sub-page reads
 // page 1 again. Only the newest request's answer counts.
 class PurchasesScreen : public QWidget {
@@ -53,6 +54,8 @@ public:
 
     [[nodiscard]] Range range() const { return m_range; }
     [[nodiscard]] bool isLoading() const { return m_loading; }
+    // How many list requests were started, answered or not.
+    [[nodiscard]] int requestCount() const { return m_requests; }
     [[nodiscard]] const std::optional<ApiPage<PurchaseSummary>>& lastPage() const { return m_page; }
     [[nodiscard]] PurchasesListModel& model() const { return *m_model; }
     [[nodiscard]] QListView* view() const { return m_view; }
@@ -63,6 +66,8 @@ public:
     void refresh();
     void setRange(Range range);
     void maybeLoadMore();
+    // Asks for the page after the last one received ("Try again" of a later page that failed).
+    void loadMore();
     QCoro::Task<> openPurchase(int row);
     QCoro::Task<> addBill();
 
@@ -96,6 +101,7 @@ private:
     QWidget* m_listPage;
     QWidget* m_empty;
     QListView* m_view;
+    LaterPageNotice* m_moreFailed;
     QProgressBar* m_footer;
     QPointer<QWidget> m_notice;
     PrimaryButton* m_add;

@@ -26,7 +26,7 @@ ActionTile::ActionTile(Glyph icon, const QString& label, const QString& spokenLa
     setText(label);
     setAccessibleName(spokenLabel.isEmpty() ? label : spokenLabel);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFont(AppTheme::bodyFont(12.5, 600));
     setEnabled(static_cast<bool>(onTap));
     if (onTap)
@@ -56,7 +56,7 @@ void ActionTile::paintEvent(QPaintEvent*) {
         fill = AppTheme::soft;
     else if (underMouse() && isEnabled())
         fill = AppTheme::background;
-    p.setPen(QPen(hasFocus() ? AppTheme::brand : AppTheme::line, 1));
+    p.setPen(QPen(AppTheme::line, 1));
     p.setBrush(fill);
     p.drawRoundedRect(square, 16, 16);
     const QColor iconColour = isEnabled() ? AppTheme::brand : AppTheme::muted.lighter(150);

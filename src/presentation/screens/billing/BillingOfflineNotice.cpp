@@ -47,6 +47,17 @@ OfflineNoticeLook OfflineNoticeLook::billing() {
     return look;
 }
 
+QString OfflineNoticeLook::title(bool offline) const {
+    return offline ? offlineTitle : QStringLiteral("Couldn't reach Quillora");
+}
+
+QString OfflineNoticeLook::text(bool offline, const std::optional<QString>& message) const {
+    if (offline)
+        return offlineText;
+    return message && !message->trimmed().isEmpty() ? *message
+                                                    : QStringLiteral("Please try again in a moment.");
+}
+
 BillingOfflineNotice::BillingOfflineNotice(std::function<void()> onRetry, bool offline,
                                            std::optional<QString> message, QWidget* parent)
     : BillingOfflineNotice(OfflineNoticeLook::billing(), std::move(onRetry), offline, std::move(message),
@@ -87,19 +98,14 @@ BillingOfflineNotice::BillingOfflineNotice(const OfflineNoticeLook& look, std::f
                      0, Qt::AlignHCenter);
     inner->addSpacing(18);
 
-    m_title = new PlainLabel(offline ? look.offlineTitle : QStringLiteral("Couldn't reach Quillora"),
-                             AppTheme::display(AppTheme::ink, 19));
+    m_title = new PlainLabel(look.title(offline), AppTheme::display(AppTheme::ink, 19));
     m_title->setObjectName(QStringLiteral("noticeTitle"));
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setWordWrap(true);
     inner->addWidget(m_title);
     inner->addSpacing(8);
 
-    const QString text = offline ? look.offlineText
-                                 : (message && !message->trimmed().isEmpty()
-                                        ? *message
-                                        : QStringLiteral("Please try again in a moment."));
-    m_text = new PlainLabel(text, AppTheme::body(AppTheme::muted, 14));
+    m_text = new PlainLabel(look.text(offline, message), AppTheme::body(AppTheme::muted, 14));
     m_text->setObjectName(QStringLiteral("noticeText"));
     m_text->setAlignment(Qt::AlignHCenter);
     m_text->setWordWrap(true);

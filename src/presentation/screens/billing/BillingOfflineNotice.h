@@ -23,6 +23,11 @@ struct OfflineNoticeLook {
 
     // "Billing needs internet".
     [[nodiscard]] static OfflineNoticeLook billing();
+
+    // The notice's words: the offline ones when no answer came, else "Couldn't reach Quillora" with the
+    // answer's sentence (a general one when it has none).
+    [[nodiscard]] QString title(bool offline) const;
+    [[nodiscard]] QString text(bool offline, const std::optional<QString>& message) const;
 };
 
 // The full-page notice in place of a billing screen's content when the server read it needs failed:

@@ -9,6 +9,7 @@
 #include "presentation/screens/billing/BillingOfflineNotice.h"
 #include "presentation/screens/billing/BillsDelegates.h"
 #include "presentation/screens/billing/BillsListModel.h"
+#include "presentation/screens/billing/LaterPageNotice.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/DateRangeDialog.h"
 #include "presentation/widgets/DeskPageHeader.h"
@@ -198,6 +199,9 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_pull = new PullToRefresh(m_view, [this] { return load(1); });
     m_pull->addSurface(m_empty);
     m_pull->addSurface(m_stats);
+    // A later page that failed says so under the rows, with "Try again" for that page.
+    m_moreFailed = new LaterPageNotice(OfflineNoticeLook::billing(), [this] { loadMore(); });
+    listColumn->addWidget(m_moreFailed);
     // Keeps its place while hidden: at the list's very end, a list that grew as the line hid would
     // move the scroll position, which asks for a page that just failed again, without end.
     m_footer = new ThinProgress(QStringLiteral("billsLoading"), true);
@@ -293,6 +297,7 @@ QCoro::Task<> BillsScreen::load(int page) {
     m_loading = true;
     if (page == 1)
         m_failure.reset();
+    m_moreFailed->hide();
     refreshChrome();
     const bool due = m_range == BillsRange::pending;
     std::optional<QDate> from;
@@ -312,6 +317,10 @@ QCoro::Task<> BillsScreen::load(int page) {
             m_failure = std::move(answer);
             m_model->clear();
             m_page.reset();
+        } else {
+            // The rows stay. Its height comes out of the list's and leaves the scroll position as it
+            // was, so its showing asks for nothing more.
+            m_moreFailed->showFailure(answer.status == 0, answer.message);
         }
     } else {
         m_failure.reset();
@@ -329,6 +338,11 @@ void BillsScreen::maybeLoadMore() {
         return;
     const QScrollBar* bar = view()->verticalScrollBar();
     if (bar->maximum() - bar->value() < kLoadMoreDistance)
+        loadMore();
+}
+
+void BillsScreen::loadMore() {
+    if (m_page && m_page->currentPage < m_page->lastPage && !m_loading)
         spawn(this, load(static_cast<int>(m_page->currentPage) + 1));
 }
 

@@ -15,6 +15,7 @@ class BillsDelegate;
 class BillsListModel;
 class DeskPageHeader;
 class DeskTable;
+class LaterPageNotice;
 class PillChoice;
 class PlainLabel;
 class PullToRefresh;
@@ -52,6 +53,10 @@ public:
 
     [[nodiscard]] BillsRange range() const { return m_range; }
     [[nodiscard]] bool isLoading() const { return m_loading; }
+    // How many list requests were started, answered or not.
+    [[nodiscard]] int requestCount() const { return m_requests; }
+    // A typed search is waiting for the typing to pause before it asks.
+    [[nodiscard]] bool searchPending() const { return m_searchTimer.isActive(); }
     [[nodiscard]] bool isDesktop() const { return m_desktop; }
     [[nodiscard]] const std::optional<BillPage>& lastPage() const { return m_page; }
     [[nodiscard]] BillsListModel& model() const { return *m_model; }
@@ -64,6 +69,8 @@ public:
     // The routines behind the controls; public for tests.
     QCoro::Task<> load(int page);
     void refresh();
+    // Asks for the page after the last one received ("Try again" of a later page that failed).
+    void loadMore();
     void setRange(BillsRange range);
     QCoro::Task<> pickDates();
     void maybeLoadMore();
@@ -115,6 +122,7 @@ private:
     DeskTable* m_table;
     QListView* m_view;
     QWidget* m_empty;
+    LaterPageNotice* m_moreFailed;
     QProgressBar* m_footer;
     PullToRefresh* m_pull;
     QPointer<QWidget> m_notice;

@@ -263,8 +263,13 @@ QCoro::Task<> NewBillScreen::created(BillCreated result) {
     const QVariant argument = QVariant::fromValue(request);
     QWidget* detail = m_services.screens->create(ScreenId::BillDetail, argument);
     const std::optional<QString> closed = co_await AdaptiveLayout::open<QString>(this, detail);
-    if (!self || closed == QStringLiteral("new-bill"))
+    if (!self)
         co_return;
+    if (closed == QStringLiteral("new-bill")) {
+        // The next bill starts with the search, whatever had the focus before the detail opened.
+        m_search->setFocus(Qt::OtherFocusReason);
+        co_return;
+    }
     m_leaving = true;
     if (Navigator* nav = Navigator::of(this))
         nav->popRoute(this);

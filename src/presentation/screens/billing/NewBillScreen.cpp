@@ -446,6 +446,26 @@ void NewBillScreen::refreshCards() {
         card->refresh(own);
     }
     m_emptyHint->setVisible(items.empty());
+    orderTabs();
+}
+
+void NewBillScreen::orderTabs() {
+    // Widgets join the focus chain as they are made: the result tiles and the cards, made after the
+    // checkout, would otherwise come last.
+    QWidget* last = m_search;
+    const auto follow = [&last](QWidget* container) {
+        for (QWidget* w : container->findChildren<QWidget*>()) {
+            if (w->focusPolicy() & Qt::TabFocus) {
+                QWidget::setTabOrder(last, w);
+                last = w;
+            }
+        }
+    };
+    follow(m_results);
+    for (int i = 0; i < m_cardsLayout->count(); ++i) {
+        if (QWidget* card = m_cardsLayout->itemAt(i)->widget())
+            follow(card);
+    }
 }
 
 void NewBillScreen::refreshCheckout() {
@@ -502,6 +522,7 @@ void NewBillScreen::refreshResults() {
     auto* card = new BillingCard(list, QMargins(0, 4, 0, 4));
     card->setObjectName(QStringLiteral("resultsCard"));
     m_resultsLayout->addWidget(card);
+    orderTabs();
 }
 
 void NewBillScreen::onSubmitted() {

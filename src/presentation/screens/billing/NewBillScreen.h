@@ -106,6 +106,8 @@ private:
     void refreshResults();
     void refreshCards();
     void refreshCheckout();
+    // Tab goes from the search through its results and the medicines on the bill, then the checkout.
+    void orderTabs();
     void clearBill();
     void tell(const QString& text);
     QCoro::Task<bool> confirmDiscard();

@@ -88,7 +88,7 @@ QSize SaleResultTile::sizeHint() const {
 }
 
 void SaleResultTile::paintEvent(QPaintEvent*) {
-    if (!(isEnabled() && (underMouse() || isDown() || hasFocus())))
+    if (!(isEnabled() && (underMouse() || isDown())))
         return;
     QPainter p(this);
     QColor fill = AppTheme::ink;

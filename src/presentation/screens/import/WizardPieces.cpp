@@ -5,6 +5,7 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -279,6 +280,7 @@ WizardChoiceTile::WizardChoiceTile(bool selected, const QString& badge, const QS
     setChecked(selected);
     setAccessibleName(subtitle.isEmpty() ? title : title + QStringLiteral(", ") + subtitle);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::setShape(this, 14);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -337,8 +339,8 @@ void WizardChoiceTile::paintEvent(QPaintEvent*) {
     p.setPen(QPen(m_selected ? AppTheme::navy : AppTheme::line, m_selected ? 2 : 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(card, 14, 14);
-    if (underMouse() || isDown() || hasFocus()) {
-        p.setPen(hasFocus() ? QPen(AppTheme::brand, 1.5) : Qt::NoPen);
+    if (underMouse() || isDown()) {
+        p.setPen(Qt::NoPen);
         p.setBrush(noticeTint(AppTheme::ink, isDown() ? 0.07 : 0.035));
         p.drawRoundedRect(card, 14, 14);
     }

@@ -1,6 +1,7 @@
 #include "presentation/screens/inventory/FilterChips.h"
 
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -55,8 +56,10 @@ FilterChips::FilterChips(QWidget* parent)
         c.button->setObjectName(objectNameOf(c.filter));
         c.button->setCheckable(true);
         c.button->setCursor(Qt::PointingHandCursor);
-        // As the kit's buttons: a click does not leave the chip focused; Tab shows the ring.
+        // As the kit's buttons: a click does not leave the chip focused; Tab shows the ring, which
+        // follows the chip's round ends.
         c.button->setFocusPolicy(Qt::TabFocus);
+        FocusRing::setShape(c.button, 18);
         c.button->setFixedHeight(36);
         c.button->setFont(AppTheme::bodyFont(13, 700));
         connect(c.button, &QPushButton::clicked, this, [this, filter = c.filter] { Q_EMIT chosen(filter); });
@@ -121,12 +124,9 @@ void FilterChips::paintChip(const Chip& c, qreal filled) {
     // The text changes at the middle: blended, it would match the background there and vanish.
     const QColor text = filled >= 0.5 ? QColor(Qt::white) : AppTheme::ink;
     const QColor border = chipBlend(AppTheme::line, c.color, filled);
-    // The focus ring follows the chip's round ends.
-    const QColor ring = c.selected ? AppTheme::accent : AppTheme::brand;
     c.button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
-                                           "border-radius: 18px; padding: 0 14px; }"
-                                           "QPushButton:focus { border: 2px solid %4; padding: 0 13px; }")
-                                .arg(background.name(), text.name(), border.name(), ring.name()));
+                                           "border-radius: 18px; padding: 0 14px; }")
+                                .arg(background.name(), text.name(), border.name()));
 }
 
 QSize FilterChips::sizeHint() const {

@@ -11,6 +11,7 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/InputFilter.h"
 #include "presentation/widgets/LabeledField.h"
+#include "presentation/widgets/LiteralText.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
@@ -350,7 +351,7 @@ void InvoiceLineEditor::refresh() {
         } else {
             m_notice->title()->setText(QStringLiteral("New medicine"));
             m_notice->setText(QStringLiteral("Added as a separate medicine."));
-            m_flip->setText(QStringLiteral("Add as a batch of ") + product);
+            m_flip->setText(LiteralText::onButton(QStringLiteral("Add as a batch of ") + product));
         }
         if (auto* icon = m_notice->findChild<QLabel*>(QStringLiteral("noticeIcon")))
             icon->setPixmap(

@@ -10,6 +10,7 @@
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/IconButton.h"
+#include "presentation/widgets/OpenPage.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SecondaryButton.h"
@@ -247,7 +248,8 @@ QCoro::Task<> SupplierBillsScreen::addBills() {
 QCoro::Task<> SupplierBillsScreen::upload(QList<PickedFile> files, bool fromFilePicker) {
     if (!m_auth.isLoggedIn() || files.isEmpty())
         co_return;
-    const QPointer<SupplierBillsScreen> self(this);
+    // Closing the screen ends the batch after the file being sent, also while Qt has yet to delete it.
+    const OpenPage open(this);
     const int count = static_cast<int>(files.size());
     m_progress = std::pair(0, count);
     m_failures.clear();
@@ -256,13 +258,13 @@ QCoro::Task<> SupplierBillsScreen::upload(QList<PickedFile> files, bool fromFile
         const QString shownName = files[i].name;
         PickedFile file = std::move(files[i]);
         PreparedUpload prepared = co_await InvoiceUpload::prepare(std::move(file), fromFilePicker);
-        if (!self)
+        if (!open)
             co_return;
         std::optional<QString> failure = prepared.error;
         if (prepared.upload) {
             const InvoiceScanResponse answer = co_await m_service.upload(
                 std::move(prepared.upload->bytes), std::move(prepared.upload->fileName));
-            if (!self)
+            if (!open)
                 co_return;
             if (!answer.scan)
                 failure = answer.message;

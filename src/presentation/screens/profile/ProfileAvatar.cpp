@@ -3,6 +3,7 @@
 #include "presentation/screens/auth/ProgressRing.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +25,7 @@ ProfileAvatar::ProfileAvatar(QWidget* parent)
     setToolTip(QStringLiteral("Change profile photo"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::setShape(this, 18);
     setFixedSize(sizeHint());
     setFont(AppTheme::display(Qt::white, 22).font);
     m_ring->move((kSide - m_ring->width()) / 2, (kSide - m_ring->height()) / 2);
@@ -80,11 +82,6 @@ void ProfileAvatar::paintEvent(QPaintEvent*) {
     if (m_busy)
         p.fillRect(square, QColor(0, 0, 0, 130));
     p.restore();
-    if (hasFocus()) {
-        p.setPen(QPen(AppTheme::accent, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(square.adjusted(1, 1, -1, -1), 17, 17);
-    }
 
     const QRectF badge(width() - kBadge, height() - kBadge, kBadge, kBadge);
     p.setPen(QPen(AppTheme::navy, 2.5));

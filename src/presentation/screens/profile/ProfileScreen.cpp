@@ -308,6 +308,8 @@ void ProfileScreen::refreshAvatar() {
     const int generation = ++m_avatarGeneration;
     if (url)
         spawn(this, loadAvatar(*url, generation));
+    else
+        m_avatarArrived = generation;
 }
 
 QCoro::Task<> ProfileScreen::loadAvatar(QString url, int generation) {
@@ -316,6 +318,7 @@ QCoro::Task<> ProfileScreen::loadAvatar(QString url, int generation) {
     const std::optional<QImage> image = co_await std::move(fetching);
     if (!self || generation != m_avatarGeneration)
         co_return;
+    m_avatarArrived = generation;
     if (image)
         m_header->avatar()->setPhoto(*image);
 }

@@ -60,6 +60,8 @@ public:
     ~ProfileScreen() override;
 
     [[nodiscard]] bool avatarBusy() const { return m_avatarBusy; }
+    // The profile picture is on its way (the initials show meanwhile).
+    [[nodiscard]] bool isPhotoLoading() const { return m_avatarArrived != m_avatarGeneration; }
     [[nodiscard]] bool isDesktopLayout() const { return m_desktop; }
     [[nodiscard]] ProfileHeader* header() const { return m_header; }
     [[nodiscard]] SettingsRow* row(const QString& id) const { return m_rows.value(id); }
@@ -102,6 +104,8 @@ private:
     bool m_laidOut = false;
     std::optional<QString> m_avatarUrl;
     int m_avatarGeneration = 0;
+    // The generation whose picture has arrived (or failed to).
+    int m_avatarArrived = 0;
 
     QScrollArea* m_scroll;
     ProfileHeader* m_header;

@@ -4,6 +4,7 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,7 @@
 
 namespace {
 
-// The highlight of a hovered, pressed or focused row: inset from the card's edge, with rounded corners.
+// The highlight of a hovered or pressed row: inset from the card's edge, with rounded corners.
 constexpr qreal kHighlightInset = 6;
 constexpr qreal kHighlightRadius = 12;
 
@@ -41,6 +42,7 @@ SettingsRow::SettingsRow(Glyph glyph, const QString& title, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::setShape(this, kHighlightRadius);
     setAccessibleName(title);
     setText(title);
     auto* layout = new QHBoxLayout(this);
@@ -146,7 +148,7 @@ QSize SettingsRow::minimumSizeHint() const {
 }
 
 void SettingsRow::paintEvent(QPaintEvent*) {
-    if (!(underMouse() || isDown() || hasFocus()))
+    if (!(underMouse() || isDown()))
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -154,7 +156,7 @@ void SettingsRow::paintEvent(QPaintEvent*) {
     overlay.setAlphaF(isDown() ? 0.06f : 0.03f);
     // Inset and rounded, so the highlight of a first or last row stays inside the card's rounded corners.
     const QRectF box = QRectF(rect()).adjusted(kHighlightInset, 1.5, -kHighlightInset, -1.5);
-    p.setPen(hasFocus() ? QPen(AppTheme::brand, 1.5) : Qt::NoPen);
+    p.setPen(Qt::NoPen);
     p.setBrush(overlay);
     p.drawRoundedRect(box, kHighlightRadius, kHighlightRadius);
 }

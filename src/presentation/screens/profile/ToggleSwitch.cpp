@@ -1,6 +1,7 @@
 #include "presentation/screens/profile/ToggleSwitch.h"
 
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QPainter>
 
@@ -9,6 +10,7 @@ ToggleSwitch::ToggleSwitch(QWidget* parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::setShape(this, 14);
     setFixedSize(sizeHint());
 }
 
@@ -23,7 +25,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     p.setOpacity(isEnabled() ? 1.0 : 0.45);
     const QRectF track = QRectF(rect()).adjusted(1, 2, -1, -2);
     const qreal radius = track.height() / 2;
-    p.setPen(hasFocus() ? QPen(AppTheme::accent, 2) : Qt::NoPen);
+    p.setPen(Qt::NoPen);
     p.setBrush(isChecked() ? AppTheme::brand : AppTheme::line);
     p.drawRoundedRect(track, radius, radius);
     const qreal knob = track.height() - 6;

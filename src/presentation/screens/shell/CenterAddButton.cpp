@@ -2,6 +2,7 @@
 
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,7 @@ CenterAddButton::CenterAddButton(std::function<void()> onTap, QWidget* parent)
     setToolTip(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::setShape(this, 18);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap)
             onTap();
@@ -33,8 +35,6 @@ void CenterAddButton::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(square.adjusted(-i + 1, i + 1, i - 1, i + 2), 18, 18);
     }
     p.setBrush(isDown() ? AppTheme::brand.darker(120) : AppTheme::brand);
-    if (hasFocus())
-        p.setPen(QPen(AppTheme::navy, 2));
     p.drawRoundedRect(square, 18, 18);
     constexpr int kIcon = 28;
     p.drawPixmap(QPointF(square.center().x() - kIcon / 2.0, square.center().y() - kIcon / 2.0),

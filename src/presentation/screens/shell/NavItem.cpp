@@ -3,6 +3,7 @@
 #include "presentation/screens/shell/NavBadge.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QPainter>
 
@@ -17,6 +18,7 @@ NavItem::NavItem(Glyph icon, const QString& label, bool selected, int badgeCount
     setChecked(selected);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::setShape(this, 12);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap)
             onTap();
@@ -56,7 +58,7 @@ void NavItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = m_selected ? AppTheme::navy : AppTheme::muted;
-    if (hasFocus() || isDown()) {
+    if (isDown()) {
         QColor fill = AppTheme::navy;
         fill.setAlphaF(isDown() ? 0.10f : 0.06f);
         p.setPen(Qt::NoPen);

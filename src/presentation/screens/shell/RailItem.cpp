@@ -3,6 +3,7 @@
 #include "presentation/screens/shell/NavBadge.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QPainter>
 
@@ -16,6 +17,7 @@ RailItem::RailItem(Glyph icon, const QString& label, bool extended, QWidget* par
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::setShape(this, 12);
     setAccessibleName(label);
     if (!extended)
         setToolTip(label);
@@ -58,7 +60,7 @@ void RailItem::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor iconColour = m_selected ? Qt::white : AppTheme::onNavyMuted;
     QColor indicator = Qt::white;
-    indicator.setAlphaF(m_selected ? 0.14f : (m_hover || hasFocus() ? 0.06f : 0.0f));
+    indicator.setAlphaF(m_selected ? 0.14f : (m_hover ? 0.06f : 0.0f));
     constexpr int kIcon = 22;
     const QString badge = badgeText();
     QPointF iconPos;

@@ -10,6 +10,7 @@
 #include "presentation/widgets/MessageBars.h"
 #include "support/AwaitTask.h"
 #include "support/PlatformFakes.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -159,7 +160,7 @@ TEST_F(GstReportsScreenTest, ALateAnswerForThePreviousMonthIsDropped) {
     ASSERT_TRUE(shown(screen));
     EXPECT_EQ((*screen->report())["month"], "2026-02");
     release.set_value();
-    QTest::qWait(150);
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     EXPECT_EQ((*screen->report())["month"], "2026-02");
     EXPECT_EQ(screen->fileBase(), QStringLiteral("GSTR-1-2026-02"));
 }

@@ -10,6 +10,7 @@
 #include "presentation/screens/accounts/PartyRows.h"
 #include "presentation/widgets/StatCard.h"
 #include "support/AwaitTask.h"
+#include "support/TestSupport.h"
 #include "support/WindowClicks.h"
 
 #include <QAbstractItemModelTester>
@@ -111,7 +112,7 @@ TEST_F(PartiesScreenTest, OneRequestPerTypingBurstAndOnlyTheLatestAnswerApplies)
     EXPECT_EQ(m_server.requestsTo("GET", "/parties").size(), 3u);
     release.set_value();
     ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     EXPECT_EQ(names(*screen), QStringList{QStringLiteral("Result for meena")})
         << "the older answer is dropped";
 

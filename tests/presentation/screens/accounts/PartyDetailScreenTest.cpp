@@ -15,9 +15,12 @@
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/RouteCompletion.h"
+#include "services/ApiClient.h"
 #include "services/accounts/AccountingPdf.h"
 #include "support/AwaitTask.h"
+#include "support/DialogAnswers.h"
 #include "support/PlatformFakes.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
@@ -237,7 +240,7 @@ TEST_F(PartyDetailScreenTest, TheLaterPillsLedgerWinsWhateverOrderTheAnswersCome
     EXPECT_EQ(screen->range(), PartyDetailScreen::Range::quarter);
     release.set_value();
     ASSERT_TRUE(waitUntil([&] { return m_server.requestsTo("GET", path()).size() == 3u; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     EXPECT_EQ(cell(*screen, 1, 0), QStringLiteral("Period from 2026-01-01")) << "the older answer is dropped";
     EXPECT_EQ(screen->ledger()->from->date(), QDate(2026, 1, 1));
 }
@@ -259,8 +262,8 @@ TEST_F(PartyDetailScreenTest, CancellingAPaymentAsksAndSendsTheReasonOnlyWhenGiv
                                                 "taken out of the account. Record it again if the "
                                                 "amount was wrong.")));
     click(QStringLiteral("keepPayment"));
-    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::waitForAnswer([&] { return dialog() == nullptr; }));
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_TRUE(m_server.requestsTo("POST", "/payments/" + paymentId.toStdString() + "/cancel").empty());
 
     // With a reason, then without one.

@@ -12,7 +12,10 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/StatusPill.h"
+#include "services/ApiClient.h"
+#include "support/DialogAnswers.h"
 #include "support/ManualTimers.h"
+#include "support/TestSupport.h"
 #include "support/WindowClicks.h"
 
 #include <QAbstractItemModelTester>
@@ -94,7 +97,8 @@ protected:
         if (m_list) {
             EXPECT_TRUE(waitUntil([this] { return !m_list->isLoading(); }));
         }
-        QTest::qWait(50);
+        // Answers still on their way (a superseded page) land before the fixture goes.
+        EXPECT_TRUE(testsupport::answerOpenRequests());
         AccountsFixture::TearDown();
     }
 
@@ -109,6 +113,14 @@ protected:
 
     [[nodiscard]] std::vector<RecordedRequest> listRequests() const {
         return m_server.requestsTo("GET", "/purchases");
+    }
+
+    // Runs what is posted: a check for more after an answer, the list laid out at its new height.
+    static void settlePosted() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
 
     bool settled(size_t requests) {
@@ -292,7 +304,7 @@ TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOne
     EXPECT_EQ(listRequests().front().queryValue("page"), std::optional<std::string>("2"));
     m_list->setRange(Range::all);
     ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 20 && !m_list->isLoading(); }));
-    QTest::qWait(400);
+    ASSERT_TRUE(testsupport::answerOpenRequests()) << "the slow page 2 has landed";
     EXPECT_EQ(m_list->model().rowCount(), 20);
     EXPECT_TRUE(m_list->model().at(0).id.startsWith(QStringLiteral("all-1-")));
 
@@ -309,14 +321,19 @@ TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOne
     scrollToEnd();
     ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 60 && !m_list->isLoading(); }));
     m_server.clearRequests();
+    const int asked = m_list->requestCount();
+    // A request is sent as the scroll's check for more runs, which scrollToEnd's turn of the loop has done.
     scrollToEnd();
-    QTest::qWait(100);
-    EXPECT_TRUE(listRequests().empty()) << "nothing past the last page";
+    EXPECT_EQ(m_list->requestCount(), asked) << "nothing past the last page";
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
+    EXPECT_TRUE(listRequests().empty());
 }
 
-// A later page that fails is asked for again on the next scroll, not at once: a server that keeps
-// failing must not receive the same request over and over while the list sits near its end.
-TEST_F(PurchasesScreenTest, AFailingLaterPageIsAskedForAgainOnlyOnTheNextScroll) {
+// A later page that fails says so under the rows, in the words of a failed first page, and "Try again"
+// asks for it once more where the list stands. By itself it is asked for again only on the next scroll:
+// a server that keeps failing must not receive the same request over and over while the list sits near
+// its end (after an answer, the check for more and the list's new height are the events that would ask).
+TEST_F(PurchasesScreenTest, AFailingLaterPageSaysSoAndIsAskedForAgainOnTryAgainOrTheNextScroll) {
     std::atomic<bool> down{false};
     m_server.on("GET", "/purchases", [&down](const RecordedRequest& r) {
         const int page = std::stoi(r.queryValue("page").value_or("1"));
@@ -326,24 +343,48 @@ TEST_F(PurchasesScreenTest, AFailingLaterPageIsAskedForAgainOnlyOnTheNextScroll)
     });
     openList();
     ASSERT_TRUE(settled(1));
+    auto* notice = m_list->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
     down = true;
     m_server.clearRequests();
     QScrollBar* bar = m_list->view()->verticalScrollBar();
     bar->setValue(bar->maximum());
     ASSERT_TRUE(settled(1));
-    QTest::qWait(300);
-    EXPECT_EQ(listRequests().size(), 1u) << "asked again with no scroll";
+    settlePosted();
+    const int asked = m_list->requestCount();
+    settlePosted();
+    EXPECT_EQ(m_list->requestCount(), asked) << "asked again with no scroll";
+    EXPECT_FALSE(m_list->isLoading());
     EXPECT_EQ(m_list->model().rowCount(), 20);
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(textsOn(notice),
+              (QStringList{QStringLiteral("Couldn't reach Quillora"), QStringLiteral("Down for upkeep")}));
+
+    testsupport::clickThroughWindow(notice->findChild<QWidget*>(QStringLiteral("tryAgainButton")));
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(listRequests().back().queryValue("page"), std::optional<std::string>("2"));
+    EXPECT_TRUE(notice->isVisible());
 
     bar->setValue(bar->maximum() - 10);
-    ASSERT_TRUE(settled(2));
-    QTest::qWait(300);
-    EXPECT_EQ(listRequests().size(), 2u);
+    ASSERT_TRUE(settled(3));
+    settlePosted();
+    EXPECT_EQ(listRequests().size(), 3u);
     EXPECT_EQ(listRequests().back().queryValue("page"), std::optional<std::string>("2"));
 
+    // No answer at all: the offline words. Then the server is back, and the rows come.
+    m_server.on("GET", "/purchases", FakeReply::json(200, Json::object()).dropped());
+    testsupport::clickThroughWindow(notice->findChild<QWidget*>(QStringLiteral("tryAgainButton")));
+    ASSERT_TRUE(settled(4));
+    EXPECT_TRUE(textsOn(notice).contains(QStringLiteral("Accounts need internet")));
     down = false;
-    bar->setValue(bar->maximum());
+    m_server.on("GET", "/purchases", [](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        return FakeReply::json(200, purchasePage("m", page, 3, 20));
+    });
+    testsupport::clickThroughWindow(notice->findChild<QWidget*>(QStringLiteral("tryAgainButton")));
     ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 40 && !m_list->isLoading(); }));
+    EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(PurchasesScreenTest, AFailedFirstPageShowsTheNoticeAndTryAgainReloads) {
@@ -428,7 +469,9 @@ TEST_F(PurchasesScreenTest, CancellingSendsOnlyTheDeviceForABlankReasonAndReload
     spawn(m_detail, m_detail->cancel());
     ASSERT_TRUE(waitUntil([this] { return topPage()->findChild<QWidget*>(QStringLiteral("keepPurchase")); }));
     click(QStringLiteral("keepPurchase"));
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::waitForAnswer(
+        [this] { return topPage()->findChild<QWidget*>(QStringLiteral("keepPurchase")) == nullptr; }));
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_TRUE(m_server.requestsTo("POST", "/purchases/" + id + "/cancel").empty());
 
     spawn(m_detail, m_detail->cancel());

@@ -8,7 +8,9 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/StatusPill.h"
 #include "services/AccountingApi.h"
+#include "services/ApiClient.h"
 #include "services/invoice/InvoiceFixtures.h"
+#include "support/DialogAnswers.h"
 #include "support/LogCapture.h"
 #include "support/PlatformFakes.h"
 #include "support/WindowClicks.h"
@@ -342,7 +344,9 @@ TEST_F(BillDetailScreenTest, ACancelThatCannotReachTheServerChangesNothing) {
     spawn(m_detail, m_detail->cancel());
     ASSERT_TRUE(waitUntil([this] { return topPage()->objectName() == QStringLiteral("cancelDialog"); }));
     testsupport::clickThroughWindow(topPage()->findChild<QPushButton*>(QStringLiteral("keepBill")));
-    QTest::qWait(100);
+    ASSERT_TRUE(testsupport::waitForAnswer(
+        [this] { return topPage()->objectName() != QStringLiteral("cancelDialog"); }));
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_TRUE(m_server.requestsTo("POST", "/bills/bill-1/cancel").empty());
     EXPECT_TRUE(barText().isEmpty());
 }

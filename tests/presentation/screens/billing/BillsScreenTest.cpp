@@ -12,6 +12,8 @@
 #include "presentation/widgets/PullToRefresh.h"
 #include "presentation/widgets/RefreshRing.h"
 #include "presentation/widgets/StatCard.h"
+#include "services/ApiClient.h"
+#include "support/TestSupport.h"
 #include "support/WindowClicks.h"
 #include "theme/AppTheme.h"
 
@@ -67,7 +69,7 @@ protected:
         // A request still on its way reads the fixture's clock when it lands.
         if (m_bills) {
             EXPECT_TRUE(settle());
-            QTest::qWait(300); // answers to superseded requests land too
+            EXPECT_TRUE(testsupport::answerOpenRequests()); // answers to superseded requests land too
         }
         NewBillFixture::TearDown();
     }
@@ -284,13 +286,16 @@ TEST_F(BillsScreenTest, ATypingBurstCostsOneRequestAndClearingAskesAtOnce) {
     ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
     ASSERT_TRUE(settle());
     m_server.clearRequests();
+    const int requestsBeforeTyping = m_bills->requestCount();
     m_bills->searchField()->setFocus();
     // The keys come in one burst with no event processed between them: a pause between keys would be
     // the wall clock's, and a loaded machine can stretch it past the search delay.
     QTest::keyClicks(m_bills->searchField(), QStringLiteral("Dolo"));
     EXPECT_EQ(listRequests().size(), 0u);
     ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
-    QTest::qWait(400);
+    // The search pause is the only thing that asks again; it is over, not started anew.
+    EXPECT_FALSE(m_bills->searchPending());
+    EXPECT_EQ(m_bills->requestCount(), 1 + requestsBeforeTyping);
     ASSERT_EQ(listRequests().size(), 1u);
     EXPECT_EQ(listRequests().front().queryValue("q"), std::optional<std::string>("Dolo"));
 
@@ -329,9 +334,11 @@ TEST_F(BillsScreenTest, PagesFollowTheScrollAndAFailedLaterPageKeepsTheRows) {
     EXPECT_TRUE(m_bills->view()->isVisible());
 }
 
-// A later page that fails is asked for again on the next scroll, not by itself: the list hiding its
-// loading line at its very end must not move the scroll position and so ask once more.
-TEST_F(BillsScreenTest, AFailingLaterPageIsAskedForAgainOnlyOnTheNextScroll) {
+// A later page that fails says so at the end of the list, in the words of a failed first page, with "Try
+// again" for that page where the list stands. By itself it is asked for again only on the next scroll:
+// the list hiding its loading line at its very end, or showing the notice, must not move the scroll
+// position and so ask once more (after an answer, the list's new height is the event that would ask).
+TEST_F(BillsScreenTest, AFailingLaterPageSaysSoAndIsAskedForAgainOnTryAgainOrTheNextScroll) {
     std::atomic<bool> down{false};
     m_server.on("GET", "/bills", [&down](const RecordedRequest& r) {
         const int page = std::stoi(r.queryValue("page").value_or("1"));
@@ -339,12 +346,21 @@ TEST_F(BillsScreenTest, AFailingLaterPageIsAskedForAgainOnlyOnTheNextScroll) {
             return FakeReply::json(500, {{"message", "Server error"}}).after(std::chrono::milliseconds(200));
         return FakeReply::json(200, pageOf("p", page, 3, 30));
     });
+    const auto settlePosted = [] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
     for (const int width : {1200, 600}) {
         SCOPED_TRACE(width);
         down = false;
         openBills(width);
         ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
         ASSERT_TRUE(settle());
+        auto* notice = m_bills->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(notice->isVisible());
         down = true;
         m_server.clearRequests();
         scrollToEnd();
@@ -352,13 +368,32 @@ TEST_F(BillsScreenTest, AFailingLaterPageIsAskedForAgainOnlyOnTheNextScroll) {
         // Still at the end while the page loads.
         scrollToEnd();
         ASSERT_TRUE(settle());
-        QTest::qWait(300);
-        EXPECT_EQ(listRequests().size(), 1u) << "asked again with no scroll";
+        settlePosted();
+        const int asked = m_bills->requestCount();
+        settlePosted();
+        EXPECT_EQ(m_bills->requestCount(), asked) << "asked again with no scroll";
+        EXPECT_FALSE(m_bills->isLoading());
         EXPECT_EQ(m_bills->model().rowCount(), 30);
-        QScrollBar* bar = m_bills->view()->verticalScrollBar();
-        bar->setValue(bar->value() - 10);
+        ASSERT_TRUE(notice->isVisible());
+        EXPECT_EQ(textsOn(notice),
+                  (QStringList{QStringLiteral("Couldn't reach Quillora"), QStringLiteral("Server error")}));
+
+        testsupport::clickThroughWindow(notice->findChild<QWidget*>(QStringLiteral("tryAgainButton")));
         ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 2; }));
         ASSERT_TRUE(settle());
+        EXPECT_EQ(listRequests().back().queryValue("page"), std::optional<std::string>("2"));
+        EXPECT_TRUE(notice->isVisible());
+
+        QScrollBar* bar = m_bills->view()->verticalScrollBar();
+        bar->setValue(bar->value() - 10);
+        ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 3; }));
+        ASSERT_TRUE(settle());
+
+        down = false;
+        testsupport::clickThroughWindow(notice->findChild<QWidget*>(QStringLiteral("tryAgainButton")));
+        ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() >= 60; }));
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(notice->isVisible());
         m_nav->popRoute(m_bills);
         QApplication::processEvents();
     }
@@ -440,7 +475,7 @@ TEST_F(BillsScreenTest, AnAnswerToAnOlderRequestIsDropped) {
     m_bills->setRange(BillsRange::yesterday);
     ASSERT_TRUE(waitUntil(
         [this] { return m_bills->model().rowCount() == 30 && m_bills->model().at(0).id.startsWith("new"); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(testsupport::answerOpenRequests()) << "the slow older page has landed";
     EXPECT_EQ(m_bills->model().rowCount(), 30);
     for (const BillSummary& row : m_bills->model().rows())
         EXPECT_TRUE(row.id.startsWith(QStringLiteral("new"))) << row.id.toStdString();
@@ -554,7 +589,9 @@ TEST_F(BillsScreenTest, TheEmptyPhoneListPullsAndTheDesktopHasARefreshAction) {
 TEST_F(BillsScreenTest, LoadsWhenTheTabBecomesActive) {
     answerPages("a", 1);
     openBills(1200, false);
-    QTest::qWait(100);
+    // An active screen asks once its first frame is out, from a call posted at its showing.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(m_bills->requestCount(), 0);
     EXPECT_EQ(listRequests().size(), 0u);
     m_bills->setProperty("active", true);
     ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));

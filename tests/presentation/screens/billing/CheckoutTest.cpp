@@ -215,6 +215,9 @@ TEST_F(CheckoutTest, ASavedBillWritesTheStockAndOpensTheDetail) {
     m_server.on("POST", "/bills",
                 FakeReply::json(201, savedBill("bill-1", 12000,
                                                {{{"batch_id", batchId().toStdString()}, {"qty_units", 3}}})));
+    // The quantity was looked at last: its card goes with the saved bill.
+    clickThroughWindow(card(0)->qtyField());
+    ASSERT_TRUE(card(0)->qtyField()->hasFocus());
     press();
     ASSERT_TRUE(waitUntil([&] { return topPage()->objectName() == "billDetailPlaceholder"; }));
     ASSERT_EQ(posts().size(), 1u);
@@ -230,6 +233,11 @@ TEST_F(CheckoutTest, ASavedBillWritesTheStockAndOpensTheDetail) {
     clickThroughWindow(topPage()->findChild<QWidget*>("newBillAgain"));
     ASSERT_TRUE(waitUntil([&] { return topPage() == m_screen; }));
     EXPECT_TRUE(m_screen->cart().isEmpty());
+    // What the chemist types next goes into the search.
+    for (const char key : {'b', 'e', 'n'})
+        QTest::keyClick(m_window->windowHandle(), key);
+    EXPECT_EQ(m_screen->searchField()->text(), QStringLiteral("ben"));
+    m_screen->searchField()->clear();
 
     addBySearch("benadryl");
     m_server.on("POST", "/bills", FakeReply::json(201, savedBill("bill-2", 12000, Json::array())));

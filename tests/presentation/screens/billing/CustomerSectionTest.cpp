@@ -12,6 +12,7 @@
 #include "state/BillCart.h"
 #include "support/WindowClicks.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -191,8 +192,9 @@ TEST_F(CustomerSectionTest, ThePickerLinksAnAccountAndRemovingItKeepsTheDetails)
 
 // Scrolling the checkout over "Place of supply" or the amount received leaves them as they were (the
 // customer's state once went from 29 - Karnataka to 01 - Jammu and Kashmir, and the tax from IGST to
-// CGST + SGST, this way); a focused drop-down takes the turn.
-TEST_F(CustomerSectionTest, TheWheelScrollsTheCheckoutOverItsFieldsAndChangesOnlyAFocusedOne) {
+// CGST + SGST, this way). A state just chosen keeps the focus, and the wheel that scrolls on to "Create
+// bill" once turned it from 29 - Karnataka into 30 - Goa: a closed drop-down never takes the wheel.
+TEST_F(CustomerSectionTest, TheWheelScrollsTheCheckoutOverItsFieldsAndChangesNone) {
     addStock("Benadryl", "J&J", 4, QDate(2027, 6, 30), 120.0, "Bottles", 1);
     open(std::nullopt, 1200, 520);
     addBySearch("benadryl");
@@ -215,11 +217,20 @@ TEST_F(CustomerSectionTest, TheWheelScrollsTheCheckoutOverItsFieldsAndChangesOnl
     EXPECT_EQ(taxLine(), QStringLiteral("Inter-state sale to 29 - Karnataka: IGST"));
     EXPECT_EQ(received->text(), QString());
 
-    place->setFocus();
+    // 29 - Karnataka chosen with the mouse from the open list: the box keeps the focus.
     area->ensureWidgetVisible(place);
-    QApplication::processEvents();
-    const int at = area->verticalScrollBar()->value();
-    testsupport::wheelThroughWindow(place, -1);
-    EXPECT_NE(place->currentText(), placeBefore);
-    EXPECT_EQ(area->verticalScrollBar()->value(), at);
+    clickThroughWindow(place);
+    ASSERT_TRUE(place->view()->isVisible());
+    const QModelIndex karnataka = place->model()->index(place->findData(QStringLiteral("29")), 0);
+    place->view()->scrollTo(karnataka);
+    clickThroughWindow(place->view()->viewport(), Qt::LeftButton,
+                       place->view()->visualRect(karnataka).center());
+    ASSERT_TRUE(waitUntil([place] { return !place->view()->isVisible(); }));
+    ASSERT_EQ(place->currentText(), QStringLiteral("29 - Karnataka"));
+    ASSERT_TRUE(place->hasFocus());
+    EXPECT_NE(testsupport::wheelOverField(place, area), 0) << "the checkout scrolled";
+    EXPECT_EQ(place->currentText(), QStringLiteral("29 - Karnataka"));
+    EXPECT_EQ(m_screen->cart().fields().chosenStateCode, std::optional<QString>(QStringLiteral("29")));
+    EXPECT_EQ(taxLine(), QStringLiteral("Inter-state sale to 29 - Karnataka: IGST"));
+    EXPECT_TRUE(place->hasFocus());
 }

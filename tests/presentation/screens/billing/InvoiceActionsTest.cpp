@@ -4,10 +4,13 @@
 #include "services/invoice/InvoiceFonts.h"
 #include "services/invoice/InvoicePdf.h"
 #include "services/pdf/PdfDocument.h"
+#include "support/AwaitTask.h"
 #include "support/PlatformFakes.h"
 #include "support/QtPrinters.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +207,31 @@ TEST(DesktopDocumentPrinterTest, PaintsEachLayoutAtItsOwnPageSize) {
         if (qEnvironmentVariableIsSet("QUILLORA_SHOTS"))
             QFile::copy(out, qEnvironmentVariable("QUILLORA_SHOTS") + u'/' + job.name);
     }
+}
+
+// The print dialog names the document as it is, also a name with "[*]" in it (Qt reads "[*]" in a
+// window's title as the unsaved-changes mark).
+TEST(DesktopDocumentPrinterTest, TheDialogNamesTheDocumentAsItIs) {
+    const InvoiceFonts fonts = QCoro::waitFor(InvoiceFonts::load());
+    const InvoicePrintJob built =
+        QCoro::waitFor(InvoicePdf::buildForPrint(sampleBill(), fonts, InvoiceLayout::a4));
+    PrintJob job{QStringLiteral("Shree [*] Pharma ") + QString::number(42) + QStringLiteral(".pdf"),
+                 built.pageFormat, built.pages};
+    const QString title = QStringLiteral("Print ") + job.name;
+    QWidget window;
+    window.show();
+    DesktopDocumentPrinter printer;
+    QCoro::Task<> printing = printer.print(&window, std::move(job));
+    QDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            dialog = d;
+    }
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->title(), title);
+    dialog->reject();
+    testsupport::awaitTask(std::move(printing));
 }
 
 } // namespace

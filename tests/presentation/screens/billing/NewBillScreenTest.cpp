@@ -466,4 +466,38 @@ TEST_F(NewBillScreenTest, RemovingACardLeavesAnotherCardsTypingAlone) {
     EXPECT_EQ(item(0)->qty, 4);
 }
 
+// Tab goes from the search through its results and the medicines on the bill to the customer, and
+// every control it reaches is scrolled into view, also in the checkout's own column.
+TEST_F(NewBillScreenTest, TabGoesFromTheSearchThroughTheMedicinesToTheCheckoutAndShowsEachControl) {
+    addStock("Azee 500", "Cipla", 30, kLater, 120.0, "Tablets", 3);
+    addStock("Azithral 500", "Alembic", 30, kLater, 124.0, "Tablets", 3);
+    open(std::nullopt, 1200, 520);
+    addBySearch("azee");
+    addBySearch("azithral");
+    // Back from the search over the app bar's buttons to "Create bill", at the foot of the other column.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), m_screen->createButton());
+    EXPECT_FALSE(m_screen->createButton()->visibleRegion().isEmpty()) << "out of view";
+
+    type("azi");
+    ASSERT_EQ(tiles().size(), 1);
+    QStringList walk;
+    for (int i = 0; i < 14; ++i) {
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        walk << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                 : focused->objectName());
+        EXPECT_FALSE(focused->visibleRegion().isEmpty()) << walk.last().toStdString() << " is out of view";
+    }
+    const QStringList card{QStringLiteral("removeItem"), QStringLiteral("qtyField"),
+                           QStringLiteral("stepMore"), QStringLiteral("discountButton"),
+                           QStringLiteral("changeBatch")};
+    QStringList expected{QStringLiteral("resultTile")};
+    expected << card << card << QStringLiteral("customerToggle") << QStringLiteral("chooseParty")
+             << QStringLiteral("pillTarget");
+    EXPECT_EQ(walk, expected);
+}
+
 } // namespace

@@ -7,19 +7,34 @@
 #include "presentation/screens/billing/PaymentSection.h"
 #include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "state/BillCart.h"
+#include "theme/AppTheme.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
+class NewBillShots : public NewBillFixture {
+protected:
+    // Where the grabs go: $QUILLORA_SCREENSHOT_DIR when it is set, else the test's temporary folder.
+    QDir shotsDir() {
+        QDir dir(qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots")));
+        dir.mkpath(QStringLiteral("."));
+        return dir;
+    }
+    void stockTwoMedicines() {
+        addStock("Azithral 500", "Alembic", 30, QDate(2027, 2, 28), 124.0, "Tablets", 3, {}, "AZ2417");
+        addStock("Benadryl Cough Syrup", "Johnson & Johnson", 4, QDate(2027, 1, 31), 128.5, "Bottles", 1, {},
+                 "BN5521");
+    }
+};
+
 // Grabs of the new-bill screen for review: wide with two medicines (one split over two batches),
 // narrow, the batch sheet and the offline notice. They go to $QUILLORA_SCREENSHOT_DIR when it is
 // set, else to the test's temporary folder.
-TEST_F(NewBillFixture, Screenshots) {
-    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
-    QDir dir(target);
-    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+TEST_F(NewBillShots, Screenshots) {
+    const QDir dir = shotsDir();
+    ASSERT_TRUE(dir.exists());
     addStock("Azithral 500", "Alembic", 6, QDate(2026, 5, 31), 119.5, "Tablets", 3, {}, "AZ2291");
     addStock("Azithral 500", "Alembic", 30, QDate(2027, 2, 28), 124.0, "Tablets", 3, {}, "AZ2417");
     addStock("Azithral 500", "Alembic", 12, QDate(2025, 11, 30), 110.0, "Tablets", 3, {}, "AZ1980");
@@ -58,13 +73,10 @@ TEST_F(NewBillFixture, Screenshots) {
 
 // Grabs of the checkout: intra- and inter-state with a discount and a round-off, narrow on credit,
 // the price dialog and the shop settings.
-TEST_F(NewBillFixture, CheckoutScreenshots) {
-    const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
-    QDir dir(target);
-    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
-    addStock("Azithral 500", "Alembic", 30, QDate(2027, 2, 28), 124.0, "Tablets", 3, {}, "AZ2417");
-    addStock("Benadryl Cough Syrup", "Johnson & Johnson", 4, QDate(2027, 1, 31), 128.5, "Bottles", 1, {},
-             "BN5521");
+TEST_F(NewBillShots, CheckoutScreenshots) {
+    const QDir dir = shotsDir();
+    ASSERT_TRUE(dir.exists());
+    stockTwoMedicines();
     open(std::nullopt, 1200, 900);
     addBySearch("azithral");
     addBySearch("benadryl");
@@ -136,4 +148,37 @@ TEST_F(NewBillFixture, CheckoutScreenshots) {
     ASSERT_TRUE(waitUntil([&] { return !settings->isLoading(); }));
     QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
     EXPECT_TRUE(m_window->grab().save(dir.filePath("shop-settings.png")));
+}
+
+// A walk with Tab through a bill of two medicines, in the light and the dark theme: one grab per step,
+// named after the step and the control that has the focus, to see the focus mark on every control.
+TEST_F(NewBillShots, TabWalkScreenshots) {
+    const QDir dir = shotsDir();
+    ASSERT_TRUE(dir.exists());
+    stockTwoMedicines();
+    for (const bool dark : {false, true}) {
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        open(std::nullopt, 1200, 860);
+        addBySearch("azithral");
+        addBySearch("benadryl");
+        m_screen->customerSection()->setDetailsOpen(true);
+        QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (int step = 0; step < 40; ++step) {
+            QWidget* focused = QApplication::focusWidget();
+            const QString name = focused ? (focused->objectName().isEmpty()
+                                                ? QString::fromLatin1(focused->metaObject()->className())
+                                                : focused->objectName())
+                                         : QStringLiteral("none");
+            QApplication::processEvents();
+            EXPECT_TRUE(m_window->grab().save(dir.filePath(
+                QStringLiteral("tab-%1-%2-%3.png").arg(theme).arg(step, 2, 10, QLatin1Char('0')).arg(name))));
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+            QTest::qWait(20);
+        }
+        m_screen->cart().reset();
+        m_nav->popRoute(m_screen);
+        QApplication::processEvents();
+    }
+    AppTheme::apply(AppTheme::light());
 }

@@ -207,10 +207,9 @@ TEST_F(ShopSettingsScreenTest, ALoadFailureShowsTheNoticeAndTryAgainLoads) {
 
 } // namespace
 
-// Passing over the drop-downs, a number field or the date field, the wheel scrolls the form and changes
-// nothing ("GST rate for medicines without one" once went from 12% to 0% this way); a focused drop-down
-// takes the turn.
-TEST_F(ShopSettingsScreenTest, TheWheelScrollsTheFormOverItsFieldsAndChangesOnlyAFocusedOne) {
+// Over the drop-downs, a number field or the date field, focused or not, the wheel scrolls the form and
+// changes nothing ("GST rate for medicines without one" once went from 12% to 0% this way).
+TEST_F(ShopSettingsScreenTest, TheWheelScrollsTheFormOverItsFieldsAndChangesNone) {
     openSettings(m_shop);
     resize(760, 480);
     QApplication::setActiveWindow(m_window.get());
@@ -232,10 +231,7 @@ TEST_F(ShopSettingsScreenTest, TheWheelScrollsTheFormOverItsFieldsAndChangesOnly
     EXPECT_EQ(line("fssai")->text(), QString());
 
     rate->setFocus();
-    area->ensureWidgetVisible(rate);
-    QApplication::processEvents();
-    const int at = area->verticalScrollBar()->value();
-    testsupport::wheelThroughWindow(rate, rate->currentIndex() > 0 ? 1 : -1);
-    EXPECT_NE(rate->currentText(), rateBefore);
-    EXPECT_EQ(area->verticalScrollBar()->value(), at);
+    EXPECT_NE(testsupport::wheelOverField(rate, area), 0);
+    EXPECT_EQ(rate->currentText(), rateBefore);
+    EXPECT_TRUE(rate->hasFocus());
 }

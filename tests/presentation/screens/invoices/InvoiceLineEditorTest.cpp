@@ -2,6 +2,7 @@
 #include "presentation/screens/invoices/InvoiceLineTexts.h"
 #include "presentation/screens/medicine/ChoiceField.h"
 #include "presentation/widgets/LabeledField.h"
+#include "support/ShownText.h"
 #include "theme/AppTheme.h"
 
 #include <QPushButton>
@@ -94,6 +95,8 @@ TEST(InvoiceLineEditor, EdgeCasesOfTheForm) {
     };
     InvoiceDraftLine matched = readLine();
     matched.product = productOf(QStringLiteral("Dolo 650"), QStringLiteral("Tablets"), 10);
+    InvoiceDraftLine ampersand = readLine();
+    ampersand.product = productOf(QStringLiteral("Cough & Cold Syrup"), QStringLiteral("Bottles"), 1);
     InvoiceDraftLine threePercent = readLine();
     threePercent.gstPercent = 3;
     InvoiceDraftLine badGst = readLine();
@@ -147,6 +150,12 @@ TEST(InvoiceLineEditor, EdgeCasesOfTheForm) {
              EXPECT_TRUE(e.edited().asNew);
              e.flipLinked();
              EXPECT_FALSE(e.edited().asNew);
+         }},
+        {"a medicine whose name has an \"&\"", ampersand, [&](InvoiceLineEditor& e) { e.flipLinked(); },
+         [&](InvoiceLineEditor& e, bool) {
+             EXPECT_EQ(testsupport::shownOnButton(e.flipButton()->text()),
+                       QStringLiteral("Add as a batch of Cough & Cold Syrup"));
+             EXPECT_TRUE(e.flipButton()->shortcut().isEmpty()) << "no Alt+C shortcut";
          }},
         {"a 3 % rate",
          threePercent,

@@ -9,6 +9,7 @@
 #include "presentation/widgets/KitButton.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "support/LogCapture.h"
+#include "support/TestSupport.h"
 
 #include <QPushButton>
 
@@ -194,7 +195,8 @@ TEST_F(InvoiceScanScreenTest, LeavingStopsPollingWithoutAnotherRequest) {
     settle();
     EXPECT_TRUE(waitFor([&] { return screen.isNull(); }));
     m_gate->open();
-    QTest::qWait(300);
+    // The held answer arrives for a screen that is gone; a poll it started would be on its way too.
+    ASSERT_TRUE(testsupport::answerOpenRequests());
     settle();
     EXPECT_EQ(fetches(id), 1u);
 

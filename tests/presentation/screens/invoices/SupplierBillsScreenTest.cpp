@@ -9,7 +9,9 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QDeadlineTimer>
 #include <QListView>
+#include <QTimer>
 
 using formtest::clickThroughWindow;
 
@@ -26,6 +28,17 @@ QCoro::Task<> uploadPdfs(SupplierBillsScreen* screen, int count, std::shared_ptr
         files.append(PickedFile::ofBytes(QStringLiteral("bill-%1.pdf").arg(i), QByteArray("%PDF-1.4")));
     co_await screen->upload(std::move(files), true);
     *finished = true;
+}
+
+// Waits for `done` running events, but never a deferred delete (QTest::qWaitFor runs those): a page
+// closed from the test stays there meanwhile.
+bool waitForEventsOnly(const std::function<bool()>& done) {
+    QTimer tick;
+    tick.start(50);
+    const QDeadlineTimer deadline(testsupport::kEventWaitMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
 }
 
 } // namespace
@@ -216,6 +229,9 @@ TEST_F(SupplierBillsScreenTest, TheBannerCountsTheFilesOfABatch) {
     EXPECT_EQ(screen->failures(), QStringList());
 }
 
+// The navigator deletes a closed screen only later, from the event loop. Here the answer to the file
+// being sent comes while the closed screen still exists (the order that sent the next file), and no
+// further file goes out.
 TEST_F(SupplierBillsScreenTest, ClosingTheScreenDuringABatchStopsAfterTheFileBeingSent) {
     m_server.on("GET", "/invoices/scans", listReply(Json::array()));
     m_server.on("POST", "/invoices/scan",
@@ -226,11 +242,12 @@ TEST_F(SupplierBillsScreenTest, ClosingTheScreenDuringABatchStopsAfterTheFileBei
     ASSERT_TRUE(waitFor([&] { return m_gate->arrived() == 1; }));
     m_win->nav->maybePop();
     settle();
+    ASSERT_FALSE(screen.isNull()) << "closed, not yet deleted";
     m_gate->open();
-    ASSERT_TRUE(waitFor([&] { return *finished; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForEventsOnly([&] { return *finished; }));
+    EXPECT_FALSE(screen.isNull()) << "the answer came before the screen was deleted";
     EXPECT_EQ(requestCount("POST", "/invoices/scan"), 1u);
-    EXPECT_TRUE(screen.isNull());
+    EXPECT_TRUE(waitFor([&] { return screen.isNull(); }));
 }
 
 TEST_F(SupplierBillsScreenTest, RemovingWhileOfflineSaysSoAndTheRowStays) {

@@ -1,0 +1,160 @@
+#include "theme/FocusRing.h"
+
+#include "theme/AppTheme.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kRadius = "focusRingRadius";
+constexpr const char* kShape = "focusRingShape";
+
+FocusRing* installed = nullptr;
+
+bool isTextField(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// The corners of the kit's controls as the theme's style sheet draws them.
+qreal defaultRadius(const QWidget* control) {
+    const QString kind = control->property("kind").toString();
+    if (qobject_cast<const QPushButton*>(control))
+        return kind == QLatin1String("primary") || kind == QLatin1String("secondary") ? 16 : 10;
+    if (qobject_cast<const QToolButton*>(control) && kind == QLatin1String("icon"))
+        return -1;
+    if (qobject_cast<const QComboBox*>(control) || isTextField(control))
+        return 12;
+    return 10;
+}
+
+QWidget* shapeOf(QWidget* control) {
+    auto* shape = qobject_cast<QWidget*>(control->property(kShape).value<QObject*>());
+    return shape ? shape : control;
+}
+
+} // namespace
+
+void FocusRing::install() {
+    if (installed || !qApp)
+        return;
+    installed = new FocusRing(qApp);
+    qApp->installEventFilter(installed);
+}
+
+void FocusRing::setShape(QWidget* control, qreal radius, QWidget* shape) {
+    control->setProperty(kRadius, radius);
+    control->setProperty(kShape, QVariant::fromValue<QObject*>(shape));
+}
+
+bool FocusRing::shows(const QWidget* control) {
+    return installed && installed->m_keyboard && control && control == installed->m_control &&
+           control->hasFocus();
+}
+
+bool FocusRing::marks(const QWidget* widget) {
+    if (!widget || !(widget->focusPolicy() & Qt::TabFocus))
+        return false;
+    // The line edit inside a drop-down or a number field passes its focus to that field.
+    if (qobject_cast<const QLineEdit*>(widget) &&
+        (qobject_cast<const QComboBox*>(widget->parentWidget()) ||
+         qobject_cast<const QAbstractSpinBox*>(widget->parentWidget())))
+        return false;
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           isTextField(widget);
+}
+
+bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            setKeyboard(true);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        setKeyboard(false);
+        break;
+    case QEvent::FocusIn: {
+        if (!watched->isWidgetType())
+            break;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason)
+            setKeyboard(true);
+        follow(static_cast<QWidget*>(watched));
+        break;
+    }
+    case QEvent::FocusOut:
+        if (watched == m_control)
+            follow(nullptr);
+        break;
+    case QEvent::Paint:
+        if (watched == m_shape && !m_painting && shows(m_control)) {
+            // The control paints itself first; the ring goes over it.
+            const QPointer<QWidget> shape = m_shape;
+            m_painting = true;
+            QCoreApplication::sendEvent(watched, event);
+            m_painting = false;
+            if (shape)
+                paintRing(shape);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FocusRing::setKeyboard(bool keyboard) {
+    if (m_keyboard == keyboard)
+        return;
+    m_keyboard = keyboard;
+    if (m_shape)
+        m_shape->update();
+}
+
+void FocusRing::follow(QWidget* control) {
+    if (m_shape)
+        m_shape->update();
+    m_control = marks(control) ? control : nullptr;
+    m_shape = m_control ? shapeOf(m_control) : nullptr;
+    if (m_shape)
+        m_shape->update();
+}
+
+void FocusRing::paintRing(QWidget* shape) const {
+    const QVariant given = m_control ? m_control->property(kRadius) : QVariant();
+    const qreal radius = given.isValid() ? given.toReal() : defaultRadius(m_control);
+    const bool dark = AppTheme::isDark(nullptr);
+    QPainter p(shape);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    const QRectF box(shape->rect());
+    const auto outline = [&](qreal inset, qreal width, const QColor& colour) {
+        const QRectF r = box.adjusted(inset, inset, -inset, -inset);
+        const qreal half = std::min(r.width(), r.height()) / 2;
+        const qreal corner = radius < 0 ? half : std::clamp(radius - inset, 0.0, half);
+        p.setPen(QPen(colour, width));
+        p.drawRoundedRect(r, corner, corner);
+    };
+    // Drawn inside the box, so no parent or scroll area ever cuts it off.
+    outline(1.0, 2.0, dark ? AppTheme::accent : AppTheme::navy);
+    outline(2.75, 1.5, dark ? AppTheme::deepNavy : QColor(Qt::white));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QPainter;
+class QWidget;
+
+// The mark of the control that has the keyboard focus: a 2 px ring in the theme's focus colour (navy on
+// the light theme, the accent green on the dark one) with a thin halo of the opposite tone inside it, so
+// it shows on a white card, on the navy page and on a filled button alike. It shows only while the
+// keyboard is in use: from a move of the focus by Tab or Shift+Tab until the next press of the mouse, so
+// a click never leaves a ring behind, while a page that hands the focus on after a key (the bill's
+// search after Enter added a medicine) keeps it in view.
+//
+// One filter on the application draws it for every button, drop-down and text field after the control
+// has painted itself; controls draw no focus marks of their own. A control whose shape is not its box
+// names it:
+//
+//     FocusRing::setShape(this, 16);           // a rounded rectangle of radius 16
+//     FocusRing::setShape(this, -1);           // a circle
+//     FocusRing::setShape(this, 20, m_face);   // the ring goes round the child `m_face`
+class FocusRing : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Installs one filter on the application; later calls do nothing.
+    static void install();
+
+    // The shape the ring follows for `control`: the box of `shape` (the control itself when none), with
+    // corners of `radius` (below 0: a circle).
+    static void setShape(QWidget* control, qreal radius, QWidget* shape = nullptr);
+
+    // Whether `control` shows the ring now: it has the focus and the keyboard is in use.
+    [[nodiscard]] static bool shows(const QWidget* control);
+    // Whether `widget` is a control that shows the ring when it has the keyboard's focus.
+    [[nodiscard]] static bool marks(const QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setKeyboard(bool keyboard);
+    void follow(QWidget* control);
+    void paintRing(QWidget* shape) const;
+
+    bool m_keyboard = false;
+    bool m_painting = false;
+    QPointer<QWidget> m_control;
+    QPointer<QWidget> m_shape;
+};
