@@ -371,6 +371,11 @@ Json DueBook::purchase(const Json& purchase) const {
 }
 
 void settleBooks(Account& account) {
+    // What was paid at the counter is kept as such before `paid_paise` comes to count the payments too.
+    for (auto& [id, bill] : account.bills) {
+        if (!bill.contains("received_paise"))
+            bill["received_paise"] = counterReceived(bill);
+    }
     const DueBook due(account);
     for (auto& [id, bill] : account.bills)
         bill = due.bill(bill);
