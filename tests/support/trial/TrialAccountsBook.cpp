@@ -86,9 +86,7 @@ std::vector<BookEntry> partyBook(const Account& account, const std::string& part
         if (bookText(bill, "party_id") != partyId || bookText(bill, "status") == "cancelled")
             continue;
         const qint64 total = bookPaise(bill, "total_paise");
-        const qint64 received =
-            std::min(total, bill.contains("received_paise") ? bookPaise(bill, "received_paise")
-                                                            : bookPaise(bill, "paid_paise"));
+        const qint64 received = counterReceived(bill);
         std::string description =
             received > 0 ? "Sale, " + Inr::format(received).toStdString() + " paid at the counter"
                          : std::string("Sale on credit");
@@ -114,14 +112,11 @@ std::vector<BookEntry> partyBook(const Account& account, const std::string& part
             purchase, dateKey);
     }
     for (const auto& [id, note] : account.notes) {
-        if (noteParty(account, note) != partyId || bookText(note, "status") == "cancelled")
+        // A sale return paid back in money leaves the account where it was (the refund balances the note).
+        if (noteParty(account, note) != partyId || bookText(note, "status") == "cancelled" ||
+            !noteAdjustsAccount(note))
             continue;
         const bool credit = bookText(note, "kind") == "credit_note";
-        // A sale return paid back in money leaves the account where it was (the refund balances the
-        // note); only one adjusted in account, or kept without a refund mode, lowers what is owed.
-        if (const std::string refund = bookText(note, "refund_mode");
-            credit && !refund.empty() && refund != "credit")
-            continue;
         const qint64 total = bookPaise(note, "total_paise");
         add(BookEntry{credit ? "sale_return" : "purchase_return",
                       id,
@@ -200,6 +195,35 @@ const Json* returnedBillLine(const Json* bill, const Json& returned) {
     return nullptr;
 }
 
+qint64 counterReceived(const Json& bill) {
+    const qint64 total = bookPaise(bill, "total_paise");
+    qint64 received = 0;
+    if (bill.contains("received_paise"))
+        received = bookPaise(bill, "received_paise");
+    else if (bill.contains("paid_paise"))
+        received = bookPaise(bill, "paid_paise");
+    else
+        received = bookText(bill, "payment_mode") == "credit" ? 0 : total;
+    return std::clamp<qint64>(received, 0, std::max<qint64>(total, 0));
+}
+
+bool noteAdjustsAccount(const Json& note) {
+    if (bookText(note, "kind") != "credit_note")
+        return true;
+    const std::string refund = bookText(note, "refund_mode");
+    return refund.empty() || refund == "credit";
+}
+
+bool billHasReturns(const Json& bill) {
+    if (const auto returns = bill.find("returns");
+        returns != bill.end() && returns->is_array() && !returns->empty())
+        return true;
+    const auto items = bill.find("items");
+    return items != bill.end() && items->is_array() &&
+           std::any_of(items->begin(), items->end(),
+                       [](const Json& item) { return bookPaise(item, "returned_qty") > 0; });
+}
+
 namespace {
 
 // A document waiting for money on account, in the order money is set against it.
@@ -207,7 +231,6 @@ struct WaitingDocument {
     qint64 at = 0; // the document's time, milliseconds since the epoch
     std::string tie;
     std::string id;
-    qint64 due = 0;
 };
 
 qint64 dueSortTime(const Json& row, const char* key) {
@@ -215,100 +238,149 @@ qint64 dueSortTime(const Json& row, const char* key) {
     return at ? at->toMSecsSinceEpoch() : 0;
 }
 
-// Sets each party's money on account against its waiting documents, the oldest first.
-void settleOnAccount(std::map<std::string, std::vector<WaitingDocument>>& waiting,
-                     std::map<std::string, qint64> pool, std::map<std::string, qint64>& settled) {
-    for (auto& [partyId, documents] : waiting) {
-        qint64& left = pool[partyId];
-        std::sort(documents.begin(), documents.end(), [](const WaitingDocument& a, const WaitingDocument& b) {
-            return std::tie(a.at, a.tie, a.id) < std::tie(b.at, b.tie, b.id);
-        });
-        for (const WaitingDocument& document : documents) {
-            if (left <= 0)
-                break;
-            const qint64 take = std::min(left, document.due);
-            settled[document.id] = take;
-            left -= take;
-        }
-    }
-}
-
 bool isCancelledDocument(const Json& row) {
     return bookText(row, "status") == "cancelled";
+}
+
+// Sets `money` against the waiting documents, the oldest first, lowering what is due on each and
+// raising what was paid on it.
+template <class Settled>
+void settleOldestFirst(std::vector<WaitingDocument> documents, qint64 money,
+                       std::map<std::string, Settled>& settled) {
+    std::sort(documents.begin(), documents.end(), [](const WaitingDocument& a, const WaitingDocument& b) {
+        return std::tie(a.at, a.tie, a.id) < std::tie(b.at, b.tie, b.id);
+    });
+    for (const WaitingDocument& document : documents) {
+        if (money <= 0)
+            break;
+        auto& owed = settled[document.id];
+        const qint64 take = std::min(money, owed.due);
+        owed.due -= take;
+        owed.paid += take;
+        money -= take;
+    }
 }
 
 } // namespace
 
 DueBook::DueBook(const Account& account) {
-    std::map<std::string, qint64> received; // party -> money received on account
-    std::map<std::string, qint64> paid;     // party -> money paid on account
+    std::map<std::string, qint64> paidAgainst;  // document id -> payments recorded against it
+    std::map<std::string, qint64> notedAgainst; // document id -> its notes that move the account
+    std::map<std::string, qint64> onAccount;    // party -> what it has with the shop, less the reverse
     for (const auto& [id, payment] : account.payments) {
-        if (isCancelledDocument(payment) || !bookText(payment, "bill_id").empty() ||
-            !bookText(payment, "purchase_id").empty())
+        if (isCancelledDocument(payment))
             continue;
-        auto& pool = bookText(payment, "direction") == "in" ? received : paid;
-        pool[bookText(payment, "party_id")] += bookPaise(payment, "amount_paise");
+        const qint64 amount = bookPaise(payment, "amount_paise");
+        const std::string document = !bookText(payment, "bill_id").empty() ? bookText(payment, "bill_id")
+                                                                           : bookText(payment, "purchase_id");
+        if (!document.empty())
+            paidAgainst[document] += amount;
+        else
+            onAccount[bookText(payment, "party_id")] +=
+                bookText(payment, "direction") == "in" ? amount : -amount;
     }
+    for (const auto& [id, note] : account.notes) {
+        if (isCancelledDocument(note) || !noteAdjustsAccount(note))
+            continue;
+        const bool credit = bookText(note, "kind") == "credit_note";
+        const qint64 amount = bookPaise(note, "total_paise");
+        if (credit) {
+            if (const Json* bill = billOfCreditNote(account, note))
+                notedAgainst[bookText(*bill, "id")] += amount;
+            else
+                onAccount[noteParty(account, note)] += amount;
+        } else if (account.purchases.contains(bookText(note, "purchase_id"))) {
+            notedAgainst[bookText(note, "purchase_id")] += amount;
+        } else {
+            onAccount[noteParty(account, note)] -= amount;
+        }
+    }
+    // What each document still owes after what was set against it; any more is money on account.
+    const auto owing = [&](const std::string& id, const std::string& partyId, qint64 owes, qint64 atCounter,
+                           int toward) {
+        const qint64 rest = owes - paidAgainst[id] - notedAgainst[id];
+        if (rest < 0 && !partyId.empty())
+            onAccount[partyId] += toward * -rest;
+        return Settled{std::max<qint64>(rest, 0), atCounter + paidAgainst[id]};
+    };
     std::map<std::string, std::vector<WaitingDocument>> bills;
     for (const auto& [id, bill] : account.bills) {
         const std::string partyId = bookText(bill, "party_id");
-        if (!received.contains(partyId) || isCancelledDocument(bill) || bookPaise(bill, "balance_paise") <= 0)
-            continue;
-        bills[partyId].push_back({dueSortTime(bill, "bill_date"), bookText(bill, "invoice_no"), id,
-                                  bookPaise(bill, "balance_paise")});
+        const bool cancelled = isCancelledDocument(bill);
+        const qint64 atCounter = cancelled ? 0 : counterReceived(bill);
+        const qint64 owes = cancelled ? 0 : bookPaise(bill, "total_paise") - atCounter;
+        m_bills[id] = owing(id, partyId, owes, atCounter, 1);
+        if (m_bills[id].due > 0)
+            bills[partyId].push_back({dueSortTime(bill, "bill_date"), bookText(bill, "invoice_no"), id});
     }
     std::map<std::string, std::vector<WaitingDocument>> purchases;
     for (const auto& [id, purchase] : account.purchases) {
         const std::string partyId = bookText(purchase, "party_id");
-        if (!paid.contains(partyId) || isCancelledDocument(purchase) ||
-            bookPaise(purchase, "outstanding_paise") <= 0)
-            continue;
-        const std::optional<QDate> day = purchaseDayOf(purchase);
-        purchases[partyId].push_back({day ? day->startOfDay().toMSecsSinceEpoch() : 0,
-                                      bookText(purchase, "created_at"), id,
-                                      bookPaise(purchase, "outstanding_paise")});
+        const qint64 owes = isCancelledDocument(purchase) ? 0 : bookPaise(purchase, "total_paise");
+        m_purchases[id] = owing(id, partyId, owes, 0, -1);
+        if (m_purchases[id].due > 0) {
+            const std::optional<QDate> day = purchaseDayOf(purchase);
+            purchases[partyId].push_back(
+                {day ? day->startOfDay().toMSecsSinceEpoch() : 0, bookText(purchase, "created_at"), id});
+        }
     }
-    settleOnAccount(bills, std::move(received), m_billSettled);
-    settleOnAccount(purchases, std::move(paid), m_purchaseSettled);
+    for (const auto& [partyId, money] : onAccount) {
+        if (partyId.empty())
+            continue;
+        if (money > 0)
+            settleOldestFirst(bills[partyId], money, m_bills);
+        else if (money < 0)
+            settleOldestFirst(purchases[partyId], -money, m_purchases);
+    }
 }
 
 qint64 DueBook::billDue(const Json& bill) const {
-    if (isCancelledDocument(bill))
-        return 0;
-    const auto settled = m_billSettled.find(bookText(bill, "id"));
-    return bookPaise(bill, "balance_paise") - (settled == m_billSettled.end() ? 0 : settled->second);
+    const auto it = m_bills.find(bookText(bill, "id"));
+    return isCancelledDocument(bill) || it == m_bills.end() ? 0 : it->second.due;
 }
 
 qint64 DueBook::purchaseDue(const Json& purchase) const {
-    if (isCancelledDocument(purchase))
-        return 0;
-    const auto settled = m_purchaseSettled.find(bookText(purchase, "id"));
-    return bookPaise(purchase, "outstanding_paise") -
-           (settled == m_purchaseSettled.end() ? 0 : settled->second);
+    const auto it = m_purchases.find(bookText(purchase, "id"));
+    return isCancelledDocument(purchase) || it == m_purchases.end() ? 0 : it->second.due;
 }
 
 Json DueBook::bill(const Json& bill) const {
     Json answer = bill;
-    if (isCancelledDocument(bill))
+    const auto it = m_bills.find(bookText(bill, "id"));
+    if (isCancelledDocument(bill) || it == m_bills.end())
         return answer;
-    const qint64 settled = bookPaise(bill, "balance_paise") - billDue(bill);
-    answer["paid_paise"] = bookPaise(bill, "paid_paise") + settled;
-    answer["balance_paise"] = billDue(bill);
+    answer["paid_paise"] = std::min(it->second.paid, bookPaise(bill, "total_paise"));
+    answer["balance_paise"] = it->second.due;
     return answer;
 }
 
 Json DueBook::purchase(const Json& purchase) const {
     Json answer = purchase;
-    if (isCancelledDocument(purchase)) {
+    const auto it = m_purchases.find(bookText(purchase, "id"));
+    if (isCancelledDocument(purchase) || it == m_purchases.end()) {
+        answer["outstanding_paise"] = 0;
         answer["payment_status"] = nullptr;
         return answer;
     }
-    const qint64 due = purchaseDue(purchase);
-    const qint64 paid = bookPaise(purchase, "paid_paise") + bookPaise(purchase, "outstanding_paise") - due;
+    const qint64 due = it->second.due;
+    const qint64 paid = std::min(it->second.paid, bookPaise(purchase, "total_paise"));
     answer["outstanding_paise"] = due;
     answer["paid_paise"] = paid;
     answer["payment_status"] = due <= 0 ? "paid" : paid > 0 ? "part_paid" : "unpaid";
     return answer;
+}
+
+void settleBooks(Account& account) {
+    // What was paid at the counter is kept as such before `paid_paise` comes to count the payments too.
+    for (auto& [id, bill] : account.bills) {
+        if (!bill.contains("received_paise"))
+            bill["received_paise"] = counterReceived(bill);
+    }
+    const DueBook due(account);
+    for (auto& [id, bill] : account.bills)
+        bill = due.bill(bill);
+    for (auto& [id, purchase] : account.purchases)
+        purchase = due.purchase(purchase);
 }
 
 Json sampleCreditBill(const std::string& id, const std::string& partyId, const QDate& day, qint64 taxable,

@@ -44,17 +44,33 @@ struct BookEntry {
 // The day a purchase counts on: its invoice date, else the day it was recorded.
 [[nodiscard]] std::optional<QDate> purchaseDayOf(const Json& purchase);
 
+// What was paid at the counter when the bill was made: its `received_paise`, else its `paid_paise`, else
+// all of it unless it was sold on credit (as the app reads a bill without them); never above its total.
+[[nodiscard]] qint64 counterReceived(const Json& bill);
+
+// Whether a note moves its party's account: a debit note always; a credit note adjusted in account (or
+// kept without a refund mode), but not one whose money went back at once in cash, UPI, card or bank.
+[[nodiscard]] bool noteAdjustsAccount(const Json& note);
+
+// Whether goods of the bill came back on a credit note: such a bill is neither edited nor cancelled, since
+// its notes would stay in the customer's account, the stock and the month's returns.
+[[nodiscard]] bool billHasReturns(const Json& bill);
+
 // What is still to be paid on each live bill and purchase of an account.
 //
-// A document keeps its own amount due as it changes: its total, less what was paid at the counter,
-// the payments recorded against it and its notes (a debit note, or a credit note adjusted in account).
-// Money paid on account (a payment that names no bill or purchase) is then set against the party's
-// open documents of its direction, the oldest first: money received against the party's bills, money
-// paid against its purchases. What is left over stays on account, as an advance that only the party's
-// balance shows. The opening balance is not a document and is never settled this way. So for a party
-// without an opening balance, the documents still due add up to its balance.
+// A document owes its total, less what was paid at the counter, the payments recorded against it and its
+// notes that move the account (a debit note, or a credit note adjusted in account); a note whose money
+// went back at once moves neither the document nor the account. Whatever of these goes beyond what the
+// document owes (a note on a bill already paid, a payment against a document since cancelled) is money on
+// account, as is a payment that names no document. A party's money on account both ways is netted: what
+// the party has with the shop is set against its bills, what the shop has with the party against its
+// purchases, the oldest first, and what is left is an advance that only the party's balance shows. The
+// opening balance is not a document and is never settled this way. So for a party without an opening
+// balance, the bills still due less the purchases still due, less an advance, come to its balance, and an
+// advance stands only while no document of its direction is due.
 //
-// Nothing of this is stored: cancelling a payment or a document, or a new document, settles again.
+// It is worked out afresh from the documents, payments and notes, so cancelling a payment or a document,
+// a new document or a note settles again; settleBooks writes it onto the stored documents.
 class DueBook {
 public:
     explicit DueBook(const Account& account);
@@ -63,19 +79,26 @@ public:
     [[nodiscard]] qint64 billDue(const Json& bill) const;
     [[nodiscard]] qint64 purchaseDue(const Json& purchase) const;
 
-    // The bill as the server answers it: `balance_paise` what is due on it now, and `paid_paise`
-    // counting the money on account set against it.
+    // The bill as the server answers it: `balance_paise` what is due on it now, and `paid_paise` what was
+    // paid at the counter and against it, with money on account set against it. A cancelled bill as kept.
     [[nodiscard]] Json bill(const Json& bill) const;
     // The purchase as the server answers it: `outstanding_paise` what is due on it now, `paid_paise`
     // what was paid against it (with money on account), and `payment_status` "unpaid", "part_paid" or
-    // "paid" (nothing left to pay); null for a cancelled one.
+    // "paid" (nothing left to pay); nothing due and a null status for a cancelled one.
     [[nodiscard]] Json purchase(const Json& purchase) const;
 
 private:
-    // Document id -> money on account set against it.
-    std::map<std::string, qint64> m_billSettled;
-    std::map<std::string, qint64> m_purchaseSettled;
+    struct Settled {
+        qint64 due = 0;
+        qint64 paid = 0;
+    };
+    std::map<std::string, Settled> m_bills;
+    std::map<std::string, Settled> m_purchases;
 };
+
+// Writes what DueBook works out onto the account's stored bills and purchases, so the kept state reads as
+// the answers do.
+void settleBooks(Account& account);
 
 // A bill as the server keeps it, for tests and pictures: one line of 10 units at 12 % GST (CGST and
 // SGST halves) on `taxable` paise, to party `partyId` within the state, `received` paid at the counter.

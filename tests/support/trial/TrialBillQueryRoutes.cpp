@@ -153,8 +153,7 @@ FakeReply cancel(Call& call) {
     if (cancelled(bill))
         return message(422, "This bill is already cancelled.");
     // Its credit notes would stay in the customer's account and in the month's returns.
-    if (const auto returns = bill.find("returns");
-        returns != bill.end() && returns->is_array() && !returns->empty())
+    if (billHasReturns(bill))
         return message(422, "This bill can't be cancelled: goods from it came back on a credit note.");
     const Json body = call.body();
     if (!textField(body, "device_id"))

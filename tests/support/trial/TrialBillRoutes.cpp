@@ -163,17 +163,6 @@ private:
                                          {"lines", shorts}});
     }
 
-    // The live payments recorded against the bill.
-    qint64 paymentsAgainst(const std::string& billId) const {
-        qint64 sum = 0;
-        for (const auto& [paymentId, payment] : m_account.payments) {
-            if (payment.value("bill_id", Json(nullptr)) == Json(billId) &&
-                payment.value("status", std::string()) != "cancelled")
-                sum += payment.value("amount_paise", qint64(0));
-        }
-        return sum;
-    }
-
     // Moves `delta` units into the batch and records the movement, so that the pull hands both out.
     qint64 moveStock(const std::string& batchId, qint64 delta, const std::string& billId) {
         StockRow* batch = m_account.stock.find("batches", batchId);
@@ -270,9 +259,6 @@ private:
         const bool credit = mode == "credit";
         const qint64 received = credit ? 0 : body.value("received_paise", totals.total);
         const qint64 atCounter = std::min(received, totals.total);
-        // An edited bill keeps the payments recorded against it.
-        const qint64 paid = atCounter + (m_previous ? paymentsAgainst(id) : 0);
-        const qint64 balance = std::max<qint64>(0, totals.total - paid);
         if (totals.total - atCounter > 0 && !partyId.is_string())
             return invalid({{"party_id", "Choose the customer's account for a bill with a balance."}});
 
@@ -323,10 +309,11 @@ private:
                     {"items", items},
                     {"tax_summary", taxSummary},
                     {"returns", Json::array()},
-                    {"paid_paise", paid},
-                    {"balance_paise", balance},
+                    {"paid_paise", atCounter},
+                    {"balance_paise", totals.total - atCounter},
                     {"received_paise", received},
                     {"received_mode", credit ? Json(nullptr) : Json(mode)}};
+        // An edited bill keeps the payments recorded against it: DueBook sets them against its new total.
         if (m_previous)
             bill["edited_at"] = isoUtc(m_call.now);
 
@@ -385,6 +372,10 @@ FakeReply updateBill(Call& call) {
         return message(404, "This bill was not found.");
     if (it->second.value("status", std::string()) == "cancelled")
         return message(422, "A cancelled bill can't be edited.");
+    // Its credit notes would stay in the customer's account, and the edit would put the returned units
+    // back in stock a second time.
+    if (billHasReturns(it->second))
+        return message(422, "This bill can't be edited: goods from it came back on a credit note.");
     const Json previous = it->second;
     return BillDesk(call, &previous).save(call.params.at(0), call.body());
 }

@@ -1,9 +1,11 @@
 #include "support/trial/TrialAccountsBook.h"
+#include "support/trial/TrialGstSetOff.h"
 #include "support/trial/TrialRoutes.h"
 
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <tuple>
@@ -12,7 +14,11 @@ namespace trial {
 
 namespace {
 
-constexpr qint64 kLargeB2cPaise = 100000 * 100; // inter-state invoices to unregistered buyers above ₹1 lakh
+// Inter-state invoices to unregistered buyers above this value are B2C large: ₹2.5 lakh for invoices
+// before 1 August 2024, ₹1 lakh from then on.
+qint64 largeB2cPaise(const std::optional<QDate>& invoiceDay) {
+    return invoiceDay && *invoiceDay < QDate(2024, 8, 1) ? 250000 * 100 : 100000 * 100;
+}
 
 std::string gstText(const Json& json, const char* key) {
     return textField(json, key).value_or(std::string());
@@ -92,11 +98,24 @@ std::vector<const Json*> monthNotes(const Account& account, const QDate& first, 
 // The table of the return a bill belongs in, and so the table its credit notes amend.
 enum class Section { b2b, b2cl, b2cs };
 
-Section sectionOf(const std::string& gstin, bool inter, qint64 total) {
+Section sectionOf(const std::string& gstin, bool inter, qint64 total, const std::optional<QDate>& day) {
     if (!gstin.empty())
         return Section::b2b;
-    return inter && total > kLargeB2cPaise ? Section::b2cl : Section::b2cs;
+    return inter && total > largeB2cPaise(day) ? Section::b2cl : Section::b2cs;
 }
+
+// Table 8's rows, in the return's order: nil-rated, exempt and non-GST supplies by their reach and whether
+// the buyer is registered. The shop's medicines carry a rate and nothing else, so every line at 0 % counts
+// as nil-rated.
+struct NilRow {
+    bool inter;
+    bool registered;
+    const char* supply;
+};
+constexpr std::array kNilRows{NilRow{true, true, "Inter-state supplies to registered persons"},
+                              NilRow{false, true, "Intra-state supplies to registered persons"},
+                              NilRow{true, false, "Inter-state supplies to unregistered persons"},
+                              NilRow{false, false, "Intra-state supplies to unregistered persons"}};
 
 // The GSTIN of the customer a credit note went to: its own, else that of the bill it returns.
 std::string noteGstin(const Json& note, const Json* bill) {
@@ -140,9 +159,12 @@ std::map<qint64, Heads> noteByRate(const Json& note) {
     return byRate;
 }
 
+// A note's taxed lines by rate; its nil-rated lines are netted in table 8 alone.
 Json noteRates(const Json& note) {
     Json rates = Json::array();
     for (const auto& [rate, h] : noteByRate(note)) {
+        if (rate == 0)
+            continue;
         Json row = h.json();
         row["gst_rate_bp"] = rate;
         rates.push_back(std::move(row));
@@ -166,12 +188,15 @@ std::string dayText(const Json& row, const char* key) {
     return day ? day->toString(Qt::ISODate).toStdString() : std::string();
 }
 
+// An invoice's taxed lines by rate; its nil-rated lines are reported in table 8 alone.
 Json taxRatesOf(const Json& bill, bool igstOnly) {
     Json rates = Json::array();
     const auto summary = bill.find("tax_summary");
     if (summary == bill.end() || !summary->is_array())
         return rates;
     for (const Json& row : *summary) {
+        if (gstPaise(row, "gst_rate_bp") == 0)
+            continue;
         Json line{{"gst_rate_bp", gstPaise(row, "gst_rate_bp")},
                   {"taxable_paise", gstPaise(row, "taxable_paise")},
                   {"igst_paise", gstPaise(row, "igst_paise")}};
@@ -233,10 +258,12 @@ private:
     std::map<std::string, Series> m_series;
 };
 
-// GSTR-1 as it is filed: B2B and B2C large invoices as issued, with the credit notes against them
-// under CDNR (registered buyers) and CDNUR (B2C large); B2C small supplies net of the credit notes
-// against them, as are the summary, nil-rated supplies and the HSN summary; and the documents issued,
-// each series from its lowest to its highest number, cancelled ones included.
+// GSTR-1 as it is filed: B2B and B2C large invoices as issued, their taxed lines by rate, with the credit
+// notes against them under CDNR (registered buyers) and CDNUR (B2C large); B2C small supplies net of the
+// credit notes against them, as are the summary and the HSN summary; nil-rated supplies once, in table
+// 8's four rows, net of their notes, whatever table their invoice is in (an invoice or note of nothing
+// else is in table 8 alone); and the documents issued, each series from its lowest to its highest number,
+// cancelled ones included.
 FakeReply gstr1(const Account& account, const QDate& first) {
     Json report = head(account, first);
     const std::vector<const Json*> bills = monthBills(account, first);
@@ -246,7 +273,7 @@ FakeReply gstr1(const Account& account, const QDate& first) {
     std::map<std::string, Json> receivers; // gstin -> receiver
     Json b2cl = Json::array();
     std::map<std::tuple<std::string, bool, qint64>, Heads> b2cs; // place, inter-state, rate
-    std::map<bool, qint64> nil;                                  // inter-state -> nil-rated value
+    std::map<std::pair<bool, bool>, qint64> nil; // (inter-state, registered buyer) -> nil-rated value
     std::map<HsnKey, HsnLine> hsn;
     for (const Json* bill : bills) {
         net.add(*bill);
@@ -254,12 +281,13 @@ FakeReply gstr1(const Account& account, const QDate& first) {
         const std::string place = gstText(*bill, "place_of_supply");
         const bool inter = bill->value("is_inter_state", false);
         const qint64 total = gstPaise(*bill, "total_paise");
-        const Section section = sectionOf(gstin, inter, total);
+        const Section section = sectionOf(gstin, inter, total, storedDay(*bill, "bill_date"));
         Json invoice{{"invoice_no", bill->value("invoice_no", Json(nullptr))},
                      {"invoice_date", dayText(*bill, "bill_date")},
                      {"invoice_value_paise", total},
                      {"place_of_supply", place.empty() ? Json(nullptr) : Json(place)}};
-        if (section == Section::b2b) {
+        Json rates = taxRatesOf(*bill, section != Section::b2b);
+        if (section == Section::b2b && !rates.empty()) {
             Json& receiver = receivers[gstin];
             if (receiver.is_null())
                 receiver = Json{{"gstin", gstin},
@@ -268,19 +296,21 @@ FakeReply gstr1(const Account& account, const QDate& first) {
                                 {"taxable_paise", 0},
                                 {"invoices", Json::array()}};
             receiver["invoice_count"] = receiver["invoice_count"].get<qint64>() + 1;
-            receiver["taxable_paise"] =
-                receiver["taxable_paise"].get<qint64>() + gstPaise(*bill, "taxable_paise");
+            qint64 taxable = receiver["taxable_paise"].get<qint64>();
+            for (const Json& rate : rates)
+                taxable += gstPaise(rate, "taxable_paise");
+            receiver["taxable_paise"] = taxable;
             invoice["reverse_charge"] = "N";
-            invoice["rates"] = taxRatesOf(*bill, false);
+            invoice["rates"] = std::move(rates);
             receiver["invoices"].push_back(std::move(invoice));
-        } else if (section == Section::b2cl) {
-            invoice["rates"] = taxRatesOf(*bill, true);
+        } else if (section == Section::b2cl && !rates.empty()) {
+            invoice["rates"] = std::move(rates);
             b2cl.push_back(std::move(invoice));
         }
         for (const Json& item : bill->value("items", Json::array())) {
             const qint64 rate = gstPaise(item, "gst_rate_bp");
             if (rate == 0)
-                nil[inter] += gstPaise(item, "taxable_paise");
+                nil[{inter, !gstin.empty()}] += gstPaise(item, "taxable_paise");
             else if (section == Section::b2cs)
                 b2cs[{place, inter, rate}].add(item);
             HsnLine& line = hsn[{section == Section::b2b, gstText(item, "hsn"), gstText(item, "unit"), rate}];
@@ -297,14 +327,13 @@ FakeReply gstr1(const Account& account, const QDate& first) {
         const bool inter = note->value("is_inter_state", false);
         const std::string place =
             bill ? gstText(*bill, "place_of_supply") : gstText(*note, "place_of_supply");
-        const Section section = sectionOf(gstin, inter, bill ? gstPaise(*bill, "total_paise") : 0);
+        const Section section = sectionOf(gstin, inter, bill ? gstPaise(*bill, "total_paise") : 0,
+                                          storedDay(bill ? *bill : *note, "bill_date"));
         for (const auto& [rate, heads] : noteByRate(*note)) {
             net.subtract(heads);
-            if (section != Section::b2cs)
-                continue;
             if (rate == 0)
-                nil[inter] -= heads.taxable;
-            else
+                nil[{inter, !gstin.empty()}] -= heads.taxable;
+            else if (section == Section::b2cs)
                 b2cs[{place, inter, rate}].subtract(heads);
         }
         for (const Json& item : note->value("items", Json::array())) {
@@ -316,7 +345,8 @@ FakeReply gstr1(const Account& account, const QDate& first) {
             line.value -= gstPaise(item, "total_paise");
             line.heads.subtract(noteLineHeads(item, inter));
         }
-        if (section == Section::b2cs)
+        Json rates = noteRates(*note);
+        if (section == Section::b2cs || rates.empty())
             continue;
         Json row{{"gstin", gstin.empty() ? Json(nullptr) : Json(gstin)},
                  {"name", note->value("party_name", Json(nullptr))},
@@ -327,7 +357,7 @@ FakeReply gstr1(const Account& account, const QDate& first) {
                  {"place_of_supply", place.empty() ? Json(nullptr) : Json(place)},
                  {"invoice_no", bill ? bill->value("invoice_no", Json(nullptr))
                                      : note->value("bill_invoice_no", Json(nullptr))},
-                 {"rates", noteRates(*note)}};
+                 {"rates", std::move(rates)}};
         (section == Section::b2b ? cdnr : cdnur).push_back(std::move(row));
     }
     Json b2b = Json::array();
@@ -346,9 +376,9 @@ FakeReply gstr1(const Account& account, const QDate& first) {
         small.push_back(std::move(row));
     }
     Json nilRows = Json::array();
-    for (const auto& [inter, value] : nil)
+    for (const NilRow& row : kNilRows)
         nilRows.push_back(
-            Json{{"supply", inter ? "Inter-state" : "Intra-state"}, {"nil_rated_paise", value}});
+            Json{{"supply", row.supply}, {"nil_rated_paise", nil[{row.inter, row.registered}]}});
     Json hsnB2b = Json::array();
     Json hsnB2c = Json::array();
     for (const auto& [key, line] : hsn) {
@@ -390,8 +420,9 @@ FakeReply gstr1(const Account& account, const QDate& first) {
     return FakeReply::json(200, report);
 }
 
-// GSTR-3B from the same documents: outward supplies net of the month's credit notes, and input tax
-// credit from the month's purchases (by invoice date) with the month's debit notes reversed.
+// GSTR-3B from the same documents: outward supplies net of the month's credit notes, input tax credit
+// from the month's purchases (by invoice date) with the month's debit notes reversed, and the tax left to
+// pay in cash once that credit is set off head against head as the law orders (TrialGstSetOff).
 FakeReply gstr3b(const Account& account, const QDate& first) {
     Json report = head(account, first);
     Heads outward;
@@ -435,21 +466,21 @@ FakeReply gstr3b(const Account& account, const QDate& first) {
         reversed.add(*note);
     Heads itc = available;
     itc.subtract(reversed);
-    // Input credit is set off head by head, never below nothing.
-    Heads used;
-    used.igst = std::clamp<qint64>(itc.igst, 0, std::max<qint64>(outward.igst, 0));
-    used.cgst = std::clamp<qint64>(itc.cgst, 0, std::max<qint64>(outward.cgst, 0));
-    used.sgst = std::clamp<qint64>(itc.sgst, 0, std::max<qint64>(outward.sgst, 0));
-    Heads cash = outward;
-    cash.subtract(used);
-    cash.taxable = 0;
-    Heads carried = itc;
-    carried.subtract(used);
-    carried.taxable = 0;
-    Json cashJson = cash.json(false);
-    cashJson["total_paise"] = cash.tax();
-    Json carriedJson = carried.json(false);
-    carriedJson["total_paise"] = carried.tax();
+    // The tax of a head whose notes outweigh its sales is nothing to pay this month.
+    const TaxHeads payable{std::max<qint64>(outward.igst, 0), std::max<qint64>(outward.cgst, 0),
+                           std::max<qint64>(outward.sgst, 0)};
+    const CreditSetOff setOff = setOffCredit(payable, {itc.igst, itc.cgst, itc.sgst});
+    const TaxHeads paid = setOff.paid();
+    const TaxHeads used = setOff.used();
+    const auto headsJson = [](const TaxHeads& h) {
+        return Json{{"igst_paise", h.igst}, {"cgst_paise", h.cgst}, {"sgst_paise", h.sgst}};
+    };
+    const TaxHeads cash{payable.igst - paid.igst, payable.cgst - paid.cgst, payable.sgst - paid.sgst};
+    const TaxHeads carried{itc.igst - used.igst, itc.cgst - used.cgst, itc.sgst - used.sgst};
+    Json cashJson = headsJson(cash);
+    cashJson["total_paise"] = cash.total();
+    Json carriedJson = headsJson(carried);
+    carriedJson["total_paise"] = carried.total();
     Json interState = Json::array();
     for (const auto& [place, heads] : unregistered) {
         interState.push_back(Json{{"place_of_supply", place.empty() ? Json(nullptr) : Json(place)},
@@ -460,8 +491,13 @@ FakeReply gstr3b(const Account& account, const QDate& first) {
     report["outward_nil_rated"] = Json{{"taxable_paise", nilRated}};
     report["itc"] = Json{
         {"available", available.json(false)}, {"reversed", reversed.json(false)}, {"net", itc.json(false)}};
-    report["payment"] = Json{{"tax_payable", outward.json(false)},
-                             {"itc_used", used.json(false)},
+    // Tax paid through credit by the head of tax it paid, and (itc_set_off) each head's credit against each
+    // head of tax, as the return's payment table has them.
+    report["payment"] = Json{{"tax_payable", headsJson(payable)},
+                             {"itc_used", headsJson(paid)},
+                             {"itc_set_off", Json{{"igst", headsJson(setOff.fromIgst)},
+                                                  {"cgst", headsJson(setOff.fromCgst)},
+                                                  {"sgst", headsJson(setOff.fromSgst)}}},
                              {"cash_payable", cashJson},
                              {"itc_carried_forward", carriedJson}};
     report["inter_state_unregistered"] = std::move(interState);

@@ -100,22 +100,7 @@ FakeReply cancelPayment(Call& call) {
     const std::string reason = QString::fromStdString(ledgerText(body, "reason")).trimmed().toStdString();
     if (QString::fromStdString(reason).size() > 255)
         return invalid({{"reason", "Keep the reason under 255 characters."}});
-    // A payment against a bill or purchase leaves it due again.
-    const qint64 amount = ledgerPaise(payment, "amount_paise");
-    if (const std::string billId = ledgerText(payment, "bill_id"); !billId.empty()) {
-        if (const auto bill = account.bills.find(billId); bill != account.bills.end()) {
-            bill->second["paid_paise"] = ledgerPaise(bill->second, "paid_paise") - amount;
-            bill->second["balance_paise"] = ledgerPaise(bill->second, "balance_paise") + amount;
-        }
-    }
-    if (const std::string purchaseId = ledgerText(payment, "purchase_id"); !purchaseId.empty()) {
-        if (const auto purchase = account.purchases.find(purchaseId); purchase != account.purchases.end()) {
-            Json& owed = purchase->second;
-            owed["paid_paise"] = ledgerPaise(owed, "paid_paise") - amount;
-            if (ledgerText(owed, "status") != "cancelled")
-                owed["outstanding_paise"] = ledgerPaise(owed, "outstanding_paise") + amount;
-        }
-    }
+    // What it paid of a bill or purchase, or kept on account, is due again as the books settle anew.
     payment["status"] = "cancelled";
     payment["cancel_reason"] = reason.empty() ? Json(nullptr) : Json(reason);
     payment["cancelled_at"] = isoUtc(call.now);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 template <class T> T awaited(QCoro::Task<T> task) {
@@ -75,11 +77,12 @@ protected:
         return r.body.value_or(Json::object());
     }
 
-    // A registered shop in Maharashtra (27) with two medicines in stock, a registered customer and a
-    // supplier, both in Maharashtra:
+    // A registered shop in Maharashtra (27) with three medicines in stock, a registered customer and a
+    // supplier, both in Maharashtra, and a supplier in Karnataka (29):
     //   Dolo 650, strips of 10 tablets, HSN 30049099, 12 %: MRP ₹112 a strip (₹100 + ₹6 CGST + ₹6 SGST),
     //     bought at ₹60 a strip, so a tablet sells for ₹10 taxable and costs ₹6; 100 tablets in stock;
-    //   Benadryl Cough Syrup, by the bottle, HSN 30045039, 12 %: MRP ₹112, bought at ₹70; 10 in stock.
+    //   Benadryl Cough Syrup, by the bottle, HSN 30045039, 12 %: MRP ₹112, bought at ₹70; 10 in stock;
+    //   Sanitary Napkins XL, by the pack, HSN 96190010, nil-rated (0 %): MRP ₹90, bought at ₹63; 10 in stock.
     void stockTheShop() {
         const QString gstin = shopGstin();
         ASSERT_EQ(awaited(client().patchResult(QStringLiteral("/shops/current"),
@@ -97,7 +100,7 @@ protected:
                                               {"batch_no", "B-" + id},
                                               {"expiry_date", "2028-06-30"},
                                               {"mfg_date", nullptr},
-                                              {"mrp_paise", 11200},
+                                              {"mrp_paise", mrpOf(id)},
                                               {"purchase_rate_paise", rate}}),
                                 mutation("stock_movements", "mv-" + id,
                                          Json{{"batch_id", id},
@@ -118,10 +121,19 @@ protected:
                                                     {"pack_size", 1},
                                                     {"hsn", "30045039"},
                                                     {"gst_rate_bp", 1200},
-                                                    {"category", "Cough"}})});
+                                                    {"category", "Cough"}}),
+                                      mutation("products", "pads",
+                                               Json{{"name", "Sanitary Napkins XL"},
+                                                    {"unit", "Pieces"},
+                                                    {"pack_size", 1},
+                                                    {"hsn", "96190010"},
+                                                    {"gst_rate_bp", 0},
+                                                    {"category", "Other"}})});
         for (const Json& m : stocked("dolo-b", "dolo", 6000, 100))
             mutations.push_back(m);
         for (const Json& m : stocked("bena-b", "bena", 7000, 10))
+            mutations.push_back(m);
+        for (const Json& m : stocked("pads-b", "pads", 6300, 10))
             mutations.push_back(m);
         const ApiResponse pushed = awaited(
             client().syncPush(m_token, QStringLiteral("dev-1"), mutations, QStringLiteral("windows")));
@@ -136,14 +148,18 @@ protected:
                         {"name", name},
                         {"phone", nullptr},
                         {"gstin", partyGstin.toStdString()},
-                        {"state_code", "27"},
+                        {"state_code", partyGstin.left(2).toStdString()},
                         {"address", nullptr},
                         {"opening_balance_paise", 0},
                         {"notes", nullptr}};
         };
         post("/parties", party("sai", "customer", "Sai Clinic", gstinOf("27AAJFS5521C1Z")));
         post("/parties", party("apex", "supplier", "Apex Pharma", gstinOf("27AAPFU0939F1Z")));
+        post("/parties", party("sga", "supplier", "Shree Ganesh Agencies", gstinOf("29AAGFS1904K1Z")));
     }
+
+    // The MRP of a strip of Dolo or a bottle of Benadryl, or of a pack of napkins.
+    static qint64 mrpOf(const std::string& batchId) { return batchId == "pads-b" ? 9000 : 11200; }
 
     static QString gstinOf(const char* first14) {
         const QString body = QString::fromLatin1(first14);
@@ -161,19 +177,19 @@ protected:
         }
         body["lines"] = Json::array();
         for (const auto& [batchId, units] : lines)
-            body["lines"].push_back(Json{{"batch_id", batchId}, {"qty_units", units}, {"mrp_paise", 11200}});
+            body["lines"].push_back(
+                Json{{"batch_id", batchId}, {"qty_units", units}, {"mrp_paise", mrpOf(batchId)}});
         return post("/bills", body)["bill"];
     }
 
-    Json giveBack(const std::string& id, const std::string& billId, qint64 line, qint64 units,
-                  const char* refund) {
-        return post("/sale-returns",
-                    Json{{"id", id},
-                         {"device_id", "dev-1"},
-                         {"bill_id", billId},
-                         {"refund_mode", refund},
-                         {"lines",
-                          Json::array({Json{{"bill_item_id", line}, {"qty_units", units}}})}})["sale_return"];
+    // A sale return of (bill line, units) pairs.
+    Json giveBack(const std::string& id, const std::string& billId,
+                  std::vector<std::pair<qint64, qint64>> lines, const char* refund) {
+        Json body{{"id", id}, {"device_id", "dev-1"}, {"bill_id", billId}, {"refund_mode", refund}};
+        body["lines"] = Json::array();
+        for (const auto& [line, units] : lines)
+            body["lines"].push_back(Json{{"bill_item_id", line}, {"qty_units", units}});
+        return post("/sale-returns", body)["sale_return"];
     }
 
     Json pay(const std::string& id, qint64 amount, std::optional<std::string> purchaseId, int status = 201) {
@@ -189,36 +205,151 @@ protected:
         return post("/payments", body, status);
     }
 
-    // The month of the worked example below, every document on 14 December 2026 but the purchase.
-    void bookDecember() {
-        ASSERT_NO_FATAL_FAILURE(stockTheShop());
-        sell("sale-1", {{"bena-b", 2}, {"dolo-b", 20}}, true); // INV/26-27/000001
-        sell("sale-2", {{"dolo-b", 30}}, false);               // INV/26-27/000002
-        sell("sale-3", {{"dolo-b", 10}}, false);               // INV/26-27/000003
-        post("/bills/sale-3/cancel", Json{{"device_id", "dev-1"}}, 200);
-        giveBack("cn-1", "sale-2", 1, 10, "cash");  // CN/26-27/0001
-        giveBack("cn-2", "sale-2", 1, 5, "cash");   // CN/26-27/0002
-        giveBack("cn-3", "sale-1", 1, 1, "credit"); // CN/26-27/0003
-        post("/purchases", Json{{"id", "pur-1"},
-                                {"party_id", "apex"},
-                                {"supplier_invoice_no", "APX/118"},
-                                {"invoice_date", "2026-12-05"},
+    // A purchase of strips of Dolo at `rate` paise a strip plus 12 %, as the invoice review records it.
+    void buyDolo(const std::string& id, const std::string& supplier, const std::string& invoice,
+                 const std::string& day, qint64 strips, qint64 rate) {
+        post("/purchases", Json{{"id", id},
+                                {"party_id", supplier},
+                                {"supplier_invoice_no", invoice},
+                                {"invoice_date", day},
                                 {"lines", Json::array({Json{{"product_id", "dolo"},
-                                                            {"batch_no", "AP118"},
+                                                            {"batch_no", invoice},
                                                             {"expiry_date", "2028-09-30"},
-                                                            {"qty", 4},
+                                                            {"qty", strips},
                                                             {"free_qty", 0},
                                                             {"units_per_pack", 10},
-                                                            {"rate_paise", 6250},
+                                                            {"rate_paise", rate},
                                                             {"mrp_paise", 11200},
                                                             {"gst_rate_bp", 1200}}})}});
+    }
+
+    // The books of every party of the month agree after a step: each open document is due as its own
+    // page says, the documents still due (bills less purchases) come to the party's balance and its
+    // ledger's, save an advance, which stands only while no document of its direction is due, and the
+    // bills list's figure of what is due is what the customers' pages say.
+    void expectBooksAgree(const std::string& step) {
+        SCOPED_TRACE(step);
+        qint64 billsDue = 0;
+        for (const std::string id : {"sai", "apex", "sga"}) {
+            SCOPED_TRACE(id);
+            const Json detail = get(QString::fromStdString("/parties/" + id));
+            const qint64 balance = detail["party"]["balance_paise"].get<qint64>();
+            EXPECT_EQ(get(QString::fromStdString("/parties/" + id + "/ledger"))["closing_paise"], balance);
+            qint64 bills = 0;
+            qint64 purchases = 0;
+            for (const Json& open : detail["open_documents"]) {
+                const std::string docId = open["id"].get<std::string>();
+                const qint64 due = open["outstanding_paise"].get<qint64>();
+                if (open["type"] == "bill") {
+                    bills += due;
+                    EXPECT_EQ(get(QString::fromStdString("/bills/" + docId))["bill"]["balance_paise"], due);
+                } else {
+                    purchases += due;
+                    EXPECT_EQ(
+                        get(QString::fromStdString("/purchases/" + docId))["purchase"]["outstanding_paise"],
+                        due);
+                }
+            }
+            const qint64 advance = bills - purchases - balance;
+            if (advance > 0) {
+                EXPECT_EQ(bills, 0) << "an advance of " << advance << " beside bills still due";
+            }
+            if (advance < 0) {
+                EXPECT_EQ(purchases, 0) << "an advance of " << -advance << " beside purchases still due";
+            }
+            billsDue += bills;
+        }
+        EXPECT_EQ(get(QStringLiteral("/bills"), {{"due", "1"}})["summary"]["due_paise"], billsDue);
+    }
+
+    // The month of the worked example below, every document on 14 December 2026 but the purchases;
+    // `afterEach` runs after each step with its name.
+    void bookDecember(const std::function<void(const std::string&)>& afterEach = {}) {
+        ASSERT_NO_FATAL_FAILURE(stockTheShop());
+        const auto step = [&](const std::string& name) {
+            if (afterEach)
+                afterEach(name);
+        };
+        sell("sale-1", {{"bena-b", 2}, {"dolo-b", 20}}, true); // INV/26-27/000001
+        step("a credit bill");
+        sell("sale-2", {{"dolo-b", 30}}, false); // INV/26-27/000002
+        sell("sale-3", {{"dolo-b", 10}}, false); // INV/26-27/000003
+        post("/bills/sale-3/cancel", Json{{"device_id", "dev-1"}}, 200);
+        step("cash bills, one cancelled");
+        giveBack("cn-1", "sale-2", {{1, 10}}, "cash");  // CN/26-27/0001
+        giveBack("cn-2", "sale-2", {{1, 5}}, "cash");   // CN/26-27/0002
+        giveBack("cn-3", "sale-1", {{1, 1}}, "credit"); // CN/26-27/0003
+        step("notes refunded and adjusted");
+        buyDolo("pur-1", "apex", "APX/118", "2026-12-05", 4, 6250);
         post("/purchase-returns",
              Json{{"id", "dn-1"},
                   {"device_id", "dev-1"},
                   {"purchase_id", "pur-1"},
                   {"lines", Json::array({Json{{"purchase_item_id", 1}, {"qty", 1}}})}}); // DN/26-27/0001
+        step("a purchase and its debit note");
         pay("pay-part", 10000, "pur-1");
         pay("pay-advance", 5000, std::nullopt);
+        step("payments to the supplier");
+        buyDolo("pur-2", "sga", "SGA/7731", "2026-12-08", 4, 5000);
+        step("an inter-state purchase");
+        sell("sale-4", {{"dolo-b", 10}, {"pads-b", 2}}, true); // INV/26-27/000004
+        step("a credit bill with a nil-rated line");
+        post("/payments", Json{{"id", "pay-sai"},
+                               {"device_id", "dev-1"},
+                               {"party_id", "sai"},
+                               {"direction", "in"},
+                               {"amount_paise", 29200},
+                               {"mode", "upi"},
+                               {"payment_date", "2026-12-14"},
+                               {"bill_id", "sale-4"}});
+        step("the bill paid");
+        giveBack("cn-4", "sale-4", {{1, 3}, {2, 1}}, "credit"); // CN/26-27/0004
+        step("a note on the paid bill");
+        giveBack("cn-5", "sale-1", {{2, 2}}, "cash"); // CN/26-27/0005
+        step("a cash refund on a credit bill");
+        post("/payments/pay-sai/cancel", Json::object(), 200);
+        step("the payment cancelled");
+    }
+
+    // A bill to a walk-in buyer in Karnataka (29) of `tablets` of Dolo, IGST 12 % inside the MRP of ₹11.20
+    // a tablet, as the counter keeps it.
+    static Json interStateBill(const std::string& id, const std::string& number, qint64 tablets,
+                               const std::string& billDate = "2026-12-10T05:00:00.000Z") {
+        const qint64 total = 1120 * tablets;
+        const qint64 taxable = 1000 * tablets;
+        const Json tax{{"gst_rate_bp", 1200},
+                       {"taxable_paise", taxable},
+                       {"cgst_paise", 0},
+                       {"sgst_paise", 0},
+                       {"igst_paise", total - taxable}};
+        Json item = tax;
+        item.update(Json{{"id", 1},
+                         {"product_id", "dolo"},
+                         {"batch_id", "dolo-b"},
+                         {"name", "Dolo 650"},
+                         {"hsn", "30049099"},
+                         {"unit", "Tablets"},
+                         {"pack_size", 10},
+                         {"qty_units", tablets},
+                         {"mrp_paise", 11200},
+                         {"discount_bp", 0},
+                         {"total_paise", total},
+                         {"returned_qty", 0}});
+        Json bill = tax;
+        bill.update(Json{{"id", id},
+                         {"invoice_no", number},
+                         {"bill_date", billDate},
+                         {"status", "final"},
+                         {"payment_mode", "cash"},
+                         {"party_id", nullptr},
+                         {"customer_gstin", nullptr},
+                         {"place_of_supply", "29"},
+                         {"is_inter_state", true},
+                         {"total_paise", total},
+                         {"items", Json::array({item})},
+                         {"tax_summary", Json::array({tax})},
+                         {"returns", Json::array()}});
+        return bill;
     }
 
     FixedClock m_clock{QDateTime(QDate(2026, 12, 14), QTime(10, 0))};
@@ -301,7 +432,7 @@ TEST_F(TrialLedgerRoutesTest, GstReturnsOfAMonthComeFromItsBills) {
 } // namespace
 
 // A month of the shop's books, worked by hand (all figures in paise; tax inside the MRP for sales, on top of
-// the rate for purchases; CGST and SGST each half of 12 %):
+// the rate for purchases; CGST and SGST each half of 12 %; napkins nil-rated):
 //
 //   INV/26-27/000001  Sai Clinic (registered), on credit: 2 Benadryl 22400 (taxable 20000, 1200 + 1200)
 //                     and 20 Dolo 22400 (20000, 1200 + 1200): total 44800, taxable 40000
@@ -313,97 +444,186 @@ TEST_F(TrialLedgerRoutesTest, GstReturnsOfAMonthComeFromItsBills) {
 //   APX/118 (5 Dec)   Apex Pharma: 4 strips of Dolo at 6250: taxable 25000, 1500 + 1500, total 28000
 //   DN/26-27/0001     1 strip back to Apex: taxable 6250, 375 + 375, total 7000
 //   payments to Apex  10000 against APX/118, then 5000 on account
+//   SGA/7731 (8 Dec)  Shree Ganesh Agencies, Karnataka: 4 strips of Dolo at 5000: taxable 20000, IGST 2400,
+//                     total 22400, unpaid
+//   INV/26-27/000004  Sai Clinic, on credit: 10 Dolo 11200 (10000, 600 + 600) and 2 napkins 18000 (nil):
+//                     total 29200, taxable 28000, of it 18000 nil-rated
+//   payment from Sai  29200 (UPI) against 000004, cancelled at the end of the month
+//   CN/26-27/0004     3 Dolo and 1 napkin back from 000004, adjusted in account: 3360 (3000, 180 + 180)
+//                     and 9000 (nil): 12360, rounded to 12400
+//   CN/26-27/0005     2 Dolo back from 000001, a cash refund on the credit bill: 2240 (2000, 120 + 120),
+//                     rounded to 2200
 //
-// GSTR-1: B2B Sai Clinic 1 invoice, 40000 as invoiced; its note CN 0003 under CDNR. B2C small (27, 12 %)
-// net of the walk-in notes: 30000 - 10000 - 5000 = 15000, CGST 1800 - 600 - 300 = 900, SGST 900; no CDNUR
-// (no B2C large bill). Net for the month: 70000 - 25000 = 45000 taxable, CGST 1800 + 2400 - 1500 = 2700,
-// SGST 2700. HSN, net of notes: B2B Benadryl 2 - 1 = 1 bottle, taxable 10000, value 11200; B2B Dolo 20,
-// 20000, 22400; B2C Dolo 30 - 15 = 15, 15000, 16800; taxable 10000 + 20000 + 15000 = 45000, as the net.
-// Documents: invoices 000001 to 000003, 3 issued, 1 cancelled, 2 net; credit notes 0001 to 0003, 3, 0, 3.
+// GSTR-1: B2B Sai Clinic 2 invoices, taxable 40000 + 10000 = 50000 (the napkins are not a rate row of
+// 000004, which is invoiced at 29200); its notes CN 0003, 0004 (its Dolo only: 3000, 180 + 180) and 0005
+// under CDNR. B2C small (27, 12 %) net of the walk-in notes: 30000 - 10000 - 5000 = 15000, CGST 1800 - 600 -
+// 300 = 900, SGST 900; no CDNUR (no B2C large bill). Table 8, intra-state to registered persons: 18000 -
+// 9000 = 9000; its other rows nothing. Net for the month: 98000 - 39000 = 59000 taxable (9000 of it
+// nil-rated), CGST 2400 + 1800 + 600 - 600 - 300 - 600 - 180 - 120 = 3000, SGST 3000. HSN, net of notes:
+// B2B Benadryl 2 - 1 = 1 bottle, taxable 10000, value 11200; B2B Dolo 20 + 10 - 3 - 2 = 25, 25000, 22400 +
+// 11200 - 3360 - 2240 = 28000, CGST 1200 + 600 - 180 - 120 = 1500; B2B napkins 2 - 1 = 1 at 0 %, 9000;
+// B2C Dolo 30 - 15 = 15, 15000, 16800; taxable 10000 + 25000 + 9000 + 15000 = 59000, as the net.
+// Documents: invoices 000001 to 000004, 4 issued, 1 cancelled, 3 net; credit notes 0001 to 0005, 5, 0, 5.
 //
-// GSTR-3B: outward taxable 45000, CGST 2700, SGST 2700. Input credit 1500 + 1500 less the debit note's
-// 375 + 375: 1125 + 1125. Cash to pay 2700 - 1125 = 1575 a head, 3150 in all; nothing carried forward.
+// GSTR-3B: outward taxable 80000 - 30000 = 50000, CGST 3000, SGST 3000, IGST nothing; nil-rated 9000.
+// Input credit IGST 2400, CGST and SGST 1500 less the debit note's 375: IGST 2400, CGST 1125, SGST 1125.
+// Set off: the IGST credit first against IGST (nothing), then against CGST and SGST where their own credit
+// falls short (3000 - 1125 = 1875 each), shared in proportion: 1200 and 1200; then CGST credit 1125
+// against CGST, SGST credit 1125 against SGST. Paid through credit 2325 a head; cash 3000 - 2325 = 675 a
+// head, 1350 in all; nothing carried forward. (Head by head alone, 1875 a head would be paid in cash and
+// the IGST 2400 carried forward.)
 //
-// Profit (cost at the sold batches' rates: a tablet 600, a bottle 7000), a return taking back its revenue
-// and its cost: Dolo 20 + 30 - 10 - 5 = 35 tablets, revenue 20000 + 30000 - 10000 - 5000 = 35000, cost
-// 35 × 600 = 21000, profit 14000 (40 %); Benadryl 2 - 1 = 1 bottle, revenue 20000 - 10000 = 10000, cost
-// 7000, profit 3000 (30 %). In all 36 units, revenue 45000 (the returns' net taxable value), sales with
-// GST 78400 - 28000 = 50400, cost 28000, profit 17000, margin 17000 / 45000 = 37.78 %, 2 bills.
+// Profit (cost at the sold batches' rates: a tablet 600, a bottle 7000, a pack of napkins 6300), a return
+// taking back its revenue and its cost: Dolo 20 + 30 + 10 - 10 - 5 - 3 - 2 = 40 tablets, revenue 40000,
+// cost 24000, profit 16000 (40 %); Benadryl 1 bottle, revenue 10000, cost 7000, profit 3000 (30 %);
+// napkins 2 - 1 = 1, revenue 9000, cost 6300, profit 2700 (30 %). In all 42 units, revenue 59000 (the
+// returns' net taxable value), sales with GST 107600 - 42600 = 65000, cost 37300, profit 21700, margin
+// 21700 / 59000 = 36.78 %, 3 bills.
 //
 // Apex Pharma: 28000 bought, less the debit note 7000 and the payments 10000 and 5000: 6000 to pay. APX/118
 // had 28000 - 7000 - 10000 = 11000 due before the payment on account, which is set against it: 6000 due,
-// part paid, and the only document still due, so it agrees with the balance. Sai Clinic: 44800 less the
-// note adjusted in account 11200: 33600, all of it on INV/26-27/000001.
+// part paid, and the only document still due, so it agrees with the balance. Shree Ganesh Agencies: 22400
+// to pay, all of it on SGA/7731.
+//
+// Sai Clinic, step by step: 000001 44800; CN 0003 adjusted in account takes 11200 off it and the balance:
+// 33600. 000004 29200 more: 62800. Its payment settles it: 33600, all on 000001. CN 0004 adjusted in account
+// on the paid 000004 leaves all its 12400 as money on account, set against 000001: 33600 - 12400 = 21200
+// due there and the balance, 000004 nothing. CN 0005 refunded in cash moves neither: 21200. The payment
+// cancelled gives back what it took of 000004: 29200 - 12400 = 16800 due, 000001 33600 again, and the
+// balance 44800 - 11200 + 29200 - 12400 = 50400 = 33600 + 16800.
 TEST_F(TrialLedgerRoutesTest, AMonthsReturnsProfitAndAccountsAgreeWithTheWorkedExample) {
-    ASSERT_NO_FATAL_FAILURE(bookDecember());
+    const auto sai = [&] {
+        return get(QStringLiteral("/parties/sai"));
+    };
+    const auto due = [](const Json& detail) {
+        std::vector<std::pair<std::string, qint64>> out;
+        for (const Json& open : detail["open_documents"])
+            out.emplace_back(open["id"].get<std::string>(), open["outstanding_paise"].get<qint64>());
+        return out;
+    };
+    using Due = std::vector<std::pair<std::string, qint64>>;
+    ASSERT_NO_FATAL_FAILURE(bookDecember([&](const std::string& step) {
+        expectBooksAgree(step);
+        const Json detail = sai();
+        const qint64 balance = detail["party"]["balance_paise"].get<qint64>();
+        if (step == "notes refunded and adjusted") {
+            EXPECT_EQ(balance, 33600);
+        } else if (step == "a credit bill with a nil-rated line") {
+            EXPECT_EQ(due(detail), (Due{{"sale-1", 33600}, {"sale-4", 29200}}));
+        } else if (step == "the bill paid") {
+            EXPECT_EQ(due(detail), (Due{{"sale-1", 33600}}));
+        } else if (step == "a note on the paid bill" || step == "a cash refund on a credit bill") {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(balance, 21200);
+            EXPECT_EQ(due(detail), (Due{{"sale-1", 21200}})) << "the note's money settles the older bill";
+            const Json older = get(QStringLiteral("/bills/sale-1"))["bill"];
+            EXPECT_EQ(older["paid_paise"], 12400);
+            EXPECT_EQ(get(QStringLiteral("/bills/sale-4"))["bill"]["balance_paise"], 0);
+        } else if (step == "the payment cancelled") {
+            EXPECT_EQ(balance, 50400);
+            EXPECT_EQ(due(detail), (Due{{"sale-1", 33600}, {"sale-4", 16800}}));
+        }
+    }));
     const ApiQuery december{{"month", "2026-12"}};
 
     const Json gstr1 = get(QStringLiteral("/gst/gstr1"), december);
     EXPECT_EQ(gstr1["registered"], true);
     EXPECT_EQ(gstr1["summary"].dump(),
-              R"({"bills":{"count":2},"credit_notes":{"count":3},)"
-              R"("net":{"taxable_paise":45000,"igst_paise":0,"cgst_paise":2700,"sgst_paise":2700}})");
+              R"({"bills":{"count":3},"credit_notes":{"count":5},)"
+              R"("net":{"taxable_paise":59000,"igst_paise":0,"cgst_paise":3000,"sgst_paise":3000}})");
     ASSERT_EQ(gstr1["b2b"].size(), 1u);
     EXPECT_EQ(gstr1["b2b"][0]["name"], "Sai Clinic");
-    EXPECT_EQ(gstr1["b2b"][0]["invoice_count"], 1);
-    EXPECT_EQ(gstr1["b2b"][0]["taxable_paise"], 40000);
+    EXPECT_EQ(gstr1["b2b"][0]["invoice_count"], 2);
+    EXPECT_EQ(gstr1["b2b"][0]["taxable_paise"], 50000);
+    ASSERT_EQ(gstr1["b2b"][0]["invoices"].size(), 2u);
+    const Json& withNapkins = gstr1["b2b"][0]["invoices"][1];
+    EXPECT_EQ(withNapkins["invoice_no"], "INV/26-27/000004");
+    EXPECT_EQ(withNapkins["invoice_value_paise"], 29200);
+    EXPECT_EQ(
+        withNapkins["rates"].dump(),
+        R"([{"gst_rate_bp":1200,"taxable_paise":10000,"igst_paise":0,"cgst_paise":600,"sgst_paise":600}])")
+        << "no nil-rated row";
     EXPECT_EQ(gstr1["b2cl"].size(), 0u);
     EXPECT_EQ(gstr1["b2cs"].dump(),
               R"([{"type":"OE","place_of_supply":"27","supply_type":"INTRA","gst_rate_bp":1200,)"
               R"("taxable_paise":15000,"igst_paise":0,"cgst_paise":900,"sgst_paise":900}])");
-    ASSERT_EQ(gstr1["cdnr"].size(), 1u);
+    ASSERT_EQ(gstr1["cdnr"].size(), 3u);
     EXPECT_EQ(gstr1["cdnr"][0]["note_no"], "CN/26-27/0003");
     EXPECT_EQ(gstr1["cdnr"][0]["invoice_no"], "INV/26-27/000001");
     EXPECT_EQ(gstr1["cdnr"][0]["note_value_paise"], 11200);
     EXPECT_EQ(
         gstr1["cdnr"][0]["rates"].dump(),
         R"([{"taxable_paise":10000,"igst_paise":0,"cgst_paise":600,"sgst_paise":600,"gst_rate_bp":1200}])");
+    EXPECT_EQ(gstr1["cdnr"][1]["note_no"], "CN/26-27/0004");
+    EXPECT_EQ(gstr1["cdnr"][1]["note_value_paise"], 12400);
+    EXPECT_EQ(
+        gstr1["cdnr"][1]["rates"].dump(),
+        R"([{"taxable_paise":3000,"igst_paise":0,"cgst_paise":180,"sgst_paise":180,"gst_rate_bp":1200}])")
+        << "its napkin is netted in table 8 alone";
+    EXPECT_EQ(gstr1["cdnr"][2]["note_no"], "CN/26-27/0005");
+    EXPECT_EQ(gstr1["cdnr"][2]["note_value_paise"], 2200) << "a refund in cash is a credit note all the same";
     EXPECT_EQ(gstr1["cdnur"].size(), 0u) << "notes of small walk-in bills are netted in B2C small";
+    EXPECT_EQ(gstr1["nil_rated"].dump(),
+              R"([{"supply":"Inter-state supplies to registered persons","nil_rated_paise":0},)"
+              R"({"supply":"Intra-state supplies to registered persons","nil_rated_paise":9000},)"
+              R"({"supply":"Inter-state supplies to unregistered persons","nil_rated_paise":0},)"
+              R"({"supply":"Intra-state supplies to unregistered persons","nil_rated_paise":0}])");
     const auto hsnRow = [](const Json& row) {
         return row["hsn"].get<std::string>() + " " + row["unit"].get<std::string>() + " " +
                std::to_string(row["qty"].get<qint64>()) + " " +
+               std::to_string(row["gst_rate_bp"].get<qint64>()) + " " +
                std::to_string(row["taxable_paise"].get<qint64>()) + " " +
                std::to_string(row["total_value_paise"].get<qint64>()) + " " +
                std::to_string(row["cgst_paise"].get<qint64>());
     };
-    ASSERT_EQ(gstr1["hsn"]["b2b"].size(), 2u);
-    EXPECT_EQ(hsnRow(gstr1["hsn"]["b2b"][0]), "30045039 Bottles 1 10000 11200 600");
-    EXPECT_EQ(hsnRow(gstr1["hsn"]["b2b"][1]), "30049099 Tablets 20 20000 22400 1200");
+    ASSERT_EQ(gstr1["hsn"]["b2b"].size(), 3u);
+    EXPECT_EQ(hsnRow(gstr1["hsn"]["b2b"][0]), "30045039 Bottles 1 1200 10000 11200 600");
+    EXPECT_EQ(hsnRow(gstr1["hsn"]["b2b"][1]), "30049099 Tablets 25 1200 25000 28000 1500");
+    EXPECT_EQ(hsnRow(gstr1["hsn"]["b2b"][2]), "96190010 Pieces 1 0 9000 9000 0");
     ASSERT_EQ(gstr1["hsn"]["b2c"].size(), 1u);
-    EXPECT_EQ(hsnRow(gstr1["hsn"]["b2c"][0]), "30049099 Tablets 15 15000 16800 900");
+    EXPECT_EQ(hsnRow(gstr1["hsn"]["b2c"][0]), "30049099 Tablets 15 1200 15000 16800 900");
     EXPECT_EQ(gstr1["documents"].dump(),
-              R"([{"nature":"Invoices for outward supply","from":"INV/26-27/000001","to":"INV/26-27/000003",)"
-              R"("total":3,"cancelled":1,"net_issued":2},)"
-              R"({"nature":"Credit notes","from":"CN/26-27/0001","to":"CN/26-27/0003",)"
-              R"("total":3,"cancelled":0,"net_issued":3}])");
+              R"([{"nature":"Invoices for outward supply","from":"INV/26-27/000001","to":"INV/26-27/000004",)"
+              R"("total":4,"cancelled":1,"net_issued":3},)"
+              R"({"nature":"Credit notes","from":"CN/26-27/0001","to":"CN/26-27/0005",)"
+              R"("total":5,"cancelled":0,"net_issued":5}])");
 
     const Json gstr3b = get(QStringLiteral("/gst/gstr3b"), december);
     EXPECT_EQ(gstr3b["outward_taxable"].dump(),
-              R"({"taxable_paise":45000,"igst_paise":0,"cgst_paise":2700,"sgst_paise":2700})");
-    EXPECT_EQ(gstr3b["itc"].dump(), R"({"available":{"igst_paise":0,"cgst_paise":1500,"sgst_paise":1500},)"
+              R"({"taxable_paise":50000,"igst_paise":0,"cgst_paise":3000,"sgst_paise":3000})");
+    EXPECT_EQ(gstr3b["outward_nil_rated"]["taxable_paise"], 9000);
+    EXPECT_EQ(gstr3b["itc"].dump(), R"({"available":{"igst_paise":2400,"cgst_paise":1500,"sgst_paise":1500},)"
                                     R"("reversed":{"igst_paise":0,"cgst_paise":375,"sgst_paise":375},)"
-                                    R"("net":{"igst_paise":0,"cgst_paise":1125,"sgst_paise":1125}})");
-    EXPECT_EQ(gstr3b["payment"]["cash_payable"].dump(),
-              R"({"igst_paise":0,"cgst_paise":1575,"sgst_paise":1575,"total_paise":3150})");
-    EXPECT_EQ(gstr3b["payment"]["itc_carried_forward"]["total_paise"], 0);
+                                    R"("net":{"igst_paise":2400,"cgst_paise":1125,"sgst_paise":1125}})");
+    EXPECT_EQ(gstr3b["payment"].dump(),
+              R"({"tax_payable":{"igst_paise":0,"cgst_paise":3000,"sgst_paise":3000},)"
+              R"("itc_used":{"igst_paise":0,"cgst_paise":2325,"sgst_paise":2325},)"
+              R"("itc_set_off":{"igst":{"igst_paise":0,"cgst_paise":1200,"sgst_paise":1200},)"
+              R"("cgst":{"igst_paise":0,"cgst_paise":1125,"sgst_paise":0},)"
+              R"("sgst":{"igst_paise":0,"cgst_paise":0,"sgst_paise":1125}},)"
+              R"("cash_payable":{"igst_paise":0,"cgst_paise":675,"sgst_paise":675,"total_paise":1350},)"
+              R"("itc_carried_forward":{"igst_paise":0,"cgst_paise":0,"sgst_paise":0,"total_paise":0}})");
 
     const Json profit =
         get(QStringLiteral("/reports/profit"), {{"from", "2026-12-01"}, {"to", "2026-12-31"}});
     EXPECT_EQ(profit["totals"].dump(),
-              R"({"qty_units":36,"revenue_paise":45000,"sales_paise":50400,"costed_revenue_paise":45000,)"
-              R"("cost_paise":28000,"profit_paise":17000,"margin_bp":3778,"unknown_cost_qty_units":0,)"
-              R"("unknown_cost_revenue_paise":0,"bills":2})");
+              R"({"qty_units":42,"revenue_paise":59000,"sales_paise":65000,"costed_revenue_paise":59000,)"
+              R"("cost_paise":37300,"profit_paise":21700,"margin_bp":3678,"unknown_cost_qty_units":0,)"
+              R"("unknown_cost_revenue_paise":0,"bills":3})");
     EXPECT_EQ(profit["totals"]["revenue_paise"], gstr1["summary"]["net"]["taxable_paise"])
         << "the month's revenue is the return's net taxable value of sales";
-    ASSERT_EQ(profit["by_product"].size(), 2u);
+    ASSERT_EQ(profit["by_product"].size(), 3u);
     EXPECT_EQ(profit["by_product"][0]["name"], "Dolo 650") << "by profit, highest first";
-    EXPECT_EQ(profit["by_product"][0]["qty_units"], 35);
-    EXPECT_EQ(profit["by_product"][0]["revenue_paise"], 35000);
-    EXPECT_EQ(profit["by_product"][0]["cost_paise"], 21000);
+    EXPECT_EQ(profit["by_product"][0]["qty_units"], 40);
+    EXPECT_EQ(profit["by_product"][0]["revenue_paise"], 40000);
+    EXPECT_EQ(profit["by_product"][0]["cost_paise"], 24000);
     EXPECT_EQ(profit["by_product"][0]["margin_bp"], 4000);
     EXPECT_EQ(profit["by_product"][1]["name"], "Benadryl Cough Syrup");
     EXPECT_EQ(profit["by_product"][1]["profit_paise"], 3000);
     EXPECT_EQ(profit["by_product"][1]["margin_bp"], 3000);
+    EXPECT_EQ(profit["by_product"][2]["name"], "Sanitary Napkins XL");
+    EXPECT_EQ(profit["by_product"][2]["qty_units"], 1);
+    EXPECT_EQ(profit["by_product"][2]["profit_paise"], 2700);
 
     const Json apex = get(QStringLiteral("/parties/apex"));
     EXPECT_EQ(apex["party"]["balance_paise"], -6000);
@@ -415,15 +635,48 @@ TEST_F(TrialLedgerRoutesTest, AMonthsReturnsProfitAndAccountsAgreeWithTheWorkedE
     EXPECT_EQ(purchase["paid_paise"], 15000);
     EXPECT_EQ(purchase["payment_status"], "part_paid");
     EXPECT_EQ(get(QStringLiteral("/parties/apex/ledger"))["closing_paise"], -6000);
-    const Json sai = get(QStringLiteral("/parties/sai"));
-    EXPECT_EQ(sai["party"]["balance_paise"], 33600);
-    ASSERT_EQ(sai["open_documents"].size(), 1u);
-    EXPECT_EQ(sai["open_documents"][0]["outstanding_paise"], 33600);
+    const Json sga = get(QStringLiteral("/parties/sga"));
+    EXPECT_EQ(sga["party"]["balance_paise"], -22400);
+    EXPECT_EQ(get(QStringLiteral("/purchases/pur-2"))["purchase"]["payment_status"], "unpaid");
+    const Json ledger = get(QStringLiteral("/parties/sai/ledger"));
+    std::vector<std::string> entries;
+    for (const Json& entry : ledger["entries"])
+        entries.push_back(
+            entry["type"].get<std::string>() + " " +
+            std::to_string(entry["debit_paise"].get<qint64>() - entry["credit_paise"].get<qint64>()));
+    EXPECT_EQ(entries, (std::vector<std::string>{"sale 44800", "sale 29200", "sale_return -11200",
+                                                 "sale_return -12400"}))
+        << "the cancelled payment and the note refunded in cash leave the account";
+    EXPECT_EQ(ledger["closing_paise"], 50400);
+}
+
+// A bill with goods back on a credit note is neither edited nor cancelled: the edit would put the returned
+// units back a second time and drop its notes from the customer's account.
+TEST_F(TrialLedgerRoutesTest, ABillWithACreditNoteIsNotEditedAndNotCancelled) {
+    ASSERT_NO_FATAL_FAILURE(bookDecember());
+    const auto doloUnits = [&] {
+        return m_server->row("meera@shop.in", "batches", "dolo-b")["qty_units"].get<qint64>();
+    };
+    const qint64 before = doloUnits();
+    Json edit{
+        {"device_id", "dev-1"},
+        {"payment_mode", "credit"},
+        {"party_id", "sai"},
+        {"customer_name", "Sai Clinic"},
+        {"lines", Json::array({Json{{"batch_id", "dolo-b"}, {"qty_units", 20}, {"mrp_paise", 11200}}})}};
+    const ApiResponse r = awaited(client().patchResult(QStringLiteral("/bills/sale-1"), edit, m_token));
+    ASSERT_EQ(r.status, 422);
+    EXPECT_EQ((*r.body)["message"], "This bill can't be edited: goods from it came back on a credit note.");
+    EXPECT_EQ(doloUnits(), before);
+    EXPECT_EQ(get(QStringLiteral("/bills/sale-1"))["bill"]["items"].size(), 2u);
+    EXPECT_EQ(post("/bills/sale-1/cancel", Json{{"device_id", "dev-1"}}, 422)["message"],
+              "This bill can't be cancelled: goods from it came back on a credit note.");
 }
 
 // Paying a purchase: what can be paid against it, its status, and a cancelled payment on account
-// setting nothing against it any more. Cancelling it is refused while its debit note stands, as is
-// cancelling a bill with a credit note.
+// setting nothing against it any more. A debit note on the paid purchase leaves the supplier owing the
+// shop, until the payment it outweighs is cancelled. Cancelling the purchase is refused while its debit
+// notes stand, as is cancelling a bill with a credit note.
 TEST_F(TrialLedgerRoutesTest, APurchaseIsPaidDownToNothingAndItsReturnsKeepItFromBeingCancelled) {
     ASSERT_NO_FATAL_FAILURE(bookDecember());
     const auto purchase = [&] {
@@ -455,7 +708,9 @@ TEST_F(TrialLedgerRoutesTest, APurchaseIsPaidDownToNothingAndItsReturnsKeepItFro
     EXPECT_EQ(purchase()["payment_status"], "paid");
     EXPECT_EQ(balance(), 0);
     EXPECT_EQ(get(QStringLiteral("/parties/apex"))["open_documents"].size(), 0u);
-    EXPECT_EQ(get(QStringLiteral("/purchases"))["data"][0]["payment_status"], "paid");
+    const Json listed = get(QStringLiteral("/purchases"), {{"q", "APX/118"}})["data"];
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["payment_status"], "paid");
 
     EXPECT_EQ(post("/purchases/pur-1/cancel", Json{{"device_id", "dev-1"}}, 422)["message"],
               "This purchase can't be cancelled: goods from it went back to the supplier on a debit note. "
@@ -464,6 +719,19 @@ TEST_F(TrialLedgerRoutesTest, APurchaseIsPaidDownToNothingAndItsReturnsKeepItFro
     EXPECT_EQ(post("/bills/sale-2/cancel", Json{{"device_id", "dev-1"}}, 422)["message"],
               "This bill can't be cancelled: goods from it came back on a credit note.");
     EXPECT_EQ(balance(), 0);
+
+    // Another strip back on the paid purchase: 7000 that the supplier now owes, no document due.
+    post("/purchase-returns", Json{{"id", "dn-2"},
+                                   {"device_id", "dev-1"},
+                                   {"purchase_id", "pur-1"},
+                                   {"lines", Json::array({Json{{"purchase_item_id", 1}, {"qty", 1}}})}});
+    EXPECT_EQ(purchase()["outstanding_paise"], 0);
+    EXPECT_EQ(balance(), 7000);
+    EXPECT_EQ(get(QStringLiteral("/parties/apex"))["open_documents"].size(), 0u);
+    // The last payment cancelled: 28000 less two notes of 7000 and the first payment of 10000.
+    post("/payments/pay-rest/cancel", Json::object(), 200);
+    EXPECT_EQ(purchase()["outstanding_paise"], 4000);
+    EXPECT_EQ(balance(), -4000);
 }
 
 // Money received on account settles the customer's oldest bills first, and an advance settles a bill
@@ -506,47 +774,10 @@ TEST_F(TrialLedgerRoutesTest, NotesOfLargeInterStateWalkInBillsGoUnderCdnurAndSm
     // To Karnataka (29), IGST 12 % inside the MRP of ₹11.20 a tablet: 9000 tablets 10080000 (taxable
     // 9000000, IGST 1080000), a B2C large bill; 100 tablets 112000 (100000, 12000), a small one. Back
     // come 100 tablets of the large bill (100000, 12000) and 50 of the small one (50000, 6000).
-    const auto interState = [](const std::string& id, const std::string& number, qint64 tablets) {
-        const qint64 total = 1120 * tablets;
-        const qint64 taxable = 1000 * tablets;
-        const Json tax{{"gst_rate_bp", 1200},
-                       {"taxable_paise", taxable},
-                       {"cgst_paise", 0},
-                       {"sgst_paise", 0},
-                       {"igst_paise", total - taxable}};
-        Json item = tax;
-        item.update(Json{{"id", 1},
-                         {"product_id", "dolo"},
-                         {"batch_id", "dolo-b"},
-                         {"name", "Dolo 650"},
-                         {"hsn", "30049099"},
-                         {"unit", "Tablets"},
-                         {"pack_size", 10},
-                         {"qty_units", tablets},
-                         {"mrp_paise", 11200},
-                         {"discount_bp", 0},
-                         {"total_paise", total},
-                         {"returned_qty", 0}});
-        Json bill = tax;
-        bill.update(Json{{"id", id},
-                         {"invoice_no", number},
-                         {"bill_date", "2026-12-10T05:00:00.000Z"},
-                         {"status", "final"},
-                         {"payment_mode", "cash"},
-                         {"party_id", nullptr},
-                         {"customer_gstin", nullptr},
-                         {"place_of_supply", "29"},
-                         {"is_inter_state", true},
-                         {"total_paise", total},
-                         {"items", Json::array({item})},
-                         {"tax_summary", Json::array({tax})},
-                         {"returns", Json::array()}});
-        return bill;
-    };
-    ASSERT_TRUE(m_server->putBill("meera@shop.in", interState("large", "INV/26-27/000010", 9000)));
-    ASSERT_TRUE(m_server->putBill("meera@shop.in", interState("small", "INV/26-27/000011", 100)));
-    giveBack("cn-large", "large", 1, 100, "cash");
-    giveBack("cn-small", "small", 1, 50, "cash");
+    ASSERT_TRUE(m_server->putBill("meera@shop.in", interStateBill("large", "INV/26-27/000010", 9000)));
+    ASSERT_TRUE(m_server->putBill("meera@shop.in", interStateBill("small", "INV/26-27/000011", 100)));
+    giveBack("cn-large", "large", {{1, 100}}, "cash");
+    giveBack("cn-small", "small", {{1, 50}}, "cash");
 
     const Json gstr1 = get(QStringLiteral("/gst/gstr1"), {{"month", "2026-12"}});
     ASSERT_EQ(gstr1["b2cl"].size(), 1u);
@@ -563,6 +794,36 @@ TEST_F(TrialLedgerRoutesTest, NotesOfLargeInterStateWalkInBillsGoUnderCdnurAndSm
     const Json gstr3b = get(QStringLiteral("/gst/gstr3b"), {{"month", "2026-12"}});
     EXPECT_EQ(gstr3b["inter_state_unregistered"].dump(),
               R"([{"place_of_supply":"29","taxable_paise":8950000,"igst_paise":1074000}])");
+}
+
+// An inter-state bill to a walk-in buyer is B2C large above ₹2.5 lakh when made before 1 August 2024, above
+// ₹1 lakh from then on: 13500 tablets are ₹1,51,200, 25000 tablets ₹2,80,000.
+TEST_F(TrialLedgerRoutesTest, TheB2cLargeThresholdFollowsTheInvoiceDate) {
+    ASSERT_NO_FATAL_FAILURE(stockTheShop());
+    struct Case {
+        const char* id;
+        qint64 tablets;
+        const char* billDate;
+        const char* month;
+        bool large;
+    };
+    const Case cases[] = {{"jul-small", 13500, "2024-07-31T12:00:00.000Z", "2024-07", false},
+                          {"jul-large", 25000, "2024-07-15T05:00:00.000Z", "2024-07", true},
+                          {"aug-large", 13500, "2024-08-01T04:00:00.000Z", "2024-08", true}};
+    for (const Case& c : cases)
+        ASSERT_TRUE(m_server->putBill("meera@shop.in", interStateBill(c.id, c.id, c.tablets, c.billDate)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const Json gstr1 = get(QStringLiteral("/gst/gstr1"), {{"month", c.month}});
+        bool inB2cl = false;
+        for (const Json& invoice : gstr1["b2cl"])
+            inB2cl = inB2cl || invoice["invoice_no"] == c.id;
+        bool inB2cs = false;
+        for (const Json& row : gstr1["b2cs"])
+            inB2cs = inB2cs || row["taxable_paise"] == 1000 * c.tablets;
+        EXPECT_EQ(inB2cl, c.large);
+        EXPECT_EQ(inB2cs, !c.large);
+    }
 }
 
 // A bill edited after a payment against it keeps that payment: its balance agrees with its customer's.

@@ -272,8 +272,8 @@ FakeReply recordPayment(Call& call) {
     if (!validDay(textIn(body, "payment_date")))
         errors.emplace_back("payment_date", "Give the payment's date.");
     const DueBook due(account);
-    Json* bill = nullptr;
-    Json* purchase = nullptr;
+    const Json* bill = nullptr;
+    const Json* purchase = nullptr;
     if (body.contains("bill_id") && body.contains("purchase_id")) {
         errors.emplace_back("purchase_id", "A payment settles one bill or one purchase.");
     } else if (body.contains("bill_id")) {
@@ -305,14 +305,6 @@ FakeReply recordPayment(Call& call) {
     if (!errors.empty())
         return invalid(errors);
 
-    if (bill) {
-        (*bill)["paid_paise"] = paiseIn(*bill, "paid_paise") + amount;
-        (*bill)["balance_paise"] = paiseIn(*bill, "balance_paise") - amount;
-    }
-    if (purchase) {
-        (*purchase)["paid_paise"] = paiseIn(*purchase, "paid_paise") + amount;
-        (*purchase)["outstanding_paise"] = paiseIn(*purchase, "outstanding_paise") - amount;
-    }
     const auto optional = [&body](const char* key) {
         const std::string text = QString::fromStdString(textIn(body, key)).trimmed().toStdString();
         return nullIfEmpty(text);

@@ -153,7 +153,6 @@ FakeReply cancelPurchase(Call& call) {
                        now);
     purchase["status"] = "cancelled";
     purchase["cancel_reason"] = reason ? Json(*reason) : Json(nullptr);
-    purchase["outstanding_paise"] = 0;
     call.changed = true;
     return FakeReply::json(200, Json{{"purchase", DueBook(account).purchase(purchase)}});
 }

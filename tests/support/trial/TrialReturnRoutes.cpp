@@ -10,10 +10,11 @@
 
 // Sale returns (credit notes) against bills and returns to suppliers (debit notes) against
 // purchases. A note is numbered per kind and financial year; the goods move through the change feed
-// (back onto the bill's batches, or out of the purchase's), the document counts what was returned and
-// lists the note, and a return adjusted in account or sent back to a supplier moves the party's
-// balance. A return id seen before is answered again with its note, moving nothing; a line asking
-// more than is left is refused.
+// (back onto the bill's batches, or out of the purchase's), and the document counts what was returned
+// and lists the note. A return adjusted in account or sent back to a supplier lowers what is due on its
+// document and the party's balance together (DueBook); a sale return refunded at once moves neither. A
+// return id seen before is answered again with its note, moving nothing; a line asking more than is
+// left is refused.
 namespace trial {
 
 namespace {
@@ -138,6 +139,15 @@ Json reasonOf(const std::optional<std::string>& reason) {
     return reason ? Json(QString::fromStdString(*reason).trimmed().toStdString()) : Json(nullptr);
 }
 
+// How the money of a sale return that names none goes back: as the bill was paid, off the account for a
+// bill on credit, else in the bill's own mode at the counter (as the return screen offers first).
+std::string refundOfBill(const Json& bill, bool hasParty) {
+    const std::string paid = returnText(bill, "payment_mode");
+    if (paid == "cash" || paid == "upi" || paid == "card")
+        return paid;
+    return paid == "credit" || hasParty ? "credit" : "cash";
+}
+
 FakeReply saleReturn(Call& call) {
     Account& account = *call.account;
     const Json body = call.body();
@@ -156,10 +166,12 @@ FakeReply saleReturn(Call& call) {
     if (returnText(bill, "status") == "cancelled")
         return message(422, "This bill is cancelled; nothing on it can be returned.");
     static const std::set<std::string> modes{"cash", "upi", "card", "bank", "credit"};
-    const std::string refund = returnText(body, "refund_mode");
+    std::string refund = returnText(body, "refund_mode");
     if (body.contains("refund_mode") && !modes.count(refund))
         return invalid({{"refund_mode", "Choose how the money goes back."}});
     const bool hasParty = bill.contains("party_id") && bill["party_id"].is_string();
+    if (refund.empty())
+        refund = refundOfBill(bill, hasParty);
     if (refund == "credit" && !hasParty && returnText(bill, "payment_mode") != "credit")
         return invalid({{"refund_mode", "This bill has no customer account to adjust."}});
     const auto asked = returnLines(body, "bill_item_id", "qty_units");
@@ -203,18 +215,13 @@ FakeReply saleReturn(Call& call) {
               {"party_name", bill.value("customer_name", Json(nullptr))},
               {"party_gstin", bill.value("customer_gstin", Json(nullptr))},
               {"place_of_supply", bill.value("place_of_supply", Json(nullptr))},
-              {"refund_mode", refund.empty() ? Json(nullptr) : Json(refund)},
+              {"refund_mode", refund},
               {"reason", reasonOf(reason)},
               {"is_inter_state", inter},
               {"seller", bill.value("seller", Json::object())}};
     noteMoney(note, totals);
     note["items"] = std::move(items);
     note["tax_summary"] = noteTaxRows(figures);
-    // Adjusted in account: it comes off what the customer still owes on this bill.
-    if (refund == "credit") {
-        const qint64 due = returnNumber(bill, "balance_paise");
-        bill["balance_paise"] = due - std::min(due, totals.total);
-    }
     if (!bill.contains("returns") || !bill["returns"].is_array())
         bill["returns"] = Json::array();
     bill["returns"].push_back(
@@ -296,8 +303,6 @@ FakeReply purchaseReturn(Call& call) {
     noteMoney(note, totals);
     note["items"] = std::move(items);
     note["tax_summary"] = noteTaxRows(figures);
-    const qint64 outstanding = returnNumber(purchase, "outstanding_paise");
-    purchase["outstanding_paise"] = outstanding - std::min(outstanding, totals.total);
     account.notes[id] = note;
     call.changed = true;
     return FakeReply::json(201, Json{{"purchase_return", note}, {"replayed", false}});

@@ -1,5 +1,6 @@
 #include "support/trial/TrialServer.h"
 
+#include "support/trial/TrialAccountsBook.h"
 #include "support/trial/TrialGrowth.h"
 #include "support/trial/TrialRoutes.h"
 #include "support/trial/TrialSeed.h"
@@ -137,6 +138,8 @@ struct TrialServer::Impl {
             say(std::string("[trial] failed: ") + e.what());
             return message(500, "The trial server failed.");
         }
+        if (call.changed && call.account)
+            settleBooks(*call.account);
         if (call.changed && options.databasePath)
             store.save(*options.databasePath);
         return reply;
@@ -241,6 +244,7 @@ bool TrialServer::putBill(const std::string& email, Json bill) {
         return false;
     const std::string id = bill["id"].get<std::string>();
     account->bills[id] = std::move(bill);
+    settleBooks(*account);
     if (m_impl->options.databasePath)
         m_impl->store.save(*m_impl->options.databasePath);
     return true;
