@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -585,6 +586,10 @@ void NewBillScreen::clearBill() {
     m_search->clear();
     m_payment->setReceivedText(QString());
     m_customer->clear();
+    // The next bill starts at the top of both columns, with the customer in sight.
+    for (QScrollArea* column : {m_leftScroll, m_rightScroll})
+        if (column)
+            column->verticalScrollBar()->setValue(0);
 }
 
 bool NewBillScreen::mayPop() {

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using testsupport::clickThroughWindow;
@@ -218,6 +219,10 @@ TEST_F(CheckoutTest, ASavedBillWritesTheStockAndOpensTheDetail) {
     // The quantity was looked at last: its card goes with the saved bill.
     clickThroughWindow(card(0)->qtyField());
     ASSERT_TRUE(card(0)->qtyField()->hasFocus());
+    // The payment was scrolled into view on a short window.
+    QScrollBar* checkout = m_screen->findChild<QScrollArea*>("rightScroll")->verticalScrollBar();
+    ASSERT_GT(checkout->maximum(), 0);
+    checkout->setValue(checkout->maximum());
     press();
     ASSERT_TRUE(waitUntil([&] { return topPage()->objectName() == "billDetailPlaceholder"; }));
     ASSERT_EQ(posts().size(), 1u);
@@ -233,6 +238,7 @@ TEST_F(CheckoutTest, ASavedBillWritesTheStockAndOpensTheDetail) {
     clickThroughWindow(topPage()->findChild<QWidget*>("newBillAgain"));
     ASSERT_TRUE(waitUntil([&] { return topPage() == m_screen; }));
     EXPECT_TRUE(m_screen->cart().isEmpty());
+    EXPECT_EQ(checkout->value(), 0) << "the next bill starts with the customer in sight";
     // What the chemist types next goes into the search.
     for (const char key : {'b', 'e', 'n'})
         QTest::keyClick(m_window->windowHandle(), key);
