@@ -168,6 +168,100 @@ QByteArray blankRows(int rows) {
     return (QByteArray(" ,").repeated(499) + " \n").repeated(rows);
 }
 
+// A workbook whose `sheets` sheets all name, through one relationship, a part of 100,000 rows of one
+// cell each.
+QByteArray sheetsNamingOnePart(int sheets) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    addZipEntry(zip, QStringLiteral("xl/workbook.xml"),
+                R"(<workbook xmlns:r="r"><sheets>)" +
+                    QByteArray(R"(<sheet name="S" r:id="rId1"/>)").repeated(sheets) + "</sheets></workbook>");
+    addZipEntry(
+        zip, QStringLiteral("xl/_rels/workbook.xml.rels"),
+        R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)");
+    QuaZipFile file(&zip);
+    file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet1.xml")));
+    file.write("<worksheet><sheetData>");
+    for (int r = 1; r <= 100'000; ++r)
+        file.write(QStringLiteral(R"(<row r="%1"><c r="A%1"><v>%1</v></c></row>)").arg(r).toLatin1());
+    file.write("</sheetData></worksheet>");
+    file.close();
+    zip.close();
+    return bytes;
+}
+
+// The name of column `column` (0 is A).
+QByteArray columnLetters(int column) {
+    QByteArray name;
+    for (++column; column > 0; column = (column - 1) / 26)
+        name.prepend(char('A' + (column - 1) % 26));
+    return name;
+}
+
+// 8,000 rows of 500 numbers, the cells of each row written from column A on, from column SF back, or
+// the whole sheet written column by column.
+enum class CellOrder { inRows, rightToLeft, columnByColumn };
+QByteArray cellsIn(CellOrder order) {
+    constexpr int rows = 8'000;
+    constexpr int columns = 500;
+    return workbookOf(1, true, [=](QIODevice& out) {
+        out.write("<worksheet><sheetData>");
+        if (order == CellOrder::columnByColumn) {
+            for (int c = 0; c < columns; ++c) {
+                for (int r = 1; r <= rows; ++r) {
+                    const QByteArray row = QByteArray::number(r);
+                    out.write(R"(<row r=")" + row + R"("><c r=")" + columnLetters(c) + row + R"("><v>)" +
+                              QByteArray::number(c) + "</v></c></row>");
+                }
+            }
+        } else {
+            for (int r = 1; r <= rows; ++r) {
+                const QByteArray row = QByteArray::number(r);
+                QByteArray cells = R"(<row r=")" + row + R"(">)";
+                for (int k = 0; k < columns; ++k) {
+                    const int c = order == CellOrder::inRows ? k : columns - 1 - k;
+                    cells += R"(<c r=")" + columnLetters(c) + row + R"("><v>)" + QByteArray::number(c) +
+                             "</v></c>";
+                }
+                out.write(cells + "</row>");
+            }
+        }
+        out.write("</sheetData></worksheet>");
+    });
+}
+
+// A worksheet declared in ISO-8859-1 holding 267 million bytes of 0xB5 (the micro sign) in a cell's
+// text, or in an element the reader does not know.
+QByteArray microSigns(bool inCell) {
+    return workbookOf(1, true, [=](QIODevice& out) {
+        out.write(R"(<?xml version="1.0" encoding="ISO-8859-1"?><worksheet><sheetData><row>)");
+        out.write(inCell ? R"(<c t="inlineStr"><is><t>)" : "<x>");
+        repeat(out, "\xB5", 267'000'000);
+        out.write(inCell ? "</t></is></c>" : "</x>");
+        out.write("</row></sheetData></worksheet>");
+    });
+}
+
+// A workbook of one sheet with a few numbers, whose sheet's relationship is `relationship`, and the
+// part `partName` holding them.
+QByteArray oneSheetThrough(const QByteArray& relationship, const QString& partName) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    addZipEntry(zip, QStringLiteral("xl/workbook.xml"),
+                R"(<workbook xmlns:r="r"><sheets><sheet name="Stock" r:id="rId1"/></sheets></workbook>)");
+    addZipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"),
+                "<Relationships>" + relationship + "</Relationships>");
+    addZipEntry(zip, partName,
+                R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>Qty</t></is></c></row>)"
+                R"(<row><c><v>12</v></c></row></sheetData></worksheet>)");
+    zip.close();
+    return bytes;
+}
+
 struct LimitCase {
     const char* name;
     const char* fileName;
@@ -384,6 +478,105 @@ const LimitCase kCases[] = {
          return stockWorkbook(350'000);
      }},
     {"csv_stock_list_25MB", "stock.csv", csvStockList},
+    // The files that found the budget fitted to the files above rather than to the limits.
+    {"xlsx_excel_product_list_100k_rows_40_columns", "products40.xlsx",
+     [] {
+         return excelProductList(100'000, 40);
+     }},
+    {"xlsx_excel_product_list_100k_rows_45_columns", "products45.xlsx",
+     [] {
+         return excelProductList(100'000, 45);
+     }},
+    {"csv_stock_list_whose_header_starts_with_PKG", "pkg.csv",
+     [] {
+         QByteArray csv = "PKG,Item name,Batch,Expiry,Qty,MRP\n";
+         for (int r = 0; r < 10'000; ++r)
+             csv += "10x10,Medicine " + QByteArray::number(r) + ",B" + QByteArray::number(r) +
+                    ",12/2027,5,42.50\n";
+         return csv;
+     }},
+    {"xlsx_2KB_one_1M_character_shared_string_with_blanks_in_500_cells", "blanks2k.xlsx",
+     [] {
+         return workbookOf(1, true, cellsNamingStrings(1, 500, [](int, int) { return 0; }),
+                           oneSharedString(QByteArray("word ").repeated(200'000)));
+     }},
+    {"xlsx_2KB_one_1M_character_shared_string_in_500_cells", "letters2k.xlsx",
+     [] {
+         return workbookOf(1, true, cellsNamingStrings(1, 500, [](int, int) { return 0; }),
+                           oneSharedString(QByteArray(1'000'000, 'x')));
+     }},
+    {"csv_25MB_one_row_of_long_texts", "longrow.csv",
+     [] {
+         const QByteArray text = QByteArray("qty item name batch no ").repeated(2'270);
+         QByteArray csv = text;
+         while (csv.size() + text.size() + 1 <= kFileCap)
+             csv += ',' + text;
+         return csv;
+     }},
+    {"xlsx_275KB_500k_sheets_naming_one_part_of_100k_rows", "manysheets.xlsx",
+     [] {
+         return sheetsNamingOnePart(500'000);
+     }},
+    {"xlsx_50k_sheets_naming_one_part_of_100k_rows", "sheets50k.xlsx",
+     [] {
+         return sheetsNamingOnePart(50'000);
+     }},
+    {"xlsx_268_cells_of_1M_characters_of_escapes", "escapes.xlsx",
+     [] {
+         return workbookOf(1, true, [](QIODevice& out) {
+             out.write("<worksheet><sheetData>");
+             const QByteArray cell =
+                 R"(<c t="inlineStr"><is><t>)" + QByteArray("_x0041_").repeated(142'857) + "</t></is></c>";
+             for (int r = 1; r <= 268; ++r)
+                 out.write(R"(<row r=")" + QByteArray::number(r) + R"(">)" + cell + "</row>");
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_ISO-8859-1_cell_of_267M_micro_signs", "micro.xlsx",
+     [] {
+         return microSigns(true);
+     }},
+    {"xlsx_ISO-8859-1_267M_micro_signs_in_an_unknown_element", "microx.xlsx",
+     [] {
+         return microSigns(false);
+     }},
+    {"xlsx_8000_rows_of_500_cells_in_order", "inorder.xlsx",
+     [] {
+         return cellsIn(CellOrder::inRows);
+     }},
+    {"xlsx_8000_rows_of_500_cells_right_to_left", "rtl.xlsx",
+     [] {
+         return cellsIn(CellOrder::rightToLeft);
+     }},
+    {"xlsx_8000_rows_of_500_cells_column_by_column", "columns.xlsx",
+     [] {
+         return cellsIn(CellOrder::columnByColumn);
+     }},
+    {"xlsx_NaN_and_Infinity_cells", "nan.xlsx",
+     [] {
+         return workbookOf(1, true, [](QIODevice& out) {
+             out.write(R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>Qty</t></is></c></row>)");
+             repeat(out, "<row><c><v>NaN</v></c><c><v>Infinity</v></c><c><v>-Infinity</v></c></row>", 1'000);
+             out.write("</sheetData></worksheet>");
+         });
+     }},
+    {"xlsx_sheet_part_named_by_300_characters", "longname.xlsx",
+     [] {
+         const QString name = QStringLiteral("xl/worksheets/") + QString(300, u'n') + QStringLiteral(".xml");
+         return oneSheetThrough(R"(<Relationship Id="rId1" Type="x/worksheet" Target=")" +
+                                    name.mid(3).toLatin1() + R"("/>)",
+                                name);
+     }},
+    {"xlsx_sheet_relationship_external", "external.xlsx",
+     [] {
+         return oneSheetThrough(R"(<Relationship Id="rId1" Type="x/worksheet" )"
+                                R"(Target="http://example.com/stock.xml" TargetMode="External"/>)",
+                                QStringLiteral("xl/worksheets/sheet1.xml"));
+     }},
+    {"csv_cell_of_20M_NUL_characters_past_the_first_4096", "nul.csv",
+     [] {
+         return "Item name,Qty\nParacetamol," + QByteArray(20'000'000, '\0') + "\n";
+     }},
 };
 
 struct Outcome {
@@ -404,17 +597,26 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Counts the events of a part and does nothing else.
+class EventCount final : public XmlEvents {
+public:
+    void startElement(std::string_view, const XmlAttributes&) override { ++events; }
+    void endElement(std::string_view, bool) override { ++events; }
+    void text(std::string_view) override { ++events; }
+    qint64 events = 0;
+};
+
 // The XML events of the worksheets walked, as a read walks them, until the steps run out.
 QString scanWorksheets(const QByteArray& bytes) {
     XlsxLimits limits;
     SheetBudget budget;
     XlsxPackage package(bytes, limits, &budget);
-    qint64 events = 0;
+    EventCount count;
+    qint64& events = count.events;
     try {
         for (int s = 1; package.hasFile(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)); ++s) {
             XlsxPart part(package, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s), limits.worksheetBytes);
-            while (part.next() != QXmlStreamReader::EndDocument)
-                ++events;
+            part.read(count);
         }
     } catch (const ImportFileException& refusal) {
         return QStringLiteral("%1 XML events, then: %2").arg(events).arg(refusal.message());
@@ -463,9 +665,9 @@ Outcome measure(const LimitCase& c) {
     outcome.readSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     timer.restart();
-    for (const SheetTable& sheet : answer.sheets) {
-        const int header = ColumnGuesser::guessHeaderRow(sheet);
-        benchmark::DoNotOptimize(ColumnGuesser::guessColumns(sheet, header));
+    if (!answer.sheets.isEmpty()) {
+        const int header = ColumnGuesser::guessHeaderRow(answer.sheets.first());
+        benchmark::DoNotOptimize(ColumnGuesser::guessColumns(answer.sheets.first(), header));
     }
     outcome.guessSeconds = double(timer.nsecsElapsed()) / 1e9;
     outcome.cpuSeconds = cpuSeconds() - cpuBefore;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/import/ColumnGuesser.h"
 #include "services/import/SheetBudget.h"
 #include "services/import/SheetTable.h"
 
@@ -27,17 +28,22 @@ struct SpreadsheetReadAnswer {
     QString error;
     // At least one table when there is no error.
     QList<SheetTable> sheets;
-    // The rows with data of each sheet (SheetTable::dataRowCount), counted on the worker.
+    // The rows with data of each sheet (SheetTable::dataRowCount), counted on the worker once for each
+    // part however many sheets name it.
     QList<int> dataRows;
+    // The guesses for the first sheet with data, the one the wizard shows first; none when no sheet
+    // has data.
+    std::optional<SheetGuess> firstGuess;
     // The read was asked to stop and ended early: nothing of it is for the screen.
     bool stopped = false;
 };
 
 using SpreadsheetReadFunction = QList<SheetTable> (*)(const QByteArray& bytes, const QString& fileName);
 
-// Reads the file on the calling thread and never throws: a refusal becomes its own sentence, any
-// other failure "This file could not be read.". `read` is SpreadsheetReader::read but for tests; it
-// reads the bytes of a request without a path.
+// Reads the file on the calling thread, counts the rows with data of its sheets and guesses the first
+// sheet with data, all from the one budget of the request's limits; never throws: a refusal becomes its
+// own sentence, any other failure "This file could not be read.". `read` is SpreadsheetReader::read but
+// for tests; it reads the bytes of a request without a path.
 [[nodiscard]] SpreadsheetReadAnswer readSpreadsheetFile(const SpreadsheetReadRequest& request,
                                                         SpreadsheetReadFunction read = nullptr);
 
@@ -51,3 +57,8 @@ using SpreadsheetReadCall = std::function<SpreadsheetReadAnswer(const Spreadshee
 // `read` (readSpreadsheetFile when empty) on a thread of the background pool.
 [[nodiscard]] QCoro::Task<SpreadsheetReadAnswer> readSpreadsheetInBackground(SpreadsheetReadRequest request,
                                                                              SpreadsheetReadCall read);
+
+// ColumnGuesser::guessSheet on a thread of the background pool, within the caps of `limits` (a
+// table's guess is bounded by what the table holds); none once a stop of `limits.stop` was requested.
+[[nodiscard]] QCoro::Task<std::optional<SheetGuess>>
+guessSheetInBackground(SheetTable table, std::optional<int> headerRow, SheetLimits limits);

@@ -88,7 +88,37 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
     m_sheetDataRows = std::move(dataRows);
     ++m_fileGeneration;
     m_step = Step::header;
-    selectSheet(0);
+    m_sheetIndex = 0;
+    // The worker guessed the first sheet with data, the first one kept, as it read the file.
+    if (answer.firstGuess) {
+        ++m_guessRun;
+        applyGuess(*answer.firstGuess);
+    } else {
+        selectSheet(0);
+    }
+}
+
+QCoro::Task<> ImportWizardScreen::guess(std::optional<int> headerRow) {
+    const int run = ++m_guessRun;
+    m_busy = true;
+    // A guess still under way is of no use any more.
+    m_guessStop.request_stop();
+    m_guessStop = std::stop_source();
+    refresh();
+    const QPointer<ImportWizardScreen> self(this);
+    SheetLimits limits;
+    limits.stop = m_guessStop.get_token();
+    SheetTable table = sheet();
+    QCoro::Task<std::optional<SheetGuess>> guessing =
+        guessSheetInBackground(std::move(table), headerRow, std::move(limits));
+    const std::optional<SheetGuess> answer = co_await std::move(guessing);
+    if (!self || m_guessRun != run)
+        co_return;
+    m_busy = false;
+    if (answer)
+        applyGuess(*answer);
+    else
+        refresh();
 }
 
 QCoro::Task<> ImportWizardScreen::check() {

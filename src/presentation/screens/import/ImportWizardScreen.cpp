@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kDateSamples = 1000;
-
 // The bottom bar's surface: the theme's surface colour with a thin line on top.
 class WizardBottomBar : public QWidget {
 public:
@@ -128,6 +126,8 @@ ImportWizardScreen::~ImportWizardScreen() {
 void ImportWizardScreen::stopWork() {
     m_readStop.request_stop();
     m_readStop = std::stop_source();
+    m_guessStop.request_stop();
+    m_guessStop = std::stop_source();
     m_planStop.request_stop();
     m_planStop = std::stop_source();
 }
@@ -219,6 +219,8 @@ bool ImportWizardScreen::primaryEnabled() const {
     case Step::file:
         return !m_busy;
     case Step::header:
+        // The columns are guessed on a worker once the sheet or the header row is chosen.
+        return !m_busy;
     case Step::done:
         return true;
     case Step::columns:
@@ -235,14 +237,19 @@ void ImportWizardScreen::selectSheet(int index) {
     if (index < 0 || index >= m_sheets.size())
         return;
     m_sheetIndex = index;
-    setHeaderRow(ColumnGuesser::guessHeaderRow(sheet()));
+    spawn(this, guess(std::nullopt));
 }
 
 void ImportWizardScreen::setHeaderRow(int index) {
     m_headerRow = index;
-    m_columns = ColumnGuesser::guessColumns(sheet(), index);
-    m_columnChoices = ColumnChoices(sheet(), index);
-    m_dateOrder = detectDateOrder();
+    spawn(this, guess(index));
+}
+
+void ImportWizardScreen::applyGuess(const SheetGuess& guess) {
+    m_headerRow = guess.headerRow;
+    m_columns = guess.columns;
+    m_columnChoices = ColumnChoices(sheet(), guess.headerRow, guess.firstValues);
+    m_dateOrder = guess.dateOrder;
     refresh();
 }
 
@@ -259,12 +266,7 @@ void ImportWizardScreen::setColumn(ImportField field, std::optional<int> column)
 }
 
 DateOrder ImportWizardScreen::detectDateOrder() const {
-    QList<CellValue> samples;
-    for (const ImportField field : {ImportField::expiryDate, ImportField::mfgDate}) {
-        if (const auto it = m_columns.find(field); it != m_columns.end())
-            samples << ColumnGuesser::sampleValues(sheet(), m_headerRow, it->second, kDateSamples);
-    }
-    return ImportValues::detectDateOrder(samples);
+    return ColumnGuesser::guessDateOrder(sheet(), m_headerRow, m_columns);
 }
 
 void ImportWizardScreen::setDateOrder(DateOrder order) {
@@ -307,8 +309,10 @@ void ImportWizardScreen::setFilter(Filter filter) {
 
 void ImportWizardScreen::back() {
     ++m_runId;
+    ++m_guessRun;
     m_busy = false;
     m_planStop.request_stop();
+    m_guessStop.request_stop();
     switch (m_step) {
     case Step::header:
         m_step = Step::file;

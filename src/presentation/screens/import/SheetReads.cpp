@@ -1,20 +1,9 @@
 #include "presentation/screens/import/SheetReads.h"
 
+#include "services/import/ColumnGuesser.h"
 #include "services/import/ImportValues.h"
 
 #include <algorithm>
-
-namespace {
-
-bool isDataCell(const CellValue& cell) {
-    if (std::holds_alternative<std::monostate>(cell))
-        return false;
-    if (const QString* text = std::get_if<QString>(&cell))
-        return !std::all_of(text->cbegin(), text->cend(), &ImportValues::isBlank);
-    return true;
-}
-
-} // namespace
 
 namespace SheetReads {
 
@@ -27,9 +16,11 @@ QStringList rowTexts(const SheetTable& sheet, int row) {
     if (row < 0 || row >= sheet.rows.size())
         return texts;
     const SheetRow& cells = sheet.rows.at(row);
+    // A text that many cells share is looked at once.
+    BlankTextCheck blanks;
     for (qsizetype k = 0; k < cells.storedCount(); ++k) {
-        if (isDataCell(cells.storedCell(k)))
-            texts << ImportValues::text(cells.storedCell(k));
+        if (blanks.isData(cells.storedCell(k)))
+            texts << ImportValues::text(ColumnGuesser::guessedText(cells.storedCell(k)));
     }
     return texts;
 }
@@ -38,14 +29,8 @@ QString cellText(const SheetTable& sheet, int row, int column) {
     if (row < 0 || row >= sheet.rows.size() || column < 0)
         return {};
     const SheetRow& cells = sheet.rows.at(row);
-    return column < cells.size() ? ImportValues::text(cells.at(column)) : QString();
-}
-
-int columnCount(const SheetTable& sheet) {
-    qsizetype longest = 0;
-    for (const SheetRow& cells : sheet.rows)
-        longest = std::max(longest, cells.size());
-    return int(longest);
+    return column < cells.size() ? ImportValues::text(ColumnGuesser::guessedText(cells.at(column)))
+                                 : QString();
 }
 
 } // namespace SheetReads
