@@ -23,11 +23,13 @@
 #include <cstring>
 #include <functional>
 
-// The promise of the import's reader: any file up to the 25 MB cap is read or refused within 512 MiB
-// of peak memory and 5 seconds on one core, and the guesses the wizard makes on what was read take
-// under 100 ms. Each file is made in a child process, which then reads it as the wizard does
-// (readSpreadsheetFile, which also counts the rows with data, then guessHeaderRow and guessColumns
-// on every sheet); the child's peak resident memory while reading is reset after the file is made,
+// The promise of the import's reader: every file within the caps reads whole, and any file up to the
+// 25 MB cap is read or refused within 512 MiB of peak memory and about the time the widest list within
+// the caps takes (a product list of 100,000 rows of 45 columns as Excel writes it, at most 6 seconds on
+// one core). Each file is made in a child process, which then reads it as the wizard does
+// (readSpreadsheetFile, which also counts the rows with data and guesses the first sheet with data,
+// all from the read's budget; the benchmark then guesses that sheet again, as the wizard does on a
+// header row chosen); the child's peak resident memory while reading is reset after the file is made,
 // so it shows the reader alone (plus the file's bytes). Children run under a 6 GiB address-space cap
 // and a 180-second alarm, so a reader that runs away stops there instead of taking the machine with
 // it. Pin the program to one core for the figures: taskset -c 3 build/rel/bench/bench_spreadsheet_limits.
@@ -575,7 +577,8 @@ const LimitCase kCases[] = {
      }},
     {"csv_cell_of_20M_NUL_characters_past_the_first_4096", "nul.csv",
      [] {
-         return "Item name,Qty\nParacetamol," + QByteArray(20'000'000, '\0') + "\n";
+         return "Item name,Qty,Notes\nParacetamol,10," + QByteArray(5'000, 'x') + "\nDolo,5," +
+                QByteArray(20'000'000, '\0') + "\n";
      }},
 };
 

@@ -278,8 +278,9 @@ std::optional<ImportField> ColumnGuesser::bestField(const QString& header) {
 }
 
 CellValue ColumnGuesser::guessedText(const CellValue& cell) {
+    // Cut, it says so: a reader of the example sees it goes on.
     if (const QString* text = std::get_if<QString>(&cell); text && text->size() > guessedCharacters)
-        return text->first(guessedCharacters);
+        return QString(text->first(guessedCharacters - 1) + u'…');
     return cell;
 }
 

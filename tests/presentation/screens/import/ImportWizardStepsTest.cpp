@@ -377,8 +377,9 @@ TEST_F(ImportWizardFixture, ALongTextInACellIsShownCutToItsStart) {
              QStringLiteral("Crocin,5,30/11/2027,") + notes});
     ImportColumnsStep* columns = columnsStep();
     ASSERT_NE(columns, nullptr);
-    const QString shown = shownText(notes);
-    ASSERT_EQ(shown.size(), 1001);
+    // Cut where a guess cuts it, its first few hundred characters and an ellipsis.
+    const QString shown = notes.first(ColumnGuesser::guessedCharacters - 1) + u'…';
+    ASSERT_EQ(shownText(shown), shown);
     // The notes column offered by its example, cut; picked, its example is cut too.
     DropDown* notesChoice = columns->columnChoice(ImportField::notes);
     const int item = columns->itemOf(3);
