@@ -156,7 +156,9 @@ ReadHold::~ReadHold() {
 }
 
 bool ReadHold::waitUntilHeld() {
-    return m_state->held.tryAcquire(1, testsupport::kEventWaitMs);
+    // The read starts only once the UI thread has taken the picker's answer (the picker checks the
+    // file on a worker), so the event loop turns while this waits.
+    return QTest::qWaitFor([this] { return m_state->held.tryAcquire(); }, testsupport::kEventWaitMs);
 }
 
 void ReadHold::finish() {

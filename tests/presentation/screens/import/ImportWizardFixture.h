@@ -56,7 +56,7 @@ public:
     ~ReadHold();
     ReadHold(const ReadHold&) = delete;
     ReadHold& operator=(const ReadHold&) = delete;
-    // Waits until a read waits inside the file; false when none came.
+    // Waits, the event loop turning, until a read waits inside the file; false when none came.
     [[nodiscard]] bool waitUntilHeld();
     // Lets every read go and waits until they are done.
     void finish();
