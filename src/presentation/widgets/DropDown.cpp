@@ -4,6 +4,7 @@
 #include "theme/AppTheme.h"
 
 #include <QAbstractItemView>
+#include <QListView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -13,6 +14,15 @@ DropDown::DropDown(QWidget* parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(6);
     view()->setTextElideMode(Qt::ElideRight);
+    // Every item is one line of the same font: the list measures one item, not each of them. A list
+    // of a sheet's columns or a workbook's sheets may hold thousands, and is laid out again whenever
+    // the style changes: a long one is laid out a thousand items at a time between turns of the
+    // event loop.
+    if (auto* list = qobject_cast<QListView*>(view())) {
+        list->setUniformItemSizes(true);
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(1000);
+    }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -10,6 +10,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 // The rows with data of each sheet, each part's rows counted once: sheets that name one part share
@@ -30,6 +32,28 @@ QList<int> dataRowsOf(const QList<SheetTable>& sheets, SheetBudget& budget) {
         counts.append(*known);
     }
     return counts;
+}
+
+// Only the sheets with a row of data, and their counts, stay; the guess was made for the first of them.
+// A workbook may name hundreds of thousands of sheets, so this is done here, not where the answer is
+// taken.
+void keepSheetsWithData(SpreadsheetReadAnswer& answer) {
+    const qsizetype counted = std::min(answer.sheets.size(), answer.dataRows.size());
+    const bool allKept =
+        counted == answer.sheets.size() && counted == answer.dataRows.size() &&
+        std::all_of(answer.dataRows.cbegin(), answer.dataRows.cend(), [](int rows) { return rows > 0; });
+    if (allKept)
+        return;
+    QList<SheetTable> sheets;
+    QList<int> dataRows;
+    for (qsizetype s = 0; s < counted; ++s) {
+        if (answer.dataRows.at(s) > 0) {
+            sheets.append(std::move(answer.sheets[s]));
+            dataRows.append(answer.dataRows.at(s));
+        }
+    }
+    answer.sheets = std::move(sheets);
+    answer.dataRows = std::move(dataRows);
 }
 
 } // namespace
@@ -79,10 +103,15 @@ QCoro::Task<SpreadsheetReadAnswer> readSpreadsheetInBackground(SpreadsheetReadRe
         read = [](const SpreadsheetReadRequest& input) {
             return readSpreadsheetFile(input);
         };
+    const auto readAndKeep = [](const SpreadsheetReadCall& call, const SpreadsheetReadRequest& input) {
+        SpreadsheetReadAnswer answer = call(input);
+        keepSheetsWithData(answer);
+        return answer;
+    };
     // The future is made in its own statement: temporaries inside a co_await expression are not
     // safe with every compiler we build on.
     QFuture<SpreadsheetReadAnswer> work =
-        QtConcurrent::run(&backgroundPool(), std::move(read), std::move(request));
+        QtConcurrent::run(&backgroundPool(), readAndKeep, std::move(read), std::move(request));
     co_return co_await work;
 }
 

@@ -26,7 +26,8 @@ struct SpreadsheetReadRequest {
 struct SpreadsheetReadAnswer {
     // A sentence for the user when the file could not be read; empty otherwise.
     QString error;
-    // At least one table when there is no error.
+    // At least one table when there is no error; from a background read only those with a row of
+    // data, so none when no sheet has one.
     QList<SheetTable> sheets;
     // The rows with data of each sheet (SheetTable::dataRowCount), counted on the worker once for each
     // part however many sheets name it.
@@ -47,14 +48,16 @@ using SpreadsheetReadFunction = QList<SheetTable> (*)(const QByteArray& bytes, c
 [[nodiscard]] SpreadsheetReadAnswer readSpreadsheetFile(const SpreadsheetReadRequest& request,
                                                         SpreadsheetReadFunction read = nullptr);
 
-// readSpreadsheetFile on a thread of the background pool, awaited without blocking the event loop.
+// readSpreadsheetFile on a thread of the background pool, awaited without blocking the event loop; as
+// below, only the sheets with a row of data stay.
 [[nodiscard]] QCoro::Task<SpreadsheetReadAnswer>
 readSpreadsheetInBackground(SpreadsheetReadRequest request, SpreadsheetReadFunction read = nullptr);
 
 // How a screen has a picked file read: readSpreadsheetFile but for tests.
 using SpreadsheetReadCall = std::function<SpreadsheetReadAnswer(const SpreadsheetReadRequest& request)>;
 
-// `read` (readSpreadsheetFile when empty) on a thread of the background pool.
+// `read` (readSpreadsheetFile when empty) on a thread of the background pool; of its answer only the
+// sheets with a row of data stay (with their counts), in file order.
 [[nodiscard]] QCoro::Task<SpreadsheetReadAnswer> readSpreadsheetInBackground(SpreadsheetReadRequest request,
                                                                              SpreadsheetReadCall read);
 

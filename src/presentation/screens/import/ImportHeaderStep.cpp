@@ -7,7 +7,6 @@
 #include "theme/AppTheme.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,8 +56,6 @@ ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
         m_sheetChoice->setAccessibleName(QStringLiteral("Sheet"));
         caption->setBuddy(m_sheetChoice);
         m_sheetChoice->setModel(new SheetListModel(sheets, wizard.sheetDataRows(), m_sheetChoice));
-        if (auto* list = qobject_cast<QListView*>(m_sheetChoice->view()))
-            list->setUniformItemSizes(true);
         m_sheetChoice->setCurrentIndex(wizard.sheetIndex());
         openListOnArrowKeys(m_sheetChoice);
         connect(m_sheetChoice, &QComboBox::activated, this, [this](int index) {
@@ -90,14 +87,13 @@ ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
     tileColumn->addWidget(none);
     m_tiles << none;
     m_tileRows << -1;
-    const SheetTable& sheet = wizard.sheet();
-    const int offered = std::min(kRowsOffered, SheetReads::rowCount(sheet));
-    for (int r = 0; r < offered; ++r) {
-        const QStringList texts = SheetReads::rowTexts(sheet, r);
-        if (texts.isEmpty())
+    const QStringList lines =
+        SheetReads::rowLines(wizard.sheet(), kRowsOffered, QStringLiteral("  ·  "), kShownCharacters);
+    for (int r = 0; r < lines.size(); ++r) {
+        if (lines.at(r).isEmpty())
             continue;
-        auto* tile = new WizardChoiceTile(false, QString::number(r + 1), texts.join(QStringLiteral("  ·  ")),
-                                          QString(), [this, r] { m_wizard.setHeaderRow(r); });
+        auto* tile = new WizardChoiceTile(false, QString::number(r + 1), lines.at(r), QString(),
+                                          [this, r] { m_wizard.setHeaderRow(r); });
         tile->setObjectName(QStringLiteral("rowTile_") + QString::number(r));
         tileColumn->addWidget(tile);
         m_tiles << tile;

@@ -67,25 +67,17 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
         refresh();
         co_return;
     }
-    // The rows with data were counted on the worker: a large sheet is never walked here.
-    QList<SheetTable> kept;
-    QList<int> dataRows;
-    if (!error) {
-        for (qsizetype s = 0; s < answer.sheets.size() && s < answer.dataRows.size(); ++s) {
-            if (answer.dataRows.at(s) > 0) {
-                kept << std::move(answer.sheets[s]);
-                dataRows << answer.dataRows.at(s);
-            }
-        }
-    }
-    if (error || kept.isEmpty()) {
+    // The worker kept only the sheets with data and counted their rows: neither a large sheet nor a
+    // workbook of many sheets is walked here.
+    if (error || answer.sheets.isEmpty()) {
         m_error = error.value_or(QStringLiteral("This file has no rows to import."));
         refresh();
         co_return;
     }
     m_fileName = name;
-    m_sheets = std::move(kept);
-    m_sheetDataRows = std::move(dataRows);
+    releaseSheets();
+    m_sheets = std::move(answer.sheets);
+    m_sheetDataRows = std::move(answer.dataRows);
     ++m_fileGeneration;
     m_step = Step::header;
     m_sheetIndex = 0;

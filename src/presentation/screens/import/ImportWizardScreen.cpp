@@ -1,5 +1,6 @@
 #include "presentation/screens/import/ImportWizardScreen.h"
 
+#include "core/BackgroundPool.h"
 #include "core/Spawn.h"
 #include "presentation/screens/import/ImportCheckStep.h"
 #include "presentation/screens/import/ImportColumnsStep.h"
@@ -121,6 +122,17 @@ ImportWizardScreen::ImportWizardScreen(PickFile pickFile, MedicineProvider& stoc
 
 ImportWizardScreen::~ImportWizardScreen() {
     stopWork();
+    // The step's view may hold the sheets too: it goes first, so they are freed on a worker.
+    delete m_view;
+    m_view = nullptr;
+    releaseSheets();
+}
+
+void ImportWizardScreen::releaseSheets() {
+    // A file's sheets may hold millions of cells, whose freeing would keep the window waiting.
+    if (!m_sheets.isEmpty())
+        freeOnBackgroundPool(std::make_shared<const QList<SheetTable>>(std::exchange(m_sheets, {})));
+    m_sheetDataRows.clear();
 }
 
 void ImportWizardScreen::stopWork() {
@@ -335,8 +347,7 @@ void ImportWizardScreen::restart() {
     m_step = Step::file;
     m_error.reset();
     m_fileName.clear();
-    m_sheets.clear();
-    m_sheetDataRows.clear();
+    releaseSheets();
     m_plan.reset();
     m_result.reset();
     m_filter = Filter::all;

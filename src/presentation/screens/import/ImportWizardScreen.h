@@ -146,6 +146,8 @@ private:
     // Asks the read, the guess and the planning run under way, if any, to stop: their answers are not
     // wanted.
     void stopWork();
+    // Lets go of the file's sheets, freed on a worker.
+    void releaseSheets();
     // Guesses the current sheet's columns, with `headerRow` or the header row guessed too, on a worker;
     // the latest guess is applied when it comes.
     QCoro::Task<> guess(std::optional<int> headerRow);

@@ -11,18 +11,24 @@ int rowCount(const SheetTable& sheet) {
     return int(sheet.rows.size());
 }
 
-QStringList rowTexts(const SheetTable& sheet, int row) {
-    QStringList texts;
-    if (row < 0 || row >= sheet.rows.size())
-        return texts;
-    const SheetRow& cells = sheet.rows.at(row);
-    // A text that many cells share is looked at once.
+QStringList rowLines(const SheetTable& sheet, int rows, const QString& separator, qsizetype atMost) {
+    QStringList lines;
     BlankTextCheck blanks;
-    for (qsizetype k = 0; k < cells.storedCount(); ++k) {
-        if (blanks.isData(cells.storedCell(k)))
-            texts << ImportValues::text(ColumnGuesser::guessedText(cells.storedCell(k)));
+    for (int r = 0; r < std::min(rows, rowCount(sheet)); ++r) {
+        const SheetRow& cells = sheet.rows.at(r);
+        QString line;
+        bool first = true;
+        for (qsizetype k = 0; k < cells.storedCount() && line.size() <= atMost; ++k) {
+            if (!blanks.isData(cells.storedCell(k)))
+                continue;
+            if (!first)
+                line += separator;
+            first = false;
+            line += ImportValues::text(ColumnGuesser::guessedText(cells.storedCell(k)));
+        }
+        lines << line;
     }
-    return texts;
+    return lines;
 }
 
 QString cellText(const SheetTable& sheet, int row, int column) {

@@ -13,8 +13,13 @@
 namespace SheetReads {
 
 [[nodiscard]] int rowCount(const SheetTable& sheet);
-// The texts (ImportValues::text, cut) of the row's cells that are not empty after trimming, in column order.
-[[nodiscard]] QStringList rowTexts(const SheetTable& sheet, int row);
+// For each of the sheet's first `rows` rows: the texts (ImportValues::text, cut) of its cells that are
+// not empty after trimming, in column order, joined by `separator`, empty for a row without data. A
+// line ends once it holds more than `atMost` characters, since no more of it is shown (a row of 500
+// long texts would otherwise make a line of 100,000 characters), and a long text that many rows share
+// is looked at once.
+[[nodiscard]] QStringList rowLines(const SheetTable& sheet, int rows, const QString& separator,
+                                   qsizetype atMost);
 // The text of one cell, cut; empty outside the sheet.
 [[nodiscard]] QString cellText(const SheetTable& sheet, int row, int column);
 
