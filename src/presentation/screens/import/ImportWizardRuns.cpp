@@ -16,6 +16,7 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
         co_return;
     m_busy = true;
     m_error.reset();
+    m_matchWhenGuessed = false;
     // Whatever still works for an earlier file stops.
     stopWork();
     refresh();
@@ -107,10 +108,14 @@ QCoro::Task<> ImportWizardScreen::guess(std::optional<int> headerRow) {
     if (!self || m_guessRun != run)
         co_return;
     m_busy = false;
-    if (answer)
+    const bool toColumns = std::exchange(m_matchWhenGuessed, false);
+    if (answer) {
+        if (toColumns && m_step == Step::header)
+            m_step = Step::columns;
         applyGuess(*answer);
-    else
+    } else {
         refresh();
+    }
 }
 
 QCoro::Task<> ImportWizardScreen::check() {

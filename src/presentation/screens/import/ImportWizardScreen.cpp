@@ -231,8 +231,8 @@ bool ImportWizardScreen::primaryEnabled() const {
     case Step::file:
         return !m_busy;
     case Step::header:
-        // The columns are guessed on a worker once the sheet or the header row is chosen.
-        return !m_busy;
+        // Always: a press while the columns are still guessed is taken once the guess comes.
+        return true;
     case Step::done:
         return true;
     case Step::columns:
@@ -294,6 +294,12 @@ void ImportWizardScreen::setDefaultUnit(const QString& unit) {
 void ImportWizardScreen::matchColumns() {
     if (m_step != Step::header)
         return;
+    // The guess for the sheet or the header row just chosen is still being made: the columns step
+    // shows it once it comes.
+    if (m_busy) {
+        m_matchWhenGuessed = true;
+        return;
+    }
     m_step = Step::columns;
     refresh();
 }
@@ -323,6 +329,7 @@ void ImportWizardScreen::back() {
     ++m_runId;
     ++m_guessRun;
     m_busy = false;
+    m_matchWhenGuessed = false;
     m_planStop.request_stop();
     m_guessStop.request_stop();
     switch (m_step) {

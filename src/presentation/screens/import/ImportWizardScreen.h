@@ -113,7 +113,8 @@ public:
     [[nodiscard]] DateOrder detectDateOrder() const;
     void setDateOrder(DateOrder order);
     void setDefaultUnit(const QString& unit);
-    // "Match columns": the guesses were made with the sheet and the header row.
+    // "Match columns": the guesses were made with the sheet and the header row; pressed while they are
+    // still made, the columns step comes with them.
     void matchColumns();
     // Plans the rows on a worker; the answer of the latest run shows the check step.
     QCoro::Task<> check();
@@ -182,6 +183,8 @@ private:
     int m_runId = 0;
     // Grows with every guess and every Back; an older guess's answer is dropped.
     int m_guessRun = 0;
+    // "Match columns" was pressed while a guess was made: its answer shows the columns step.
+    bool m_matchWhenGuessed = false;
     int m_savedRows = 0;
     int m_totalRows = 0;
     std::optional<StockImportResult> m_result;

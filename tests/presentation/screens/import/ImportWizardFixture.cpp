@@ -166,6 +166,24 @@ void ReadHold::finish() {
     backgroundPool().waitForDone();
 }
 
+PoolHold::PoolHold()
+    : m_gate(std::make_shared<QSemaphore>())
+    , m_threads(backgroundPool().maxThreadCount()) {
+    // The pool counts a thread taken as soon as it is given work, so what comes after these queues.
+    for (int i = 0; i < m_threads; ++i)
+        backgroundPool().start([gate = m_gate] { gate->acquire(); });
+}
+
+PoolHold::~PoolHold() {
+    release();
+}
+
+void PoolHold::release() {
+    if (std::exchange(m_released, true))
+        return;
+    m_gate->release(m_threads);
+}
+
 DatabaseHold::DatabaseHold(DatabaseHelper& db)
     : m_gate(std::make_shared<QSemaphore>()) {
     std::shared_ptr<QSemaphore> gate = m_gate;

@@ -74,6 +74,22 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Keeps every thread of the background pool busy until released (at the latest when it goes), so
+// work the wizard starts there, a guess of the columns, waits in the pool's queue.
+class PoolHold {
+public:
+    PoolHold();
+    ~PoolHold();
+    PoolHold(const PoolHold&) = delete;
+    PoolHold& operator=(const PoolHold&) = delete;
+    void release();
+
+private:
+    std::shared_ptr<QSemaphore> m_gate;
+    int m_threads;
+    bool m_released = false;
+};
+
 // Keeps the database worker busy until released, so a save waits behind it.
 class DatabaseHold {
 public:
