@@ -75,7 +75,8 @@ struct XlsxWorkbookData {
     bool date1904 = false;
 };
 
-// Readers of the small parts of a workbook and the rules for cell values, paths and references.
+// Readers of the small parts of a workbook and the rules for cell values, paths and references
+// (the worksheets are XlsxWorksheetReader's).
 class XlsxParts {
 public:
     XlsxParts() = delete;
@@ -88,17 +89,14 @@ public:
 
     [[nodiscard]] static XlsxDateKind kindOfCode(const QString& formatCode);
 
-    // Rows of a worksheet: element i is sheet row i + 1. Cells past row 100,000 or column 500 are
-    // dropped; the cells and row slots kept and their own texts are taken from the budget, and every
-    // cell seen takes a step. Reading stops at the first row past row 100,000 unless the rows before it
-    // were out of order. Cells may come in any order, a row's cells sorted once when it is done, so
-    // cells out of order cost what cells in order do.
-    [[nodiscard]] static QList<SheetRow> rows(XlsxPart& part, const XlsxWorkbookData& workbook,
-                                              const XlsxLimits& limits, SheetBudget& budget);
-
     // The kinds of cell a "t" attribute names; number when there is none or it names no other kind.
     enum class CellType { number, sharedString, inlineString, formulaString, flag, error, date };
-    [[nodiscard]] static CellType typeOf(QStringView attribute);
+    [[nodiscard]] static CellType typeOf(std::string_view attribute);
+
+    // A whole number written in ASCII digits with an optional sign and blanks around it; other
+    // writings (blanks of other kinds around it) are read as QString reads them. None for no text.
+    [[nodiscard]] static std::optional<qint64> integerOf(std::string_view text);
+    [[nodiscard]] static std::optional<qint64> integerOf(const char* text);
 
     // A cell's value from the UTF-8 texts of its "v" and of its inline string.
     [[nodiscard]] static CellValue value(CellType type, qint64 style, std::string_view valueText,

@@ -2,6 +2,7 @@
 
 #include "services/import/ImportFileException.h"
 #include "services/import/XlsxParts.h"
+#include "services/import/XlsxWorksheetReader.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
             if (!package.hasFile(path))
                 throw XlsxDamaged{};
             XlsxPart part(package, path, capOf(limits, PartKind::worksheet));
-            table.rows = XlsxParts::rows(part, data, limits, budget);
+            table.rows = XlsxWorksheetReader::rows(part, data, limits, budget);
             rowsOfPart.insert(path, table.rows);
         }
         (sheet.visible ? visible : hidden).append(std::move(table));
