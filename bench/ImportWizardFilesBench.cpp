@@ -26,20 +26,20 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <vector>
 
 // Each file of the limits benchmark (SpreadsheetLimitFiles) picked in the import wizard as a user
-// picks it, three times: "Choose file" pressed, the file read on its worker, the header step shown and
-// painted, "Match columns" pressed and the columns step shown and painted (a file that is refused
-// ends on the file step with its sentence). The window paints as it does on screen, on a later turn of
-// its event loop. Counters, each the median of the three picks: `header_gap_ms` the longest the UI
-// thread went without turning its event loop from the press of "Choose file" to the painted header
-// step, `columns_gap_ms` the same from the press of "Match columns" to the painted columns step, and
-// `ui_gap_ms` the larger of the two (the goal: 50 ms at most); `close_gap_ms` the longest stall of
-// closing the wizard then (over the three), `pick_s` the whole way in seconds. The label is the step
-// the wizard ended on, or the sentence it shows. Run with QT_QPA_PLATFORM=offscreen (the default), on
-// two cores so the reading worker does not take the UI thread's turns:
-// taskset -c 2,3 build/rel/bench/bench_import_wizard_files.
+// picks it: "Choose file" pressed, the file read on its worker, the header step shown and painted,
+// "Match columns" pressed and the columns step shown and painted (a file that is refused ends on the
+// file step with its sentence). The window paints as it does on screen, on a later turn of its event
+// loop. Counters: `header_gap_ms` the longest the UI thread went without turning its event loop from
+// the press of "Choose file" to the painted header step, `columns_gap_ms` the same from the press of
+// "Match columns" to the painted columns step, `ui_gap_ms` the larger of the two (the goal: 50 ms at
+// most), `close_gap_ms` the longest stall of closing the wizard then, `pick_s` the whole way in
+// seconds. The label is the step the wizard ended on, or the sentence it shows. About two and a half
+// minutes. A stall is a wall time, so a busy machine lengthens it: for figures, run on two quiet cores
+// (the reading worker must not take the UI thread's turns) and take the median of a few picks:
+// taskset -c 2,3 build/rel/bench/bench_import_wizard_files --benchmark_repetitions=3
+// --benchmark_report_aggregates_only=true (QT_QPA_PLATFORM=offscreen is the default).
 namespace {
 
 // Answers every open dialog with one path.
@@ -105,19 +105,6 @@ void letItPaint() {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
-// The longest stall of each pick, in order.
-struct Stalls {
-    std::vector<double> toHeader;
-    std::vector<double> toColumns;
-
-    static double median(std::vector<double> values) {
-        if (values.empty())
-            return 0;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-};
-
 void BM_PickedToTheColumnStep(benchmark::State& state, const LimitCase* c) {
     EmptyShop& shop = emptyShop();
     const QString path = shop.dir.filePath(QString::fromLatin1(c->fileName));
@@ -129,7 +116,8 @@ void BM_PickedToTheColumnStep(benchmark::State& state, const LimitCase* c) {
         }
     }
     malloc_trim(0);
-    Stalls stalls;
+    double toHeader = 0;
+    double toColumns = 0;
     double closeGap = 0;
     double seconds = 0;
     QString ended;
@@ -146,14 +134,14 @@ void BM_PickedToTheColumnStep(benchmark::State& state, const LimitCase* c) {
             press(*wizard, "chooseFileButton");
             turnUntil([&] { return !wizard->busy(); });
             letItPaint();
-            stalls.toHeader.push_back(gaps.longestMs());
+            toHeader = gaps.longestMs();
         }
         if (wizard->step() == ImportWizardScreen::Step::header) {
             LoopGaps gaps;
             press(*wizard, "primaryButton");
             turnUntil([&] { return !wizard->busy(); });
             letItPaint();
-            stalls.toColumns.push_back(gaps.longestMs());
+            toColumns = gaps.longestMs();
         }
         seconds = double(timer.nsecsElapsed()) / 1e9;
         ended = wizard->step() == ImportWizardScreen::Step::columns ? QStringLiteral("columns step")
@@ -162,14 +150,12 @@ void BM_PickedToTheColumnStep(benchmark::State& state, const LimitCase* c) {
             LoopGaps gaps;
             delete wizard;
             QApplication::processEvents();
-            closeGap = std::max(closeGap, gaps.longestMs());
+            closeGap = gaps.longestMs();
         }
         backgroundPool().waitForDone();
         malloc_trim(0);
     }
     QFile::remove(path);
-    const double toHeader = Stalls::median(stalls.toHeader);
-    const double toColumns = Stalls::median(stalls.toColumns);
     state.counters["ui_gap_ms"] = std::max(toHeader, toColumns);
     state.counters["header_gap_ms"] = toHeader;
     state.counters["columns_gap_ms"] = toColumns;
@@ -183,7 +169,7 @@ const int kRegistered = [] {
         if (c.scanOnly)
             continue;
         benchmark::RegisterBenchmark(c.name, BM_PickedToTheColumnStep, &c)
-            ->Iterations(3)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
     return 0;
