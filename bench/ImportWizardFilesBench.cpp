@@ -9,6 +9,7 @@
 #include "presentation/platform/FilePicker.h"
 #include "presentation/screens/import/ImportWizardScreen.h"
 #include "presentation/screens/import/PickSpreadsheet.h"
+#include "presentation/widgets/DropDown.h"
 #include "presentation/widgets/KitButton.h"
 #include "state/MedicineProvider.h"
 
@@ -29,17 +30,19 @@
 
 // Each file of the limits benchmark (SpreadsheetLimitFiles) picked in the import wizard as a user
 // picks it: "Choose file" pressed, the file read on its worker, the header step shown and painted,
-// "Match columns" pressed and the columns step shown and painted (a file that is refused ends on the
-// file step with its sentence). The window paints as it does on screen, on a later turn of its event
-// loop. Counters: `header_gap_ms` the longest the UI thread went without turning its event loop from
-// the press of "Choose file" to the painted header step, `columns_gap_ms` the same from the press of
-// "Match columns" to the painted columns step, `ui_gap_ms` the larger of the two (the goal: 50 ms at
-// most), `close_gap_ms` the longest stall of closing the wizard then, `pick_s` the whole way in
-// seconds. The label is the step the wizard ended on, or the sentence it shows. About two and a half
-// minutes. A stall is a wall time, so a busy machine lengthens it: for figures, run on two quiet cores
-// (the reading worker must not take the UI thread's turns) and take the median of a few picks:
-// taskset -c 2,3 build/rel/bench/bench_import_wizard_files --benchmark_repetitions=3
-// --benchmark_report_aggregates_only=true (QT_QPA_PLATFORM=offscreen is the default).
+// the list of sheets opened and closed when the file has more than one, "Match columns" pressed and
+// the columns step shown and painted (a file that is refused ends on the file step with its
+// sentence). The window paints as it does on screen, on a later turn of its event loop. Counters:
+// `header_gap_ms` the longest the UI thread went without turning its event loop from the press of
+// "Choose file" to the painted header step (its list of sheets opened and closed), `columns_gap_ms`
+// the same from the press of "Match columns" to the painted columns step, `ui_gap_ms` the larger of
+// the two (the goal: 50 ms at most), `close_gap_ms` the longest stall of closing the wizard then,
+// `pick_s` the whole way in seconds. The label is the step the wizard ended on, or the sentence it
+// shows. About two and a half minutes. A stall is a wall time, so a busy machine lengthens it: for
+// figures, run on two quiet cores (the reading worker must not take the UI thread's turns) and take
+// the median of a few picks: taskset -c 2,3 build/rel/bench/bench_import_wizard_files
+// --benchmark_repetitions=3 --benchmark_report_aggregates_only=true (QT_QPA_PLATFORM=offscreen is
+// the default).
 namespace {
 
 // Answers every open dialog with one path.
@@ -134,6 +137,13 @@ void BM_PickedToTheColumnStep(benchmark::State& state, const LimitCase* c) {
             press(*wizard, "chooseFileButton");
             turnUntil([&] { return !wizard->busy(); });
             letItPaint();
+            // A workbook of many sheets: their list opened, as a user choosing another sheet does.
+            if (auto* sheets = wizard->findChild<DropDown*>(QStringLiteral("sheetChoice"))) {
+                sheets->showPopup();
+                letItPaint();
+                sheets->hidePopup();
+                letItPaint();
+            }
             toHeader = gaps.longestMs();
         }
         if (wizard->step() == ImportWizardScreen::Step::header) {

@@ -26,6 +26,17 @@ DropDown::DropDown(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void DropDown::showPopup() {
+    // The menu the theme's style opens is as wide as the widest item and as high as all of them, so
+    // it measures each: over a long list that takes seconds.
+    constexpr int kLongList = 1000;
+    if (!m_scrolledList && count() > kLongList) {
+        m_scrolledList = true;
+        setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    }
+    QComboBox::showPopup();
+}
+
 void DropDown::paintEvent(QPaintEvent*) {
     // The theme's style sheet hides the platform arrow; this draws the kit's rounded one in its place.
     QStylePainter p(this);
