@@ -32,7 +32,8 @@ void DropDown::showPopup() {
     constexpr int kLongList = 1000;
     if (!m_scrolledList && count() > kLongList) {
         m_scrolledList = true;
-        setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; } "
+                                     "QComboBox QAbstractItemView::item { padding: 8px 14px; }"));
     }
     QComboBox::showPopup();
 }
