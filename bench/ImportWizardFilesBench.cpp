@@ -36,13 +36,14 @@
 // `header_gap_ms` the longest the UI thread went without turning its event loop from the press of
 // "Choose file" to the painted header step (its list of sheets opened and closed), `columns_gap_ms`
 // the same from the press of "Match columns" to the painted columns step, `ui_gap_ms` the larger of
-// the two (the goal: 50 ms at most), `close_gap_ms` the longest stall of closing the wizard then,
-// `pick_s` the whole way in seconds. The label is the step the wizard ended on, or the sentence it
-// shows. About two and a half minutes. A stall is a wall time, so a busy machine lengthens it: for
-// figures, run on two quiet cores (the reading worker must not take the UI thread's turns) and take
-// the median of a few picks: taskset -c 2,3 build/rel/bench/bench_import_wizard_files
-// --benchmark_repetitions=3 --benchmark_report_aggregates_only=true (QT_QPA_PLATFORM=offscreen is
-// the default).
+// the two (the goal: 50 ms at most), `ui_cpu_ms` the most processor time the UI thread spent between
+// two turns on either way (its own work, which other programs on the machine do not lengthen),
+// `close_gap_ms` the longest stall of closing the wizard then, `pick_s` the whole way in seconds.
+// The label is the step the wizard ended on, or the sentence it shows. About two and a half minutes.
+// A stall is a wall time, so a busy machine lengthens it: for figures, run on two quiet cores (the
+// reading worker must not take the UI thread's turns) and take the median of a few picks:
+// taskset -c 2,3 build/rel/bench/bench_import_wizard_files --benchmark_repetitions=3
+// --benchmark_report_aggregates_only=true (QT_QPA_PLATFORM=offscreen is the default).
 namespace {
 
 // Answers every open dialog with one path.
@@ -121,6 +122,7 @@ void BM_PickedToTheColumnStep(benchmark::State& state, const LimitCase* c) {
     malloc_trim(0);
     double toHeader = 0;
     double toColumns = 0;
+    double busiest = 0;
     double closeGap = 0;
     double seconds = 0;
     QString ended;
@@ -145,6 +147,7 @@ void BM_PickedToTheColumnStep(benchmark::State& state, const LimitCase* c) {
                 letItPaint();
             }
             toHeader = gaps.longestMs();
+            busiest = std::max(busiest, gaps.longestCpuMs());
         }
         if (wizard->step() == ImportWizardScreen::Step::header) {
             LoopGaps gaps;
@@ -152,6 +155,7 @@ void BM_PickedToTheColumnStep(benchmark::State& state, const LimitCase* c) {
             turnUntil([&] { return !wizard->busy(); });
             letItPaint();
             toColumns = gaps.longestMs();
+            busiest = std::max(busiest, gaps.longestCpuMs());
         }
         seconds = double(timer.nsecsElapsed()) / 1e9;
         ended = wizard->step() == ImportWizardScreen::Step::columns ? QStringLiteral("columns step")
@@ -169,6 +173,7 @@ void BM_PickedToTheColumnStep(benchmark::State& state, const LimitCase* c) {
     state.counters["ui_gap_ms"] = std::max(toHeader, toColumns);
     state.counters["header_gap_ms"] = toHeader;
     state.counters["columns_gap_ms"] = toColumns;
+    state.counters["ui_cpu_ms"] = busiest;
     state.counters["close_gap_ms"] = closeGap;
     state.counters["pick_s"] = seconds;
     state.SetLabel(ended.left(60).toStdString());

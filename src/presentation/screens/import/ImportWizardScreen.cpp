@@ -387,21 +387,23 @@ void ImportWizardScreen::toast(const QString& text) {
 }
 
 QWidget* ImportWizardScreen::makeView() {
+    // Made inside the screen, each of its widgets takes the window's style once, as it is added,
+    // rather than the whole page again when it is put in place.
     switch (m_step) {
     case Step::file:
-        return new ImportFileStep(*this);
+        return new ImportFileStep(*this, this);
     case Step::header:
-        return new ImportHeaderStep(*this);
+        return new ImportHeaderStep(*this, this);
     case Step::columns:
-        return new ImportColumnsStep(*this);
+        return new ImportColumnsStep(*this, this);
     case Step::check:
-        return new ImportCheckStep(*this);
+        return new ImportCheckStep(*this, this);
     case Step::saving:
-        return new ImportSavingStep(*this);
+        return new ImportSavingStep(*this, this);
     case Step::done:
-        return new ImportDoneStep(*this);
+        return new ImportDoneStep(*this, this);
     }
-    return new QWidget;
+    return new QWidget(this);
 }
 
 void ImportWizardScreen::replaceView(QWidget* view) {
