@@ -37,7 +37,8 @@
 // "Choose file" to the painted header step (its list of sheets opened and closed), `columns_gap_ms`
 // the same from the press of "Match columns" to the painted columns step, `ui_gap_ms` the larger of
 // the two (the goal: 50 ms at most), `ui_cpu_ms` the most processor time the UI thread spent between
-// two turns on either way (its own work, which other programs on the machine do not lengthen),
+// two turns on either way (its own work: the turns other programs take are left out, though a core
+// they share still slows it),
 // `close_gap_ms` the longest stall of closing the wizard then, `pick_s` the whole way in seconds.
 // The label is the step the wizard ended on, or the sentence it shows. About two and a half minutes.
 // A stall is a wall time, so a busy machine lengthens it: for figures, run on two quiet cores (the

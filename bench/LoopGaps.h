@@ -10,7 +10,7 @@
 // The longest time between two turns of the UI thread's event loop while it lives, seen by a timer
 // due every millisecond (so it does not keep the thread busy itself): the longest the window could
 // not answer the user. Beside it, the most processor time the UI thread spent between two turns: the
-// same on a quiet machine, and what the thread's own work costs when other programs take turns.
+// same on a quiet machine, and without the turns other programs take on a busy one.
 class LoopGaps : public QObject {
 public:
     LoopGaps() {
