@@ -3,15 +3,10 @@
 #include "services/import/SpreadsheetReadWorker.h"
 #include "services/import/XlsxPackage.h"
 
-#include "StockWorkbook.h"
+#include "SpreadsheetLimitFiles.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
-
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +16,14 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <functional>
 
-// The promise of the import's reader: any file up to the 25 MB cap is read or refused within 512 MiB
-// of peak memory and 5 seconds on one core, and the guesses the wizard makes on what was read take
-// under 100 ms. Each file is made in a child process, which then reads it as the wizard does
-// (readSpreadsheetFile, which also counts the rows with data, then guessHeaderRow and guessColumns
-// on every sheet); the child's peak resident memory while reading is reset after the file is made,
+// The promise of the import's reader: every file within the caps reads whole, and any file up to the
+// 25 MB cap is read or refused within 512 MiB of peak memory and about the time the widest list within
+// the caps takes (a product list of 100,000 rows of 45 columns as Excel writes it, at most 6 seconds on
+// one core). Each file is made in a child process, which then reads it as the wizard does
+// (readSpreadsheetFile, which also counts the rows with data and guesses the first sheet with data,
+// all from the read's budget; the benchmark then guesses that sheet again, as the wizard does on a
+// header row chosen); the child's peak resident memory while reading is reset after the file is made,
 // so it shows the reader alone (plus the file's bytes). Children run under a 6 GiB address-space cap
 // and a 180-second alarm, so a reader that runs away stops there instead of taking the machine with
 // it. Pin the program to one core for the figures: taskset -c 3 build/rel/bench/bench_spreadsheet_limits.
@@ -40,351 +36,8 @@
 // file was refused with.
 namespace {
 
-constexpr qint64 kMiB = 1 << 20;
-constexpr qint64 kFileCap = 26'214'400;
-
-using PartWriter = std::function<void(QIODevice&)>;
-
-// Writes `piece` `times` times in blocks of about a mebibyte, so no part lies whole in memory.
-void repeat(QIODevice& out, const QByteArray& piece, qint64 times) {
-    const qint64 perBlock = std::max<qint64>(1, kMiB / piece.size());
-    const QByteArray block = piece.repeated(perBlock);
-    for (; times >= perBlock; times -= perBlock)
-        out.write(block);
-    out.write(piece.repeated(times));
-}
-
-// A workbook of `sheets` sheets whose worksheet parts `writeSheet` writes: one part that every sheet
-// names, or a part of its own for each sheet; `writeStrings`, when given, writes the shared strings.
-QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet,
-                      const PartWriter& writeStrings = {}) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    QByteArray workbook = R"(<workbook xmlns:r="r"><sheets>)";
-    QByteArray rels = "<Relationships>";
-    for (int s = 1; s <= sheets; ++s) {
-        workbook += QStringLiteral(R"(<sheet name="Sheet %1" sheetId="%1" r:id="rId%1"/>)").arg(s).toUtf8();
-        rels +=
-            QStringLiteral(R"(<Relationship Id="rId%1" Type="x/worksheet" Target="worksheets/sheet%2.xml"/>)")
-                .arg(s)
-                .arg(onePart ? 1 : s)
-                .toUtf8();
-    }
-    addZipEntry(zip, QStringLiteral("xl/workbook.xml"), workbook + "</sheets></workbook>");
-    addZipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
-    for (int s = 1; s <= (onePart ? 1 : sheets); ++s) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)));
-        writeSheet(file);
-        file.close();
-    }
-    if (writeStrings) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/sharedStrings.xml")));
-        writeStrings(file);
-        file.close();
-    }
-    zip.close();
-    return bytes;
-}
-
-// A worksheet of `rows` rows of `cells` cells, each naming shared string `index(row, cell)`.
-PartWriter cellsNamingStrings(int rows, int cells, const std::function<qint64(int, int)>& index) {
-    return [=](QIODevice& out) {
-        out.write("<worksheet><sheetData>");
-        QByteArray row;
-        for (int r = 0; r < rows; ++r) {
-            row = "<row>";
-            for (int c = 0; c < cells; ++c)
-                row += R"(<c t="s"><v>)" + QByteArray::number(index(r, c)) + "</v></c>";
-            out.write(row + "</row>");
-        }
-        out.write("</sheetData></worksheet>");
-    };
-}
-
-PartWriter oneSharedString(const QByteArray& text) {
-    return [=](QIODevice& out) {
-        out.write("<sst><si><t xml:space=\"preserve\">" + text + "</t></si></sst>");
-    };
-}
-
-void oneCellInColumnSF(QIODevice& out) {
-    out.write("<worksheet><sheetData>");
-    for (int r = 1; r <= 100'000; ++r)
-        out.write(QStringLiteral(R"(<row r="%1"><c r="SF%1"><v>1</v></c></row>)").arg(r).toLatin1());
-    out.write("</sheetData></worksheet>");
-}
-
-QByteArray csvStockList() {
-    QRandomGenerator random(36);
-    QByteArray csv = "Item name,Manufacturer,Batch,Expiry,Qty,Unit,MRP,Rate\n";
-    for (int r = 0; csv.size() < 25'000'000; ++r) {
-        csv += QStringLiteral("Medicine %1 %2 mg,Maker %3,B%4,%5/%6,%7,Strips,%8,%9\n")
-                   .arg(random.bounded(20'000))
-                   .arg(50 * random.bounded(1, 13))
-                   .arg(random.bounded(40))
-                   .arg(random.bounded(1u << 30), 8, 36, QLatin1Char('0'))
-                   .arg(random.bounded(1, 13))
-                   .arg(random.bounded(2026, 2031))
-                   .arg(random.bounded(1, 500))
-                   .arg(random.bounded(100, 99'999) / 100.0, 0, 'f', 2)
-                   .arg(random.bounded(50, 80'000) / 100.0, 0, 'f', 2)
-                   .toLatin1();
-    }
-    return csv;
-}
-
-// A CSV of at most 25 MiB: the header, then long texts of many words under every column.
-QByteArray csvOfLongTexts() {
-    QByteArray header;
-    for (int c = 0; c < 500; ++c)
-        header += (c ? "," : "") + QByteArray(c % 2 ? "Item Name" : "Qty");
-    const QByteArray text = QByteArray("qty item name batch no ").repeated(70);
-    QByteArray row = text;
-    for (int c = 1; c < 500; ++c)
-        row += ',' + text;
-    QByteArray csv = header + '\n';
-    while (csv.size() + row.size() + 1 <= kFileCap)
-        csv += row + '\n';
-    return csv;
-}
-
-QByteArray twoSheetsOfCellsPastSF() {
-    return workbookOf(2, false, [](QIODevice& out) {
-        out.write(R"(<worksheet><sheetData><row r="1">)");
-        repeat(out, "<c><v>1</v></c>", 255 * kMiB / 15);
-        out.write("</row></sheetData></worksheet>");
-    });
-}
-
-QByteArray qtyHeader() {
-    return QByteArray("Qty,").repeated(499) + "Qty\n";
-}
-
-QByteArray blankRows(int rows) {
-    return (QByteArray(" ,").repeated(499) + " \n").repeated(rows);
-}
-
-struct LimitCase {
-    const char* name;
-    const char* fileName;
-    std::function<QByteArray()> make;
-    // Instead of reading: inflate the worksheets and walk their XML events as far as a read's steps
-    // allow, the floor of any read.
-    bool scanOnly = false;
-};
-
-const LimitCase kCases[] = {
-    // Files that passed every cap of memory but kept the reader busy for minutes.
-    {"xlsx_10KB_blank_led_shared_string_in_100k_cells", "blank-led.xlsx",
-     [] {
-         return workbookOf(1, true, cellsNamingStrings(100'000, 1, [](int, int) { return 0; }),
-                           oneSharedString(QByteArray(999'000, ' ') + "Paracetamol 500"));
-     }},
-    {"xlsx_12M_cells_of_a_blanks_only_shared_string", "blanks.xlsx",
-     [] {
-         return workbookOf(1, true, cellsNamingStrings(100'000, 120, [](int, int) { return 0; }),
-                           oneSharedString(QByteArray(999'999, ' ')));
-     }},
-    {"xlsx_2M_tiny_shared_strings_in_4.8M_cells", "tiny.xlsx",
-     [] {
-         return workbookOf(
-             1, true,
-             cellsNamingStrings(100'000, 48, [](int r, int c) { return (qint64(r) * 48 + c) % 2'000'000; }),
-             [](QIODevice& out) {
-                 out.write("<sst>");
-                 for (int k = 0; k < 2'000'000; ++k)
-                     out.write("<si><t>" + QByteArray::number(k, 36) + "</t></si>");
-                 out.write("</sst>");
-             });
-     }},
-    {"csv_25MB_of_500_columns_of_quoted_cells_with_line_breaks", "quoted.csv",
-     [] {
-         const QByteArray row = QByteArray("\"a\nb\",").repeated(499) + "\"a\nb\"\n";
-         return row.repeated(kFileCap / row.size());
-     }},
-    {"xlsx_0.8MB_inflating_to_510MiB_of_empty_comments", "comments.xlsx",
-     [] {
-         return workbookOf(2, false, [](QIODevice& out) {
-             out.write("<worksheet><sheetData>");
-             repeat(out, "<!---->", 255 * kMiB / 7);
-             out.write("</sheetData></worksheet>");
-         });
-     }},
-    {"xlsx_shared_strings_nested_60_deep_in_rich_text", "rich.xlsx",
-     [] {
-         return workbookOf(1, true, cellsNamingStrings(100'000, 1, [](int r, int) { return r % 150'000; }),
-                           [](QIODevice& out) {
-                               out.write("<sst>");
-                               repeat(out,
-                                      "<si>" + QByteArray("<r>").repeated(58) + "<t>x</t>" +
-                                          QByteArray("</r>").repeated(58) + "</si>",
-                                      150'000);
-                               out.write("</sst>");
-                           });
-     }},
-    // Files that passed every step counted but made the XML parser work unseen for minutes.
-    {"xlsx_0.9MB_naming_a_declared_entity_2M_times", "entities.xlsx",
-     [] {
-         return workbookOf(2, false, [](QIODevice& out) {
-             out.write(R"(<!DOCTYPE worksheet [<!ENTITY e ")" + QByteArray(250, 'x') +
-                       R"(">]><worksheet><sheetData>)");
-             repeat(out, "<x>" + QByteArray("&e;").repeated(1'000) + "</x>", 255 * kMiB / 3'007);
-             out.write("</sheetData></worksheet>");
-         });
-     }},
-    {"xlsx_1MB_inflating_to_510MiB_of_character_references", "references.xlsx",
-     [] {
-         return workbookOf(2, false, [](QIODevice& out) {
-             out.write("<worksheet><sheetData>");
-             repeat(out, "<x>" + QByteArray("&amp;&#65;").repeated(500) + "</x>", 255 * kMiB / 5'007);
-             out.write("</sheetData></worksheet>");
-         });
-     }},
-    {"xlsx_10_tags_of_100k_attributes", "attributes.xlsx",
-     [] {
-         return workbookOf(1, true, [](QIODevice& out) {
-             QByteArray tag = "<x";
-             for (int a = 0; a < 100'000; ++a)
-                 tag += " a" + QByteArray::number(a) + R"(="")";
-             out.write("<worksheet><sheetData>");
-             repeat(out, tag + "/>", 10);
-             out.write("</sheetData></worksheet>");
-         });
-     }},
-    // The files of the issue that asked for these bounds.
-    {"xlsx_100k_rows_one_cell_in_column_SF", "sf.xlsx",
-     [] {
-         return workbookOf(1, true, oneCellInColumnSF);
-     }},
-    {"xlsx_that_part_named_by_20_sheets", "twenty.xlsx",
-     [] {
-         return workbookOf(20, true, oneCellInColumnSF);
-     }},
-    {"xlsx_10M_unclosed_nested_elements", "deep.xlsx",
-     [] {
-         return workbookOf(1, true, [](QIODevice& out) {
-             out.write("<worksheet><sheetData>");
-             repeat(out, "<a>", 10'000'000);
-         });
-     }},
-    {"csv_25MiB_of_line_breaks", "breaks.csv",
-     [] {
-         return QByteArray(kFileCap, '\n');
-     }},
-    {"csv_one_row_of_13M_cells", "wide.csv",
-     [] {
-         return QByteArray("a,").repeated(kFileCap / 2);
-     }},
-    {"xlsx_one_250MiB_text_run", "run.xlsx",
-     [] {
-         return workbookOf(1, true, [](QIODevice& out) {
-             out.write(R"(<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>)");
-             repeat(out, "x", 250 * kMiB);
-             out.write("</t></is></c></row></sheetData></worksheet>");
-         });
-     }},
-    // Further files near the caps.
-    {"csv_25MiB_in_rows_of_500_cells", "rows500.csv",
-     [] {
-         const QByteArray row = QByteArray("a,").repeated(499) + "a\n";
-         return row.repeated(kFileCap / row.size());
-     }},
-    {"xlsx_250MiB_of_inline_strings", "inline.xlsx",
-     [] {
-         return workbookOf(1, true, [](QIODevice& out) {
-             out.write("<worksheet><sheetData>");
-             const QByteArray cell =
-                 R"(<c t="inlineStr"><is><t>)" + QByteArray(30'000, 'x') + "</t></is></c>";
-             for (int r = 1; r <= 8'500; ++r)
-                 out.write(QStringLiteral(R"(<row r="%1">)").arg(r).toLatin1() + cell + "</row>");
-             out.write("</sheetData></worksheet>");
-         });
-     }},
-    {"xlsx_5M_cells_of_short_inline_strings", "short.xlsx",
-     [] {
-         return workbookOf(1, true, [](QIODevice& out) {
-             out.write("<worksheet><sheetData>");
-             QByteArray row;
-             for (int c = 0; c < 50; ++c)
-                 row += QStringLiteral(R"(<c t="inlineStr"><is><t>%1</t></is></c>)").arg(c).toLatin1();
-             for (int r = 1; r <= 100'000; ++r)
-                 out.write(QStringLiteral(R"(<row r="%1">)").arg(r).toLatin1() + row + "</row>");
-             out.write("</sheetData></worksheet>");
-         });
-     }},
-    {"xlsx_25_sheets_of_100k_rows_one_text_in_SF", "sparse.xlsx",
-     [] {
-         return workbookOf(25, false, [](QIODevice& out) {
-             out.write("<worksheet><sheetData>");
-             for (int r = 1; r <= 100'000; ++r)
-                 out.write(
-                     QStringLiteral(R"(<row r="%1"><c r="SF%1" t="inlineStr"><is><t>%1</t></is></c></row>)")
-                         .arg(r)
-                         .toLatin1());
-             out.write("</sheetData></worksheet>");
-         });
-     }},
-    {"xlsx_1000_sheets_one_cell_in_row_100000", "tall.xlsx",
-     [] {
-         return workbookOf(1000, false, [](QIODevice& out) {
-             out.write(
-                 R"(<worksheet><sheetData><row r="100000"><c><v>1</v></c></row></sheetData></worksheet>)");
-         });
-     }},
-    {"xlsx_2_sheets_of_255MiB_cells_past_column_SF", "inflate.xlsx", twoSheetsOfCellsPastSF},
-    {"xlsx_2_sheets_of_255MiB_cells_past_column_SF_scan_only", "inflate.xlsx", twoSheetsOfCellsPastSF, true},
-    {"xlsx_one_3M_character_date_format_in_500k_cell_formats", "styles.xlsx",
-     [] {
-         QByteArray bytes;
-         QBuffer buffer(&bytes);
-         QuaZip zip(&buffer);
-         zip.open(QuaZip::mdCreate);
-         addZipEntry(zip, QStringLiteral("xl/workbook.xml"),
-                     R"(<workbook><sheets><sheet name="S"/></sheets></workbook>)");
-         addZipEntry(zip, QStringLiteral("xl/worksheets/sheet1.xml"),
-                     R"(<worksheet><sheetData><row><c s="1"><v>45292</v></c></row></sheetData></worksheet>)");
-         addZipEntry(zip, QStringLiteral("xl/styles.xml"),
-                     R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode=")" +
-                         QByteArray(3'000'000, '0') + R"(dd"/></numFmts><cellXfs>)" +
-                         QByteArray(R"(<xf numFmtId="164"/>)").repeated(500'000) + "</cellXfs></styleSheet>");
-         zip.close();
-         return bytes;
-     }},
-    {"csv_500_columns_of_long_texts", "texts.csv", csvOfLongTexts},
-    // The guesses' longest walks: 500 named columns without a value below them, and a header found
-    // only below rows without data, in as many cells as a file keeps.
-    {"csv_500_qty_columns_over_4.95M_blank_cells", "blanks.csv",
-     [] {
-         return qtyHeader() + blankRows(9'900);
-     }},
-    {"csv_4.95M_blank_cells_over_500_qty_columns", "blanks.csv",
-     [] {
-         return blankRows(9'900) + qtyHeader();
-     }},
-    // Ordinary files, which must read: product lists of the most rows a sheet keeps as Excel writes
-    // them, and stock lists at the size cap.
-    {"xlsx_excel_product_list_100k_rows_30_columns", "products30.xlsx",
-     [] {
-         return excelProductList(100'000, 30);
-     }},
-    {"xlsx_excel_product_list_100k_rows_25_columns", "products25.xlsx",
-     [] {
-         return excelProductList(100'000, 25);
-     }},
-    {"xlsx_excel_product_list_100k_rows_10_columns", "products10.xlsx",
-     [] {
-         return excelProductList(100'000, 10);
-     }},
-    {"xlsx_stock_list_24MB", "stock.xlsx",
-     [] {
-         return stockWorkbook(350'000);
-     }},
-    {"csv_stock_list_25MB", "stock.csv", csvStockList},
-};
+// The address space a child may take.
+constexpr qint64 kChildSpace = qint64(6) << 30;
 
 struct Outcome {
     double cpuSeconds = 0;
@@ -404,17 +57,26 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Counts the events of a part and does nothing else.
+class EventCount final : public XmlEvents {
+public:
+    void startElement(std::string_view, const XmlAttributes&) override { ++events; }
+    void endElement(std::string_view, bool) override { ++events; }
+    void text(std::string_view) override { ++events; }
+    qint64 events = 0;
+};
+
 // The XML events of the worksheets walked, as a read walks them, until the steps run out.
 QString scanWorksheets(const QByteArray& bytes) {
     XlsxLimits limits;
     SheetBudget budget;
     XlsxPackage package(bytes, limits, &budget);
-    qint64 events = 0;
+    EventCount count;
+    qint64& events = count.events;
     try {
         for (int s = 1; package.hasFile(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)); ++s) {
             XlsxPart part(package, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s), limits.worksheetBytes);
-            while (part.next() != QXmlStreamReader::EndDocument)
-                ++events;
+            part.read(count);
         }
     } catch (const ImportFileException& refusal) {
         return QStringLiteral("%1 XML events, then: %2").arg(events).arg(refusal.message());
@@ -463,9 +125,9 @@ Outcome measure(const LimitCase& c) {
     outcome.readSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     timer.restart();
-    for (const SheetTable& sheet : answer.sheets) {
-        const int header = ColumnGuesser::guessHeaderRow(sheet);
-        benchmark::DoNotOptimize(ColumnGuesser::guessColumns(sheet, header));
+    if (!answer.sheets.isEmpty()) {
+        const int header = ColumnGuesser::guessHeaderRow(answer.sheets.first());
+        benchmark::DoNotOptimize(ColumnGuesser::guessColumns(answer.sheets.first(), header));
     }
     outcome.guessSeconds = double(timer.nsecsElapsed()) / 1e9;
     outcome.cpuSeconds = cpuSeconds() - cpuBefore;
@@ -495,7 +157,7 @@ bool measureInChild(const LimitCase& c, Outcome& outcome, QByteArray& failure) {
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        const rlimit space{6 * 1024 * kMiB, 6 * 1024 * kMiB};
+        const rlimit space{kChildSpace, kChildSpace};
         setrlimit(RLIMIT_AS, &space);
         alarm(180);
         const Outcome measured = measure(c);
@@ -537,7 +199,7 @@ void BM_ReadWithinBounds(benchmark::State& state, const LimitCase* c) {
 }
 
 const int kRegistered = [] {
-    for (const LimitCase& c : kCases) {
+    for (const LimitCase& c : limitCases()) {
         benchmark::RegisterBenchmark(c.name, BM_ReadWithinBounds, &c)
             ->UseManualTime()
             ->Iterations(1)

@@ -173,14 +173,19 @@ const char* const kPacks[] = {"10 x 10", "1 x 15", "100 ml", "30 g", "1 x 10", "
 const char* const kSchedules[] = {"H", "H1", "G", "OTC"};
 const char* const kSuppliers[] = {"Shree Ganesh Pharma Distributors", "Apollo Medicals Wholesale",
                                   "Maruti Medical Agencies", "New India Drug House"};
+const char* const kDivisions[] = {"Acute", "Chronic", "OTC", "Derma", "Gynae"};
+const char* const kStorage[] = {"Below 25 C", "Below 30 C", "2 to 8 C"};
 const int kGstRates[] = {5, 12, 18};
 
-// The 30 columns, and the ten a stock list keeps of them, in its own order.
+// The 45 columns, and the ten a stock list keeps of them, in its own order.
 const char* const kProductHeader[] = {
-    "Item Code",     "Item Name", "Composition", "Manufacturer", "Pack",    "Unit",    "Category", "Schedule",
-    "HSN",           "GST %",     "Batch No",    "Mfg Date",     "Expiry",  "Qty",     "Free Qty", "MRP",
-    "PTR",           "PTS",       "Rate",        "Disc %",       "Value",   "Barcode", "Rack",     "Supplier",
-    "Last Purchase", "Min Stock", "Reorder Qty", "Location",     "Remarks", "Box Qty"};
+    "Item Code", "Item Name",  "Composition", "Manufacturer",  "Pack",        "Unit",        "Category",
+    "Schedule",  "HSN",        "GST %",       "Batch No",      "Mfg Date",    "Expiry",      "Qty",
+    "Free Qty",  "MRP",        "PTR",         "PTS",           "Rate",        "Disc %",      "Value",
+    "Barcode",   "Rack",       "Supplier",    "Last Purchase", "Min Stock",   "Reorder Qty", "Location",
+    "Remarks",   "Box Qty",    "Division",    "Storage",       "Shelf Life",  "Cess %",      "Margin %",
+    "Sale Rate", "Last Sale",  "Sold Qty",    "Godown Qty",    "Counter Qty", "Strip Size",  "Narcotic",
+    "Status",    "Cold Chain", "Case Qty"};
 const int kStockListColumns[] = {1, 3, 10, 12, 13, 5, 4, 15, 18, 8};
 
 // Cell formats of the styles part below.
@@ -318,6 +323,21 @@ QByteArray excelProductList(int rows, int columns) {
         values[27] = textCell(random.bounded(2) ? "Main store" : "Godown");
         values[28] = textCell(random.bounded(4) ? "Fast moving" : "Cold chain");
         values[29] = numberCell(plain, QByteArray::number(10 * random.bounded(1, 50)));
+        values[30] = textCell(kDivisions[random.bounded(int(std::size(kDivisions)))]);
+        values[31] = textCell(kStorage[random.bounded(int(std::size(kStorage)))]);
+        values[32] = numberCell(whole, QByteArray::number(12 * random.bounded(1, 4)));
+        values[33] = numberCell(plain, "0");
+        values[34] = numberCell(money, rupees(random.bounded(500, 3'000)));
+        values[35] = numberCell(money, rupees(rate * 11 / 10));
+        values[36] = numberCell(date, QByteArray::number(45'600 + random.bounded(60)));
+        values[37] = numberCell(whole, QByteArray::number(random.bounded(0, 200)));
+        values[38] = numberCell(whole, QByteArray::number(qty / 2));
+        values[39] = numberCell(whole, QByteArray::number(qty - qty / 2));
+        values[40] = numberCell(whole, QByteArray::number(10 * random.bounded(1, 3)));
+        values[41] = textCell("No");
+        values[42] = textCell(random.bounded(20) ? "Active" : "Slow moving");
+        values[43] = textCell(random.bounded(8) ? "No" : "Yes");
+        values[44] = numberCell(whole, QByteArray::number(100 * random.bounded(1, 6)));
         sheet += R"(<row r=")" + row + spans;
         for (int c = 0; c < kept.size(); ++c)
             sheet += R"(<c r=")" + columnName(c) + row + values[kept[c]];

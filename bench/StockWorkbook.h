@@ -17,5 +17,5 @@ void addZipEntry(QuaZip& zip, const QString& path, const QByteArray& content);
 // inline, dates as numbers with a date style, one column of shared formulas, a styles part with fonts,
 // fills and borders, a theme, document properties, sheet views, column widths and page margins.
 // With `columns` 10 the list has a stock list's columns (name, maker, batch, expiry, quantity, unit, pack,
-// MRP, rate, HSN); with any other count up to 30, the first that many. The same rows every time.
+// MRP, rate, HSN); with any other count up to 45, the first that many. The same rows every time.
 [[nodiscard]] QByteArray excelProductList(int rows, int columns);

@@ -109,15 +109,20 @@ BENCHMARK(BM_XlsxReadOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_UnzipAndScanXml(benchmark::State& state) {
     const BenchWorkbook& workbook = benchWorkbook();
     XlsxLimits limits;
+    struct EventCount final : XmlEvents {
+        void startElement(std::string_view, const XmlAttributes&) override { ++events; }
+        void endElement(std::string_view, bool) override { ++events; }
+        void text(std::string_view) override { ++events; }
+        qint64 events = 0;
+    };
     for (auto _ : state) {
         XlsxPackage package(workbook.bytes, limits);
-        qint64 events = 0;
+        EventCount count;
         for (const char* path : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
             XlsxPart part(package, QString::fromLatin1(path), limits.worksheetBytes);
-            while (part.next() != QXmlStreamReader::EndDocument)
-                ++events;
+            part.read(count);
         }
-        benchmark::DoNotOptimize(events);
+        benchmark::DoNotOptimize(count.events);
     }
     setCounters(state, workbook);
 }

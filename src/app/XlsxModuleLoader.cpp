@@ -16,10 +16,10 @@ public:
     explicit UnavailableXlsxReading(const QString& reason)
         : m_message(QStringLiteral("Excel files cannot be read: %1.").arg(reason)) {}
 
-    QList<SheetTable> read(const QByteArray&, const XlsxLimits&, const SheetLimits&) override {
+    QList<SheetTable> read(const QByteArray&, const XlsxLimits&, SheetBudget&) override {
         throw ImportFileException(m_message);
     }
-    QList<SheetTable> read(QIODevice&, const XlsxLimits&, const SheetLimits&) override {
+    QList<SheetTable> read(QIODevice&, const XlsxLimits&, SheetBudget&) override {
         throw ImportFileException(m_message);
     }
 
@@ -35,11 +35,10 @@ XlsxReading& xlsxReading() {
 
 } // namespace
 
-QList<SheetTable> XlsxReader::read(const QByteArray& bytes, const XlsxLimits& limits,
-                                   const SheetLimits& kept) {
-    return xlsxReading().read(bytes, limits, kept);
+QList<SheetTable> XlsxReader::read(const QByteArray& bytes, const XlsxLimits& limits, SheetBudget& budget) {
+    return xlsxReading().read(bytes, limits, budget);
 }
 
-QList<SheetTable> XlsxReader::read(QIODevice& device, const XlsxLimits& limits, const SheetLimits& kept) {
-    return xlsxReading().read(device, limits, kept);
+QList<SheetTable> XlsxReader::read(QIODevice& device, const XlsxLimits& limits, SheetBudget& budget) {
+    return xlsxReading().read(device, limits, budget);
 }

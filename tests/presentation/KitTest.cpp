@@ -3,6 +3,7 @@
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/DialogCard.h"
+#include "presentation/widgets/DropDown.h"
 #include "presentation/widgets/ElidedButton.h"
 #include "presentation/widgets/InitialsOf.h"
 #include "presentation/widgets/LabeledField.h"
@@ -23,6 +24,7 @@
 #include "support/ShownText.h"
 #include "support/WindowClicks.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -338,6 +340,35 @@ TEST(KitTest, TheWheelScrollsThePageOverAFieldAndNeverChangesIt) {
     EXPECT_EQ(choice->currentText(), QStringLiteral("Strips"));
     EXPECT_EQ(number->value(), 11);
     EXPECT_NE(date->date(), QDate(2026, 3, 5));
+}
+
+// A drop-down opens the theme's menu over itself, as high as its items; a list too long to measure
+// item by item (a workbook of thousands of sheets) opens as a scrolled list instead.
+TEST(KitTest, ADropDownOfThousandsOfItemsOpensAScrolledList) {
+    AppTheme::apply(AppTheme::light());
+    QWidget window;
+    window.resize(500, 500);
+    auto* few = new DropDown(&window);
+    auto* many = new DropDown(&window);
+    few->setGeometry(20, 20, 300, 40);
+    many->setGeometry(20, 80, 300, 40);
+    QStringList sheets;
+    for (int i = 1; i <= 1'001; ++i)
+        sheets << QStringLiteral("Sheet %1").arg(i);
+    few->addItems(sheets.first(12));
+    many->addItems(sheets);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int row = few->view()->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+
+    few->showPopup();
+    EXPECT_GE(few->view()->height(), 12 * row) << "the menu shows every item";
+    few->hidePopup();
+    many->showPopup();
+    EXPECT_LE(many->view()->height(), many->maxVisibleItems() * row + row);
+    EXPECT_GT(many->view()->verticalScrollBar()->maximum(), 0);
+    many->hidePopup();
 }
 
 // Text is cut with "…" only where the room truly ends; the whole text stays the tooltip while cut and

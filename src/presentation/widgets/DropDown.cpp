@@ -4,6 +4,7 @@
 #include "theme/AppTheme.h"
 
 #include <QAbstractItemView>
+#include <QListView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -13,7 +14,28 @@ DropDown::DropDown(QWidget* parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(6);
     view()->setTextElideMode(Qt::ElideRight);
+    // Every item is one line of the same font: the list measures one item, not each of them. A list
+    // of a sheet's columns or a workbook's sheets may hold thousands, and is laid out again whenever
+    // the style changes: a long one is laid out a thousand items at a time between turns of the
+    // event loop.
+    if (auto* list = qobject_cast<QListView*>(view())) {
+        list->setUniformItemSizes(true);
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(1000);
+    }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DropDown::showPopup() {
+    // The menu the theme's style opens is as wide as the widest item and as high as all of them, so
+    // it measures each: over a long list that takes seconds.
+    constexpr int kLongList = 1000;
+    if (!m_scrolledList && count() > kLongList) {
+        m_scrolledList = true;
+        setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; } "
+                                     "QComboBox QAbstractItemView::item { padding: 8px 14px; }"));
+    }
+    QComboBox::showPopup();
 }
 
 void DropDown::paintEvent(QPaintEvent*) {

@@ -150,13 +150,21 @@ bool readsAsDate(const CellValue& cell) {
 }
 
 // A cell of the header fallback that marks a data row. Numbers written as text are not data: a CSV
-// header row of names would otherwise be taken for data as soon as a name looks like a number.
+// header row of names would otherwise be taken for data as soon as a name looks like a number. A
+// long text is a name, never a date.
 bool looksLikeData(const CellValue& cell) {
     if (isNumber(cell) || std::holds_alternative<CellDate>(cell))
         return true;
+    if (isLongText(cell))
+        return false;
     if (std::holds_alternative<QString>(cell) && ImportValues::parseNumber(cell))
         return false;
     return readsAsDate(cell);
+}
+
+void take(SheetBudget* budget, qint64 steps) {
+    if (budget)
+        budget->takeSteps(steps);
 }
 
 int penaltyForShare(double share, bool wantsMostToPass) {
@@ -269,12 +277,20 @@ std::optional<ImportField> ColumnGuesser::bestField(const QString& header) {
     return best;
 }
 
-int ColumnGuesser::guessHeaderRow(const SheetTable& table) {
+CellValue ColumnGuesser::guessedText(const CellValue& cell) {
+    // Cut, it says so: a reader of the example sees it goes on.
+    if (const QString* text = std::get_if<QString>(&cell); text && text->size() > guessedCharacters)
+        return QString(text->first(guessedCharacters - 1) + u'…');
+    return cell;
+}
+
+int ColumnGuesser::guessHeaderRow(const SheetTable& table, SheetBudget* budget) {
     const qsizetype searched = std::min<qsizetype>(headerSearchRows, table.rows.size());
     int bestRow = -1;
     int bestCount = 0;
     for (qsizetype r = 0; r < searched; ++r) {
         const SheetRow& cells = table.rows.at(r);
+        take(budget, 1 + 4 * cells.storedCount());
         std::array<bool, 13> seen{};
         int count = 0;
         for (qsizetype k = 0; k < cells.storedCount() && cells.storedColumn(k) < maxColumns; ++k) {
@@ -294,20 +310,26 @@ int ColumnGuesser::guessHeaderRow(const SheetTable& table) {
     if (bestCount >= 2)
         return bestRow;
 
+    BlankTextCheck blanks;
     for (qsizetype r = 0; r < table.rows.size(); ++r) {
         const SheetRow& cells = table.rows.at(r);
-        if (!SheetTable::rowHasData(cells))
+        const qint64 looked = blanks.cellsLooked() + blanks.charactersRead() / SheetLimits::bytesPerStep;
+        const bool hasData = blanks.rowHasData(cells);
+        take(budget, 1 + blanks.cellsLooked() + blanks.charactersRead() / SheetLimits::bytesPerStep - looked);
+        if (!hasData)
             continue;
         int dataCells = 0;
         for (qsizetype k = 0; k < cells.storedCount() && cells.storedColumn(k) < maxColumns && dataCells < 2;
-             ++k)
-            dataCells += looksLikeData(cells.storedCell(k)) ? 1 : 0;
+             ++k) {
+            take(budget, 4);
+            dataCells += looksLikeData(guessedText(cells.storedCell(k))) ? 1 : 0;
+        }
         return dataCells < 2 ? int(r) : -1;
     }
     return -1;
 }
 
-ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow) {
+ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow, SheetBudget* budget) {
     if (headerRow < 0 || headerRow >= table.rows.size())
         return {};
     const SheetRow& header = table.rows.at(headerRow);
@@ -317,15 +339,16 @@ ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow) {
     std::vector<std::array<int, 13>> headerScores(size_t(width), std::array<int, 13>{});
     std::vector<bool> matched(size_t(width), false);
     for (qsizetype k = 0; k < header.storedCount() && header.storedColumn(k) < width; ++k) {
+        take(budget, 4);
         const qsizetype column = header.storedColumn(k);
-        const QString text = ImportValues::text(header.storedCell(k));
+        const QString text = ImportValues::text(guessedText(header.storedCell(k)));
         if (text.isEmpty() || text.size() > longestGuessedText)
             continue;
         headerScores[size_t(column)] = scores(text);
         const std::array<int, 13>& s = headerScores[size_t(column)];
         matched[size_t(column)] = std::any_of(s.begin(), s.end(), [](int score) { return score > 0; });
     }
-    const QList<QList<CellValue>> samples = sampleColumns(table, headerRow, matched, defaultSamples);
+    const QList<QList<CellValue>> samples = sampleColumns(table, headerRow, matched, defaultSamples, budget);
 
     struct Candidate {
         int score;
@@ -340,6 +363,7 @@ ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow) {
             const int base = headerScores[size_t(column)][size_t(field)];
             if (base == 0)
                 continue;
+            take(budget, 4 * samples.at(column).size());
             const int adjusted = base - contentPenalty(field, samples.at(column));
             if (adjusted >= 50)
                 candidates.push_back({adjusted, field, int(column)});
@@ -361,28 +385,33 @@ ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow) {
     return map;
 }
 
-QList<CellValue> ColumnGuesser::sampleValues(const SheetTable& table, int headerRow, int column, int max) {
+QList<CellValue> ColumnGuesser::sampleValues(const SheetTable& table, int headerRow, int column, int max,
+                                             SheetBudget* budget) {
     QList<CellValue> samples;
     if (column < 0)
         return samples;
     // A sample is neither none nor a text of blanks only.
     BlankTextCheck blanks;
     for (qsizetype r = std::max(headerRow + 1, 0); r < table.rows.size() && samples.size() < max; ++r) {
+        const qint64 read = blanks.charactersRead();
         const CellValue& cell = table.rows.at(r).at(column);
-        if (blanks.isData(cell))
-            samples.append(cell);
+        const bool data = blanks.isData(cell);
+        take(budget, 2 + (blanks.charactersRead() - read) / SheetLimits::bytesPerStep);
+        if (data)
+            samples.append(guessedText(cell));
     }
     return samples;
 }
 
 QList<QList<CellValue>> ColumnGuesser::sampleColumns(const SheetTable& table, int headerRow,
-                                                     qsizetype columns, int max) {
+                                                     qsizetype columns, int max, SheetBudget* budget) {
     return sampleColumns(table, headerRow, std::vector<bool>(size_t(std::max<qsizetype>(columns, 0)), true),
-                         max);
+                         max, budget);
 }
 
 QList<QList<CellValue>> ColumnGuesser::sampleColumns(const SheetTable& table, int headerRow,
-                                                     const std::vector<bool>& wanted, int max) {
+                                                     const std::vector<bool>& wanted, int max,
+                                                     SheetBudget* budget) {
     const auto width = qsizetype(wanted.size());
     QList<QList<CellValue>> samples(width);
     std::vector<int> found(size_t(width), 0);
@@ -391,18 +420,50 @@ QList<QList<CellValue>> ColumnGuesser::sampleColumns(const SheetTable& table, in
     // One walk over the stored cells below the header, ended once every wanted column is full.
     for (qsizetype r = std::max(headerRow + 1, 0); r < table.rows.size() && open > 0 && max > 0; ++r) {
         const SheetRow& cells = table.rows.at(r);
-        for (qsizetype k = 0; k < cells.storedCount(); ++k) {
+        const qint64 read = blanks.charactersRead();
+        qsizetype k = 0;
+        for (; k < cells.storedCount(); ++k) {
             const auto column = size_t(cells.storedColumn(k));
             if (column >= size_t(width))
                 break;
             if (!wanted[column] || found[column] >= max || !blanks.isData(cells.storedCell(k)))
                 continue;
-            samples[qsizetype(column)].append(cells.storedCell(k));
+            samples[qsizetype(column)].append(guessedText(cells.storedCell(k)));
             if (++found[column] == max)
                 --open;
         }
+        take(budget, 1 + k + (blanks.charactersRead() - read) / SheetLimits::bytesPerStep);
     }
     return samples;
+}
+
+DateOrder ColumnGuesser::guessDateOrder(const SheetTable& table, int headerRow, const ColumnMap& columns,
+                                        SheetBudget* budget) {
+    QList<CellValue> samples;
+    for (const ImportField field : {ImportField::expiryDate, ImportField::mfgDate}) {
+        if (const auto it = columns.find(field); it != columns.end())
+            samples << sampleValues(table, headerRow, it->second, dateSamples, budget);
+    }
+    take(budget, 4 * samples.size());
+    return ImportValues::detectDateOrder(samples);
+}
+
+SheetGuess ColumnGuesser::guessSheet(const SheetTable& table, std::optional<int> headerRow,
+                                     SheetBudget* budget) {
+    SheetGuess guess;
+    guess.headerRow = headerRow ? *headerRow : guessHeaderRow(table, budget);
+    guess.columns = guessColumns(table, guess.headerRow, budget);
+    guess.dateOrder = guessDateOrder(table, guess.headerRow, guess.columns, budget);
+    qsizetype width = 0;
+    for (const SheetRow& cells : table.rows)
+        width = std::max(width, cells.size());
+    take(budget, table.rows.size());
+    // The first value of every column in one walk that ends once each column has one.
+    const QList<QList<CellValue>> firsts = sampleColumns(table, guess.headerRow, width, 1, budget);
+    guess.firstValues.reserve(width);
+    for (const QList<CellValue>& first : firsts)
+        guess.firstValues.append(first.isEmpty() ? std::nullopt : std::optional<CellValue>(first.first()));
+    return guess;
 }
 
 int ColumnGuesser::contentPenalty(ImportField field, const QList<CellValue>& samples) {

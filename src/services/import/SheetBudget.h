@@ -9,57 +9,71 @@
 // How much of a file the reader keeps, and how much work it may do for it. A sheet keeps rows 1 to
 // 100,000 and columns A to SF (500); cells beyond are dropped. Over all sheets of one file it keeps at
 // most `cells` cells and row slots (a row without cells before a later one still takes a slot) and
-// `characters` characters of text (cell texts of their own and a workbook's shared strings), so memory
-// follows what a file really holds and no file under the size cap can take more than a few hundred
-// megabytes. What is read but not kept costs time all the same: blank cells, cells past the columns
-// kept, comments, processing instructions and skipped elements all take `steps` of work, so the time a
-// read takes is bounded as its memory is.
+// `characters` characters of text as decoded (cell texts of their own and a workbook's shared
+// strings), so memory follows what a file really holds and no file under the size cap can take more
+// than a few hundred megabytes. What is read but not kept costs time all the same: blank cells, cells
+// past the columns kept, comments, processing instructions and skipped elements all take `steps` of
+// work, so the time a read takes is bounded as its memory is. The steps cover every pass over what
+// was read: the read itself, the rows with data of each sheet and the guesses made on them.
 struct SheetLimits {
     static constexpr qint64 maxRows = 100'000;
     static constexpr qint64 maxColumns = 500;
 
-    qint64 cells = 5'000'000;
-    qint64 characters = 64'000'000;
-    // Steps of work over the whole file, a step being about what the XML parser takes for a run of
-    // text. Everything is counted at about what it costs, kept or not: the caps above bound the memory
-    // of what is kept, not the time, since five million cells as Excel writes them take longer to read
-    // than any file may. An XML tag takes `stepsPerTag` and each of its attributes `stepsPerAttribute`
-    // (the parser makes a name and a value for each), a text run one; every `bytesPerStep` bytes
-    // inflated or made into a string take one more; each workbook cell, delimited field or row and
-    // directory entry seen one; each cell or row slot kept `stepsPerKeptCell`, a row given its first
-    // cell `stepsPerRowStarted` (its lists are made then), a cell's text of its own `stepsPerOwnText`,
-    // each shared string read `stepsPerSharedString` and each one made for a cell `stepsPerStringMade`;
-    // each part opened `stepsPerPart`. Work that keeps nothing is charged more than it costs, so waste
-    // reaches the cap sooner than data does: a cell seen and not kept (blank, empty, past the rows or
-    // columns kept) takes `stepsPerDroppedCell` more, and an event other than a tag or a text run (a
-    // comment, a processing instruction, a declaration) `stepsPerOtherEvent`. A product list of 100,000
-    // rows of 30 columns as Excel writes it takes about 65 million steps, some five seconds on one core:
-    // the cap lets it read with a tenth to spare, and no file reads for much longer.
-    qint64 steps = 72'000'000;
-    static constexpr qint64 stepsPerTag = 2;
-    static constexpr qint64 stepsPerAttribute = 2;
-    static constexpr qint64 stepsPerOtherEvent = 2;
+    // Steps of work, a step being about what the parser takes for 16 bytes of XML. Everything is
+    // counted at about what it costs, kept or not: each byte inflated or made into a string
+    // (`bytesPerStep` of them a step), each XML tag (`stepsPerTag`, at its start and again at its end)
+    // and attribute (`stepsPerAttribute`), each text run one, each workbook cell, delimited field or
+    // row and directory entry seen one; each cell or row slot kept `stepsPerKeptCell`, a row given its
+    // first cell `stepsPerRowStarted` (its lists are made then), a cell's text of its own
+    // `stepsPerOwnText`, each shared string read `stepsPerSharedString` and each one made for a cell
+    // `stepsPerStringMade`, each sheet `stepsPerSheet`, each part opened `stepsPerPart`. Work that
+    // keeps nothing is charged more than it costs, so waste reaches the cap sooner than data does: a
+    // cell seen and not kept takes `stepsPerDroppedCell` more, and an event other than a tag or a text
+    // run (a comment, a processing instruction) `stepsPerOtherEvent`.
     static constexpr qint64 bytesPerStep = 16;
+    static constexpr qint64 stepsPerTag = 1;
+    static constexpr qint64 stepsPerAttribute = 1;
+    static constexpr qint64 stepsPerOtherEvent = 2;
     static constexpr qint64 stepsPerKeptCell = 2;
     static constexpr qint64 stepsPerRowStarted = 12;
     static constexpr qint64 stepsPerOwnText = 4;
     static constexpr qint64 stepsPerSharedString = 2;
     static constexpr qint64 stepsPerStringMade = 6;
     static constexpr qint64 stepsPerDroppedCell = 2;
+    static constexpr qint64 stepsPerSheet = 16;
     static constexpr qint64 stepsPerPart = 1024;
-    // Work of the XML parser that its events do not show, taken as the bytes are fed to it: each
-    // entity or character reference takes `stepsPerReference`, and the n-th attribute of a tag
-    // (n from 0) n / `attributesComparedPerStep` more, since the parser compares it with each one
-    // before it. Taken in amounts of at most `stepsPerMarkupTake`.
-    static constexpr qint64 stepsPerReference = 4;
-    static constexpr qint64 attributesComparedPerStep = 8;
-    static constexpr qint64 stepsPerMarkupTake = 256;
 
-    // Once a stop is requested the read ends at its next check (SheetBudget::stepsPerCheck) with
+    // The caps of memory.
+    static constexpr qint64 defaultCells = 5'000'000;
+    static constexpr qint64 defaultCharacters = 64'000'000;
+
+    // What one kept cell costs as Excel writes a list, in steps: its tags (c and v, each opened and
+    // closed), its reference, style and type attributes, a text run, its bytes (about 40 with the
+    // longest references and values of a sheet's most rows), the cell seen and the cell kept.
+    static constexpr qint64 stepsPerListCell =
+        4 * stepsPerTag + 3 * stepsPerAttribute + 1 + 40 / bytesPerStep + 1 + stepsPerKeptCell;
+    // The work the largest file within the caps takes, so that every file within them reads whole
+    // however wide it is: the cell cap's worth of cells as Excel writes them, in rows of the fewest
+    // cells a list at the cap holds (50, for its 100,000 rows), and the character cap's worth of shared
+    // strings, read and made (their bytes twice), and the parts of a workbook. What Excel writes
+    // around a list's cells (row tags, empty formatted cells, shared formulas) takes about a tenth of
+    // its cells' work more, which the cell cap's row slots and the characters a list does not fill
+    // leave room for. A file that needs more than this holds more than the caps let through, and
+    // no file takes much longer than the largest that reads.
+    static constexpr qint64 stepsFor(qint64 cells, qint64 characters) {
+        return cells * stepsPerListCell + cells / 50 * stepsPerRowStarted + characters * 2 / bytesPerStep +
+               16 * stepsPerPart;
+    }
+
+    qint64 cells = defaultCells;
+    qint64 characters = defaultCharacters;
+    qint64 steps = stepsFor(defaultCells, defaultCharacters);
+
+    // Once a stop is requested the work ends at its next check (SheetBudget::stepsPerCheck) with
     // WorkStopped.
     std::stop_token stop;
-    // When set, receives the steps the read took, also when it was refused or stopped: what a test
-    // or a benchmark counts instead of timing the read.
+    // When set, receives the steps the work took, also when it was refused or stopped: what a test
+    // or a benchmark counts instead of timing it.
     qint64* stepsTaken = nullptr;
 };
 

@@ -19,6 +19,17 @@ void SheetRow::dropColumnsWhenDense() {
         m_columns = {};
 }
 
+SheetRow SheetRow::fromStored(QList<CellValue> cells, QList<quint16> columns) {
+    Q_ASSERT(cells.size() == columns.size());
+    SheetRow row;
+    row.m_cells = std::move(cells);
+    row.m_columns = std::move(columns);
+    if (row.m_cells.isEmpty())
+        row.m_columns = {};
+    row.dropColumnsWhenDense();
+    return row;
+}
+
 void SheetRow::append(CellValue cell) {
     set(size(), std::move(cell));
 }
@@ -129,10 +140,19 @@ bool SheetTable::rowHasData(const SheetRow& cells) {
     return false;
 }
 
-int SheetTable::dataRowCount(const QList<SheetRow>& rows) {
+int SheetTable::dataRowCount(const QList<SheetRow>& rows, SheetBudget* budget) {
     BlankTextCheck check;
-    return int(std::count_if(rows.cbegin(), rows.cend(),
-                             [&](const SheetRow& cells) { return check.rowHasData(cells); }));
+    int count = 0;
+    qint64 taken = 0;
+    for (const SheetRow& cells : rows) {
+        count += check.rowHasData(cells) ? 1 : 0;
+        if (budget) {
+            const qint64 work = check.cellsLooked() + check.charactersRead() / SheetLimits::bytesPerStep;
+            budget->takeSteps(1 + work - taken);
+            taken = work;
+        }
+    }
+    return count;
 }
 
 bool BlankTextCheck::readBlank(const QString& text) {
@@ -163,6 +183,7 @@ bool BlankTextCheck::isData(const CellValue& cell) {
 
 bool BlankTextCheck::rowHasData(const SheetRow& cells) {
     for (qsizetype k = 0; k < cells.storedCount(); ++k) {
+        ++m_cellsLooked;
         if (isData(cells.storedCell(k)))
             return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/import/CellValue.h"
+#include "services/import/SheetBudget.h"
 
 #include <QHash>
 #include <QList>
@@ -73,6 +74,8 @@ public:
         : m_cells(cells) {}
     SheetRow(QList<CellValue> cells)
         : m_cells(std::move(cells)) {}
+    // Cells stored at `columns`, which ascend; the columns are dropped when they are 0, 1, 2….
+    [[nodiscard]] static SheetRow fromStored(QList<CellValue> cells, QList<quint16> columns);
 
     // One past the last stored column; 0 for a row without cells.
     [[nodiscard]] qsizetype size() const {
@@ -156,8 +159,8 @@ struct SheetTable {
     // flags (false too) and dates count as data.
     [[nodiscard]] static bool rowHasData(const SheetRow& cells);
     // The rows that have data, each long text looked at once however many rows share it
-    // (BlankTextCheck).
-    [[nodiscard]] static int dataRowCount(const QList<SheetRow>& rows);
+    // (BlankTextCheck); given a budget, every row, cell and character looked at takes steps from it.
+    [[nodiscard]] static int dataRowCount(const QList<SheetRow>& rows, SheetBudget* budget = nullptr);
 
     friend bool operator==(const SheetTable&, const SheetTable&) = default;
 };
@@ -175,8 +178,10 @@ public:
     [[nodiscard]] bool isData(const CellValue& cell);
     // SheetTable::rowHasData.
     [[nodiscard]] bool rowHasData(const SheetRow& cells);
-    // The characters read so far in texts that begin with a blank, for tests.
+    // The characters read so far in texts that begin with a blank, and the cells looked at by
+    // rowHasData: the work done.
     [[nodiscard]] qint64 charactersRead() const { return m_charactersRead; }
+    [[nodiscard]] qint64 cellsLooked() const { return m_cellsLooked; }
 
 private:
     [[nodiscard]] bool readBlank(const QString& text);
@@ -184,4 +189,5 @@ private:
     // Whether each long text seen so far is blank, by where its characters are and how many.
     QHash<std::pair<const QChar*, qsizetype>, bool> m_longTexts;
     qint64 m_charactersRead = 0;
+    qint64 m_cellsLooked = 0;
 };

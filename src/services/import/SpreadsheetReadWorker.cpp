@@ -10,29 +10,83 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
+namespace {
+
+// The rows with data of each sheet, each part's rows counted once: sheets that name one part share
+// its list of rows.
+QList<int> dataRowsOf(const QList<SheetTable>& sheets, SheetBudget& budget) {
+    QList<int> counts;
+    counts.reserve(sheets.size());
+    QHash<const SheetRow*, int> counted;
+    for (const SheetTable& sheet : sheets) {
+        budget.takeSteps(1);
+        if (sheet.rows.isEmpty()) {
+            counts.append(0);
+            continue;
+        }
+        auto known = counted.constFind(sheet.rows.constData());
+        if (known == counted.cend())
+            known = counted.insert(sheet.rows.constData(), SheetTable::dataRowCount(sheet.rows, &budget));
+        counts.append(*known);
+    }
+    return counts;
+}
+
+// Only the sheets with a row of data, and their counts, stay; the guess was made for the first of them.
+// A workbook may name hundreds of thousands of sheets, so this is done here, not where the answer is
+// taken.
+void keepSheetsWithData(SpreadsheetReadAnswer& answer) {
+    const qsizetype counted = std::min(answer.sheets.size(), answer.dataRows.size());
+    const bool allKept =
+        counted == answer.sheets.size() && counted == answer.dataRows.size() &&
+        std::all_of(answer.dataRows.cbegin(), answer.dataRows.cend(), [](int rows) { return rows > 0; });
+    if (allKept)
+        return;
+    QList<SheetTable> sheets;
+    QList<int> dataRows;
+    for (qsizetype s = 0; s < counted; ++s) {
+        if (answer.dataRows.at(s) > 0) {
+            sheets.append(std::move(answer.sheets[s]));
+            dataRows.append(answer.dataRows.at(s));
+        }
+    }
+    answer.sheets = std::move(sheets);
+    answer.dataRows = std::move(dataRows);
+}
+
+} // namespace
+
 SpreadsheetReadAnswer readSpreadsheetFile(const SpreadsheetReadRequest& request,
                                           SpreadsheetReadFunction read) {
     try {
         SpreadsheetReadAnswer answer;
+        SheetBudget budget(request.limits);
         if (!request.path.isEmpty())
-            answer.sheets = SpreadsheetReader::readFile(request.path, request.fileName, request.limits);
+            answer.sheets = SpreadsheetReader::readFile(request.path, request.fileName, budget);
         else if (read)
             answer.sheets = read(request.bytes, request.fileName);
         else
-            answer.sheets = SpreadsheetReader::read(request.bytes, request.fileName, request.limits);
-        for (const SheetTable& sheet : answer.sheets)
-            answer.dataRows.append(SheetTable::dataRowCount(sheet.rows));
+            answer.sheets = SpreadsheetReader::read(request.bytes, request.fileName, budget);
+        answer.dataRows = dataRowsOf(answer.sheets, budget);
+        for (qsizetype s = 0; s < answer.sheets.size(); ++s) {
+            if (answer.dataRows.at(s) > 0) {
+                answer.firstGuess = ColumnGuesser::guessSheet(answer.sheets.at(s), std::nullopt, &budget);
+                break;
+            }
+        }
         return answer;
     } catch (const ImportFileException& refusal) {
-        return {refusal.message(), {}, {}, false};
+        return {refusal.message(), {}, {}, {}, false};
     } catch (const WorkStopped&) {
-        return {QString(), {}, {}, true};
+        return {QString(), {}, {}, {}, true};
     } catch (const std::exception& failure) {
         qWarning().noquote() << "[Import] reading" << request.fileName << "failed:" << failure.what();
     } catch (...) {
         qWarning().noquote() << "[Import] reading" << request.fileName << "failed";
     }
-    return {QStringLiteral("This file could not be read."), {}, {}, false};
+    return {QStringLiteral("This file could not be read."), {}, {}, {}, false};
 }
 
 QCoro::Task<SpreadsheetReadAnswer> readSpreadsheetInBackground(SpreadsheetReadRequest request,
@@ -49,9 +103,35 @@ QCoro::Task<SpreadsheetReadAnswer> readSpreadsheetInBackground(SpreadsheetReadRe
         read = [](const SpreadsheetReadRequest& input) {
             return readSpreadsheetFile(input);
         };
+    const auto readAndKeep = [](const SpreadsheetReadCall& call, const SpreadsheetReadRequest& input) {
+        SpreadsheetReadAnswer answer = call(input);
+        keepSheetsWithData(answer);
+        return answer;
+    };
     // The future is made in its own statement: temporaries inside a co_await expression are not
     // safe with every compiler we build on.
     QFuture<SpreadsheetReadAnswer> work =
-        QtConcurrent::run(&backgroundPool(), std::move(read), std::move(request));
+        QtConcurrent::run(&backgroundPool(), readAndKeep, std::move(read), std::move(request));
+    co_return co_await work;
+}
+
+QCoro::Task<std::optional<SheetGuess>> guessSheetInBackground(SheetTable table, std::optional<int> headerRow,
+                                                              SheetLimits limits) {
+    const auto guess = [](const SheetTable& sheet, std::optional<int> header,
+                          const SheetLimits& caps) -> std::optional<SheetGuess> {
+        try {
+            SheetBudget budget(caps);
+            return ColumnGuesser::guessSheet(sheet, header, &budget);
+        } catch (const WorkStopped&) {
+            return std::nullopt;
+        } catch (const ImportFileException&) {
+            // Past the steps a file may take: a guess of nothing, which the user completes.
+            SheetGuess empty;
+            empty.headerRow = header.value_or(-1);
+            return empty;
+        }
+    };
+    QFuture<std::optional<SheetGuess>> work =
+        QtConcurrent::run(&backgroundPool(), guess, std::move(table), headerRow, std::move(limits));
     co_return co_await work;
 }

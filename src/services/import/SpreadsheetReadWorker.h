@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/import/ColumnGuesser.h"
 #include "services/import/SheetBudget.h"
 #include "services/import/SheetTable.h"
 
@@ -25,29 +26,42 @@ struct SpreadsheetReadRequest {
 struct SpreadsheetReadAnswer {
     // A sentence for the user when the file could not be read; empty otherwise.
     QString error;
-    // At least one table when there is no error.
+    // At least one table when there is no error; from a background read only those with a row of
+    // data, so none when no sheet has one.
     QList<SheetTable> sheets;
-    // The rows with data of each sheet (SheetTable::dataRowCount), counted on the worker.
+    // The rows with data of each sheet (SheetTable::dataRowCount), counted on the worker once for each
+    // part however many sheets name it.
     QList<int> dataRows;
+    // The guesses for the first sheet with data, the one the wizard shows first; none when no sheet
+    // has data.
+    std::optional<SheetGuess> firstGuess;
     // The read was asked to stop and ended early: nothing of it is for the screen.
     bool stopped = false;
 };
 
 using SpreadsheetReadFunction = QList<SheetTable> (*)(const QByteArray& bytes, const QString& fileName);
 
-// Reads the file on the calling thread and never throws: a refusal becomes its own sentence, any
-// other failure "This file could not be read.". `read` is SpreadsheetReader::read but for tests; it
-// reads the bytes of a request without a path.
+// Reads the file on the calling thread, counts the rows with data of its sheets and guesses the first
+// sheet with data, all from the one budget of the request's limits; never throws: a refusal becomes its
+// own sentence, any other failure "This file could not be read.". `read` is SpreadsheetReader::read but
+// for tests; it reads the bytes of a request without a path.
 [[nodiscard]] SpreadsheetReadAnswer readSpreadsheetFile(const SpreadsheetReadRequest& request,
                                                         SpreadsheetReadFunction read = nullptr);
 
-// readSpreadsheetFile on a thread of the background pool, awaited without blocking the event loop.
+// readSpreadsheetFile on a thread of the background pool, awaited without blocking the event loop; as
+// below, only the sheets with a row of data stay.
 [[nodiscard]] QCoro::Task<SpreadsheetReadAnswer>
 readSpreadsheetInBackground(SpreadsheetReadRequest request, SpreadsheetReadFunction read = nullptr);
 
 // How a screen has a picked file read: readSpreadsheetFile but for tests.
 using SpreadsheetReadCall = std::function<SpreadsheetReadAnswer(const SpreadsheetReadRequest& request)>;
 
-// `read` (readSpreadsheetFile when empty) on a thread of the background pool.
+// `read` (readSpreadsheetFile when empty) on a thread of the background pool; of its answer only the
+// sheets with a row of data stay (with their counts), in file order.
 [[nodiscard]] QCoro::Task<SpreadsheetReadAnswer> readSpreadsheetInBackground(SpreadsheetReadRequest request,
                                                                              SpreadsheetReadCall read);
+
+// ColumnGuesser::guessSheet on a thread of the background pool, within the caps of `limits` (a
+// table's guess is bounded by what the table holds); none once a stop of `limits.stop` was requested.
+[[nodiscard]] QCoro::Task<std::optional<SheetGuess>>
+guessSheetInBackground(SheetTable table, std::optional<int> headerRow, SheetLimits limits);

@@ -10,8 +10,16 @@
 
 namespace {
 
-bool startsWith(const QByteArray& bytes, QByteArrayView prefix) {
-    return bytes.size() >= prefix.size() && QByteArrayView(bytes).first(prefix.size()) == prefix;
+bool startsWith(QByteArrayView bytes, QByteArrayView prefix) {
+    return bytes.size() >= prefix.size() && bytes.first(prefix.size()) == prefix;
+}
+
+// A ZIP container starts with the signature of an entry, of an empty archive's end, or of a spanned
+// archive: "PK" then 3 4, 5 6 or 7 8. A text file may start with "PK" too.
+bool isZip(QByteArrayView head) {
+    return head.size() >= 4 && head.first(2) == "PK" &&
+           ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6) ||
+            (head[2] == 7 && head[3] == 8));
 }
 
 QString utf16(const QByteArray& bytes, bool littleEndian) {
@@ -44,8 +52,8 @@ bool looksLikeHtml(const QString& text) {
 // and every row seen takes a step, those passed over too.
 class SheetSink : public CsvReader::Sink {
 public:
-    explicit SheetSink(const SheetLimits& kept)
-        : m_budget(kept) {}
+    explicit SheetSink(SheetBudget& budget)
+        : m_budget(budget) {}
 
     bool wants(qsizetype column) override {
         m_budget.takeSteps(1);
@@ -70,7 +78,7 @@ public:
     }
 
 private:
-    SheetBudget m_budget;
+    SheetBudget& m_budget;
     SheetRow m_row;
     QList<SheetRow> m_rows;
 };
@@ -87,12 +95,18 @@ QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString
 
 QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString& fileName,
                                           const SheetLimits& kept) {
+    SheetBudget budget(kept);
+    return read(bytes, fileName, budget);
+}
+
+QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString& fileName,
+                                          SheetBudget& budget) {
     if (bytes.isEmpty())
         throw ImportFileException(QStringLiteral("The file is empty."));
     if (bytes.size() > maximumBytes)
         throw ImportFileException(fileTooLargeSentence());
-    if (startsWith(bytes, "PK"))
-        return XlsxReader::read(bytes, XlsxLimits{}, kept);
+    if (isZip(bytes))
+        return XlsxReader::read(bytes, XlsxLimits{}, budget);
     if (startsWith(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         throw ImportFileException(QStringLiteral(
             "This is an old Excel file (.xls) or a password-protected one. Open it in Excel and "
@@ -101,7 +115,9 @@ QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString
         throw ImportFileException(QStringLiteral(
             "PDF files can't be imported. Export the stock list from your software as Excel or CSV."));
 
-    SheetSink sheet(kept);
+    // Decoding and scanning the text take about what inflating and parsing XML of its size does.
+    budget.takeSteps(bytes.size() / SheetLimits::bytesPerStep);
+    SheetSink sheet(budget);
     const QString text = decodeText(bytes);
     if (QStringView(text).left(4096).contains(QChar(u'\0')))
         throw ImportFileException(QStringLiteral("This file is not a CSV or Excel (.xlsx) file."));
@@ -116,18 +132,24 @@ QList<SheetTable> SpreadsheetReader::read(const QByteArray& bytes, const QString
 
 QList<SheetTable> SpreadsheetReader::readFile(const QString& path, const QString& fileName,
                                               const SheetLimits& kept) {
+    SheetBudget budget(kept);
+    return readFile(path, fileName, budget);
+}
+
+QList<SheetTable> SpreadsheetReader::readFile(const QString& path, const QString& fileName,
+                                              SheetBudget& budget) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ImportFileException(QStringLiteral("This file could not be opened."));
     if (file.size() > maximumBytes)
         throw ImportFileException(fileTooLargeSentence());
-    if (file.size() > 0 && file.peek(2) == "PK")
-        return XlsxReader::read(file, XlsxLimits{}, kept);
+    if (file.size() > 0 && isZip(file.peek(4)))
+        return XlsxReader::read(file, XlsxLimits{}, budget);
     // No more than the limit and one byte, in case the file grew since it was measured.
     const QByteArray bytes = file.read(maximumBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw ImportFileException(QStringLiteral("This file could not be read."));
-    return read(bytes, fileName, kept);
+    return read(bytes, fileName, budget);
 }
 
 QString SpreadsheetReader::decodeText(const QByteArray& bytes) {

@@ -9,10 +9,10 @@
 #include <QStringList>
 
 // Turns a picked file (its bytes, or the file at its path) into sheet tables. The kind is told by the
-// content, never by the name: every file that begins with "PK" goes to the xlsx reader, other files are
-// decoded and read as delimited text, and kinds that cannot be imported (old Excel, PDF, web pages, other
-// binary files) are refused with a sentence saying what to do instead. Delimited text keeps the rows and
-// columns a sheet may hold (fields past them are passed over unbuilt) and takes its cells from the same
+// content, never by the name: every file that begins with a ZIP signature goes to the xlsx reader, other
+// files are decoded and read as delimited text, and kinds that cannot be imported (old Excel, PDF, web pages,
+// other binary files) are refused with a sentence saying what to do instead. Delimited text keeps the rows
+// and columns a sheet may hold (fields past them are passed over unbuilt) and takes its cells from the same
 // budget as a workbook. Touches nothing but the file it reads; runs on any thread.
 class SpreadsheetReader {
 public:
@@ -29,6 +29,11 @@ public:
     // the file as it is inflated, so its bytes are never all in memory; other files are read whole.
     [[nodiscard]] static QList<SheetTable> readFile(const QString& path, const QString& fileName,
                                                     const SheetLimits& kept = {});
+    // Both, taking their work from a budget the caller goes on with.
+    [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const QString& fileName,
+                                                SheetBudget& budget);
+    [[nodiscard]] static QList<SheetTable> readFile(const QString& path, const QString& fileName,
+                                                    SheetBudget& budget);
 
     // UTF-8 after its mark (malformed sequences replaced), UTF-16 after either mark, else strict
     // UTF-8, and when that fails Latin-1 (every byte the character of the same code).

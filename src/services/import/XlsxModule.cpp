@@ -6,12 +6,11 @@ namespace {
 
 class LinkedXlsxReading final : public XlsxReading {
 public:
-    QList<SheetTable> read(const QByteArray& bytes, const XlsxLimits& limits,
-                           const SheetLimits& kept) override {
-        return XlsxReader::read(bytes, limits, kept);
+    QList<SheetTable> read(const QByteArray& bytes, const XlsxLimits& limits, SheetBudget& budget) override {
+        return XlsxReader::read(bytes, limits, budget);
     }
-    QList<SheetTable> read(QIODevice& device, const XlsxLimits& limits, const SheetLimits& kept) override {
-        return XlsxReader::read(device, limits, kept);
+    QList<SheetTable> read(QIODevice& device, const XlsxLimits& limits, SheetBudget& budget) override {
+        return XlsxReader::read(device, limits, budget);
     }
 };
 

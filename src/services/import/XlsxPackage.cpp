@@ -2,83 +2,138 @@
 
 #include "services/import/SheetBudget.h"
 
+#include <QStringDecoder>
+
 #include <quazip/quazipfileinfo.h>
+#include <quazip/unzip.h>
 
-#include <algorithm>
-#include <bit>
+#include <expat.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 
 namespace {
 
 constexpr qint64 chunkBytes = 64 * 1024;
 
-// The bytes XlsxPart::takeMarkupSteps looks at, found a block at a time.
-constexpr int markupBlock = 16;
+// The UTF-8 characters of a text: its bytes that do not continue a character.
+qint64 charactersOf(std::string_view utf8) {
+    qint64 count = 0;
+    for (const char c : utf8)
+        count += (uchar(c) & 0xC0) != 0x80;
+    return count;
+}
 
-struct MarkupMasks {
-    // Bit k is set where byte k of the block is "<", "=" or "&".
-    quint32 opens = 0;
-    quint32 equals = 0;
-    quint32 references = 0;
-};
+// What the parser of the part being read on this thread may still allocate. Expat's memory functions
+// take no argument of ours, so the cap of the parser at work is found here; each block carries its
+// size in front of it.
+thread_local qint64* parserAllowance = nullptr;
 
-MarkupMasks markupMasks(const char* block) {
-#if defined(__SSE2__)
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    const auto where = [&](char c) {
-        return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-    };
-    return {where('<'), where('='), where('&')};
-#else
-    MarkupMasks masks;
-    for (int k = 0; k < markupBlock; ++k) {
-        masks.opens |= quint32(block[k] == '<') << k;
-        masks.equals |= quint32(block[k] == '=') << k;
-        masks.references |= quint32(block[k] == '&') << k;
+constexpr size_t blockHeader = alignof(std::max_align_t);
+
+void* takeBlock(void* block, size_t size) {
+    if (!block)
+        return nullptr;
+    *static_cast<size_t*>(block) = size;
+    return static_cast<char*>(block) + blockHeader;
+}
+
+size_t sizeOfBlock(void* ptr) {
+    return *reinterpret_cast<size_t*>(static_cast<char*>(ptr) - blockHeader);
+}
+
+bool allow(qint64 more) {
+    if (!parserAllowance)
+        return true;
+    if (more > *parserAllowance)
+        return false;
+    *parserAllowance -= more;
+    return true;
+}
+
+void* parserMalloc(size_t size) {
+    if (!allow(qint64(size)))
+        return nullptr;
+    return takeBlock(std::malloc(size + blockHeader), size);
+}
+
+void parserFree(void* ptr) {
+    if (!ptr)
+        return;
+    if (parserAllowance)
+        *parserAllowance += qint64(sizeOfBlock(ptr));
+    std::free(static_cast<char*>(ptr) - blockHeader);
+}
+
+void* parserRealloc(void* ptr, size_t size) {
+    if (!ptr)
+        return parserMalloc(size);
+    const size_t before = sizeOfBlock(ptr);
+    if (size > before && !allow(qint64(size - before)))
+        return nullptr;
+    void* moved = std::realloc(static_cast<char*>(ptr) - blockHeader, size + blockHeader);
+    if (!moved) {
+        if (size > before && parserAllowance)
+            *parserAllowance += qint64(size - before);
+        return nullptr;
     }
-    return masks;
-#endif
+    if (size < before && parserAllowance)
+        *parserAllowance += qint64(before - size);
+    return takeBlock(moved, size);
 }
 
-// The bits set in a block's mask, without a library call where the processor has no instruction for it.
-constexpr int bitsSet(quint32 mask) {
-    mask -= (mask >> 1) & 0x5555;
-    mask = (mask & 0x3333) + ((mask >> 2) & 0x3333);
-    mask = (mask + (mask >> 4)) & 0x0F0F;
-    return int((mask + (mask >> 8)) & 0x1F);
-}
+const XML_Memory_Handling_Suite parserMemory{parserMalloc, parserRealloc, parserFree};
 
-static_assert(bitsSet(0) == 0 && bitsSet(0xFFFF) == 16 && bitsSet(0x8421) == 4);
-
-// The steps of the first `count` attributes of a tag: the n-th (from 0) takes
-// n / SheetLimits::attributesComparedPerStep.
-constexpr qint64 attributeSteps(qint64 count) {
-    constexpr qint64 per = SheetLimits::attributesComparedPerStep;
-    const qint64 full = count / per;
-    return per * full * (full - 1) / 2 + count % per * full;
-}
-
-static_assert(attributeSteps(8) == 0 && attributeSteps(9) == 1 && attributeSteps(17) == 10 &&
-              attributeSteps(24) == 24);
-
-// Whether every byte below 128 of a part in `encoding` (as declared; none is UTF-8) is the ASCII
-// character it stands for, as XlsxPart::takeMarkupSteps counts them: UTF-8 and the single-byte
-// character sets. A workbook's parts are in UTF-8.
-bool keepsAsciiBytes(QStringView encoding) {
-    return encoding.isEmpty() || encoding.compare(u"UTF-8", Qt::CaseInsensitive) == 0 ||
-           encoding.compare(u"US-ASCII", Qt::CaseInsensitive) == 0 ||
-           encoding.startsWith(u"ISO-8859-", Qt::CaseInsensitive) ||
-           encoding.startsWith(u"windows-125", Qt::CaseInsensitive);
+// The single-byte character sets a part may be declared in beyond those expat knows itself (UTF-8,
+// US-ASCII, ISO-8859-1), each byte mapped to the character it stands for.
+int XMLCALL singleByteEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+    const QLatin1StringView declared(name);
+    if (!declared.startsWith(QLatin1StringView("ISO-8859-"), Qt::CaseInsensitive) &&
+        !declared.startsWith(QLatin1StringView("windows-125"), Qt::CaseInsensitive))
+        return XML_STATUS_ERROR;
+    QStringDecoder decoder(name, QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return XML_STATUS_ERROR;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = char(byte);
+        const QString decoded = decoder.decode(QByteArrayView(&c, 1));
+        // Markup must stay ASCII; a byte the set leaves undefined is malformed.
+        const bool usable = decoded.size() == 1 && decoded.front() != QChar::ReplacementCharacter &&
+                            (byte >= 0x80 || decoded.front().unicode() == byte);
+        info->map[byte] = usable ? int(decoded.front().unicode()) : -1;
+    }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
 }
 
 } // namespace
 
+std::string_view xmlLocalName(std::string_view qualifiedName) {
+    const size_t colon = qualifiedName.find(':');
+    return colon != std::string_view::npos && colon > 0 ? qualifiedName.substr(colon + 1) : qualifiedName;
+}
+
 QStringView xmlLocalName(QStringView qualifiedName) {
     const qsizetype colon = qualifiedName.indexOf(u':');
     return colon > 0 ? qualifiedName.sliced(colon + 1) : qualifiedName;
+}
+
+qsizetype XmlAttributes::size() const {
+    qsizetype count = 0;
+    for (const char** at = m_pairs; at && *at; at += 2)
+        ++count;
+    return count;
+}
+
+const char* XmlAttributes::value(std::string_view name) const {
+    for (const char** at = m_pairs; at && *at; at += 2) {
+        if (name == at[0])
+            return at[1];
+    }
+    return nullptr;
 }
 
 bool XlsxPackage::Bytes::seek(qint64 position) {
@@ -114,6 +169,13 @@ void XlsxPackage::listFiles() {
         throw XlsxDamaged{};
     for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {
         takeSteps(1);
+        // The library cuts longer names, so such an entry could only be found under a name it does
+        // not have.
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip.getUnzFile(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            throw XlsxDamaged{};
+        if (info.size_filename >= QuaZip::MAX_FILE_NAME_LENGTH)
+            continue;
         const QString name = m_zip.getCurrentFileName();
         if (!name.isEmpty() && !name.endsWith(u'/'))
             m_files.insert(name);
@@ -121,6 +183,138 @@ void XlsxPackage::listFiles() {
     if (m_zip.getZipError() != UNZ_OK)
         throw XlsxDamaged{};
 }
+
+// Expat and what it reports to: the part's events and the work they take. Expat is C, so nothing is
+// thrown through it: a callback that fails keeps its exception and stops the parser, and read()
+// throws it once the parser has returned.
+struct XlsxPart::Parser {
+    explicit Parser(XlsxPart& owner)
+        : part(owner)
+        , allowance(owner.m_package.m_limits.parserBytes) {
+        parserAllowance = &allowance;
+        parser = XML_ParserCreate_MM(nullptr, &parserMemory, nullptr);
+        parserAllowance = nullptr;
+        if (!parser)
+            throw XlsxDamaged{};
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &Parser::onStart, &Parser::onEnd);
+        XML_SetCharacterDataHandler(parser, &Parser::onText);
+        XML_SetCommentHandler(parser, &Parser::onComment);
+        XML_SetProcessingInstructionHandler(parser, &Parser::onInstruction);
+        // No part of a workbook declares a document type, and the entities one declares could make a
+        // part of a few kilobytes expand to gigabytes of text.
+        XML_SetStartDoctypeDeclHandler(parser, &Parser::onDoctype);
+        XML_SetUnknownEncodingHandler(parser, &singleByteEncoding, nullptr);
+        // Expat's own guard against entities that amplify, on by default, stays as it is; with no
+        // document type only the five predefined entities and character references are read.
+        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    }
+    ~Parser() {
+        parserAllowance = &allowance;
+        XML_ParserFree(parser);
+        parserAllowance = nullptr;
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    // Hands the bytes to expat; false once the parser stopped on an error or a failed callback.
+    bool parse(const char* bytes, qsizetype size, bool last) {
+        parserAllowance = &allowance;
+        const XML_Status status = XML_Parse(parser, bytes, int(size), last ? XML_TRUE : XML_FALSE);
+        parserAllowance = nullptr;
+        if (failure)
+            std::rethrow_exception(failure);
+        return status == XML_STATUS_OK;
+    }
+
+    // Runs a callback's work, keeping what it throws and stopping the parser then.
+    template <class Work> void guarded(Work&& work) {
+        if (failure)
+            return;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+            XML_StopParser(parser, XML_FALSE);
+        }
+    }
+
+    // A piece of markup or a text run is done: the fed bytes held for it are used.
+    void completed() {
+        fedAtPiece = fed;
+        textRun = 0;
+    }
+
+    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto* self = static_cast<Parser*>(data);
+        self->guarded([&] {
+            const XmlAttributes list(attributes);
+            const qsizetype count = list.size();
+            const std::string_view qualified(name);
+            // A long name takes the parser longer than its bytes do, here and again at its end.
+            self->part.m_package.takeSteps(SheetLimits::stepsPerTag + SheetLimits::stepsPerAttribute * count +
+                                           2 * qint64(qualified.size()) / SheetLimits::bytesPerStep);
+            if (++self->depth > self->part.m_package.m_limits.nestingDepth)
+                throw XlsxDamaged{};
+            self->completed();
+            self->events->startElement(qualified, list);
+        });
+    }
+
+    static void XMLCALL onEnd(void* data, const XML_Char* name) {
+        auto* self = static_cast<Parser*>(data);
+        self->guarded([&] {
+            self->part.m_package.takeSteps(SheetLimits::stepsPerTag);
+            --self->depth;
+            self->completed();
+            // An empty-element tag's end is an event of no bytes of its own.
+            self->events->endElement(name, XML_GetCurrentByteCount(self->parser) == 0);
+        });
+    }
+
+    static void XMLCALL onText(void* data, const XML_Char* text, int length) {
+        auto* self = static_cast<Parser*>(data);
+        self->guarded([&] {
+            self->part.m_package.takeSteps(1);
+            const std::string_view piece(text, size_t(length));
+            // Counted as decoded: a byte of a single-byte set may be a character of two bytes here.
+            self->textRun += charactersOf(piece);
+            if (self->textRun > self->part.m_package.m_limits.pieceCharacters)
+                throw XlsxDamaged{};
+            self->fedAtPiece = self->fed;
+            self->events->text(piece);
+        });
+    }
+
+    static void XMLCALL onComment(void* data, const XML_Char*) {
+        auto* self = static_cast<Parser*>(data);
+        self->guarded([&] {
+            self->part.m_package.takeSteps(SheetLimits::stepsPerOtherEvent);
+            self->completed();
+        });
+    }
+
+    static void XMLCALL onInstruction(void* data, const XML_Char*, const XML_Char*) {
+        onComment(data, nullptr);
+    }
+
+    static void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        auto* self = static_cast<Parser*>(data);
+        self->guarded([] { throw XlsxDamaged{}; });
+    }
+
+    XlsxPart& part;
+    XML_Parser parser = nullptr;
+    XmlEvents* events = nullptr;
+    std::exception_ptr failure;
+    qint64 allowance;
+    int depth = 0;
+    // Bytes fed to the parser, in all and when it last completed a piece; decoded characters of the
+    // text run it is in.
+    qint64 fed = 0;
+    qint64 fedAtPiece = 0;
+    qint64 textRun = 0;
+};
 
 XlsxPart::XlsxPart(XlsxPackage& package, const QString& path, qint64 cap)
     : m_package(package)
@@ -130,9 +324,8 @@ XlsxPart::XlsxPart(XlsxPackage& package, const QString& path, qint64 cap)
     if (!package.hasFile(path) || !package.m_zip.setCurrentFile(path, QuaZip::csSensitive) ||
         !m_file.open(QIODevice::ReadOnly))
         throw XlsxDamaged{};
-    m_xml.setNamespaceProcessing(false);
-    m_xml.setEntityExpansionLimit(package.m_limits.entityExpansion);
     m_chunk.resize(chunkBytes);
+    m_parser = std::make_unique<Parser>(*this);
 }
 
 XlsxPart::~XlsxPart() {
@@ -140,17 +333,27 @@ XlsxPart::~XlsxPart() {
         m_file.close();
 }
 
-void XlsxPart::feed() {
+void XlsxPart::read(XmlEvents& events) {
+    m_parser->events = &events;
+    try {
+        while (feed()) {
+        }
+    } catch (const XmlEnough&) {
+    }
+}
+
+bool XlsxPart::feed() {
     const qint64 got = m_file.read(m_chunk.data(), chunkBytes);
     if (got < 0)
         throw XlsxDamaged{};
     if (got == 0) {
-        m_atEnd = true;
         m_file.close();
         // A stored checksum that does not match what was inflated.
         if (m_file.getZipError() != UNZ_OK)
             throw XlsxDamaged{};
-        return;
+        if (!m_parser->parse(nullptr, 0, true))
+            throw XlsxDamaged{};
+        return false;
     }
     m_read += got;
     m_package.m_inflated += got;
@@ -159,123 +362,13 @@ void XlsxPart::feed() {
     m_untakenBytes += got;
     m_package.takeSteps(m_untakenBytes / SheetLimits::bytesPerStep);
     m_untakenBytes %= SheetLimits::bytesPerStep;
-    // The parser takes the bytes as they are: it decodes them itself, and handing it decoded text
-    // would only have it encode that text back to UTF-8 first. Characters are counted by the bytes
-    // that start one.
-    const QByteArrayView bytes(m_chunk.constData(), got);
-    // No XML holds a NUL, and text in UTF-16 or UTF-32 is full of them: the markup is counted by its
-    // bytes below 128, which only UTF-8 and the single-byte character sets keep as they are.
-    if (bytes.contains('\0'))
+    // No XML holds a NUL, and text in UTF-16 or UTF-32 is full of them: a workbook's parts are in UTF-8.
+    if (std::memchr(m_chunk.constData(), 0, size_t(got)))
         throw XlsxDamaged{};
-    takeMarkupSteps(bytes);
-    m_fed += std::count_if(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; });
-    if (m_fed - m_fedAtPiece > m_package.m_limits.pieceCharacters)
+    m_parser->fed += got;
+    if (!m_parser->parse(m_chunk.constData(), got, false))
         throw XlsxDamaged{};
-    m_xml.addData(bytes.toByteArray());
-}
-
-// What the parser will do for these bytes beyond the events it reports, taken before it is handed
-// them, so that a file is refused before that work rather than after it: every entity or character
-// reference is resolved on its own, and every attribute of a tag is checked against each one before
-// it, so a tag of thousands of attributes costs their square. An attribute is told by its "=", and
-// its tag by the last "<" before it (no "<" stands inside a tag); a "=" in a text run counts for the
-// tag before it, which a real text makes up for with a few steps at most.
-void XlsxPart::takeMarkupSteps(QByteArrayView bytes) {
-    qint64 attributes = m_tagAttributes;
-    qint64 steps = 0;
-    const auto takeBlock = [&](const char* block) {
-        const MarkupMasks masks = markupMasks(block);
-        if (masks.references != 0)
-            steps += SheetLimits::stepsPerReference * bitsSet(masks.references);
-        quint32 equals = masks.equals;
-        quint32 opens = masks.opens;
-        if (equals == 0) {
-            if (opens != 0)
-                attributes = 0;
-            return;
-        }
-        if (attributes + bitsSet(equals) <= SheetLimits::attributesComparedPerStep) {
-            // No tag reaches a charged attribute here: only the last one's count goes on.
-            if (opens != 0) {
-                const quint32 afterLastOpen = ~((quint32(2) << (31 - std::countl_zero(opens))) - 1);
-                attributes = bitsSet(equals & afterLastOpen);
-            } else {
-                attributes += bitsSet(equals);
-            }
-            return;
-        }
-        for (;;) {
-            const quint32 beforeOpen = opens != 0 ? (opens & -opens) - 1 : ~quint32(0);
-            const qint64 count = bitsSet(equals & beforeOpen);
-            steps += attributeSteps(attributes + count) - attributeSteps(attributes);
-            attributes += count;
-            if (opens == 0)
-                break;
-            equals &= ~beforeOpen;
-            opens &= opens - 1;
-            attributes = 0;
-        }
-    };
-    qsizetype at = 0;
-    for (; at + markupBlock <= bytes.size(); at += markupBlock) {
-        takeBlock(bytes.data() + at);
-        // Taken as it grows, so the read ends near the step that passes the cap.
-        if (steps >= SheetLimits::stepsPerMarkupTake) {
-            m_package.takeSteps(steps);
-            steps = 0;
-        }
-    }
-    if (at < bytes.size()) {
-        char last[markupBlock] = {};
-        std::copy(bytes.begin() + at, bytes.end(), last);
-        takeBlock(last);
-    }
-    m_tagAttributes = attributes;
-    m_package.takeSteps(steps);
-}
-
-QXmlStreamReader::TokenType XlsxPart::next() {
-    for (;;) {
-        const QXmlStreamReader::TokenType token = m_xml.readNext();
-        // Every event counts, also those no reader looks at (comments, processing instructions), and
-        // every attribute the parser made.
-        if (token == QXmlStreamReader::StartElement) {
-            // A long name takes the parser longer than its bytes do, here and again at its end.
-            m_package.takeSteps(SheetLimits::stepsPerTag +
-                                SheetLimits::stepsPerAttribute * m_xml.attributes().size() +
-                                2 * m_xml.qualifiedName().size() / SheetLimits::bytesPerStep);
-            if (++m_depth > m_package.m_limits.nestingDepth)
-                throw XlsxDamaged{};
-        } else if (token == QXmlStreamReader::EndElement) {
-            m_package.takeSteps(SheetLimits::stepsPerTag);
-            if (--m_depth == 0)
-                m_rootClosed = true;
-        } else if (token == QXmlStreamReader::DTD) {
-            // No part of a workbook declares a document type, and the entities one declares could
-            // make a part of a few kilobytes expand to gigabytes of text.
-            throw XlsxDamaged{};
-        } else if (token == QXmlStreamReader::StartDocument && !keepsAsciiBytes(m_xml.documentEncoding())) {
-            // Refused before the parser reads on in it: in UTF-7, say, a "=" need not be its byte.
-            throw XlsxDamaged{};
-        } else {
-            m_package.takeSteps(token == QXmlStreamReader::Characters ? 1 : SheetLimits::stepsPerOtherEvent);
-        }
-        if (token != QXmlStreamReader::Invalid) {
-            m_fedAtPiece = m_fed;
-            return token;
-        }
-        if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-            throw XlsxDamaged{};
-        if (m_atEnd) {
-            // All data is in and the document element is closed: nothing follows.
-            if (m_rootClosed)
-                return QXmlStreamReader::EndDocument;
-            throw XlsxDamaged{};
-        }
-        feed();
-    }
-}
-
-QStringView XlsxPart::localName() const {
-    return xmlLocalName(m_xml.qualifiedName());
+    if (m_parser->fed - m_parser->fedAtPiece > m_package.m_limits.pieceCharacters)
+        throw XlsxDamaged{};
+    return true;
 }

@@ -4,19 +4,19 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
-#include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
 #include <memory>
+#include <string_view>
 
 class SheetBudget;
 
 // Bounds on what one workbook may make the reader inflate and parse. Bytes are counted as they are
 // actually inflated, never taken from the sizes an archive declares, so a zip bomb stops at the
-// first cap. The parser holds one piece of XML at a time (a text run, a tag with its attributes),
-// so the longest piece and the depth of open elements bound its memory.
+// first cap. The parser holds one piece of XML at a time (a tag with its attributes, a comment), so
+// the longest piece, the depth of open elements and the parser's own memory bound what it holds.
 struct XlsxLimits {
     qint64 worksheetBytes = qint64(256) << 20;
     qint64 sharedStringsBytes = qint64(64) << 20;
@@ -24,11 +24,13 @@ struct XlsxLimits {
     qint64 totalBytes = qint64(512) << 20;
     qsizetype sharedStringCount = 2'000'000;
     qsizetype sharedStringLength = 1'000'000;
-    int entityExpansion = 256;
-    // Characters of XML fed to the parser without it completing a piece; real parts stay far below.
+    // Characters of XML fed to the parser without it completing a piece, and characters of one run
+    // of text; real parts stay far below.
     qint64 pieceCharacters = 4'000'000;
     // Elements open at once; real workbooks use fewer than ten.
     int nestingDepth = 64;
+    // What the parser may allocate for one part: the piece it holds and the names it has seen.
+    qint64 parserBytes = qint64(64) << 20;
 };
 
 // Thrown inside the reader for a package that cannot be read; becomes the damaged-file sentence.
@@ -36,9 +38,10 @@ struct XlsxDamaged {};
 
 // A ZIP package opened on bytes in memory or on a device such as a file, which then holds no more
 // of it in memory than the entry being inflated. Entries are looked up by their exact path;
-// directory entries count as missing. Nothing is extracted to disk. The bytes are read as a file is
-// (a seek past their end is allowed and reads nothing there), so a package gives the same answer from
-// its bytes as from its file, damaged directories included.
+// directory entries, and entries whose names the ZIP library cuts (past 256 bytes), count as missing.
+// Nothing is extracted to disk. The bytes are read as a file is (a seek past their end is allowed and
+// reads nothing there), so a package gives the same answer from its bytes as from its file, damaged
+// directories included.
 class XlsxPackage {
 public:
     // Both throw XlsxDamaged when the bytes are not a readable ZIP container. The device must allow
@@ -72,11 +75,65 @@ private:
     qint64 m_inflated = 0;
 };
 
-// One XML part of the package read as a stream of events in a single pass: the entry is inflated
-// in chunks that are fed to a non-validating pull parser with namespace processing off. The parser keeps the
-// piece it is in whole (a text run until its end, a tag with all its attributes) and the names of the open
-// elements, so a part costs memory for its longest piece and its depth, both capped by XlsxLimits, never for
-// its length.
+// The attributes of a start tag as the parser gives them: qualified names and values in UTF-8, valid
+// for the call that hands them over only.
+class XmlAttributes {
+public:
+    explicit XmlAttributes(const char** pairs)
+        : m_pairs(pairs) {}
+
+    class const_iterator {
+    public:
+        explicit const_iterator(const char** at)
+            : m_at(at) {}
+        [[nodiscard]] std::string_view name() const { return m_at[0]; }
+        [[nodiscard]] std::string_view value() const { return m_at[1]; }
+        const_iterator& operator*() { return *this; }
+        const_iterator& operator++() {
+            m_at += 2;
+            return *this;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return (a.m_at == nullptr || *a.m_at == nullptr) == (b.m_at == nullptr || *b.m_at == nullptr);
+        }
+
+    private:
+        const char** m_at;
+    };
+
+    [[nodiscard]] const_iterator begin() const { return const_iterator(m_pairs); }
+    [[nodiscard]] const_iterator end() const { return const_iterator(nullptr); }
+    [[nodiscard]] qsizetype size() const;
+    // The value of the attribute of that qualified name; none when the tag has no such attribute.
+    [[nodiscard]] const char* value(std::string_view name) const;
+
+private:
+    const char** m_pairs;
+};
+
+// What a reader of one part does with its events, in document order. Names are qualified names in
+// UTF-8 and text is UTF-8 whatever the part's encoding, each valid for its call only. A text run may
+// come in several pieces, and CDATA comes as text. An element written as one self-closing tag ends
+// with selfClosing set.
+class XmlEvents {
+public:
+    virtual ~XmlEvents() = default;
+    virtual void startElement(std::string_view name, const XmlAttributes& attributes) = 0;
+    virtual void endElement(std::string_view name, bool selfClosing) = 0;
+    virtual void text(std::string_view text) = 0;
+};
+
+// Thrown by a reader of a part's events once it wants none of the rest: the read of the part ends
+// there, as if it were over.
+struct XmlEnough {};
+
+// One XML part of the package read in a single pass: the entry is inflated in chunks that are fed to
+// expat, a non-validating parser, with namespace processing off, no document type allowed (a part that
+// declares one is damaged, so no entity can expand) and its protection against amplification on.
+// The parser keeps the piece it is in (a tag with its attributes, a comment) and the names it has
+// seen, so a part costs memory for its longest piece and its names, capped by XlsxLimits, never for
+// its length. Every event and every byte inflated take steps from the package's budget, charged at
+// about what the parser's work for them costs.
 class XlsxPart {
 public:
     // Opens the file entry at `path`; inflating more than `cap` bytes of it fails. Throws XlsxDamaged.
@@ -85,40 +142,28 @@ public:
     XlsxPart(const XlsxPart&) = delete;
     XlsxPart& operator=(const XlsxPart&) = delete;
 
-    // The next event; EndDocument after the last. Throws XlsxDamaged on malformed XML, a document
-    // type declaration, a failed inflate, a piece too long, elements nested too deep or a cap
-    // reached, and what the package's budget throws.
-    QXmlStreamReader::TokenType next();
-
-    [[nodiscard]] QXmlStreamReader& xml() { return m_xml; }
-
-    // The current element's name after its prefix ("x:c" gives "c").
-    [[nodiscard]] QStringView localName() const;
-
-    // Where the parser stands; an end element at the same offset as its start was self-closing.
-    [[nodiscard]] qint64 offset() const { return m_xml.characterOffset(); }
+    // Hands every event of the part to `events`. Throws XlsxDamaged on malformed XML, a document type
+    // declaration, an encoding other than UTF-8, ASCII or a single-byte character set, a failed inflate,
+    // a piece or a text run too long, elements nested too deep, the parser's memory or a cap reached,
+    // and passes on what the package's budget and `events` throw.
+    void read(XmlEvents& events);
 
 private:
-    void feed();
-    void takeMarkupSteps(QByteArrayView bytes);
+    struct Parser;
+    friend struct Parser;
+
+    bool feed();
 
     XlsxPackage& m_package;
     QuaZipFile m_file;
-    QXmlStreamReader m_xml;
     QByteArray m_chunk;
     qint64 m_cap;
     qint64 m_read = 0;
     // Bytes inflated and not yet taken from the budget: less than a step's worth.
     qint64 m_untakenBytes = 0;
-    // Characters fed to the parser, in all and when it last completed a piece.
-    qint64 m_fed = 0;
-    qint64 m_fedAtPiece = 0;
-    bool m_atEnd = false;
-    int m_depth = 0;
-    bool m_rootClosed = false;
-    // The "=" fed since the last "<": the attributes of the tag being fed so far.
-    qint64 m_tagAttributes = 0;
+    std::unique_ptr<Parser> m_parser;
 };
 
 // The local name of a qualified name: after the first ":" unless that is the first character.
+[[nodiscard]] std::string_view xmlLocalName(std::string_view qualifiedName);
 [[nodiscard]] QStringView xmlLocalName(QStringView qualifiedName);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -12,97 +13,92 @@
 
 namespace {
 
-using Token = QXmlStreamReader::TokenType;
-
-QString attribute(const QXmlStreamAttributes& attributes, QStringView name) {
-    for (const QXmlStreamAttribute& a : attributes) {
-        if (a.qualifiedName() == name)
-            return a.value().toString();
-    }
-    return {};
-}
-
-bool hasAttribute(const QXmlStreamAttributes& attributes, QStringView name) {
-    for (const QXmlStreamAttribute& a : attributes) {
-        if (a.qualifiedName() == name)
-            return true;
-    }
-    return false;
-}
-
-std::optional<qint64> integerOf(QStringView text) {
+std::optional<qint64> integerOfText(QStringView text) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// A decimal number in the usual written forms: optional sign, digits with an optional fraction
-// and exponent, or NaN and Infinity. Matched by hand, then converted with from_chars.
-std::optional<double> numberOf(QStringView text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    const QStringView body = text.sliced(i);
-    if (body == u"NaN")
-        return std::numeric_limits<double>::quiet_NaN();
-    if (body == u"Infinity")
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+bool isAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
-    const auto digitsFrom = [&](qsizetype from) {
-        qsizetype k = from;
-        while (k < n && text[k] >= u'0' && text[k] <= u'9')
+std::string_view asciiTrimmed(std::string_view text) {
+    while (!text.empty() && isAsciiBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isAsciiBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+QString textOf(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+QString attributeText(const XmlAttributes& attributes, std::string_view name) {
+    const char* value = attributes.value(name);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+// A decimal number in the usual written forms: optional sign, digits with an optional fraction and
+// exponent, matched by hand and converted with from_chars. Not-a-number and the infinities are not
+// numbers, nor is a value beyond what a double holds; one too small for it is 0.
+std::optional<double> numberOf(std::string_view text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const auto digitsFrom = [&](size_t from) {
+        size_t k = from;
+        while (k < n && text[k] >= '0' && text[k] <= '9')
             ++k;
         return k;
     };
-    qsizetype k = digitsFrom(i);
-    const qsizetype intDigits = k - i;
-    qsizetype fractionDigits = 0;
-    if (k < n && text[k] == u'.') {
-        const qsizetype end = digitsFrom(k + 1);
+    size_t k = digitsFrom(i);
+    const size_t intDigits = k - i;
+    size_t fractionDigits = 0;
+    if (k < n && text[k] == '.') {
+        const size_t end = digitsFrom(k + 1);
         fractionDigits = end - k - 1;
         k = end;
     }
     if (intDigits + fractionDigits == 0)
         return std::nullopt;
-    if (k < n && (text[k] == u'e' || text[k] == u'E')) {
-        qsizetype e = k + 1;
-        if (e < n && (text[e] == u'+' || text[e] == u'-'))
+    if (k < n && (text[k] == 'e' || text[k] == 'E')) {
+        size_t e = k + 1;
+        if (e < n && (text[e] == '+' || text[e] == '-'))
             ++e;
-        const qsizetype end = digitsFrom(e);
+        const size_t end = digitsFrom(e);
         if (end == e)
             return std::nullopt;
         k = end;
     }
     if (k != n)
         return std::nullopt;
-
-    // Every character left is an ASCII digit, sign, point or exponent letter; most numbers fit the
-    // buffer on the stack.
-    const qsizetype length = body.size();
-    std::string longForm;
-    char shortForm[64];
-    char* form = shortForm;
-    if (length > qsizetype(sizeof shortForm)) {
-        longForm.resize(size_t(length));
-        form = longForm.data();
-    }
-    for (qsizetype c = 0; c < length; ++c)
-        form[c] = char(body[c].unicode());
-    const std::string_view view(form, size_t(length));
+    const std::string_view body = text.substr(i);
     double value = 0;
-    const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
+    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        // Beyond a double: infinity when the magnitude is large, zero when it is tiny.
-        const bool tiny = view.find("e-") != std::string_view::npos ||
-                          view.find("E-") != std::string_view::npos ||
-                          view.find_first_of("123456789") > view.find('.');
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (ec != std::errc() || end != view.data() + view.size()) {
+        const bool tiny = body.find("e-") != std::string_view::npos ||
+                          body.find("E-") != std::string_view::npos ||
+                          body.find_first_of("123456789") > body.find('.');
+        if (!tiny)
+            return std::nullopt;
+        value = 0.0;
+    } else if (ec != std::errc() || end != body.data() + body.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
     return negative ? -value : value;
+}
+
+std::optional<double> numberOf(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+    }
+    const QByteArray ascii = text.toLatin1();
+    return numberOf(std::string_view(ascii.constData(), size_t(ascii.size())));
 }
 
 // A cell text of type "d": an ISO 8601 date or date-time; one with a zone designator is taken in
@@ -125,47 +121,57 @@ std::optional<QDate> isoDate(const QString& text) {
 const XlsxRel* XlsxRelationships::firstOfType(QStringView typeSuffix) const {
     for (const QString& id : ids) {
         const auto rel = byId.constFind(id);
-        if (rel != byId.cend() && rel->type.endsWith(typeSuffix))
+        if (rel != byId.cend() && !rel->external && rel->type.endsWith(typeSuffix))
             return &*rel;
     }
     return nullptr;
 }
 
 XlsxRelationships XlsxParts::relationships(XlsxPart& part) {
-    XlsxRelationships result;
-    for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
-        if (token != Token::StartElement || part.localName() != u"Relationship")
-            continue;
-        const QXmlStreamAttributes attributes = part.xml().attributes();
-        if (!hasAttribute(attributes, u"Id") || !hasAttribute(attributes, u"Target"))
-            continue;
-        // External targets (web addresses, other files) are never followed.
-        if (attribute(attributes, u"TargetMode") == u"External")
-            continue;
-        const QString id = attribute(attributes, u"Id");
-        if (!result.byId.contains(id))
-            result.ids.append(id);
-        result.byId.insert(id, {attribute(attributes, u"Type"), attribute(attributes, u"Target")});
-    }
-    return result;
+    struct Reader final : XmlEvents {
+        void startElement(std::string_view name, const XmlAttributes& attributes) override {
+            if (xmlLocalName(name) != "Relationship")
+                return;
+            const char* id = attributes.value("Id");
+            const char* target = attributes.value("Target");
+            if (!id || !target)
+                return;
+            const QString key = QString::fromUtf8(id);
+            if (!result.byId.contains(key))
+                result.ids.append(key);
+            // External targets (web addresses, other files) are kept so that a sheet naming one is
+            // known for what it is, and never followed.
+            const char* mode = attributes.value("TargetMode");
+            result.byId.insert(key, {attributeText(attributes, "Type"), QString::fromUtf8(target),
+                                     mode && std::string_view(mode) == "External"});
+        }
+        void endElement(std::string_view, bool) override {}
+        void text(std::string_view) override {}
+        XlsxRelationships result;
+    } reader;
+    part.read(reader);
+    return reader.result;
 }
 
-qsizetype XlsxSharedStrings::append(QStringView escaped) {
-    qsizetype length = escaped.size();
-    if (escaped.contains(QLatin1String("_x"))) {
-        const QString unescaped = XlsxParts::unescape(escaped.toString());
-        length = unescaped.size();
-        m_text += unescaped.toUtf8();
-    } else {
-        m_text += escaped.toUtf8();
+qsizetype XlsxSharedStrings::append(std::string_view escaped) {
+    const qsizetype before = m_text.size();
+    if (escaped.find("_x") != std::string_view::npos) {
+        m_unescaped.clear();
+        XlsxParts::unescape(escaped, m_unescaped);
+        escaped = m_unescaped;
     }
+    m_text.append(escaped.data(), qsizetype(escaped.size()));
     m_ends.append(quint32(m_text.size()));
-    return length;
+    qsizetype characters = 0;
+    for (qsizetype k = before; k < m_text.size(); ++k)
+        characters += (uchar(m_text.at(k)) & 0xC0) != 0x80;
+    return characters;
 }
 
 void XlsxSharedStrings::squeeze() {
     m_text.squeeze();
     m_ends.squeeze();
+    m_unescaped = std::string();
 }
 
 qsizetype XlsxSharedStrings::made(qsizetype index) const {
@@ -192,73 +198,93 @@ bool XlsxSharedStrings::isBlank(qsizetype index) const {
 }
 
 XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& limits, SheetBudget& budget) {
-    XlsxSharedStrings strings;
-    QString current;
-    bool inSi = false;
-    bool inT = false;
-    int phoneticDepth = 0;
-    for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
-        if (token == Token::StartElement) {
-            const QStringView name = part.localName();
-            if (name == u"si") {
+    struct Reader final : XmlEvents {
+        Reader(const XlsxLimits& caps, SheetBudget& work)
+            : limits(caps)
+            , budget(work) {}
+
+        void startElement(std::string_view qualified, const XmlAttributes&) override {
+            const std::string_view name = xmlLocalName(qualified);
+            if (name == "si") {
                 inSi = true;
                 // Emptied but not freed: the next string is built in the same room.
-                current.truncate(0);
-            } else if (name == u"t" && inSi) {
+                current.clear();
+                currentCharacters = 0;
+            } else if (name == "t" && inSi) {
                 inT = true;
-            } else if (name == u"rPh") {
+            } else if (name == "rPh") {
                 ++phoneticDepth;
             }
-        } else if (token == Token::EndElement) {
-            const QStringView name = part.localName();
-            if (name == u"si" && inSi) {
+        }
+        void endElement(std::string_view qualified, bool) override {
+            const std::string_view name = xmlLocalName(qualified);
+            if (name == "si" && inSi) {
                 if (strings.size() >= limits.sharedStringCount)
                     throw XlsxDamaged{};
                 budget.takeCharacters(strings.append(current));
                 budget.takeSteps(SheetLimits::stepsPerSharedString);
                 inSi = false;
                 inT = false;
-            } else if (name == u"t") {
+            } else if (name == "t") {
                 inT = false;
-            } else if (name == u"rPh") {
+            } else if (name == "rPh") {
                 phoneticDepth = std::max(0, phoneticDepth - 1);
             }
-        } else if (token == Token::Characters && inT && phoneticDepth == 0) {
-            current.append(part.xml().text());
-            if (current.size() > limits.sharedStringLength)
+        }
+        void text(std::string_view piece) override {
+            if (!inT || phoneticDepth != 0)
+                return;
+            current.append(piece);
+            for (const char c : piece)
+                currentCharacters += (uchar(c) & 0xC0) != 0x80;
+            if (currentCharacters > limits.sharedStringLength)
                 throw XlsxDamaged{};
         }
-    }
-    strings.squeeze();
-    return strings;
+
+        const XlsxLimits& limits;
+        SheetBudget& budget;
+        XlsxSharedStrings strings;
+        std::string current;
+        qsizetype currentCharacters = 0;
+        bool inSi = false;
+        bool inT = false;
+        int phoneticDepth = 0;
+    } reader(limits, budget);
+    part.read(reader);
+    reader.strings.squeeze();
+    return std::move(reader.strings);
 }
 
 QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
-    // Each custom code is read once, however many cell formats name it.
-    QHash<qint64, XlsxDateKind> customKinds;
-    QList<qint64> formatIds;
-    bool inCellXfs = false;
-    for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
-        if (token == Token::StartElement) {
-            const QStringView name = part.localName();
-            if (name == u"numFmt") {
-                const QXmlStreamAttributes attributes = part.xml().attributes();
-                if (const std::optional<qint64> id = integerOf(attribute(attributes, u"numFmtId")))
-                    customKinds.insert(*id, kindOfCode(attribute(attributes, u"formatCode")));
-            } else if (name == u"cellXfs") {
+    struct Reader final : XmlEvents {
+        void startElement(std::string_view qualified, const XmlAttributes& attributes) override {
+            const std::string_view name = xmlLocalName(qualified);
+            if (name == "numFmt") {
+                if (const std::optional<qint64> id = integerOf(attributes.value("numFmtId")))
+                    customKinds.insert(*id, kindOfCode(attributeText(attributes, "formatCode")));
+            } else if (name == "cellXfs") {
                 inCellXfs = true;
-            } else if (name == u"xf" && inCellXfs) {
-                formatIds.append(integerOf(attribute(part.xml().attributes(), u"numFmtId")).value_or(0));
+            } else if (name == "xf" && inCellXfs) {
+                formatIds.append(integerOf(attributes.value("numFmtId")).value_or(0));
             }
-        } else if (token == Token::EndElement && part.localName() == u"cellXfs") {
-            inCellXfs = false;
         }
-    }
+        void endElement(std::string_view qualified, bool) override {
+            if (xmlLocalName(qualified) == "cellXfs")
+                inCellXfs = false;
+        }
+        void text(std::string_view) override {}
+
+        // Each custom code is read once, however many cell formats name it.
+        QHash<qint64, XlsxDateKind> customKinds;
+        QList<qint64> formatIds;
+        bool inCellXfs = false;
+    } reader;
+    part.read(reader);
 
     QList<XlsxDateKind> kinds;
-    kinds.reserve(formatIds.size());
-    for (const qint64 id : formatIds) {
-        if (const auto custom = customKinds.constFind(id); custom != customKinds.cend())
+    kinds.reserve(reader.formatIds.size());
+    for (const qint64 id : reader.formatIds) {
+        if (const auto custom = reader.customKinds.constFind(id); custom != reader.customKinds.cend())
             kinds.append(*custom);
         else if (id == 14 || id == 15 || id == 16 || id == 22)
             kinds.append(XlsxDateKind::day);
@@ -284,56 +310,94 @@ XlsxDateKind XlsxParts::kindOfCode(const QString& formatCode) {
     return code.contains(u'm') ? XlsxDateKind::month : XlsxDateKind::day;
 }
 
-XlsxParts::CellType XlsxParts::typeOf(QStringView attribute) {
-    if (attribute == u"s")
+std::optional<qint64> XlsxParts::integerOf(std::string_view text) {
+    const std::string_view digits = asciiTrimmed(text);
+    qint64 value = 0;
+    const char* begin = digits.data();
+    if (!digits.empty() && digits.front() == '+')
+        ++begin;
+    const auto [end, ec] = std::from_chars(begin, digits.data() + digits.size(), value);
+    if (ec == std::errc() && end == digits.data() + digits.size() && end != begin)
+        return value;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+        return std::nullopt;
+    return integerOfText(QStringView(textOf(text)));
+}
+
+std::optional<qint64> XlsxParts::integerOf(const char* text) {
+    return text ? integerOf(std::string_view(text)) : std::nullopt;
+}
+
+XlsxParts::CellType XlsxParts::typeOf(std::string_view attribute) {
+    if (attribute == "s")
         return CellType::sharedString;
-    if (attribute == u"inlineStr")
+    if (attribute == "inlineStr")
         return CellType::inlineString;
-    if (attribute == u"str")
+    if (attribute == "str")
         return CellType::formulaString;
-    if (attribute == u"b")
+    if (attribute == "b")
         return CellType::flag;
-    if (attribute == u"e")
+    if (attribute == "e")
         return CellType::error;
-    if (attribute == u"d")
+    if (attribute == "d")
         return CellType::date;
     return CellType::number;
 }
 
-CellValue XlsxParts::value(CellType type, qint64 style, const QString& valueText, const QString& inlineText,
-                           const XlsxWorkbookData& workbook) {
-    const QString trimmedValue = valueText.trimmed();
+namespace {
+
+QString unescapedText(std::string_view text) {
+    if (text.find("_x") == std::string_view::npos)
+        return textOf(text);
+    std::string unescaped;
+    XlsxParts::unescape(text, unescaped);
+    return textOf(unescaped);
+}
+
+} // namespace
+
+CellValue XlsxParts::value(CellType type, qint64 style, std::string_view valueText,
+                           std::string_view inlineText, const XlsxWorkbookData& workbook) {
     switch (type) {
     case CellType::sharedString: {
-        const std::optional<qint64> index = integerOf(trimmedValue);
+        const std::optional<qint64> index = integerOf(valueText);
         if (!index || *index < 0 || *index >= workbook.sharedStrings.size())
             return std::monostate{};
         return workbook.sharedStrings.at(*index);
     }
     case CellType::inlineString:
-        return unescape(inlineText);
+        return unescapedText(inlineText);
     case CellType::formulaString:
-        return unescape(valueText);
-    case CellType::flag:
-        return trimmedValue == u"1" || trimmedValue.toLower() == u"true";
+        return unescapedText(valueText);
+    case CellType::flag: {
+        const QString trimmed = textOf(valueText).trimmed();
+        return trimmed == u"1" || trimmed.toLower() == u"true";
+    }
     case CellType::error:
-        return trimmedValue;
-    case CellType::date:
-        if (const std::optional<QDate> date = isoDate(trimmedValue))
+        return textOf(valueText).trimmed();
+    case CellType::date: {
+        const QString trimmed = textOf(valueText).trimmed();
+        if (const std::optional<QDate> date = isoDate(trimmed))
             return CellDate(*date);
-        return trimmedValue;
+        return trimmed;
+    }
     case CellType::number:
         break;
     }
 
-    if (trimmedValue.isEmpty()) {
-        if (inlineText.isEmpty())
-            return std::monostate{};
-        return unescape(inlineText);
+    // Most numbers are ASCII with nothing around them; any other text is trimmed as a QString is.
+    std::optional<double> number = numberOf(asciiTrimmed(valueText));
+    if (!number) {
+        const QString trimmed = textOf(valueText).trimmed();
+        if (trimmed.isEmpty()) {
+            if (inlineText.empty())
+                return std::monostate{};
+            return unescapedText(inlineText);
+        }
+        number = numberOf(trimmed);
+        if (!number)
+            return trimmed;
     }
-    const std::optional<double> number = numberOf(trimmedValue);
-    if (!number)
-        return trimmedValue;
     const XlsxDateKind kind =
         style >= 0 && style < workbook.dateKinds.size() ? workbook.dateKinds.at(style) : XlsxDateKind::none;
     if (kind != XlsxDateKind::none) {
@@ -345,8 +409,8 @@ CellValue XlsxParts::value(CellType type, qint64 style, const QString& valueText
     return *number;
 }
 
-CellValue XlsxParts::keptValue(CellType type, qint64 style, const QString& valueText,
-                               const QString& inlineText, const XlsxWorkbookData& workbook) {
+CellValue XlsxParts::keptValue(CellType type, qint64 style, std::string_view valueText,
+                               std::string_view inlineText, const XlsxWorkbookData& workbook) {
     if (type == CellType::sharedString) {
         const std::optional<qint64> index = integerOf(valueText);
         if (!index || *index < 0 || *index >= workbook.sharedStrings.size() ||
@@ -372,12 +436,22 @@ std::optional<QDate> XlsxParts::fromSerial(bool date1904, double serial) {
     return days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
 }
 
-std::optional<qint64> XlsxParts::columnOf(QStringView reference) {
+namespace {
+
+char16_t unitOf(QChar c) {
+    return c.unicode();
+}
+
+char16_t unitOf(char c) {
+    return uchar(c);
+}
+
+template <class Text> std::optional<qint64> columnOfText(const Text& reference) {
     constexpr qint64 farBeyond = 1'000'000;
     qint64 number = 0;
     qsizetype i = 0;
-    for (; i < reference.size(); ++i) {
-        const char16_t c = reference[i].unicode();
+    for (; i < qsizetype(reference.size()); ++i) {
+        const char16_t c = unitOf(reference[i]);
         int digit = 0;
         if (c >= u'A' && c <= u'Z')
             digit = c - u'A' + 1;
@@ -392,20 +466,103 @@ std::optional<qint64> XlsxParts::columnOf(QStringView reference) {
     return number - 1;
 }
 
+// The code of the escape _xHHHH_ at the start of `text`, or -1.
+int escapeAt(std::string_view text) {
+    if (text.size() < 7 || text[0] != '_' || text[1] != 'x' || text[6] != '_')
+        return -1;
+    int code = 0;
+    for (size_t k = 2; k < 6; ++k) {
+        const char c = text[k];
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return -1;
+        code = code * 16 + digit;
+    }
+    return code;
+}
+
+void appendUtf8(char32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | code >> 6);
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | code >> 12);
+        out += char(0x80 | (code >> 6 & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | code >> 18);
+        out += char(0x80 | (code >> 12 & 0x3F));
+        out += char(0x80 | (code >> 6 & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace
+
+std::optional<qint64> XlsxParts::columnOf(QStringView reference) {
+    return columnOfText(reference);
+}
+
+std::optional<qint64> XlsxParts::columnOf(std::string_view reference) {
+    return columnOfText(reference);
+}
+
 QString XlsxParts::unescape(const QString& text) {
     if (!text.contains(QLatin1String("_x")))
         return text;
-    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
     QString result;
-    qsizetype last = 0;
-    for (auto it = escape.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        result += QStringView(text).sliced(last, m.capturedStart() - last);
-        result += QChar(char16_t(m.capturedView(1).toUShort(nullptr, 16)));
-        last = m.capturedEnd();
+    result.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (text.at(i) == u'_' && i + 7 <= n) {
+            const QByteArray ascii = QStringView(text).sliced(i, 7).toLatin1();
+            if (const int code = escapeAt(std::string_view(ascii.constData(), 7)); code >= 0) {
+                result += QChar(char16_t(code));
+                i += 7;
+                continue;
+            }
+        }
+        result += text.at(i++);
     }
-    result += QStringView(text).sliced(last);
     return result;
+}
+
+void XlsxParts::unescape(std::string_view text, std::string& out) {
+    out.reserve(out.size() + text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t underscore = text.find('_', i);
+        if (underscore == std::string_view::npos) {
+            out.append(text.substr(i));
+            return;
+        }
+        out.append(text.substr(i, underscore - i));
+        i = underscore;
+        const int code = escapeAt(text.substr(i));
+        if (code < 0) {
+            out += '_';
+            ++i;
+            continue;
+        }
+        i += 7;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            const int low = escapeAt(text.substr(i));
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(0x10000 + (char32_t(code - 0xD800) << 10) + char32_t(low - 0xDC00), out);
+                i += 7;
+                continue;
+            }
+        }
+        appendUtf8(code >= 0xD800 && code <= 0xDFFF ? U'\uFFFD' : char32_t(code), out);
+    }
 }
 
 QString XlsxParts::resolve(const QString& folder, const QString& target) {
@@ -428,154 +585,4 @@ QString XlsxParts::resolve(const QString& folder, const QString& target) {
 
 QString XlsxParts::join(const QString& folder, const QString& name) {
     return folder.isEmpty() ? name : folder + u'/' + name;
-}
-
-QList<SheetRow> XlsxParts::rows(XlsxPart& part, const XlsxWorkbookData& workbook, const XlsxLimits& limits,
-                                SheetBudget& budget) {
-    QList<SheetRow> rows;
-    qint64 filledRow = -1;
-    qsizetype rowCells = 0;
-    qint64 rowIndex = -1;
-    bool ordered = true;
-    qint64 nextColumn = 0;
-    qint64 column = 0;
-    CellType type = CellType::number;
-    qint64 style = -1;
-    bool cellOpen = false;
-    bool cellKept = false;
-    qint64 cellStart = 0;
-    bool inV = false;
-    bool inIs = false;
-    bool inT = false;
-    int phoneticDepth = 0;
-    QString valueText;
-    QString inlineText;
-    qint64 madeTaken = workbook.sharedStrings.charactersMade();
-
-    for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
-        if (token == Token::StartElement) {
-            const QStringView name = part.localName();
-            if (name == u"c") {
-                budget.takeSteps(1);
-                const QXmlStreamAttributes attributes = part.xml().attributes();
-                const QXmlStreamAttribute* typeAttribute = nullptr;
-                const QXmlStreamAttribute* styleAttribute = nullptr;
-                for (const QXmlStreamAttribute& a : attributes) {
-                    const QStringView attributeName = a.qualifiedName();
-                    if (attributeName == u"r") {
-                        if (const std::optional<qint64> c = columnOf(a.value()))
-                            nextColumn = *c;
-                    } else if (attributeName == u"t") {
-                        typeAttribute = &a;
-                    } else if (attributeName == u"s") {
-                        styleAttribute = &a;
-                    }
-                }
-                column = nextColumn;
-                nextColumn = std::min(nextColumn + 1, maxColumns + 1);
-                // A cell right of the columns kept is parsed past, its value never gathered.
-                cellKept = column >= 0 && column < maxColumns;
-                type = cellKept && typeAttribute ? typeOf(typeAttribute->value()) : CellType::number;
-                style = -1;
-                if (cellKept && styleAttribute)
-                    style = integerOf(styleAttribute->value()).value_or(-1);
-                // Emptied but not freed: every cell's text is gathered in the same room.
-                valueText.truncate(0);
-                inlineText.truncate(0);
-                cellOpen = true;
-                cellStart = part.offset();
-            } else if (name == u"v") {
-                inV = cellOpen && cellKept;
-            } else if (name == u"is") {
-                inIs = cellOpen && cellKept;
-            } else if (name == u"t") {
-                inT = inIs;
-            } else if (name == u"rPh") {
-                ++phoneticDepth;
-            } else if (name == u"row") {
-                const std::optional<qint64> r = integerOf(attribute(part.xml().attributes(), u"r"));
-                // Clamped so that no row number, however large, wraps round onto a real row.
-                const qint64 next =
-                    std::clamp<qint64>(r ? std::max<qint64>(*r, 0) - 1 : rowIndex + 1, -1, maxRows);
-                ordered = ordered && next > rowIndex;
-                rowIndex = next;
-                nextColumn = 0;
-                // Rows stand in ascending order, so nothing after the first row past the last one kept
-                // can be kept either: the rest of the part is left unread. A part whose rows were out of
-                // order before is read to its end, so that none of its rows is lost.
-                if (rowIndex >= maxRows && ordered)
-                    break;
-            }
-        } else if (token == Token::EndElement) {
-            const QStringView name = part.localName();
-            if (name == u"c") {
-                // A self-closing <c/> ends where it began; it holds no value, not even a flag.
-                const bool selfClosing = part.offset() == cellStart;
-                bool stored = false;
-                if (cellOpen && cellKept && !selfClosing && rowIndex >= 0 && rowIndex < maxRows) {
-                    CellValue cell = keptValue(type, style, valueText, inlineText, workbook);
-                    // A shared string named for the first time was made and told blank or not.
-                    if (const qint64 made = workbook.sharedStrings.charactersMade(); made > madeTaken) {
-                        budget.takeSteps((made - madeTaken) / SheetLimits::bytesPerStep +
-                                         SheetLimits::stepsPerStringMade);
-                        madeTaken = made;
-                    }
-                    const QString* text = std::get_if<QString>(&cell);
-                    if (!std::holds_alternative<std::monostate>(cell)) {
-                        if (rows.size() <= rowIndex) {
-                            budget.takeCells(rowIndex + 1 - rows.size());
-                            rows.resize(rowIndex + 1);
-                        }
-                        budget.takeCells(1);
-                        // A shared string's text is counted once, with the list that holds it.
-                        if (text && type != CellType::sharedString) {
-                            budget.takeCharacters(text->size());
-                            budget.takeSteps(SheetLimits::stepsPerOwnText +
-                                             text->size() / SheetLimits::bytesPerStep);
-                        }
-                        if (filledRow != rowIndex) {
-                            // A row is done with once the cells move on: it gives back its spare
-                            // room. The next one is given room for as many cells at once.
-                            if (filledRow >= 0) {
-                                rowCells = rows[filledRow].storedCount();
-                                rows[filledRow].squeeze();
-                            }
-                            if (rows[rowIndex].isEmpty()) {
-                                budget.takeSteps(SheetLimits::stepsPerRowStarted);
-                                rows[rowIndex].reserve(rowCells);
-                            }
-                            filledRow = rowIndex;
-                        }
-                        rows[rowIndex].set(column, std::move(cell));
-                        stored = true;
-                    }
-                }
-                if (cellOpen && !stored)
-                    budget.takeSteps(SheetLimits::stepsPerDroppedCell);
-                cellOpen = false;
-                inV = inIs = inT = false;
-            } else if (name == u"v") {
-                inV = false;
-            } else if (name == u"is") {
-                inIs = false;
-                inT = false;
-            } else if (name == u"t") {
-                inT = false;
-            } else if (name == u"rPh") {
-                phoneticDepth = std::max(0, phoneticDepth - 1);
-            }
-        } else if (token == Token::Characters) {
-            if (inV)
-                valueText.append(part.xml().text());
-            else if (inT && phoneticDepth == 0)
-                inlineText.append(part.xml().text());
-            if (valueText.size() > limits.sharedStringLength || inlineText.size() > limits.sharedStringLength)
-                throw XlsxDamaged{};
-        }
-    }
-    if (filledRow >= 0)
-        rows[filledRow].squeeze();
-    // The list of rows keeps its spare room: squeezing it would copy every row slot just when the
-    // read holds the most memory, for at most a few bytes a row.
-    return rows;
 }

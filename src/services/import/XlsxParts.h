@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 // How a cell format shows a serial number.
 enum class XlsxDateKind { none, day, month };
@@ -18,6 +20,8 @@ enum class XlsxDateKind { none, day, month };
 struct XlsxRel {
     QString type;
     QString target;
+    // The target lies outside the package (TargetMode "External"): never followed.
+    bool external = false;
 };
 
 // A relationships part: id to relationship, ids in the order of first appearance.
@@ -25,7 +29,7 @@ struct XlsxRelationships {
     QStringList ids;
     QHash<QString, XlsxRel> byId;
 
-    // The first relationship whose type ends with `typeSuffix`.
+    // The first relationship inside the package whose type ends with `typeSuffix`.
     [[nodiscard]] const XlsxRel* firstOfType(QStringView typeSuffix) const;
 };
 
@@ -37,8 +41,8 @@ struct XlsxRelationships {
 class XlsxSharedStrings {
 public:
     [[nodiscard]] qsizetype size() const { return m_ends.size(); }
-    // Adds the next string, its _xHHHH_ escapes read; gives its length.
-    qsizetype append(QStringView escaped);
+    // Adds the next string, UTF-8 with its _xHHHH_ escapes still in it; gives its characters.
+    qsizetype append(std::string_view escaped);
     void squeeze();
     // The string at `index` (0 <= index < size()).
     [[nodiscard]] const QString& at(qsizetype index) const;
@@ -53,6 +57,8 @@ private:
 
     QByteArray m_text;
     QList<quint32> m_ends;
+    // Room for unescaping the string being added.
+    std::string m_unescaped;
     // The strings made so far, the blank ones among them, and, by index, where each stands among
     // them (-1 before it is made). Each read has its own workbook data, so these are never shared
     // between threads.
@@ -69,7 +75,8 @@ struct XlsxWorkbookData {
     bool date1904 = false;
 };
 
-// Readers of the small parts of a workbook and the rules for cell values, paths and references.
+// Readers of the small parts of a workbook and the rules for cell values, paths and references
+// (the worksheets are XlsxWorksheetReader's).
 class XlsxParts {
 public:
     XlsxParts() = delete;
@@ -82,30 +89,34 @@ public:
 
     [[nodiscard]] static XlsxDateKind kindOfCode(const QString& formatCode);
 
-    // Rows of a worksheet: element i is sheet row i + 1. Cells past row 100,000 or column 500 are
-    // dropped; the cells and row slots kept and their own texts are taken from the budget, and every
-    // cell seen takes a step. Reading stops at the first row past row 100,000 unless the rows before it
-    // were out of order.
-    [[nodiscard]] static QList<SheetRow> rows(XlsxPart& part, const XlsxWorkbookData& workbook,
-                                              const XlsxLimits& limits, SheetBudget& budget);
-
     // The kinds of cell a "t" attribute names; number when there is none or it names no other kind.
     enum class CellType { number, sharedString, inlineString, formulaString, flag, error, date };
-    [[nodiscard]] static CellType typeOf(QStringView attribute);
+    [[nodiscard]] static CellType typeOf(std::string_view attribute);
 
-    [[nodiscard]] static CellValue value(CellType type, qint64 style, const QString& valueText,
-                                         const QString& inlineText, const XlsxWorkbookData& workbook);
+    // A whole number written in ASCII digits with an optional sign and blanks around it; other
+    // writings (blanks of other kinds around it) are read as QString reads them. None for no text.
+    [[nodiscard]] static std::optional<qint64> integerOf(std::string_view text);
+    [[nodiscard]] static std::optional<qint64> integerOf(const char* text);
+
+    // A cell's value from the UTF-8 texts of its "v" and of its inline string.
+    [[nodiscard]] static CellValue value(CellType type, qint64 style, std::string_view valueText,
+                                         std::string_view inlineText, const XlsxWorkbookData& workbook);
     // The value a sheet keeps of a cell: none also for a text that is empty after trimming.
-    [[nodiscard]] static CellValue keptValue(CellType type, qint64 style, const QString& valueText,
-                                             const QString& inlineText, const XlsxWorkbookData& workbook);
+    [[nodiscard]] static CellValue keptValue(CellType type, qint64 style, std::string_view valueText,
+                                             std::string_view inlineText, const XlsxWorkbookData& workbook);
 
     [[nodiscard]] static std::optional<QDate> fromSerial(bool date1904, double serial);
 
     // The column index of a cell reference ("A1" gives 0); none when it does not begin with a letter.
     // Columns far past the sheet's limit all read as one large index, so no reference can overflow.
     [[nodiscard]] static std::optional<qint64> columnOf(QStringView reference);
+    [[nodiscard]] static std::optional<qint64> columnOf(std::string_view reference);
 
+    // Every _xHHHH_ replaced by the character of that code, in one pass over the text.
     [[nodiscard]] static QString unescape(const QString& text);
+    // The same on UTF-8, appended to `out`; a code that is half of a surrogate pair joins the half
+    // written next to it, and one alone becomes U+FFFD.
+    static void unescape(std::string_view text, std::string& out);
     [[nodiscard]] static QString resolve(const QString& folder, const QString& target);
     [[nodiscard]] static QString join(const QString& folder, const QString& name);
 

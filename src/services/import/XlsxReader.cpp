@@ -2,10 +2,9 @@
 
 #include "services/import/ImportFileException.h"
 #include "services/import/XlsxParts.h"
+#include "services/import/XlsxWorksheetReader.h"
 
 namespace {
-
-using Token = QXmlStreamReader::TokenType;
 
 struct SheetEntry {
     QString name;
@@ -39,44 +38,54 @@ XlsxRelationships relationshipsAt(XlsxPackage& package, const QString& path) {
     return XlsxParts::relationships(part);
 }
 
-Workbook workbookOf(XlsxPart& part) {
-    Workbook workbook;
-    for (Token token = part.next(); token != Token::EndDocument; token = part.next()) {
-        if (token != Token::StartElement)
-            continue;
-        const QStringView name = part.localName();
-        if (name == u"workbookPr") {
-            for (const QXmlStreamAttribute& a : part.xml().attributes()) {
-                if (a.qualifiedName() == u"date1904") {
-                    const QString flag = a.value().toString().toLower();
-                    workbook.date1904 = flag == u"1" || flag == u"true";
+Workbook workbookOf(XlsxPart& part, SheetBudget& budget) {
+    struct Reader final : XmlEvents {
+        explicit Reader(SheetBudget& work)
+            : budget(work) {}
+
+        void startElement(std::string_view qualified, const XmlAttributes& attributes) override {
+            const std::string_view name = xmlLocalName(qualified);
+            if (name == "workbookPr") {
+                if (const char* flag = attributes.value("date1904")) {
+                    const QString lower = QString::fromUtf8(flag).toLower();
+                    workbook.date1904 = lower == u"1" || lower == u"true";
                 }
-            }
-        } else if (name == u"sheet") {
-            SheetEntry sheet;
-            bool named = false;
-            bool stated = false;
-            for (const QXmlStreamAttribute& a : part.xml().attributes()) {
-                const QStringView attributeName = a.qualifiedName();
-                if (attributeName == u"name") {
-                    sheet.name = a.value().toString();
-                    named = true;
-                } else if (attributeName == u"state") {
-                    sheet.visible = a.value() == u"visible";
-                    stated = true;
-                } else if (sheet.relationshipId.isNull() && xmlLocalName(attributeName) == u"id" &&
-                           attributeName.indexOf(u':') > 0) {
-                    sheet.relationshipId = a.value().toString();
+            } else if (name == "sheet") {
+                // A sheet's path, table and name cost about what a few tags do.
+                budget.takeSteps(SheetLimits::stepsPerSheet);
+                SheetEntry sheet;
+                bool named = false;
+                bool stated = false;
+                for (const auto& a : attributes) {
+                    const std::string_view attributeName = a.name();
+                    if (attributeName == "name") {
+                        sheet.name = QString::fromUtf8(a.value().data(), qsizetype(a.value().size()));
+                        named = true;
+                    } else if (attributeName == "state") {
+                        sheet.visible = a.value() == "visible";
+                        stated = true;
+                    } else if (sheet.relationshipId.isNull() && xmlLocalName(attributeName) == "id" &&
+                               attributeName.find(':') != std::string_view::npos &&
+                               attributeName.find(':') > 0) {
+                        sheet.relationshipId =
+                            QString::fromUtf8(a.value().data(), qsizetype(a.value().size()));
+                    }
                 }
+                if (!named)
+                    sheet.name = QStringLiteral("Sheet%1").arg(workbook.sheets.size() + 1);
+                if (!stated)
+                    sheet.visible = true;
+                workbook.sheets.append(sheet);
             }
-            if (!named)
-                sheet.name = QStringLiteral("Sheet%1").arg(workbook.sheets.size() + 1);
-            if (!stated)
-                sheet.visible = true;
-            workbook.sheets.append(sheet);
         }
-    }
-    return workbook;
+        void endElement(std::string_view, bool) override {}
+        void text(std::string_view) override {}
+
+        SheetBudget& budget;
+        Workbook workbook;
+    } reader(budget);
+    part.read(reader);
+    return std::move(reader.workbook);
 }
 
 QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
@@ -118,13 +127,15 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
     Workbook workbook;
     {
         XlsxPart part(package, workbookPath, capOf(limits, PartKind::other));
-        workbook = workbookOf(part);
+        workbook = workbookOf(part, budget);
     }
     data.date1904 = workbook.date1904;
 
     QList<SheetTable> visible;
     QList<SheetTable> hidden;
+    // Each part is read once, however many sheets name it, and each relationship resolved once.
     QHash<QString, QList<SheetRow>> rowsOfPart;
+    QHash<QString, QString> pathOfRelationship;
     for (qsizetype p = 0; p < workbook.sheets.size(); ++p) {
         const SheetEntry& sheet = workbook.sheets.at(p);
         QString path;
@@ -133,16 +144,26 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
             // Chart, dialog and macro sheets are left out.
             if (!rel->type.endsWith(u"/worksheet"))
                 continue;
-            path = XlsxParts::resolve(folder, rel->target);
+            // A worksheet outside the file is one this file does not hold.
+            if (rel->external)
+                throw XlsxDamaged{};
+            auto known = pathOfRelationship.constFind(sheet.relationshipId);
+            if (known == pathOfRelationship.cend())
+                known =
+                    pathOfRelationship.insert(sheet.relationshipId, XlsxParts::resolve(folder, rel->target));
+            path = *known;
         } else {
             path = XlsxParts::join(folder, QStringLiteral("worksheets/sheet%1.xml").arg(p + 1));
         }
         SheetTable table{sheet.name, {}};
         if (const auto read = rowsOfPart.constFind(path); read != rowsOfPart.cend()) {
             table.rows = *read;
-        } else if (package.hasFile(path)) {
+        } else {
+            // A sheet whose part is missing is not an empty sheet: the file lacks what it names.
+            if (!package.hasFile(path))
+                throw XlsxDamaged{};
             XlsxPart part(package, path, capOf(limits, PartKind::worksheet));
-            table.rows = XlsxParts::rows(part, data, limits, budget);
+            table.rows = XlsxWorksheetReader::rows(part, data, limits, budget);
             rowsOfPart.insert(path, table.rows);
         }
         (sheet.visible ? visible : hidden).append(std::move(table));
@@ -156,8 +177,7 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
 
 // Opens the package on `source` (bytes or a device) and reads it.
 template <class Source>
-QList<SheetTable> readFrom(Source& source, const XlsxLimits& limits, const SheetLimits& kept) {
-    SheetBudget budget(kept);
+QList<SheetTable> readFrom(Source& source, const XlsxLimits& limits, SheetBudget& budget) {
     std::optional<XlsxPackage> package;
     try {
         package.emplace(source, limits, &budget);
@@ -173,11 +193,10 @@ QList<SheetTable> readFrom(Source& source, const XlsxLimits& limits, const Sheet
 
 } // namespace
 
-QList<SheetTable> XlsxReader::read(const QByteArray& bytes, const XlsxLimits& limits,
-                                   const SheetLimits& kept) {
-    return readFrom(bytes, limits, kept);
+QList<SheetTable> XlsxReader::read(const QByteArray& bytes, const XlsxLimits& limits, SheetBudget& budget) {
+    return readFrom(bytes, limits, budget);
 }
 
-QList<SheetTable> XlsxReader::read(QIODevice& device, const XlsxLimits& limits, const SheetLimits& kept) {
-    return readFrom(device, limits, kept);
+QList<SheetTable> XlsxReader::read(QIODevice& device, const XlsxLimits& limits, SheetBudget& budget) {
+    return readFrom(device, limits, budget);
 }

@@ -18,13 +18,25 @@ class XlsxReader {
 public:
     XlsxReader() = delete;
 
-    // The visible sheets, or the hidden ones when none is visible. Throws ImportFileException.
+    // The visible sheets, or the hidden ones when none is visible. Throws ImportFileException, and
+    // WorkStopped once a stop is requested.
     [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const XlsxLimits& limits = {},
-                                                const SheetLimits& kept = {});
+                                                const SheetLimits& kept = {}) {
+        SheetBudget budget(kept);
+        return read(bytes, limits, budget);
+    }
     // The same read from a device that allows seeking, such as a file: only the pieces being
     // inflated are in memory, never the whole file.
     [[nodiscard]] static QList<SheetTable> read(QIODevice& device, const XlsxLimits& limits = {},
-                                                const SheetLimits& kept = {});
+                                                const SheetLimits& kept = {}) {
+        SheetBudget budget(kept);
+        return read(device, limits, budget);
+    }
+    // Both, taking their work from a budget the caller goes on with.
+    [[nodiscard]] static QList<SheetTable> read(const QByteArray& bytes, const XlsxLimits& limits,
+                                                SheetBudget& budget);
+    [[nodiscard]] static QList<SheetTable> read(QIODevice& device, const XlsxLimits& limits,
+                                                SheetBudget& budget);
 };
 
 // XlsxReader's reads as an object, for the program's module: it defines XlsxReader::read itself and
@@ -35,7 +47,7 @@ class XlsxReading {
 public:
     virtual ~XlsxReading() = default;
     [[nodiscard]] virtual QList<SheetTable> read(const QByteArray& bytes, const XlsxLimits& limits,
-                                                 const SheetLimits& kept) = 0;
+                                                 SheetBudget& budget) = 0;
     [[nodiscard]] virtual QList<SheetTable> read(QIODevice& device, const XlsxLimits& limits,
-                                                 const SheetLimits& kept) = 0;
+                                                 SheetBudget& budget) = 0;
 };

@@ -52,7 +52,7 @@ TEST(SpreadsheetReaderTest, RefusesFilesItCannotImport) {
         "as .xlsx or CSV, then import that.";
     const QString notCsv = "This file is not a CSV or Excel (.xlsx) file.";
     // A file at the limit passes the size check and goes on to be told by its content.
-    const QByteArray atLimit = "PK" + QByteArray(SpreadsheetReader::maximumBytes - 2, '\0');
+    const QByteArray atLimit = "PK\x03\x04" + QByteArray(SpreadsheetReader::maximumBytes - 4, '\0');
     const struct {
         const char* what;
         QByteArray bytes;
@@ -71,7 +71,13 @@ TEST(SpreadsheetReaderTest, RefusesFilesItCannotImport) {
         {"UTF-16 without mark", utf16("name,qty\n", true, false), notCsv},
         {"binary", QByteArray::fromHex("89504E470D0A1A0A0000000D49484452"), notCsv},
         {"single P", "P", {}},
-        {"text starting with PK", "PK,name\n1,2\n",
+        // Only "PK" and one of the ZIP signatures' next two bytes make a workbook; a text that starts
+        // with the letters is text.
+        {"text starting with PK", "PK,name\n1,2\n", {}},
+        {"a header starting with PKG", "PKG,Item name,Qty\n10x10,Dolo,5\n", {}},
+        {"an empty archive's mark", QByteArray("PK\x05\x06") + QByteArray(18, '\0'),
+         "This Excel file could not be opened. It may be damaged."},
+        {"a spanned archive's mark", QByteArray("PK\x07\x08") + QByteArray(30, '\0'),
          "This Excel file could not be opened. It may be damaged."},
     };
     for (const auto& c : cases) {

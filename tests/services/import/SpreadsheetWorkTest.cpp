@@ -1,5 +1,6 @@
 #include "services/import/ImportFileException.h"
 #include "services/import/SheetBudget.h"
+#include "services/import/SpreadsheetReadWorker.h"
 #include "services/import/SpreadsheetReader.h"
 #include "services/import/XlsxParts.h"
 #include "services/import/XlsxReader.h"
@@ -69,6 +70,26 @@ ReadOutcome outcomeOfFile(const QByteArray& bytes, const SheetLimits& limits = {
     file.close();
     return outcomeOf(limits,
                      [&](const SheetLimits& l) { return SpreadsheetReader::readFile(path, "stock", l); });
+}
+
+// As the wizard has a picked file read: the read, the rows with data and the first sheet's guesses,
+// from the file's path or from its bytes.
+ReadOutcome outcomeOfWorker(const QByteArray& bytes, const SheetLimits& limits = {}, bool fromPath = false) {
+    QTemporaryDir dir;
+    SpreadsheetReadRequest request{bytes, QStringLiteral("stock"), {}, limits};
+    if (fromPath) {
+        request.path = dir.filePath(QStringLiteral("stock"));
+        QFile file(request.path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ReadOutcome outcome;
+    request.limits.stepsTaken = &outcome.steps;
+    const SpreadsheetReadAnswer answer = readSpreadsheetFile(request);
+    outcome.sheets = answer.sheets;
+    outcome.refusal = answer.error;
+    outcome.stopped = answer.stopped;
+    return outcome;
 }
 
 QByteArray repeatedRows(const QByteArray& row, int rows) {
@@ -271,12 +292,13 @@ TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
          directoryPastTheEnd(workbookWithSheet(cellsNamingTheFirstString(2), sharedStringPart("Dolo"))),
          2,
          {}},
+        // Each reference and each attribute costs the parser what its events are charged, however many
+        // a tag or a run holds.
         {"references in a text run",
-         workbookWithSheet(sheetXml("<x>" + QByteArray("&amp;&#65;").repeated(10'000) + "</x>")), 0,
-         kPastTheSteps},
-        // The parser checks each attribute of a tag against those before it.
-        {"tags of a thousand attributes", workbookWithSheet(sheetXml(manyAttributes.repeated(3))), 0,
-         kPastTheSteps},
+         workbookWithSheet(sheetXml("<x>" + QByteArray("&amp;&#65;").repeated(10'000) + "</x>")),
+         0,
+         {}},
+        {"tags of a thousand attributes", workbookWithSheet(sheetXml(manyAttributes.repeated(3))), 0, {}},
         {"elements of long names",
          workbookWithSheet(sheetXml(("<" + QByteArray(2'000, 'x') + "/>").repeated(200))), 0, kPastTheSteps},
         // Its entities could make a part of a few kilobytes expand to gigabytes of text.
@@ -315,12 +337,12 @@ TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
 }
 
 TEST(SpreadsheetWorkTest, AProductListOfAHundredThousandRowsAsExcelWritesItIsWithinTheSteps) {
-    // The steps of 500 rows more, times 198: a list of the most rows a sheet keeps, up to 30 columns
-    // wide, reads with room to spare.
-    for (const int columns : {10, 25, 30}) {
+    // The steps of 500 rows more, times 198: a list of the most rows a sheet keeps, as wide as one
+    // within the cell cap, reads with room to spare, its rows counted and its columns guessed.
+    for (const int columns : {10, 30, 40, 45}) {
         SCOPED_TRACE(columns);
-        const ReadOutcome shorter = outcomeOfBytes(excelProductList(500, columns));
-        const ReadOutcome longer = outcomeOfBytes(excelProductList(1'000, columns));
+        const ReadOutcome shorter = outcomeOfWorker(excelProductList(500, columns));
+        const ReadOutcome longer = outcomeOfWorker(excelProductList(1'000, columns));
         ASSERT_EQ(longer.refusal, QString());
         const QList<SheetRow>& rows = longer.sheets.at(0).rows;
         ASSERT_EQ(rows.size(), 1'001);
@@ -330,7 +352,9 @@ TEST(SpreadsheetWorkTest, AProductListOfAHundredThousandRowsAsExcelWritesItIsWit
 
         const qint64 perRow = (longer.steps - shorter.steps) / 500;
         const qint64 hundredThousand = shorter.steps + perRow * 99'500;
-        EXPECT_LE(hundredThousand, SheetLimits().steps * 95 / 100)
+        // The widest, 45 columns of this heavier shape (a formula and an empty formatted cell in every
+        // eight), is near the cell cap and reads; narrower ones have a tenth or more to spare.
+        EXPECT_LE(hundredThousand, SheetLimits().steps * (columns < 45 ? 90 : 100) / 100)
             << perRow << " steps a row, " << perRow / columns << " a cell";
     }
 }
@@ -417,4 +441,157 @@ TEST(SpreadsheetWorkTest, RowsWithDataAreCountedReadingALongSharedTextOnce) {
     EXPECT_EQ(SheetTable::dataRowCount(rows), 501);
     // Each long text was read to its first other character once (and the two short ones).
     EXPECT_EQ(check.charactersRead(), 100'001 + 100'000 + 2 + 2);
+}
+
+namespace {
+
+QByteArray columnLetters(int column) {
+    QByteArray name;
+    for (++column; column > 0; column = (column - 1) / 26)
+        name.prepend(char('A' + (column - 1) % 26));
+    return name;
+}
+
+// `rows` rows of `columns` numbers, each row's cells written from column A on, from the last column
+// back, or the sheet written column by column.
+QByteArray cellsIn(int order, int rows, int columns) {
+    QByteArray data;
+    const auto cell = [](int r, int c) {
+        return R"(<c r=")" + columnLetters(c) + QByteArray::number(r) + R"("><v>)" + QByteArray::number(c) +
+               "</v></c>";
+    };
+    if (order == 2) {
+        for (int c = 0; c < columns; ++c) {
+            for (int r = 1; r <= rows; ++r)
+                data += R"(<row r=")" + QByteArray::number(r) + R"(">)" + cell(r, c) + "</row>";
+        }
+    } else {
+        for (int r = 1; r <= rows; ++r) {
+            data += R"(<row r=")" + QByteArray::number(r) + R"(">)";
+            for (int k = 0; k < columns; ++k)
+                data += cell(r, order == 0 ? k : columns - 1 - k);
+            data += "</row>";
+        }
+    }
+    return workbookWithSheet(sheetXml(data));
+}
+
+// A workbook whose `sheets` sheets all name one part through one relationship.
+QByteArray sheetsNamingOnePart(int sheets, const QByteArray& part) {
+    return zipOf(
+        {{"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets>)" +
+                                 QByteArray(R"(<sheet name="S" r:id="rId1"/>)").repeated(sheets) +
+                                 "</sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)"
+          R"(</Relationships>)"},
+         {"xl/worksheets/sheet1.xml", part}});
+}
+
+// One sheet through `relationship`, its part stored as `partName`.
+QByteArray oneSheetThrough(const QByteArray& relationship, const QString& partName) {
+    return zipOf({{"xl/workbook.xml",
+                   R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"},
+                  {"xl/_rels/workbook.xml.rels", "<Relationships>" + relationship + "</Relationships>"},
+                  {"xl/worksheets/sheet1.xml", sheetXml(R"(<row><c><v>1</v></c></row>)")},
+                  {partName, sheetXml(R"(<row><c><v>2</v></c></row>)")}});
+}
+
+} // namespace
+
+TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
+    const QByteArray thousandRows = cellsNamingTheFirstString(1'000);
+    const QByteArray escapes = QByteArray("_x0041_").repeated(10'000);
+    const QString longPart = "xl/worksheets/" + QString(300, u'n') + ".xml";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        // Sheets read and the first cell of the first, or the refusal.
+        qsizetype sheets;
+        CellValue first;
+        QString refusal;
+    } cases[] = {
+        {"a part named by 2,000 sheets", sheetsNamingOnePart(2'000, thousandRows), 2'000, CellValue(), {}},
+        {"ten cells of 10,000 escapes",
+         workbookWithSheet(
+             repeatedRows(R"(<row><c t="inlineStr"><is><t>)" + escapes + "</t></is></c></row>", 10)),
+         1,
+         QString(10'000, u'A'),
+         {}},
+        {"a run of micro signs in ISO-8859-1",
+         workbookWithSheet(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" +
+                           sheetXml(R"(<row><c t="inlineStr"><is><t>)" + QByteArray(1'000, '\xB5') +
+                                    "</t></is></c></row>")),
+         1,
+         QString(1'000, QChar(0xB5)),
+         {}},
+        {"a CSV whose header starts with PKG",
+         "PKG,Item name,Qty\n10x10,Dolo,5\n",
+         1,
+         QStringLiteral("PKG"),
+         {}},
+        {"NaN and Infinity",
+         workbookWithSheet(sheetXml(R"(<row><c><v>NaN</v></c><c><v>-Infinity</v></c></row>)")),
+         1,
+         QStringLiteral("NaN"),
+         {}},
+        {"a sheet part named by 300 characters",
+         oneSheetThrough(R"(<Relationship Id="rId1" Type="x/worksheet" Target=")" +
+                             longPart.mid(3).toLatin1() + R"("/>)",
+                         longPart),
+         0, CellValue(), kDamagedWorkbook},
+        {"an external sheet relationship",
+         oneSheetThrough(R"(<Relationship Id="rId1" Type="x/worksheet" TargetMode="External" )"
+                         R"(Target="worksheets/sheet1.xml"/>)",
+                         QStringLiteral("xl/worksheets/sheet2.xml")),
+         0, CellValue(), kDamagedWorkbook},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadOutcome bytes = outcomeOfWorker(c.bytes);
+        EXPECT_EQ(outcomeOfWorker(c.bytes, {}, true), bytes);
+        EXPECT_EQ(bytes.refusal, c.refusal);
+        ASSERT_EQ(bytes.sheets.size(), c.sheets);
+        if (c.sheets > 0 && !std::holds_alternative<std::monostate>(c.first)) {
+            EXPECT_EQ(bytes.sheets[0].rows.at(0).at(0), c.first);
+        }
+    }
+
+    // The part's rows are read and counted once, however many sheets name it: each sheet more costs
+    // its tag and its table, not its rows.
+    const ReadOutcome one = outcomeOfWorker(sheetsNamingOnePart(1, thousandRows));
+    const ReadOutcome many = outcomeOfWorker(sheetsNamingOnePart(2'000, thousandRows));
+    EXPECT_LE(many.steps - one.steps, 1'999 * (SheetLimits::stepsPerSheet + 16));
+
+    // Escapes are charged at the bytes parsed, not at the shorter text they make.
+    const ReadOutcome escaped = outcomeOfBytes(workbookWithSheet(
+        repeatedRows(R"(<row><c t="inlineStr"><is><t>)" + escapes + "</t></is></c></row>", 10)));
+    EXPECT_GE(escaped.steps, 10 * escapes.size() / SheetLimits::bytesPerStep);
+
+    // Characters are counted as decoded: a byte of a single-byte set is a character, whatever its
+    // value, so a run of them past the piece cap is damaged as a run of letters is.
+    XlsxLimits shortPieces;
+    shortPieces.pieceCharacters = 100'000;
+    for (const char byte : {'x', '\xB5'}) {
+        SCOPED_TRACE(int(uchar(byte)));
+        const QByteArray run = workbookWithSheet(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" +
+                                                 sheetXml("<x>" + QByteArray(300'000, byte) + "</x>"));
+        const ReadOutcome fromBytes =
+            outcomeOf({}, [&](const SheetLimits& l) { return XlsxReader::read(run, shortPieces, l); });
+        EXPECT_EQ(fromBytes.refusal, kDamagedWorkbook);
+    }
+
+    // Cells out of order give the rows cells in order give, at about the same work: the cells of a row
+    // are sorted once, never moved one by one.
+    const ReadOutcome inOrder = outcomeOfBytes(cellsIn(0, 200, 200));
+    ASSERT_EQ(inOrder.refusal, QString());
+    for (const int order : {1, 2}) {
+        SCOPED_TRACE(order);
+        const ReadOutcome other = outcomeOfBytes(cellsIn(order, 200, 200));
+        EXPECT_EQ(outcomeOfFile(cellsIn(order, 200, 200)), other);
+        ASSERT_EQ(other.refusal, QString());
+        EXPECT_EQ(other.sheets.at(0).rows, inOrder.sheets.at(0).rows);
+        // Written column by column, every cell has a row tag of its own.
+        EXPECT_LE(other.steps, inOrder.steps * (order == 1 ? 11 : 20) / 10);
+    }
 }

@@ -128,8 +128,9 @@ TEST(XlsxReaderTest, OddCellsOfAHandMadeSheet) {
               (SheetRow{wholeCell(10), realCell(1e20), realCell(2.5), wholeCell(0), dateCell(2024, 1, 1),
                         dateCell(2024, 1, 1, false), wholeCell(45292), realCell(0.5), dateCell(1900, 2, 28),
                         wholeCell(45292)}));
-    EXPECT_TRUE(std::isnan(std::get<double>(rows[4][10])));
-    EXPECT_EQ(rows[4][11], realCell(std::numeric_limits<double>::infinity()));
+    // Not-a-number and a value past what a double holds are not numbers: they stay as written.
+    EXPECT_EQ(rows[4][10], text("NaN"));
+    EXPECT_EQ(rows[4][11], text("1e400"));
     EXPECT_EQ(rows[4][12], text("12abc"));
     EXPECT_EQ(rows[6], SheetRow{});
     // SF (column 499) is the last column kept; SG and the cells after it are dropped.
@@ -152,32 +153,41 @@ TEST(XlsxReaderTest, LocatesSheetsAndRefusesPackagesThatAreNotWorkbooks) {
     const QByteArray cell = "<x:worksheet xmlns:x=\"m\"><x:sheetData><x:row><x:c><x:v>1</x:v></x:c></x:row>"
                             "</x:sheetData></x:worksheet>";
     // No relationships at all: the workbook at its usual place, sheets by position; an unprefixed
-    // id does not count as a relationship id, and an external target is never followed.
+    // id does not count as a relationship id.
     const QByteArray byPosition = zipOf({
         {"xl/", {}},
         {"xl/workbook.xml",
          R"(<x:workbook xmlns:x="m"><x:workbookPr date1904="TRUE"/><x:sheets>)"
-         R"(<x:sheet name="First" id="rId1"/><x:sheet r:id="rId9"/><x:sheet name="Web" r:id="rIdW"/>)"
-         R"(</x:sheets></x:workbook>)"},
+         R"(<x:sheet name="First" id="rId1"/><x:sheet r:id="rId9"/></x:sheets></x:workbook>)"},
         {"xl/_rels/workbook.xml.rels",
-         R"(<Relationships><Relationship Id="rIdW" TargetMode="External" Type="t/worksheet" Target="http://example.com/x.xml"/>)"
-         R"(<Relationship Type="t/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+         R"(<Relationships><Relationship Type="t/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
         {"xl/worksheets/sheet1.xml", cell},
         {"xl/worksheets/sheet2.xml", cell},
-        {"xl/worksheets/Sheet3.xml", cell},
     });
     const QList<SheetTable> sheets = XlsxReader::read(byPosition);
-    ASSERT_EQ(namesOf(sheets), (QList<QString>{"First", "Sheet2", "Web"}));
+    ASSERT_EQ(namesOf(sheets), (QList<QString>{"First", "Sheet2"}));
     EXPECT_EQ(sheets[0].rows, QList<SheetRow>{SheetRow{wholeCell(1)}});
     EXPECT_EQ(sheets[1].rows, QList<SheetRow>{SheetRow{wholeCell(1)}});
-    // Entries are looked up by their exact case; a missing worksheet is a sheet without rows.
-    EXPECT_EQ(sheets[2].rows, QList<SheetRow>{});
+    // A sheet that names a part the file does not hold is damaged, not empty and not another part:
+    // entries are looked up by their exact case, a part outside the file is never followed, and an
+    // entry whose name the ZIP library would cut cannot be found.
+    const auto oneSheetThrough = [&](const QByteArray& rel, const QString& part) {
+        return zipOf({
+            {"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"},
+            {"xl/_rels/workbook.xml.rels", "<Relationships>" + rel + "</Relationships>"},
+            {"xl/worksheets/sheet1.xml", cell},
+            {part, cell},
+        });
+    };
+    const QString longName = "xl/worksheets/" + QString(300, u'n') + ".xml";
 
     // Only hidden sheets: all of them are returned.
     const QByteArray hiddenOnly = zipOf({
         {"xl/workbook.xml",
          R"(<workbook><sheets><sheet name="A" state="hidden"/><sheet name="B" state="veryHidden"/>)"
          R"(</sheets></workbook>)"},
+        {"xl/worksheets/sheet1.xml", cell},
+        {"xl/worksheets/sheet2.xml", cell},
     });
     EXPECT_EQ(namesOf(XlsxReader::read(hiddenOnly)), (QList<QString>{"A", "B"}));
 
@@ -209,6 +219,20 @@ TEST(XlsxReaderTest, LocatesSheetsAndRefusesPackagesThatAreNotWorkbooks) {
         {"malformed XML", workbookWithSheet("<worksheet><sheetData><row></sheetData>"), damaged},
         {"unfinished XML", workbookWithSheet("<worksheet><sheetData>"), damaged},
         {"malformed styles", workbookWithSheet(sheetXml({}), {}, "<styleSheet><cellXfs>"), damaged},
+        {"a part in another case",
+         oneSheetThrough(R"(<Relationship Id="rId1" Type="t/worksheet" Target="worksheets/sheet3.xml"/>)",
+                         "xl/worksheets/Sheet3.xml"),
+         damaged},
+        {"an external worksheet",
+         oneSheetThrough(R"(<Relationship Id="rId1" TargetMode="External" Type="t/worksheet" )"
+                         R"(Target="worksheets/sheet1.xml"/>)",
+                         "xl/worksheets/sheet2.xml"),
+         damaged},
+        {"a part named by 300 characters",
+         oneSheetThrough(R"(<Relationship Id="rId1" Type="t/worksheet" Target=")" +
+                             longName.mid(3).toLatin1() + R"("/>)",
+                         longName),
+         damaged},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.what);

@@ -5,16 +5,13 @@
 #include "services/import/ColumnGuesser.h"
 #include "services/import/ImportValues.h"
 
-ColumnChoices::ColumnChoices(const SheetTable& sheet, int headerRow) {
-    const int columns = SheetReads::columnCount(sheet);
-    // The first value of every column in one walk that ends once each column has one.
-    const QList<QList<CellValue>> firsts = ColumnGuesser::sampleColumns(sheet, headerRow, columns, 1);
-    m_samples.reserve(columns);
+ColumnChoices::ColumnChoices(const SheetTable& sheet, int headerRow,
+                             QList<std::optional<CellValue>> firstValues)
+    : m_samples(std::move(firstValues)) {
+    const auto columns = int(m_samples.size());
     for (int i = 0; i < columns; ++i) {
         const QString header = headerRow >= 0 ? SheetReads::cellText(sheet, headerRow, i) : QString();
-        m_samples.append(firsts.at(i).isEmpty() ? std::nullopt
-                                                : std::optional<CellValue>(firsts.at(i).first()));
-        const std::optional<CellValue>& sampleValue = m_samples.constLast();
+        const std::optional<CellValue>& sampleValue = m_samples.at(i);
         if (header.isEmpty() && !sampleValue)
             continue;
         if (!header.isEmpty())

@@ -9,9 +9,10 @@
 #include <optional>
 
 // The columns the wizard offers for a sheet and a header row, made once when the sheet or the header
-// row is chosen (never per repaint: finding that a column is empty reads the whole sheet). A column is
-// offered when it has a header text or a value below the header row; its item reads "B · Batch No"
-// with a header text, else "Column B · e.g. 12/27".
+// row is chosen from the first value of each column below it, which the guess found on its worker
+// (finding that a column is empty reads the whole sheet). A column is offered when it has a header
+// text or a value below the header row; its item reads "B · Batch No" with a header text, else
+// "Column B · e.g. 12/27".
 class ColumnChoices {
 public:
     struct Item {
@@ -20,7 +21,8 @@ public:
     };
 
     ColumnChoices() = default;
-    ColumnChoices(const SheetTable& sheet, int headerRow);
+    // `firstValues`: the first value of each column below the header row (SheetGuess::firstValues).
+    ColumnChoices(const SheetTable& sheet, int headerRow, QList<std::optional<CellValue>> firstValues);
 
     [[nodiscard]] const QList<Item>& items() const { return m_items; }
     // The first value of the column below the header row, or none.

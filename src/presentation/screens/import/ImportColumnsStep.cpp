@@ -9,6 +9,7 @@
 #include "theme/AppTheme.h"
 
 #include <QBoxLayout>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -45,13 +46,18 @@ private:
     QBoxLayout* m_layout;
 };
 
-QWidget* fieldSeparator() {
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::line.name()));
-    return line;
-}
+// The 1 px line between two fields, painted: a style sheet of its own would make each line match
+// the theme's rules again.
+class FieldSeparator : public QWidget {
+public:
+    FieldSeparator() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), AppTheme::line);
+    }
+};
 
 } // namespace
 
@@ -112,7 +118,7 @@ ImportColumnsStep::ImportColumnsStep(ImportWizardScreen& wizard, QWidget* parent
         row->setObjectName(QStringLiteral("fieldRow_") + QString::number(i));
         fieldColumn->addWidget(row);
         if (i + 1 < ImportFields::all.size())
-            fieldColumn->addWidget(fieldSeparator());
+            fieldColumn->addWidget(new FieldSeparator);
         m_choices[field] = choice;
         m_samples[field] = sample;
     }

@@ -6,7 +6,39 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppTheme.h"
 
+#include <QAbstractListModel>
 #include <QVBoxLayout>
+
+namespace {
+
+// The sheets as the drop-down lists them, each "<name> (<n> rows)" made when it is shown: a workbook
+// may hold many thousands of sheets, and a list item made for each would keep the window waiting.
+class SheetListModel : public QAbstractListModel {
+public:
+    SheetListModel(const QList<SheetTable>& sheets, const QList<int>& dataRows, QObject* parent)
+        : QAbstractListModel(parent)
+        , m_sheets(sheets)
+        , m_dataRows(dataRows) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(m_sheets.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_sheets.size() ||
+            (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return {};
+        const int rows = index.row() < m_dataRows.size() ? m_dataRows.at(index.row()) : 0;
+        return shownText(m_sheets.at(index.row()).name) + QStringLiteral(" (") + QString::number(rows) +
+               QStringLiteral(" rows)");
+    }
+
+private:
+    QList<SheetTable> m_sheets;
+    QList<int> m_dataRows;
+};
+
+} // namespace
 
 ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
     : WizardPage(parent)
@@ -23,11 +55,7 @@ ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
         m_sheetChoice->setObjectName(QStringLiteral("sheetChoice"));
         m_sheetChoice->setAccessibleName(QStringLiteral("Sheet"));
         caption->setBuddy(m_sheetChoice);
-        for (int i = 0; i < sheets.size(); ++i) {
-            const int rows = i < wizard.sheetDataRows().size() ? wizard.sheetDataRows().at(i) : 0;
-            m_sheetChoice->addItem(shownText(sheets.at(i).name) + QStringLiteral(" (") +
-                                   QString::number(rows) + QStringLiteral(" rows)"));
-        }
+        m_sheetChoice->setModel(new SheetListModel(sheets, wizard.sheetDataRows(), m_sheetChoice));
         m_sheetChoice->setCurrentIndex(wizard.sheetIndex());
         openListOnArrowKeys(m_sheetChoice);
         connect(m_sheetChoice, &QComboBox::activated, this, [this](int index) {
@@ -59,14 +87,13 @@ ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
     tileColumn->addWidget(none);
     m_tiles << none;
     m_tileRows << -1;
-    const SheetTable& sheet = wizard.sheet();
-    const int offered = std::min(kRowsOffered, SheetReads::rowCount(sheet));
-    for (int r = 0; r < offered; ++r) {
-        const QStringList texts = SheetReads::rowTexts(sheet, r);
-        if (texts.isEmpty())
+    const QStringList lines =
+        SheetReads::rowLines(wizard.sheet(), kRowsOffered, QStringLiteral("  ·  "), kShownCharacters);
+    for (int r = 0; r < lines.size(); ++r) {
+        if (lines.at(r).isEmpty())
             continue;
-        auto* tile = new WizardChoiceTile(false, QString::number(r + 1), texts.join(QStringLiteral("  ·  ")),
-                                          QString(), [this, r] { m_wizard.setHeaderRow(r); });
+        auto* tile = new WizardChoiceTile(false, QString::number(r + 1), lines.at(r), QString(),
+                                          [this, r] { m_wizard.setHeaderRow(r); });
         tile->setObjectName(QStringLiteral("rowTile_") + QString::number(r));
         tileColumn->addWidget(tile);
         m_tiles << tile;

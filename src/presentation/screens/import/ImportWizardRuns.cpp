@@ -16,6 +16,7 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
         co_return;
     m_busy = true;
     m_error.reset();
+    m_matchWhenGuessed = false;
     // Whatever still works for an earlier file stops.
     stopWork();
     refresh();
@@ -67,28 +68,54 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
         refresh();
         co_return;
     }
-    // The rows with data were counted on the worker: a large sheet is never walked here.
-    QList<SheetTable> kept;
-    QList<int> dataRows;
-    if (!error) {
-        for (qsizetype s = 0; s < answer.sheets.size() && s < answer.dataRows.size(); ++s) {
-            if (answer.dataRows.at(s) > 0) {
-                kept << std::move(answer.sheets[s]);
-                dataRows << answer.dataRows.at(s);
-            }
-        }
-    }
-    if (error || kept.isEmpty()) {
+    // The worker kept only the sheets with data and counted their rows: neither a large sheet nor a
+    // workbook of many sheets is walked here.
+    if (error || answer.sheets.isEmpty()) {
         m_error = error.value_or(QStringLiteral("This file has no rows to import."));
         refresh();
         co_return;
     }
     m_fileName = name;
-    m_sheets = std::move(kept);
-    m_sheetDataRows = std::move(dataRows);
+    releaseSheets();
+    m_sheets = std::move(answer.sheets);
+    m_sheetDataRows = std::move(answer.dataRows);
     ++m_fileGeneration;
     m_step = Step::header;
-    selectSheet(0);
+    m_sheetIndex = 0;
+    // The worker guessed the first sheet with data, the first one kept, as it read the file.
+    if (answer.firstGuess) {
+        ++m_guessRun;
+        applyGuess(*answer.firstGuess);
+    } else {
+        selectSheet(0);
+    }
+}
+
+QCoro::Task<> ImportWizardScreen::guess(std::optional<int> headerRow) {
+    const int run = ++m_guessRun;
+    m_busy = true;
+    // A guess still under way is of no use any more.
+    m_guessStop.request_stop();
+    m_guessStop = std::stop_source();
+    refresh();
+    const QPointer<ImportWizardScreen> self(this);
+    SheetLimits limits;
+    limits.stop = m_guessStop.get_token();
+    SheetTable table = sheet();
+    QCoro::Task<std::optional<SheetGuess>> guessing =
+        guessSheetInBackground(std::move(table), headerRow, std::move(limits));
+    const std::optional<SheetGuess> answer = co_await std::move(guessing);
+    if (!self || m_guessRun != run)
+        co_return;
+    m_busy = false;
+    const bool toColumns = std::exchange(m_matchWhenGuessed, false);
+    if (answer) {
+        if (toColumns && m_step == Step::header)
+            m_step = Step::columns;
+        applyGuess(*answer);
+    } else {
+        refresh();
+    }
 }
 
 QCoro::Task<> ImportWizardScreen::check() {

@@ -1,5 +1,6 @@
 #include "presentation/screens/import/ImportWizardScreen.h"
 
+#include "core/BackgroundPool.h"
 #include "core/Spawn.h"
 #include "presentation/screens/import/ImportCheckStep.h"
 #include "presentation/screens/import/ImportColumnsStep.h"
@@ -23,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kDateSamples = 1000;
 
 // The bottom bar's surface: the theme's surface colour with a thin line on top.
 class WizardBottomBar : public QWidget {
@@ -123,11 +122,24 @@ ImportWizardScreen::ImportWizardScreen(PickFile pickFile, MedicineProvider& stoc
 
 ImportWizardScreen::~ImportWizardScreen() {
     stopWork();
+    // The step's view may hold the sheets too: it goes first, so they are freed on a worker.
+    delete m_view;
+    m_view = nullptr;
+    releaseSheets();
+}
+
+void ImportWizardScreen::releaseSheets() {
+    // A file's sheets may hold millions of cells, whose freeing would keep the window waiting.
+    if (!m_sheets.isEmpty())
+        freeOnBackgroundPool(std::make_shared<const QList<SheetTable>>(std::exchange(m_sheets, {})));
+    m_sheetDataRows.clear();
 }
 
 void ImportWizardScreen::stopWork() {
     m_readStop.request_stop();
     m_readStop = std::stop_source();
+    m_guessStop.request_stop();
+    m_guessStop = std::stop_source();
     m_planStop.request_stop();
     m_planStop = std::stop_source();
 }
@@ -219,6 +231,8 @@ bool ImportWizardScreen::primaryEnabled() const {
     case Step::file:
         return !m_busy;
     case Step::header:
+        // Always: a press while the columns are still guessed is taken once the guess comes.
+        return true;
     case Step::done:
         return true;
     case Step::columns:
@@ -235,14 +249,19 @@ void ImportWizardScreen::selectSheet(int index) {
     if (index < 0 || index >= m_sheets.size())
         return;
     m_sheetIndex = index;
-    setHeaderRow(ColumnGuesser::guessHeaderRow(sheet()));
+    spawn(this, guess(std::nullopt));
 }
 
 void ImportWizardScreen::setHeaderRow(int index) {
     m_headerRow = index;
-    m_columns = ColumnGuesser::guessColumns(sheet(), index);
-    m_columnChoices = ColumnChoices(sheet(), index);
-    m_dateOrder = detectDateOrder();
+    spawn(this, guess(index));
+}
+
+void ImportWizardScreen::applyGuess(const SheetGuess& guess) {
+    m_headerRow = guess.headerRow;
+    m_columns = guess.columns;
+    m_columnChoices = ColumnChoices(sheet(), guess.headerRow, guess.firstValues);
+    m_dateOrder = guess.dateOrder;
     refresh();
 }
 
@@ -259,12 +278,7 @@ void ImportWizardScreen::setColumn(ImportField field, std::optional<int> column)
 }
 
 DateOrder ImportWizardScreen::detectDateOrder() const {
-    QList<CellValue> samples;
-    for (const ImportField field : {ImportField::expiryDate, ImportField::mfgDate}) {
-        if (const auto it = m_columns.find(field); it != m_columns.end())
-            samples << ColumnGuesser::sampleValues(sheet(), m_headerRow, it->second, kDateSamples);
-    }
-    return ImportValues::detectDateOrder(samples);
+    return ColumnGuesser::guessDateOrder(sheet(), m_headerRow, m_columns);
 }
 
 void ImportWizardScreen::setDateOrder(DateOrder order) {
@@ -280,6 +294,12 @@ void ImportWizardScreen::setDefaultUnit(const QString& unit) {
 void ImportWizardScreen::matchColumns() {
     if (m_step != Step::header)
         return;
+    // The guess for the sheet or the header row just chosen is still being made: the columns step
+    // shows it once it comes.
+    if (m_busy) {
+        m_matchWhenGuessed = true;
+        return;
+    }
     m_step = Step::columns;
     refresh();
 }
@@ -307,8 +327,11 @@ void ImportWizardScreen::setFilter(Filter filter) {
 
 void ImportWizardScreen::back() {
     ++m_runId;
+    ++m_guessRun;
     m_busy = false;
+    m_matchWhenGuessed = false;
     m_planStop.request_stop();
+    m_guessStop.request_stop();
     switch (m_step) {
     case Step::header:
         m_step = Step::file;
@@ -331,8 +354,7 @@ void ImportWizardScreen::restart() {
     m_step = Step::file;
     m_error.reset();
     m_fileName.clear();
-    m_sheets.clear();
-    m_sheetDataRows.clear();
+    releaseSheets();
     m_plan.reset();
     m_result.reset();
     m_filter = Filter::all;
@@ -365,21 +387,23 @@ void ImportWizardScreen::toast(const QString& text) {
 }
 
 QWidget* ImportWizardScreen::makeView() {
+    // Made inside the screen, each of its widgets takes the window's style once, as it is added,
+    // rather than the whole page again when it is put in place.
     switch (m_step) {
     case Step::file:
-        return new ImportFileStep(*this);
+        return new ImportFileStep(*this, this);
     case Step::header:
-        return new ImportHeaderStep(*this);
+        return new ImportHeaderStep(*this, this);
     case Step::columns:
-        return new ImportColumnsStep(*this);
+        return new ImportColumnsStep(*this, this);
     case Step::check:
-        return new ImportCheckStep(*this);
+        return new ImportCheckStep(*this, this);
     case Step::saving:
-        return new ImportSavingStep(*this);
+        return new ImportSavingStep(*this, this);
     case Step::done:
-        return new ImportDoneStep(*this);
+        return new ImportDoneStep(*this, this);
     }
-    return new QWidget;
+    return new QWidget(this);
 }
 
 void ImportWizardScreen::replaceView(QWidget* view) {

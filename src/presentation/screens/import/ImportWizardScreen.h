@@ -34,7 +34,9 @@ class WizardStepBar;
 // columns, check every planned row, then save and see the result. Nothing is written before the user
 // confirms on the check step. The file is read and the rows are planned on background workers with
 // plain records; an answer is applied only while the screen exists, and a plan only when it belongs to
-// the latest run (runId grows with every run and every Back). Closing the screen, going back and
+// the latest run (runId grows with every run and every Back). The header row and the columns are
+// guessed on a worker too (with the read for the first sheet), so nothing that grows with the sheet's
+// cells runs on the UI thread. Closing the screen, going back and
 // picking another file also stop the read or plan under way on its worker, so none runs on for
 // nothing. Saving goes through the stock view in one transaction, its progress driving the bar.
 //
@@ -103,6 +105,7 @@ public:
 
     // The operations, run by the controls; public for tests.
     QCoro::Task<> pickFile();
+    // Both guess the columns (and for a sheet its header row) on a worker, busy until the guess comes.
     void selectSheet(int index);
     void setHeaderRow(int index);
     // Gives the field the column (taking it from any field that had it); none takes the field's away.
@@ -110,7 +113,8 @@ public:
     [[nodiscard]] DateOrder detectDateOrder() const;
     void setDateOrder(DateOrder order);
     void setDefaultUnit(const QString& unit);
-    // "Match columns": the guesses were made with the sheet and the header row.
+    // "Match columns": the guesses were made with the sheet and the header row; pressed while they are
+    // still made, the columns step comes with them.
     void matchColumns();
     // Plans the rows on a worker; the answer of the latest run shows the check step.
     QCoro::Task<> check();
@@ -140,8 +144,15 @@ private:
     void toast(const QString& text);
     void runPrimary();
     void runSecondary();
-    // Asks the read and the planning run under way, if any, to stop: their answers are not wanted.
+    // Asks the read, the guess and the planning run under way, if any, to stop: their answers are not
+    // wanted.
     void stopWork();
+    // Lets go of the file's sheets, freed on a worker.
+    void releaseSheets();
+    // Guesses the current sheet's columns, with `headerRow` or the header row guessed too, on a worker;
+    // the latest guess is applied when it comes.
+    QCoro::Task<> guess(std::optional<int> headerRow);
+    void applyGuess(const SheetGuess& guess);
 
     PickFile m_pickFile;
     StockImportPlanFunction m_planFunction;
@@ -149,6 +160,7 @@ private:
     // Each read and each planning run gets a token of these; a stop ends it within a few
     // milliseconds on its worker.
     std::stop_source m_readStop;
+    std::stop_source m_guessStop;
     std::stop_source m_planStop;
     MedicineProvider& m_stock;
     const Clock& m_clock;
@@ -169,6 +181,10 @@ private:
     std::optional<ImportPlan> m_plan;
     Filter m_filter = Filter::all;
     int m_runId = 0;
+    // Grows with every guess and every Back; an older guess's answer is dropped.
+    int m_guessRun = 0;
+    // "Match columns" was pressed while a guess was made: its answer shows the columns step.
+    bool m_matchWhenGuessed = false;
     int m_savedRows = 0;
     int m_totalRows = 0;
     std::optional<StockImportResult> m_result;

@@ -6,18 +6,21 @@
 #include <QString>
 #include <QStringList>
 
-// What the import wizard reads of a sheet besides the column guesses: the only place in the wizard
-// that walks a SheetTable's rows (the values below the header come from ColumnGuesser::sampleColumns,
-// and the rows with data are counted on the reading worker). Each function reads each stored cell at
-// most once, so even the widest sheet the reader keeps (100,000 rows of 500 columns) is read in one pass.
+// What the import wizard reads of a sheet on the UI thread besides the column guesses: single rows and
+// cells (the values below the header come with the guess, and the rows with data are counted on the
+// reading worker). A text is read to its first few hundred characters (ColumnGuesser::guessedText),
+// so no cell, however long its text, costs more than a short one.
 namespace SheetReads {
 
 [[nodiscard]] int rowCount(const SheetTable& sheet);
-// The texts (ImportValues::text) of the row's cells that are not empty after trimming, in column order.
-[[nodiscard]] QStringList rowTexts(const SheetTable& sheet, int row);
-// The text of one cell; empty outside the sheet.
+// For each of the sheet's first `rows` rows: the texts (ImportValues::text, cut) of its cells that are
+// not empty after trimming, in column order, joined by `separator`, empty for a row without data. A
+// line ends once it holds more than `atMost` characters, since no more of it is shown (a row of 500
+// long texts would otherwise make a line of 100,000 characters), and a long text that many rows share
+// is looked at once.
+[[nodiscard]] QStringList rowLines(const SheetTable& sheet, int rows, const QString& separator,
+                                   qsizetype atMost);
+// The text of one cell, cut; empty outside the sheet.
 [[nodiscard]] QString cellText(const SheetTable& sheet, int row, int column);
-// The number of cells of the longest row.
-[[nodiscard]] int columnCount(const SheetTable& sheet);
 
 } // namespace SheetReads

@@ -16,6 +16,8 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSegmentHeight = 4;
@@ -89,10 +91,9 @@ WizardPage::WizardPage(QWidget* parent)
 }
 
 QString shownText(const QString& text) {
-    constexpr qsizetype shownCharacters = 1000;
-    if (text.size() <= shownCharacters)
+    if (text.size() <= kShownCharacters)
         return text;
-    return text.first(shownCharacters) + QStringLiteral("…");
+    return text.first(kShownCharacters) + QStringLiteral("…");
 }
 
 QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines) {
@@ -101,6 +102,16 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
         return lines;
     const QFontMetrics fm(font);
     QString flat = shownText(text);
+    // The lines hold no more characters than their width over the narrowest character's: the text
+    // past that is never shown, and is not laid out (a tile asks for its lines at several widths).
+    int narrowest = fm.horizontalAdvance(QLatin1Char(' '));
+    for (const QChar c : QStringLiteral(".,:;'!|iIl1jft"))
+        narrowest = std::min(narrowest, fm.horizontalAdvance(c));
+    const qsizetype fits = qsizetype(maxLines) * width / std::max(1, narrowest) + 1;
+    if (flat.size() > fits) {
+        flat.truncate(fits);
+        flat += u'…';
+    }
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     QTextLayout layout(flat, font);
     // A word wider than the line (a long batch code, a name without blanks) breaks inside itself.
@@ -239,13 +250,6 @@ void WizardNotice::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, 12, 12);
 }
 
-struct WizardChoiceTile::Geometry {
-    QRect badge;
-    QStringList titleLines;
-    QRect text;
-    int height = 0;
-};
-
 namespace {
 
 constexpr int kTilePadX = 14;
@@ -297,6 +301,22 @@ void WizardChoiceTile::setSelected(bool selected) {
 }
 
 WizardChoiceTile::Geometry WizardChoiceTile::geometry(int width) const {
+    constexpr size_t kWidthsKept = 4;
+    for (const auto& [known, kept] : m_geometries) {
+        if (known == width)
+            return kept;
+    }
+    Geometry g = layOut(width);
+    if (m_geometries.size() < kWidthsKept) {
+        m_geometries.emplace_back(width, g);
+    } else {
+        m_geometries[m_nextGeometry] = {width, g};
+        m_nextGeometry = (m_nextGeometry + 1) % kWidthsKept;
+    }
+    return g;
+}
+
+WizardChoiceTile::Geometry WizardChoiceTile::layOut(int width) const {
     Geometry g;
     const QFontMetrics badgeMetrics(tileBadgeFont());
     const int badgeWidth = std::max(kBadgeMin, badgeMetrics.horizontalAdvance(m_badge) + 12);

@@ -5,11 +5,14 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CardSurface;
 class QBoxLayout;
@@ -42,6 +45,7 @@ private:
 // out reads all of it (on the UI thread, again at every layout and paint), while no line or two of
 // the wizard shows more than a few hundred: a longer text is cut to its first 1,000 characters and
 // "…".
+inline constexpr qsizetype kShownCharacters = 1000;
 [[nodiscard]] QString shownText(const QString& text);
 
 // The lines `text` (shownText) takes at `width` in `font`, at most `maxLines`, the last cut with "…"
@@ -124,14 +128,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Geometry;
+    struct Geometry {
+        QRect badge;
+        QStringList titleLines;
+        QRect text;
+        int height = 0;
+    };
+    // Laid out once for each width asked: a layout asks a tile's height many times over.
     [[nodiscard]] Geometry geometry(int width) const;
+    [[nodiscard]] Geometry layOut(int width) const;
 
     bool m_selected;
     QString m_badge;
     QString m_title;
     QString m_subtitle;
     std::function<void()> m_onTap;
+    // The geometries of the last few widths asked, the oldest replaced first.
+    mutable std::vector<std::pair<int, Geometry>> m_geometries;
+    mutable size_t m_nextGeometry = 0;
 };
 
 // A line of the result: the label at the left in grey, the number at the right in bold in `color`.

@@ -156,12 +156,32 @@ ReadHold::~ReadHold() {
 }
 
 bool ReadHold::waitUntilHeld() {
-    return m_state->held.tryAcquire(1, testsupport::kEventWaitMs);
+    // The read starts only once the UI thread has taken the picker's answer (the picker checks the
+    // file on a worker), so the event loop turns while this waits.
+    return QTest::qWaitFor([this] { return m_state->held.tryAcquire(); }, testsupport::kEventWaitMs);
 }
 
 void ReadHold::finish() {
     m_state->gate.release(1000);
     backgroundPool().waitForDone();
+}
+
+PoolHold::PoolHold()
+    : m_gate(std::make_shared<QSemaphore>())
+    , m_threads(backgroundPool().maxThreadCount()) {
+    // The pool counts a thread taken as soon as it is given work, so what comes after these queues.
+    for (int i = 0; i < m_threads; ++i)
+        backgroundPool().start([gate = m_gate] { gate->acquire(); });
+}
+
+PoolHold::~PoolHold() {
+    release();
+}
+
+void PoolHold::release() {
+    if (std::exchange(m_released, true))
+        return;
+    m_gate->release(m_threads);
 }
 
 DatabaseHold::DatabaseHold(DatabaseHelper& db)

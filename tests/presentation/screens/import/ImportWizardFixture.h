@@ -56,7 +56,7 @@ public:
     ~ReadHold();
     ReadHold(const ReadHold&) = delete;
     ReadHold& operator=(const ReadHold&) = delete;
-    // Waits until a read waits inside the file; false when none came.
+    // Waits, the event loop turning, until a read waits inside the file; false when none came.
     [[nodiscard]] bool waitUntilHeld();
     // Lets every read go and waits until they are done.
     void finish();
@@ -72,6 +72,22 @@ public:
 
 private:
     std::shared_ptr<State> m_state;
+};
+
+// Keeps every thread of the background pool busy until released (at the latest when it goes), so
+// work the wizard starts there, a guess of the columns, waits in the pool's queue.
+class PoolHold {
+public:
+    PoolHold();
+    ~PoolHold();
+    PoolHold(const PoolHold&) = delete;
+    PoolHold& operator=(const PoolHold&) = delete;
+    void release();
+
+private:
+    std::shared_ptr<QSemaphore> m_gate;
+    int m_threads;
+    bool m_released = false;
 };
 
 // Keeps the database worker busy until released, so a save waits behind it.

@@ -1,6 +1,7 @@
 // The wizard's file, header and column steps, driven through the window.
 #include "ImportWizardFixture.h"
 
+#include "core/BackgroundPool.h"
 #include "presentation/screens/import/ImportColumnsStep.h"
 #include "presentation/screens/import/ImportHeaderStep.h"
 #include "presentation/screens/import/WizardPieces.h"
@@ -9,6 +10,7 @@
 #include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/TapTarget.h"
+#include "services/import/ColumnGuesser.h"
 #include "services/import/SpreadsheetReadWorker.h"
 #include "services/import/SpreadsheetReader.h"
 #include "support/AwaitTask.h"
@@ -329,6 +331,46 @@ TEST_F(ImportWizardFixture, GoingBackKeepsTheFileAndTheScreenClosesOnlyFromTheFi
     EXPECT_TRUE(m_wizard.isNull()) << "Escape on the file step closes the wizard";
 }
 
+TEST_F(ImportWizardFixture, MatchColumnsPressedWhileTheColumnsAreGuessedIsTakenWithTheGuess) {
+    pickCsv(distributorList(), false);
+    {
+        // The guess for another header row waits on its worker.
+        PoolHold pool;
+        click(find<QWidget>(QStringLiteral("rowTile_0")));
+        EXPECT_EQ(m_wizard->headerRow(), 0);
+        EXPECT_TRUE(m_wizard->busy());
+        EXPECT_TRUE(find<QWidget>(QStringLiteral("busyLine"))->isVisible());
+        EXPECT_EQ(primaryText(), QStringLiteral("Match columns"));
+        EXPECT_TRUE(primaryEnabled()) << "the button is always enabled on the header step";
+        clickNamed(QStringLiteral("primaryButton"));
+        EXPECT_EQ(m_wizard->step(), Step::header) << "the columns step waits for its guess";
+        pool.release();
+        waitForWorkers();
+    }
+    EXPECT_EQ(m_wizard->step(), Step::columns);
+    ImportColumnsStep* columns = columnsStep();
+    ASSERT_NE(columns, nullptr);
+    // The guess of row 1, the title line.
+    EXPECT_EQ(m_wizard->columns(), ColumnGuesser::guessColumns(m_wizard->sheet(), 0));
+    EXPECT_EQ(currentText(columns, ImportField::name), QStringLiteral("Not in file"));
+
+    // A press that waits is dropped by a step back; the guess that comes then changes no step.
+    clickNamed(QStringLiteral("backButton"));
+    ASSERT_EQ(m_wizard->step(), Step::header);
+    {
+        PoolHold pool;
+        click(find<QWidget>(QStringLiteral("rowTile_1")));
+        clickNamed(QStringLiteral("primaryButton"));
+        pressEscape();
+        EXPECT_EQ(m_wizard->step(), Step::file);
+        pool.release();
+        backgroundPool().waitForDone();
+        settle();
+    }
+    EXPECT_EQ(m_wizard->step(), Step::file);
+    EXPECT_FALSE(m_wizard->busy());
+}
+
 TEST_F(ImportWizardFixture, TheHeaderStepOffersTheFirstThirtyRowsWithData) {
     QStringList lines{QStringLiteral("Item Name,Batch,Exp,Qty"), QString()};
     for (int i = 1; i <= 38; ++i)
@@ -377,8 +419,9 @@ TEST_F(ImportWizardFixture, ALongTextInACellIsShownCutToItsStart) {
              QStringLiteral("Crocin,5,30/11/2027,") + notes});
     ImportColumnsStep* columns = columnsStep();
     ASSERT_NE(columns, nullptr);
-    const QString shown = shownText(notes);
-    ASSERT_EQ(shown.size(), 1001);
+    // Cut where a guess cuts it, its first few hundred characters and an ellipsis.
+    const QString shown = notes.first(ColumnGuesser::guessedCharacters - 1) + u'…';
+    ASSERT_EQ(shownText(shown), shown);
     // The notes column offered by its example, cut; picked, its example is cut too.
     DropDown* notesChoice = columns->columnChoice(ImportField::notes);
     const int item = columns->itemOf(3);

@@ -7,6 +7,7 @@
 #include "presentation/screens/import/ImportRowModel.h"
 #include "presentation/screens/import/WizardPieces.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "services/import/ColumnGuesser.h"
 #include "support/QtPrinters.h"
 #include "theme/AppTheme.h"
 
@@ -205,7 +206,7 @@ TEST(ImportWizardViewsTest, ColumnsAreNamedAsSpreadsheetsNameThem) {
     sheet.rows = {SheetRow{QStringLiteral("Item"), CellValue{}, QStringLiteral(" "), QStringLiteral("Qty")},
                   SheetRow{QStringLiteral("Dolo"), CellValue{}, CellValue{}, qint64(4)}, SheetRow{},
                   SheetRow{CellValue{}, CellValue{}, QStringLiteral("late")}};
-    const ColumnChoices choices(sheet, 0);
+    const ColumnChoices choices(sheet, 0, ColumnGuesser::guessSheet(sheet, 0).firstValues);
     QStringList items;
     for (const ColumnChoices::Item& item : choices.items())
         items << item.text;

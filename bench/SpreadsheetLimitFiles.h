@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+#include <span>
+
+// Every kind of file near the spreadsheet reader's caps, made on demand: the crafted files that once
+// kept the reader busy or took its memory, files at the size, row and column caps, and ordinary lists
+// (the widest product list within the caps, stock lists at the size cap). The limits benchmark reads
+// each in a child process; the wizard's benchmark picks each in the import wizard.
+struct LimitCase {
+    const char* name;
+    const char* fileName;
+    std::function<QByteArray()> make;
+    // Instead of reading: inflate the worksheets and walk their XML events as far as a read's steps
+    // allow, the floor of any read.
+    bool scanOnly = false;
+};
+
+[[nodiscard]] std::span<const LimitCase> limitCases();

@@ -1,0 +1,286 @@
+#include "services/import/XlsxWorksheetReader.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// A row being read: its cells and their columns as they came. While the columns only grow the row
+// needs no more than appending; a cell to the left of one already there marks it unsorted, and it is
+// sorted once, when the reader is done with it.
+struct RowBuild {
+    QList<CellValue> cells;
+    QList<quint16> columns;
+    bool sorted = true;
+    // The reader moved on from it once, and came back to it later.
+    bool left = false;
+    bool revisited = false;
+
+    void set(qint64 column, CellValue cell) {
+        if (sorted && !columns.isEmpty() && column <= columns.constLast()) {
+            if (column == columns.constLast()) {
+                cells.last() = std::move(cell);
+                return;
+            }
+            sorted = false;
+        }
+        cells.append(std::move(cell));
+        columns.append(quint16(column));
+    }
+
+    // Columns ascending, a later cell of a column replacing an earlier one.
+    void sort() {
+        if (sorted)
+            return;
+        std::vector<qsizetype> order(size_t(cells.size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return columns.at(a) < columns.at(b); });
+        QList<CellValue> sortedCells;
+        QList<quint16> sortedColumns;
+        sortedCells.reserve(cells.size());
+        sortedColumns.reserve(cells.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            const qsizetype at = order[k];
+            if (k + 1 < order.size() && columns.at(order[k + 1]) == columns.at(at))
+                continue;
+            sortedCells.append(std::move(cells[at]));
+            sortedColumns.append(columns.at(at));
+        }
+        cells = std::move(sortedCells);
+        columns = std::move(sortedColumns);
+        sorted = true;
+    }
+
+    void squeeze() {
+        cells.squeeze();
+        columns.squeeze();
+    }
+};
+
+class WorksheetReader final : public XmlEvents {
+public:
+    WorksheetReader(const XlsxWorkbookData& workbook, const XlsxLimits& limits, SheetBudget& budget)
+        : m_workbook(workbook)
+        , m_limits(limits)
+        , m_budget(budget)
+        , m_madeTaken(workbook.sharedStrings.charactersMade()) {}
+
+    void startElement(std::string_view qualified, const XmlAttributes& attributes) override {
+        const std::string_view name = xmlLocalName(qualified);
+        if (name == "c") {
+            startCell(attributes);
+        } else if (name == "v") {
+            m_inV = m_cellOpen && m_cellKept;
+        } else if (name == "is") {
+            m_inIs = m_cellOpen && m_cellKept;
+        } else if (name == "t") {
+            m_inT = m_inIs;
+        } else if (name == "rPh") {
+            ++m_phoneticDepth;
+        } else if (name == "row") {
+            startRow(attributes);
+        }
+    }
+
+    void endElement(std::string_view qualified, bool selfClosing) override {
+        const std::string_view name = xmlLocalName(qualified);
+        if (name == "c") {
+            endCell(selfClosing);
+        } else if (name == "v") {
+            m_inV = false;
+        } else if (name == "is") {
+            m_inIs = false;
+            m_inT = false;
+        } else if (name == "t") {
+            m_inT = false;
+        } else if (name == "rPh") {
+            m_phoneticDepth = std::max(0, m_phoneticDepth - 1);
+        }
+    }
+
+    void text(std::string_view piece) override {
+        std::string* buffer = nullptr;
+        if (m_inV)
+            buffer = &m_valueText;
+        else if (m_inT && m_phoneticDepth == 0)
+            buffer = &m_inlineText;
+        if (!buffer)
+            return;
+        buffer->append(piece);
+        // Characters as decoded are at most its bytes: only a long text is counted.
+        if (qint64(buffer->size()) > m_limits.sharedStringLength) {
+            qint64 characters = 0;
+            for (const char c : *buffer)
+                characters += (uchar(c) & 0xC0) != 0x80;
+            if (characters > m_limits.sharedStringLength)
+                throw XlsxDamaged{};
+        }
+    }
+
+    QList<SheetRow> takeRows() {
+        if (m_filledRow >= 0 && !m_rows[size_t(m_filledRow)].left)
+            leaveRow(m_rows[size_t(m_filledRow)]);
+        QList<SheetRow> rows;
+        rows.reserve(qsizetype(m_rows.size()));
+        for (RowBuild& row : m_rows) {
+            if (row.revisited) {
+                m_budget.takeSteps(row.cells.size());
+                row.sort();
+                row.squeeze();
+            }
+            rows.append(SheetRow::fromStored(std::move(row.cells), std::move(row.columns)));
+        }
+        m_rows = {};
+        // The list of rows keeps no spare room it was not given: it was made at its size.
+        return rows;
+    }
+
+private:
+    static constexpr qint64 maxRows = SheetLimits::maxRows;
+    static constexpr qint64 maxColumns = SheetLimits::maxColumns;
+    using CellType = XlsxParts::CellType;
+
+    void startRow(const XmlAttributes& attributes) {
+        const std::optional<qint64> r = XlsxParts::integerOf(attributes.value("r"));
+        // Clamped so that no row number, however large, wraps round onto a real row.
+        const qint64 next = std::clamp<qint64>(r ? std::max<qint64>(*r, 0) - 1 : m_rowIndex + 1, -1, maxRows);
+        m_ordered = m_ordered && next > m_rowIndex;
+        m_rowIndex = next;
+        m_nextColumn = 0;
+        // Rows stand in ascending order, so nothing after the first row past the last one kept can be
+        // kept either: the rest of the part is left unread. A part whose rows were out of order before
+        // is read to its end, so that none of its rows is lost.
+        if (m_rowIndex >= maxRows && m_ordered)
+            throw XmlEnough{};
+    }
+
+    void startCell(const XmlAttributes& attributes) {
+        m_budget.takeSteps(1);
+        const char* typeAttribute = nullptr;
+        const char* styleAttribute = nullptr;
+        for (const auto& a : attributes) {
+            const std::string_view attributeName = a.name();
+            if (attributeName == "r") {
+                if (const std::optional<qint64> c = XlsxParts::columnOf(a.value()))
+                    m_nextColumn = *c;
+            } else if (attributeName == "t") {
+                typeAttribute = a.value().data();
+            } else if (attributeName == "s") {
+                styleAttribute = a.value().data();
+            }
+        }
+        m_column = m_nextColumn;
+        m_nextColumn = std::min(m_nextColumn + 1, maxColumns + 1);
+        // A cell right of the columns kept is parsed past, its value never gathered.
+        m_cellKept = m_column >= 0 && m_column < maxColumns;
+        m_type = m_cellKept && typeAttribute ? XlsxParts::typeOf(typeAttribute) : CellType::number;
+        m_style = m_cellKept && styleAttribute ? XlsxParts::integerOf(styleAttribute).value_or(-1) : -1;
+        // Emptied but not freed: every cell's text is gathered in the same room.
+        m_valueText.clear();
+        m_inlineText.clear();
+        m_cellOpen = true;
+    }
+
+    void endCell(bool selfClosing) {
+        // A self-closing <c/> holds no value, not even a flag.
+        bool stored = false;
+        if (m_cellOpen && m_cellKept && !selfClosing && m_rowIndex >= 0 && m_rowIndex < maxRows) {
+            CellValue cell = XlsxParts::keptValue(m_type, m_style, m_valueText, m_inlineText, m_workbook);
+            // A shared string named for the first time was made and told blank or not.
+            if (const qint64 made = m_workbook.sharedStrings.charactersMade(); made > m_madeTaken) {
+                m_budget.takeSteps((made - m_madeTaken) / SheetLimits::bytesPerStep +
+                                   SheetLimits::stepsPerStringMade);
+                m_madeTaken = made;
+            }
+            if (!std::holds_alternative<std::monostate>(cell)) {
+                store(std::move(cell));
+                stored = true;
+            }
+        }
+        if (m_cellOpen && !stored)
+            m_budget.takeSteps(SheetLimits::stepsPerDroppedCell);
+        m_cellOpen = false;
+        m_inV = m_inIs = m_inT = false;
+    }
+
+    void store(CellValue cell) {
+        if (qint64(m_rows.size()) <= m_rowIndex) {
+            m_budget.takeCells(m_rowIndex + 1 - qint64(m_rows.size()));
+            m_rows.resize(size_t(m_rowIndex + 1));
+        }
+        m_budget.takeCells(1);
+        // A shared string's text is counted once, with the list that holds it; a cell's own text was
+        // parsed in its bytes and is counted here as made.
+        if (const QString* text = std::get_if<QString>(&cell); text && m_type != CellType::sharedString) {
+            m_budget.takeCharacters(text->size());
+            m_budget.takeSteps(SheetLimits::stepsPerOwnText + text->size() / SheetLimits::bytesPerStep);
+        }
+        RowBuild& row = m_rows[size_t(m_rowIndex)];
+        if (m_filledRow != m_rowIndex) {
+            if (m_filledRow >= 0) {
+                RowBuild& before = m_rows[size_t(m_filledRow)];
+                m_rowCells = before.cells.size();
+                if (!before.left)
+                    leaveRow(before);
+            }
+            if (row.cells.isEmpty() && !row.left) {
+                m_budget.takeSteps(SheetLimits::stepsPerRowStarted);
+                // The next row is given room for as many cells as the last at once.
+                row.cells.reserve(m_rowCells);
+                row.columns.reserve(m_rowCells);
+            } else {
+                row.revisited = true;
+            }
+            m_filledRow = m_rowIndex;
+        }
+        row.set(m_column, std::move(cell));
+    }
+
+    // A row is done with once the cells move on: it is sorted and gives back its spare room. One the
+    // cells come back to grows as it needs and is sorted and squeezed at the end, once.
+    void leaveRow(RowBuild& row) {
+        if (!row.sorted) {
+            m_budget.takeSteps(row.cells.size());
+            row.sort();
+        }
+        row.squeeze();
+        row.left = true;
+    }
+
+    const XlsxWorkbookData& m_workbook;
+    const XlsxLimits& m_limits;
+    SheetBudget& m_budget;
+    std::vector<RowBuild> m_rows;
+    qint64 m_filledRow = -1;
+    qsizetype m_rowCells = 0;
+    qint64 m_rowIndex = -1;
+    bool m_ordered = true;
+    qint64 m_nextColumn = 0;
+    qint64 m_column = 0;
+    CellType m_type = CellType::number;
+    qint64 m_style = -1;
+    bool m_cellOpen = false;
+    bool m_cellKept = false;
+    bool m_inV = false;
+    bool m_inIs = false;
+    bool m_inT = false;
+    int m_phoneticDepth = 0;
+    std::string m_valueText;
+    std::string m_inlineText;
+    qint64 m_madeTaken;
+};
+
+} // namespace
+
+QList<SheetRow> XlsxWorksheetReader::rows(XlsxPart& part, const XlsxWorkbookData& workbook,
+                                          const XlsxLimits& limits, SheetBudget& budget) {
+    WorksheetReader reader(workbook, limits, budget);
+    part.read(reader);
+    return reader.takeRows();
+}
