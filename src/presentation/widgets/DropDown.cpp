@@ -36,6 +36,9 @@ void DropDown::showPopup() {
                                      "QComboBox QAbstractItemView::item { padding: 8px 14px; }"));
     }
     QComboBox::showPopup();
+    // A list of items of one size measures them once, with the view's width at that moment; the list
+    // opened is narrower, so its items are measured again to fit it.
+    view()->doItemsLayout();
 }
 
 void DropDown::paintEvent(QPaintEvent*) {
