@@ -63,5 +63,6 @@ void DropDown::paintEvent(QPaintEvent*) {
     p.drawControl(QStyle::CE_ComboBoxLabel, opt);
     const int size = 20;
     const QRect r(width() - size - 10, (height() - size) / 2, size, size);
-    p.drawPixmap(r, AppIcons::pixmap(Glyph::ExpandMore, AppTheme::muted, size, devicePixelRatioF()));
+    p.drawPixmap(
+        r, AppIcons::pixmap(Glyph::ExpandMore, AppTheme::text(AppTheme::muted), size, devicePixelRatioF()));
 }

@@ -63,7 +63,7 @@ QWidget* emptyState() {
     column->setSpacing(8);
     column->addStretch(1);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(Glyph::ReceiptLong, AppTheme::muted, 48, 2.0));
+    icon->setPixmap(AppIcons::pixmap(Glyph::ReceiptLong, AppTheme::text(AppTheme::muted), 48, 2.0));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* title = new PlainLabel(QStringLiteral("No bills here yet"), AppTheme::display(AppTheme::ink, 18));
@@ -113,10 +113,11 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_search->setObjectName(QStringLiteral("billsSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search invoice no., customer or phone"));
     m_search->setMinimumHeight(44);
-    m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Search, AppTheme::muted, 20, 2.0)),
+    m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Search, AppTheme::text(AppTheme::muted), 20, 2.0)),
                         QLineEdit::LeadingPosition);
-    m_clearAction = m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Close, AppTheme::muted, 20, 2.0)),
-                                        QLineEdit::TrailingPosition);
+    m_clearAction =
+        m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Close, AppTheme::text(AppTheme::muted), 20, 2.0)),
+                            QLineEdit::TrailingPosition);
     m_clearAction->setObjectName(QStringLiteral("clearSearch"));
     m_clearAction->setToolTip(QStringLiteral("Clear search"));
     m_clearAction->setVisible(false);
