@@ -29,6 +29,12 @@ SettingsRow::SettingsRow(Glyph glyph, const QString& title, QWidget* parent)
     , m_title(new PlainLabel(title, AppTheme::body(AppTheme::ink, 15, 600)))
     , m_note(new PlainLabel({}, AppTheme::body(AppTheme::muted, 12.5, 500))) {
     setAttribute(Qt::WA_Hover);
+    // A button's height is fixed by default; a wrapped reason needs it to follow the width.
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMinimumHeight(kMinHeight);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     FocusRing::setShape(this, kHighlightRadius);
