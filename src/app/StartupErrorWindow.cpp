@@ -28,17 +28,17 @@ StartupErrorWindow::StartupErrorWindow(const QString& cause, QWidget* parent)
     icon->setFixedSize(28, 28);
     top->addWidget(icon);
     top->addWidget(new PlainLabel(QStringLiteral("Quillora could not start"),
-                                  AppTheme::display(AppTheme::onPage(AppTheme::ink, this), 20), this),
+                                  AppTheme::display(AppTheme::ink, 20), this),
                    1);
     column->addLayout(top);
-    auto* text = new PlainLabel(cause, AppTheme::body(AppTheme::onPage(AppTheme::ink, this), 14, 500), this);
+    auto* text = new PlainLabel(cause, AppTheme::body(AppTheme::ink, 14, 500), this);
     text->setObjectName(QStringLiteral("startupErrorCause"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(text);
     auto* hint =
         new PlainLabel(QStringLiteral("Nothing was changed. Fix the cause above and open Quillora again."),
-                       AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 13, 500), this);
+                       AppTheme::body(AppTheme::muted, 13, 500), this);
     hint->setWordWrap(true);
     column->addWidget(hint);
     column->addSpacing(6);

@@ -46,6 +46,9 @@ ThemeData AppTheme::build(Brightness brightness) {
         t.onSurface = QColor::fromRgba(0xFF0B1B33);
         t.muted = QColor::fromRgba(0xFF50617D);
         t.line = QColor::fromRgba(0xFFDCE4EC);
+        t.hover = QColor::fromRgba(0xFFF3F6F9);
+        t.soft = QColor::fromRgba(0xFFEDF1F5);
+        t.tableHead = QColor::fromRgba(0xFFF6F8F8);
         t.textButton = QColor::fromRgba(0xFF007056);
         t.darkStatusBarIcons = true;
     } else {
@@ -54,6 +57,9 @@ ThemeData AppTheme::build(Brightness brightness) {
         t.onSurface = Qt::white;
         t.muted = QColor::fromRgba(0xFFB8C5D9);
         t.line = QColor::fromRgba(0xFF1E3B66);
+        t.hover = t.surface.lighter(125);
+        t.soft = t.surface.lighter(140);
+        t.tableHead = QColor::fromRgba(0xFF0A1B35);
         t.textButton = QColor::fromRgba(0xFF00B88D);
         t.darkStatusBarIcons = false;
     }
@@ -155,12 +161,58 @@ bool AppTheme::isDark(const QWidget* widget) {
     return p.color(QPalette::Window).lightness() < 128;
 }
 
-QColor AppTheme::onPage(const QColor& lightColour, const QWidget* widget) {
-    if (!isDark(widget))
+ThemeData AppTheme::current() {
+    return build(isDark(nullptr) ? Brightness::Dark : Brightness::Light);
+}
+
+QColor AppTheme::text(const QColor& lightColour) {
+    if (!isDark(nullptr))
         return lightColour;
-    if (lightColour == muted)
-        return onNavyMuted;
-    if (lightColour == ink)
+    const QRgb rgba = lightColour.rgba();
+    if (rgba == ink.rgba() || rgba == navy.rgba())
         return Qt::white;
+    if (rgba == muted.rgba())
+        return onNavyMuted;
+    if (rgba == brand.rgba())
+        return accent;
     return lightColour;
+}
+
+QColor AppTheme::fill(const QColor& lightColour) {
+    if (!isDark(nullptr))
+        return lightColour;
+    const ThemeData theme = build(Brightness::Dark);
+    const QRgb rgba = lightColour.rgba();
+    if (rgba == QColor(Qt::white).rgba())
+        return theme.surface;
+    if (rgba == line.rgba())
+        return theme.line;
+    if (rgba == background.rgba())
+        return theme.hover;
+    if (rgba == soft.rgba())
+        return theme.soft;
+    if (rgba == brandTint.rgba())
+        return QColor::fromRgba(0xFF0C3D4E);
+    return lightColour;
+}
+
+QColor AppTheme::selection() {
+    return isDark(nullptr) ? brand : navy;
+}
+
+QColor AppTheme::chartMark() {
+    return isDark(nullptr) ? accent : navy;
+}
+
+QColor AppTheme::mix(const QColor& from, const QColor& to, qreal t) {
+    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+                            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t),
+                            static_cast<float>(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+}
+
+QColor AppTheme::over(const QColor& top, const QColor& bottom) {
+    QColor opaque = top;
+    opaque.setAlphaF(1.0f);
+    return mix(bottom, opaque, top.alphaF());
 }

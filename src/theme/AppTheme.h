@@ -18,8 +18,10 @@ struct DisplayOptions {
 };
 
 // The look of the app: the brand palette, the light and dark themes made from it, and the display
-// text style for headings and figures. Colours the kit takes from the palette by name (AppTheme::ink
-// on white cards) are the same in both themes; only what the theme builder sets follows the brightness.
+// text style for headings and figures. Screens name the light theme's colours (AppTheme::ink text on
+// a white card); text() and fill() give what stands for them in the theme the app is drawn in, so the
+// cards, their texts and their lines follow the brightness. PlainLabel and CardSurface do this
+// themselves; code that paints calls text() and fill() as it paints.
 //
 // Start-up calls apply(AppTheme::light()) or apply(AppTheme::dark()), which registers the faces a first
 // screen draws with, and loadFonts() once that screen is drawn.
@@ -42,6 +44,8 @@ public:
     static inline const QColor dangerTint = QColor::fromRgba(0x1FE5484D);
     static inline const QColor warningTint = QColor::fromRgba(0x24EA8C1F);
     static inline const QColor successTint = QColor::fromRgba(0x1F12A47C);
+    // The pale green of avatars and icon tiles in the light theme.
+    static inline const QColor brandTint = QColor::fromRgba(0xFFDDF5EE);
 
     static inline const QString bodyFamily = QStringLiteral("Figtree");
     static inline const QString displayFamily = QStringLiteral("Hanken Grotesk");
@@ -70,7 +74,24 @@ public:
     [[nodiscard]] static Brightness brightnessFor(int themeMode, const SystemTheme& system);
     // Whether the widget is drawn in the dark theme (judged by its page background).
     [[nodiscard]] static bool isDark(const QWidget* widget);
-    // Text set straight on the page background: ink and muted would vanish on the dark page, so there
-    // they become white and onNavyMuted. Text on the kit's white cards keeps its palette colour.
-    [[nodiscard]] static QColor onPage(const QColor& lightColour, const QWidget* widget);
+    // The theme the application is drawn in now: the one apply() was last given, light before that.
+    [[nodiscard]] static ThemeData current();
+    // The colour of text, icons and marks given in the light theme's colour, in the current theme. In
+    // the dark theme ink (and navy, the colour of marks on light surfaces) becomes the text-on-surface
+    // white, muted onNavyMuted, and the brand green the accent (as text buttons do there, the brand
+    // green being too dark on the dark surfaces); every other colour is the same in both themes.
+    [[nodiscard]] static QColor text(const QColor& lightColour);
+    // The colour of a fill or border given in the light theme's colour, in the current theme: white
+    // (a card) becomes the surface, line the theme's line, background the hover fill, soft the soft
+    // fill, brandTint a dark green tint; every other colour is the same in both themes.
+    [[nodiscard]] static QColor fill(const QColor& lightColour);
+    // The fill of a chosen chip, pill or segment (with white text on it): navy in the light theme, the
+    // brand green in the dark one, where navy would not stand apart from the page.
+    [[nodiscard]] static QColor selection();
+    // The bars of a chart: navy in the light theme, the accent green in the dark one.
+    [[nodiscard]] static QColor chartMark();
+    // `from` moved towards `to` by `t` (0 gives `from`, 1 gives `to`), alpha too.
+    [[nodiscard]] static QColor mix(const QColor& from, const QColor& to, qreal t);
+    // A translucent colour laid over an opaque one: the opaque colour that shows.
+    [[nodiscard]] static QColor over(const QColor& top, const QColor& bottom);
 };

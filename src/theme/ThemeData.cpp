@@ -26,7 +26,7 @@ QPalette ThemeData::palette() const {
     p.setColor(QPalette::Window, pageBackground);
     p.setColor(QPalette::WindowText, onSurface);
     p.setColor(QPalette::Base, surface);
-    p.setColor(QPalette::AlternateBase, isDark() ? surface.lighter(115) : QColor::fromRgba(0xFFEDF1F5));
+    p.setColor(QPalette::AlternateBase, soft);
     p.setColor(QPalette::Text, onSurface);
     p.setColor(QPalette::Button, surface);
     p.setColor(QPalette::ButtonText, onSurface);
@@ -61,8 +61,8 @@ QString ThemeData::styleSheet() const {
     const QString danger = rgba(kDanger);
     const QString disabledFill = rgba(withAlpha(onSurface, 0.12));
     const QString disabledText = rgba(withAlpha(onSurface, 0.38));
-    const QString hoverFill = rgba(isDark() ? surface.lighter(125) : QColor::fromRgba(0xFFF3F6F9));
-    const QString pressFill = rgba(isDark() ? surface.lighter(140) : QColor::fromRgba(0xFFEDF1F5));
+    const QString hoverFill = rgba(hover);
+    const QString pressFill = rgba(soft);
     const QString textHover = rgba(withAlpha(textButton, 0.10));
     const QString handle = rgba(withAlpha(muted, 0.40));
     const QString field = QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, "

@@ -15,6 +15,9 @@ struct ThemeData {
     QColor onSurface;
     QColor muted;
     QColor line;
+    QColor hover;     // a surface under the mouse
+    QColor soft;      // soft fill of bars, the lines between table rows, a surface being pressed
+    QColor tableHead; // the heading row of a table
     QColor textButton;
     bool darkStatusBarIcons = true;
 

@@ -97,8 +97,7 @@ QWidget* galleryPage(bool desktop) {
     brandRow->setSpacing(10);
     brandRow->addWidget(new BrandMark(32));
     brandRow->addWidget(new BrandMark(40));
-    brandRow->addWidget(new PlainLabel(QStringLiteral("Quillora"),
-                                       AppTheme::display(AppTheme::onPage(AppTheme::ink, nullptr), 22)));
+    brandRow->addWidget(new PlainLabel(QStringLiteral("Quillora"), AppTheme::display(AppTheme::ink, 22)));
     brandRow->addSpacing(20);
     brandRow->addWidget(
         new InitialsAvatar(QStringLiteral("AM"), 44, AppTheme::brand, QColor::fromRgba(0xFFDDF5EE)));

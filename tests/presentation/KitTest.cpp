@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 TEST(KitTest, InitialsOfNames) {
@@ -266,6 +268,59 @@ TEST(KitTest, HeadingsTakeTheColourOfANewThemeWhileShown) {
         EXPECT_EQ(colourOf(QStringLiteral("Dashboard")), ink);
         EXPECT_EQ(colourOf(QStringLiteral("Needs attention")), ink);
         EXPECT_EQ(colourOf(QStringLiteral("Good morning")), muted);
+    }
+    AppTheme::apply(AppTheme::light());
+}
+
+namespace {
+
+// The contrast of two colours as WCAG measures it: 1 for the same colour, 21 for black on white.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](float v) {
+            return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// A card is drawn in the theme's surface colour, and the captions and text on it stay readable, in both
+// themes and across a change of theme while shown (the bill's cards once stayed white in the dark theme
+// under its pale captions).
+TEST(KitTest, ACardAndTheTextOnItFollowTheTheme) {
+    AppTheme::apply(AppTheme::light());
+    CardSurface card;
+    auto* column = new QVBoxLayout(&card);
+    column->setContentsMargins(16, 16, 16, 16);
+    auto* name = new LabeledField(QStringLiteral("Name"), {});
+    column->addWidget(name);
+    auto* total = new PlainLabel(QStringLiteral("Total"), AppTheme::body(AppTheme::ink, 14, 600));
+    column->addWidget(total);
+    card.resize(320, 160);
+    card.show();
+    QApplication::processEvents();
+    const QLabel* caption = nullptr;
+    for (const QLabel* label : name->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Name"))
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    for (const bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const ThemeData theme = dark ? AppTheme::dark() : AppTheme::light();
+        AppTheme::apply(theme);
+        QApplication::processEvents();
+        const QImage shot = card.grab().toImage();
+        const QColor fill = shot.pixelColor(card.width() / 2, 6);
+        EXPECT_EQ(fill.name(), theme.surface.name());
+        for (const QLabel* label : {caption, static_cast<const QLabel*>(total)}) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_GE(contrast(label->palette().color(QPalette::WindowText), fill), 4.5);
+        }
     }
     AppTheme::apply(AppTheme::light());
 }

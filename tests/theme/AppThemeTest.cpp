@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -124,11 +125,42 @@ TEST(AppThemeTest, ApplyingGivesWidgetsThePaletteAndTheClickCursor) {
     QPushButton button(QStringLiteral("Save"));
     button.show();
     EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(AppTheme::onPage(AppTheme::ink, &button), QColor(Qt::white));
-    EXPECT_EQ(AppTheme::onPage(AppTheme::muted, &button), AppTheme::onNavyMuted);
 
     AppTheme::apply(AppTheme::light());
     EXPECT_FALSE(AppTheme::isDark(nullptr));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), AppTheme::background);
-    EXPECT_EQ(AppTheme::onPage(AppTheme::ink, nullptr), AppTheme::ink);
+}
+
+// Screens name the light theme's colours; in the dark theme the cards, their texts and lines take the
+// dark theme's roles, and every other colour (status colours, the brand fill, white on navy) stays.
+TEST(AppThemeTest, TheLightThemesColoursStandForTheDarkThemesRoles) {
+    const ThemeData dark = AppTheme::dark();
+    struct Case {
+        const char* name;
+        QColor given;
+        QColor text;
+        QColor fill;
+    };
+    const Case cases[] = {
+        {"ink", AppTheme::ink, Qt::white, AppTheme::ink},
+        {"navy", AppTheme::navy, Qt::white, AppTheme::navy},
+        {"muted", AppTheme::muted, AppTheme::onNavyMuted, AppTheme::muted},
+        {"brand", AppTheme::brand, AppTheme::accent, AppTheme::brand},
+        {"white", Qt::white, Qt::white, dark.surface},
+        {"line", AppTheme::line, AppTheme::line, dark.line},
+        {"background", AppTheme::background, AppTheme::background, dark.hover},
+        {"soft", AppTheme::soft, AppTheme::soft, dark.soft},
+        {"danger", AppTheme::danger, AppTheme::danger, AppTheme::danger},
+        {"success tint", AppTheme::successTint, AppTheme::successTint, AppTheme::successTint},
+    };
+    for (const bool isDark : {false, true}) {
+        AppTheme::apply(isDark ? AppTheme::dark() : AppTheme::light());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (isDark ? " in dark" : " in light"));
+            EXPECT_EQ(AppTheme::text(c.given).rgba(), (isDark ? c.text : c.given).rgba());
+            EXPECT_EQ(AppTheme::fill(c.given).rgba(), (isDark ? c.fill : c.given).rgba());
+        }
+        EXPECT_EQ(AppTheme::selection(), isDark ? AppTheme::brand : AppTheme::navy);
+    }
+    AppTheme::apply(AppTheme::light());
 }

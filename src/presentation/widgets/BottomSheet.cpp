@@ -61,7 +61,7 @@ QCoro::Task<std::optional<int>> BottomSheet::pickChoice(QWidget* context, QStrin
         rowLayout->setContentsMargins(16, 6, 16, 6);
         rowLayout->setSpacing(14);
         auto* icon = new QLabel;
-        icon->setPixmap(AppIcons::pixmap(choice.icon, AppTheme::brand, 24, 2.0));
+        icon->setPixmap(AppIcons::pixmap(choice.icon, AppTheme::text(AppTheme::brand), 24, 2.0));
         rowLayout->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -99,7 +99,7 @@ QCoro::Task<std::optional<int>> BottomSheet::pickOne(QWidget* context, QString t
         rowLayout->addWidget(text, 1);
         if (i == current) {
             auto* check = new QLabel;
-            check->setPixmap(AppIcons::pixmap(Glyph::Check, AppTheme::brand, 22, 2.0));
+            check->setPixmap(AppIcons::pixmap(Glyph::Check, AppTheme::text(AppTheme::brand), 22, 2.0));
             rowLayout->addWidget(check);
         }
         auto* target = new TapTarget(

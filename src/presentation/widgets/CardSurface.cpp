@@ -65,11 +65,11 @@ void CardSurface::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(m_border, 1));
-    p.setBrush(m_fill);
+    p.setPen(QPen(AppTheme::fill(m_border), 1));
+    p.setBrush(AppTheme::fill(m_fill));
     p.drawRoundedRect(r, m_radius, m_radius);
     if (isTappable() && (underMouse() || isDown())) {
-        QColor overlay = AppTheme::ink;
+        QColor overlay = AppTheme::text(AppTheme::ink);
         overlay.setAlphaF(isDown() ? 0.07f : 0.035f);
         p.setPen(Qt::NoPen);
         p.setBrush(overlay);

@@ -5,7 +5,9 @@
 
 #include <functional>
 
-// The kit's card: a white rounded rectangle (radius 18) with a 1 px border. With an action it is a button:
+// The kit's card: a rounded rectangle (radius 18) with a 1 px border, white with an AppTheme::line border
+// in the light theme, the theme's surface and line in the dark one. Colours given to setColors are the
+// light theme's and follow the theme as AppTheme::fill() says. With an action it is a button:
 // hover and press feedback, the hand cursor, Enter/Space and a tap anywhere run the action. Without one
 // it is inert: a click on the card itself goes on to what lies under it, and the widgets inside the card
 // take the mouse as anywhere else.

@@ -66,8 +66,8 @@ DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWi
     for (QPushButton* b : {cancel, m_save}) {
         b->setCursor(Qt::PointingHandCursor);
         b->setFont(AppTheme::bodyFont(14, 700));
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }")
-                             .arg(AppTheme::brand.name()));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: palette(link); border: none; padding: 8px 14px; }"));
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);

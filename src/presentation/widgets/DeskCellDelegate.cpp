@@ -98,14 +98,15 @@ void DeskCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QFont& textFont = strong ? m_strongFont : m_plainFont;
     const QFontMetrics tm(textFont);
     painter->setFont(textFont);
-    painter->setPen(foreground.isValid() ? foreground : (strong ? AppTheme::ink : AppTheme::muted));
+    painter->setPen(
+        AppTheme::text(foreground.isValid() ? foreground : (strong ? AppTheme::ink : AppTheme::muted)));
     const QRect first(box.left(), box.top(), box.width(), tm.height());
     painter->drawText(first, flags, tm.elidedText(text, Qt::ElideRight, box.width()));
     const QString sub = index.data(DeskCell::SubTextRole).toString();
     if (!sub.isEmpty()) {
         const QFontMetrics sm(m_subFont);
         painter->setFont(m_subFont);
-        painter->setPen(AppTheme::muted);
+        painter->setPen(AppTheme::text(AppTheme::muted));
         painter->drawText(QRect(box.left(), first.bottom() + 1 + kLineGap, box.width(), sm.height()), flags,
                           sm.elidedText(sub, Qt::ElideRight, box.width()));
     }

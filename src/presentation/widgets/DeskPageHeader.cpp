@@ -38,8 +38,8 @@ void DeskPageHeader::changeEvent(QEvent* event) {
 }
 
 void DeskPageHeader::applyColours() {
-    TextStyle title = AppTheme::display(AppTheme::onPage(AppTheme::ink, this), 26);
+    TextStyle title = AppTheme::display(AppTheme::ink, 26);
     title.font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     m_title->setStyle(title);
-    m_subtitle->setStyle(AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 14, 600));
+    m_subtitle->setStyle(AppTheme::body(AppTheme::muted, 14, 600));
 }

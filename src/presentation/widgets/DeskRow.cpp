@@ -139,5 +139,5 @@ void DeskRow::mouseReleaseEvent(QMouseEvent* event) {
 
 void DeskRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(0xFFF6F8F8));
+    p.fillRect(rect(), AppTheme::current().tableHead);
 }

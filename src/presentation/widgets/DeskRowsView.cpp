@@ -453,10 +453,11 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
         if (r.top() > dirty.bottom())
             break;
         if (row == m_pressedRow && m_down)
-            p.fillRect(r, AppTheme::soft);
+            p.fillRect(r, AppTheme::fill(AppTheme::soft));
         else if (row == m_hoverRow || row == focusedRow)
-            p.fillRect(r, AppTheme::background);
-        p.fillRect(QRect(0, r.bottom() + 1 - kBottomLine, width, kBottomLine), AppTheme::soft);
+            p.fillRect(r, AppTheme::fill(AppTheme::background));
+        p.fillRect(QRect(0, r.bottom() + 1 - kBottomLine, width, kBottomLine),
+                   AppTheme::fill(AppTheme::soft));
         if (row == focusedRow)
             p.fillRect(QRect(0, r.top(), kFocusBar, r.height() - kBottomLine), AppTheme::brand);
         for (int column = 0; column < m_columns.size(); ++column) {

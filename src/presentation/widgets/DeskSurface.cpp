@@ -33,7 +33,7 @@ protected:
         QPainterPath inner;
         inner.addRoundedRect(r, DeskSurface::kRadius, DeskSurface::kRadius);
         p.fillPath(outer.subtracted(inner), outside);
-        p.setPen(QPen(AppTheme::line, 1));
+        p.setPen(QPen(AppTheme::fill(AppTheme::line), 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(inner);
     }
@@ -50,7 +50,7 @@ void DeskSurface::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
+    p.setBrush(AppTheme::fill(Qt::white));
     p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
 }
 

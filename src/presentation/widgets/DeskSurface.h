@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
-// The desktop kit's surface: white, corner radius 18, a 1 px AppTheme::line border, its content clipped
-// to the rounded shape. DeskTable and DeskPanel sit on it; deskSurface(child) puts any control on one.
+// The desktop kit's surface: the theme's surface (white in the light theme), corner radius 18, a 1 px
+// border in the theme's line colour, its content clipped to the rounded shape. DeskTable and DeskPanel
+// sit on it; deskSurface(child) puts any control on one.
 class DeskSurface : public QWidget {
     Q_OBJECT
 public:

@@ -49,9 +49,7 @@ DeskTable::DeskTable(QList<DeskColumn> columns, QAbstractItemModel* model, Form 
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
-    QPalette p = divider->palette();
-    p.setColor(QPalette::Window, AppTheme::line);
-    divider->setPalette(p);
+    divider->setBackgroundRole(QPalette::Mid); // the theme's line colour
     layout->addWidget(divider);
 
     const bool shrinkWrap = form == Form::ShrinkWrapped;

@@ -17,5 +17,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void followLength();
     bool m_scrolledList = false;
 };

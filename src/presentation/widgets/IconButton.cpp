@@ -2,6 +2,7 @@
 
 #include "presentation/widgets/PlainTip.h"
 #include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 
 #include <QEvent>
 
@@ -25,12 +26,11 @@ IconButton::IconButton(Glyph glyph, const QString& tooltip, std::function<void()
 
 void IconButton::changeEvent(QEvent* event) {
     QToolButton::changeEvent(event);
-    // A glyph of its own colour does not follow the palette.
-    if (event->type() == QEvent::PaletteChange && !m_color.isValid())
+    if (event->type() == QEvent::PaletteChange)
         updateIcon();
 }
 
 void IconButton::updateIcon() {
-    const QColor c = m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
+    const QColor c = m_color.isValid() ? AppTheme::text(m_color) : palette().color(QPalette::WindowText);
     setIcon(AppIcons::icon(m_glyph, c, 24));
 }

@@ -4,7 +4,6 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppTheme.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -53,7 +52,6 @@ LabeledField::LabeledField(const QString& label, const QString& hint, Qt::InputM
     layout->addWidget(m_error);
     layout->addStretch(1); // keep label and field at the top when a grid row is taller
     setFocusProxy(field);
-    updateLabelColour();
     connect(this, &LabeledField::textChanged, this, [this] {
         if (!m_error->text().isEmpty())
             validate();
@@ -135,12 +133,6 @@ QWidget* LabeledField::editor() const {
     return m_line ? static_cast<QWidget*>(m_line) : static_cast<QWidget*>(m_box);
 }
 
-void LabeledField::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        updateLabelColour();
-}
-
 void LabeledField::showError(const QString& error) {
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
@@ -148,10 +140,4 @@ void LabeledField::showError(const QString& error) {
     field->setProperty("error", error.isEmpty() ? QStringLiteral("false") : QStringLiteral("true"));
     field->style()->unpolish(field);
     field->style()->polish(field);
-}
-
-void LabeledField::updateLabelColour() {
-    const QColor c = AppTheme::isDark(this) ? AppTheme::onNavyMuted : AppTheme::muted;
-    if (m_label->palette().color(QPalette::WindowText) != c)
-        m_label->setStyle(AppTheme::body(c, 12, 700));
 }

@@ -9,9 +9,9 @@ class PlainLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-// A caption (12 px, bold, muted) above a text field, and an error line under it after validate(). An
-// error once shown follows the text as it is edited, so it never stays under a value that is now right.
-// One line edits through lineEdit(); maxLines above 1 gives a notes box (textEdit()).
+// A caption (12 px, bold, muted: onNavyMuted in the dark theme) above a text field, and an error line under
+// it after validate(). An error once shown follows the text as it is edited, so it never stays under a value
+// that is now right. One line edits through lineEdit(); maxLines above 1 gives a notes box (textEdit()).
 //     auto* name = new LabeledField(tr("Medicine name"), tr("e.g. Dolo 650"));
 //     name->setValidator([](const QString& t) -> std::optional<QString> {
 //         if (t.trimmed().isEmpty()) return QObject::tr("Enter the name");
@@ -49,12 +49,8 @@ public:
 Q_SIGNALS:
     void textChanged(const QString& text);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void showError(const QString& error);
-    void updateLabelColour();
     // Cuts a notes box to its greatest length; true when it cut.
     bool capBoxText();
 

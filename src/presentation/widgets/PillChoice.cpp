@@ -15,12 +15,6 @@ constexpr int kPadY = 9;
 constexpr int kIcon = 16;
 constexpr int kIconGap = 6;
 
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
-
 QFont labelFont() {
     return AppTheme::bodyFont(13, 700);
 }
@@ -64,15 +58,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        // Navy stands out on the light page; on the dark (navy) page the selected pill is green.
-        const QColor selected = AppTheme::isDark(this) ? AppTheme::brand : AppTheme::navy;
-        p.setPen(QPen(mix(AppTheme::line, selected, t), 1));
-        p.setBrush(mix(Qt::white, selected, t));
+        const QColor selected = AppTheme::selection();
+        p.setPen(QPen(AppTheme::mix(AppTheme::fill(AppTheme::line), selected, t), 1));
+        p.setBrush(AppTheme::mix(AppTheme::fill(Qt::white), selected, t));
         const int radius = m_owner->m_metrics.radius;
         p.drawRoundedRect(r, radius, radius);
-        const QColor text = mix(AppTheme::ink, Qt::white, t);
+        const QColor text = AppTheme::mix(AppTheme::text(AppTheme::ink), Qt::white, t);
         if (m_owner->m_icon) {
-            const QColor iconColor = mix(AppTheme::muted, Qt::white, t);
+            const QColor iconColor = AppTheme::mix(AppTheme::text(AppTheme::muted), Qt::white, t);
             p.drawPixmap(kPadX, (height() - kIcon) / 2,
                          AppIcons::pixmap(*m_owner->m_icon, iconColor, kIcon, devicePixelRatioF()));
         }

@@ -1,7 +1,9 @@
 #include "presentation/widgets/PlainLabel.h"
 
 #include "presentation/widgets/PlainTip.h"
+#include "theme/AppTheme.h"
 
+#include <QEvent>
 #include <QPainter>
 
 PlainLabel::PlainLabel(const QString& text, const TextStyle& style, QWidget* parent)
@@ -9,12 +11,31 @@ PlainLabel::PlainLabel(const QString& text, const TextStyle& style, QWidget* par
     setTextFormat(Qt::PlainText);
     setText(text);
     if (style.color.isValid())
-        style.applyTo(this);
+        setStyle(style);
 }
 
 void PlainLabel::setStyle(const TextStyle& style) {
-    style.applyTo(this);
+    m_colour = style.color;
+    style.withColor(AppTheme::text(m_colour)).applyTo(this);
     updateGeometry();
+}
+
+void PlainLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showColour();
+}
+
+void PlainLabel::showColour() {
+    if (!m_colour.isValid())
+        return;
+    const QColor shown = AppTheme::text(m_colour);
+    if (palette().color(QPalette::WindowText) == shown)
+        return;
+    QPalette p = palette();
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, shown);
+    setPalette(p);
 }
 
 void PlainLabel::setElided(bool elided) {

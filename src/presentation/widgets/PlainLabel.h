@@ -6,7 +6,8 @@
 
 // A label for user and server text: always plain text (never rich text), styled by a TextStyle, and
 // optionally kept to one line cut with an ellipsis. The full text stays the accessible name and, when
-// cut, the tooltip.
+// cut, the tooltip. The style's colour is one of the light theme (AppTheme::ink, muted, brand): the
+// label shows what stands for it in the current theme (AppTheme::text), and follows a change of theme.
 class PlainLabel : public QLabel {
     Q_OBJECT
 public:
@@ -23,8 +24,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void updateTooltip();
+    void showColour();
+    QColor m_colour; // as the style gave it; none keeps the colour the label inherits
     bool m_elided = false;
 };

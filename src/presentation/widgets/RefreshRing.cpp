@@ -45,11 +45,11 @@ void RefreshRing::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // The outline keeps the ring seen over a white list.
-    p.setPen(QPen(AppTheme::line, 1));
-    p.setBrush(Qt::white);
+    p.setPen(QPen(AppTheme::fill(AppTheme::line), 1));
+    p.setBrush(AppTheme::fill(Qt::white));
     p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
     // Short of the distance that reloads, the arc is paler: letting go there does nothing.
-    QPen pen(m_progress < 1.0 ? AppTheme::muted : AppTheme::brand, 2.5);
+    QPen pen(AppTheme::text(m_progress < 1.0 ? AppTheme::muted : AppTheme::brand), 2.5);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.drawArc(QRectF(rect()).adjusted(9, 9, -9, -9), (90 - m_angle) * 16, -int(270 * 16 * m_progress));

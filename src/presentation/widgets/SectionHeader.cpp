@@ -10,7 +10,7 @@
 SectionHeader::SectionHeader(const QString& title, const QString& action, std::function<void()> onAction,
                              QWidget* parent)
     : QWidget(parent)
-    , m_title(new PlainLabel(title, AppTheme::display(AppTheme::onPage(AppTheme::ink, parent), 17), this)) {
+    , m_title(new PlainLabel(title, AppTheme::display(AppTheme::ink, 17), this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title, 1, Qt::AlignVCenter);
@@ -25,5 +25,5 @@ SectionHeader::SectionHeader(const QString& title, const QString& action, std::f
 void SectionHeader::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
-        m_title->setStyle(AppTheme::display(AppTheme::onPage(AppTheme::ink, this), 17));
+        m_title->setStyle(AppTheme::display(AppTheme::ink, 17));
 }

@@ -86,7 +86,7 @@ void SyncBadge::refresh() {
     }
     m_colour = colour;
     static_cast<BadgePill*>(m_pill)->fill = fill;
-    m_icon->setPixmap(AppIcons::pixmap(look.icon, colour, 15, devicePixelRatioF()));
+    m_icon->setPixmap(AppIcons::pixmap(look.icon, AppTheme::text(colour), 15, devicePixelRatioF()));
     m_text->setStyle(AppTheme::body(colour, 12, 700));
     m_text->setText(look.text);
     m_target->setAccessibleName(QStringLiteral("Sync: ") + look.text);

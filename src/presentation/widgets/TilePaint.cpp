@@ -26,7 +26,7 @@ void line(QPainter& p, const QFont& font, const QColor& color, const QRect& r, c
           Qt::Alignment align = Qt::AlignLeft) {
     const QFontMetrics fm(font);
     p.setFont(font);
-    p.setPen(color);
+    p.setPen(AppTheme::text(color));
     p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine),
                fm.elidedText(text, Qt::ElideRight, r.width()));
 }
@@ -58,9 +58,9 @@ void avatar(QPainter& p, const QRectF& r, const QString& text, const QColor& col
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(background);
+    p.setBrush(AppTheme::fill(background));
     p.drawRoundedRect(r, r.width() * 0.28, r.width() * 0.28);
-    p.setPen(color);
+    p.setPen(AppTheme::text(color));
     p.setFont(AppTheme::display(color, r.width() * 0.34).font);
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
     p.restore();
@@ -136,11 +136,11 @@ void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF edge = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(look.borderColor, 1));
-    p.setBrush(Qt::white);
+    p.setPen(QPen(AppTheme::fill(look.borderColor), 1));
+    p.setBrush(AppTheme::fill(Qt::white));
     p.drawRoundedRect(edge, 18, 18);
     if (hovered) {
-        QColor overlay = AppTheme::ink;
+        QColor overlay = AppTheme::text(AppTheme::ink);
         overlay.setAlphaF(0.035f);
         p.setPen(Qt::NoPen);
         p.setBrush(overlay);

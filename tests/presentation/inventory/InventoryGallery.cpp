@@ -15,6 +15,7 @@
 #include "presentation/screens/medicine/NameSuggestField.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/LabeledField.h"
+#include "support/ShotTheme.h"
 #include "theme/AppTheme.h"
 
 #include <QCoro/QCoroTask>
@@ -86,6 +87,7 @@ protected:
 };
 
 TEST_F(InventoryGallery, Pictures) {
+    testsupport::applyShotTheme();
     seedDozen();
     for (const auto& [width, tag] : {std::pair{1280, "desk"}, std::pair{420, "phone"}}) {
         showWindow(width, 860);
@@ -185,6 +187,7 @@ TEST_F(InventoryGallery, DeskTable) {
 }
 
 TEST_F(InventoryGallery, AllGoodAndEmpty) {
+    testsupport::applyShotTheme();
     showWindow(1280, 860);
     setRoot(new AlertsScreen(*m_stock, *m_screens));
     shot(QStringLiteral("alerts-allgood-desk"));

@@ -15,6 +15,7 @@
 #include "services/MedicineCatalog.h"
 #include "state/MedicineProvider.h"
 #include "support/AwaitTask.h"
+#include "support/ShotTheme.h"
 #include "support/TempDatabase.h"
 #include "theme/AppTheme.h"
 
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     }
     QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("."));
-    AppTheme::apply(AppTheme::light());
+    testsupport::applyShotTheme();
 
     testsupport::TempDatabase db;
     FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));

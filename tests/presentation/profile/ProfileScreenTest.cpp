@@ -221,6 +221,19 @@ TEST_F(ProfileScreenTest, NotificationSwitchesShowOffWithTheReasonWhileNotificat
     EXPECT_TRUE(m_settings->notifExpiry());
     EXPECT_TRUE(m_settings->notifLowStock());
     EXPECT_FALSE(screen->row("notifLowStock")->toggle()->isChecked());
+
+    // On a phone's width the reason wraps, and its line grows to show it whole.
+    resize(420);
+    for (const char* id : {"notifExpiry", "notifLowStock"}) {
+        SCOPED_TRACE(id);
+        SettingsRow* row = screen->row(id);
+        auto* note = row->findChild<QLabel*>(QStringLiteral("rowNote"));
+        ASSERT_NE(note, nullptr);
+        const int wrapped = note->heightForWidth(note->width());
+        EXPECT_GT(wrapped, note->fontMetrics().lineSpacing() * 3 / 2) << "the reason fits one line";
+        EXPECT_GE(note->height(), wrapped);
+        EXPECT_TRUE(row->rect().contains(note->geometry()));
+    }
 }
 
 TEST_F(ProfileScreenTest, RowsOpenTheirScreensThroughTheRegistry) {

@@ -32,7 +32,7 @@ AmountsCard::AmountsCard(const QList<std::pair<QString, QString>>& rows, const Q
     m_column->addSpacing(6);
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::line.name()));
+    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
     m_column->addWidget(line);
     m_column->addSpacing(6);
     add(totalLabel, total, true);

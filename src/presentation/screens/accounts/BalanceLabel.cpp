@@ -20,6 +20,9 @@ QString balanceSide(qint64 paise) {
 QColor BalanceLabel::colorOf(qint64 paise) {
     if (paise == 0)
         return AppTheme::muted;
+    // The deep orange and red of the light theme are too dark on the dark one's surfaces.
+    if (AppTheme::isDark(nullptr))
+        return paise > 0 ? AppTheme::warning : AppTheme::danger;
     return paise > 0 ? QColor(0x9A, 0x5A, 0x0B) : QColor(0xB4, 0x26, 0x2B);
 }
 

@@ -45,7 +45,7 @@ void boldLine(QVBoxLayout* rows, const QString& text) {
 void divider(QVBoxLayout* rows) {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::line.name()));
+    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
     rows->addWidget(line);
 }
 

@@ -40,7 +40,7 @@ QWidget* gstInfoBox() {
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(10);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(Glyph::Info, AppTheme::brand, 20, 2.0));
+    icon->setPixmap(AppIcons::pixmap(Glyph::Info, AppTheme::text(AppTheme::brand), 20, 2.0));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* text = new PlainLabel(
         QStringLiteral("For review by your CA. These summaries are worked out from your bills and "

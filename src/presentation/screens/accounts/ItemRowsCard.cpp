@@ -26,8 +26,7 @@ QWidget* itemRows(const QList<ItemRowsCard::Row>& rows) {
         if (i > 0) {
             auto* divider = new QFrame;
             divider->setFixedHeight(1);
-            divider->setStyleSheet(
-                QStringLiteral("background: %1; border: none;").arg(AppTheme::line.name()));
+            divider->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
             column->addWidget(divider);
         }
         auto* row = new QWidget;

@@ -129,7 +129,7 @@ void LedgerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setRenderHint(QPainter::TextAntialiasing);
     const bool entry = index.data(LedgerModel::EntryRole).toInt() >= 0;
     if (entry && (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)))
-        p->fillRect(option.rect, AppTheme::soft);
+        p->fillRect(option.rect, AppTheme::fill(AppTheme::soft));
     const QRectF r = QRectF(option.rect).adjusted(14, 0, -14, 0);
     const QString amount = index.data(LedgerModel::AmountRole).toString();
     const QString balance = index.data(LedgerModel::BalanceTextRole).toString();
@@ -150,7 +150,7 @@ void LedgerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         if (!second)
             return;
         p->setFont(m_sub);
-        p->setPen(AppTheme::muted);
+        p->setPen(AppTheme::text(AppTheme::muted));
         p->drawText(QRectF(area.left(), y + topMetrics.height() + 3, area.width(), subMetrics.height()),
                     align | Qt::AlignVCenter, subMetrics.elidedText(bottom, Qt::ElideRight, area.width()));
     };
@@ -164,7 +164,7 @@ void LedgerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const bool strong = index.data(LedgerModel::StrongRowRole).toBool();
     twoLines(left, strong ? m_strong : m_title, index.data(Qt::DisplayRole).toString(),
              index.data(LedgerModel::SubLineRole).toString(), Qt::AlignLeft, AppTheme::ink);
-    p->setPen(AppTheme::line);
+    p->setPen(AppTheme::fill(AppTheme::line));
     p->drawLine(QPointF(option.rect.left(), option.rect.bottom() + 0.5),
                 QPointF(option.rect.right(), option.rect.bottom() + 0.5));
     p->restore();

@@ -64,7 +64,7 @@ QWidget* partiesEmptyState() {
     column->setContentsMargins(24, 40, 24, 40);
     column->setSpacing(8);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(Glyph::PeopleOutline, AppTheme::muted, 48, 2.0));
+    icon->setPixmap(AppIcons::pixmap(Glyph::PeopleOutline, AppTheme::text(AppTheme::muted), 48, 2.0));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* title = new PlainLabel(QStringLiteral("No parties yet"), AppTheme::display(AppTheme::ink, 18));
@@ -106,9 +106,10 @@ PartiesScreen::PartiesScreen(AppServices& services, TimerFactory makeTimer, QWid
     m_search->setPlaceholderText(QStringLiteral("Search name, phone or GSTIN"));
     m_search->setAccessibleName(QStringLiteral("Search name, phone or GSTIN"));
     m_search->setMinimumHeight(44);
-    m_search->addAction(AppIcons::icon(Glyph::Search, AppTheme::muted, 20), QLineEdit::LeadingPosition);
-    m_clearAction =
-        m_search->addAction(AppIcons::icon(Glyph::Close, AppTheme::muted, 20), QLineEdit::TrailingPosition);
+    m_search->addAction(AppIcons::icon(Glyph::Search, AppTheme::text(AppTheme::muted), 20),
+                        QLineEdit::LeadingPosition);
+    m_clearAction = m_search->addAction(AppIcons::icon(Glyph::Close, AppTheme::text(AppTheme::muted), 20),
+                                        QLineEdit::TrailingPosition);
     m_clearAction->setObjectName(QStringLiteral("clearSearch"));
     m_clearAction->setToolTip(QStringLiteral("Clear search"));
     m_clearAction->setVisible(false);

@@ -265,7 +265,7 @@ void PartyDetailScreen::buildContent() {
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: white; border: none; }"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: palette(base); border: none; }"));
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         const int entry = m_model->entryIndexOf(index.row());

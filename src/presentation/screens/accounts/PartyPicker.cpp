@@ -43,7 +43,7 @@ QWidget* addNewRow(const QString& noun, std::function<void()> onTap) {
     line->setContentsMargins(16, 0, 16, 0);
     line->setSpacing(14);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(Glyph::PersonAdd, AppTheme::brand, 24, 2.0));
+    icon->setPixmap(AppIcons::pixmap(Glyph::PersonAdd, AppTheme::text(AppTheme::brand), 24, 2.0));
     line->addWidget(icon);
     auto* text = new PlainLabel(QStringLiteral("Add new ") + noun, {});
     text->setFont(AppTheme::bodyFont(15, 700));
@@ -85,7 +85,8 @@ PartyPicker::PartyPicker(AccountingApi& api, AuthService& auth, PartyPickRequest
     m_search->setPlaceholderText(QStringLiteral("Search name, phone or GSTIN"));
     m_search->setAccessibleName(QStringLiteral("Search name, phone or GSTIN"));
     m_search->setMinimumHeight(44);
-    m_search->addAction(AppIcons::icon(Glyph::Search, AppTheme::muted, 20), QLineEdit::LeadingPosition);
+    m_search->addAction(AppIcons::icon(Glyph::Search, AppTheme::text(AppTheme::muted), 20),
+                        QLineEdit::LeadingPosition);
     auto* searchBox = new QWidget;
     auto* searchRow = new QVBoxLayout(searchBox);
     searchRow->setContentsMargins(16, 0, 16, 8);
@@ -95,7 +96,7 @@ PartyPicker::PartyPicker(AccountingApi& api, AuthService& auth, PartyPickRequest
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::line.name()));
+    divider->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
     divider->setObjectName(QStringLiteral("pickerDivider"));
     layout->addWidget(divider);
 

@@ -74,18 +74,15 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const bool tile = m_look == Look::tile;
     const bool hovered = option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
     QRectF area = QRectF(option.rect);
-    QColor ink = option.palette.color(QPalette::Text);
-    QColor muted = AppTheme::onPage(AppTheme::muted, option.widget);
+    const QColor ink = AppTheme::text(AppTheme::ink);
+    const QColor muted = AppTheme::text(AppTheme::muted);
     if (tile) {
-        // The card is white in either theme, so its texts keep the light theme's colours.
         area = area.adjusted(0.5, 0.5, -0.5, -(kGap + 0.5));
         QPainterPath shape;
         shape.addRoundedRect(area, 14, 14);
-        p->fillPath(shape, hovered ? AppTheme::soft : QColor(Qt::white));
-        p->setPen(QPen(AppTheme::line, 1));
+        p->fillPath(shape, AppTheme::fill(hovered ? AppTheme::soft : QColor(Qt::white)));
+        p->setPen(QPen(AppTheme::fill(AppTheme::line), 1));
         p->drawPath(shape);
-        ink = AppTheme::ink;
-        muted = AppTheme::muted;
     } else if (hovered) {
         p->fillRect(option.rect, option.palette.color(QPalette::AlternateBase));
     }

@@ -149,7 +149,7 @@ PaymentScreen::PaymentScreen(Party party, bool incoming, QList<OpenDocument> ope
     dateLine->setContentsMargins(16, 10, 16, 10);
     dateLine->setSpacing(14);
     auto* calendar = new QLabel;
-    calendar->setPixmap(AppIcons::pixmap(Glyph::CalendarToday, AppTheme::muted, 22, 2.0));
+    calendar->setPixmap(AppIcons::pixmap(Glyph::CalendarToday, AppTheme::text(AppTheme::muted), 22, 2.0));
     calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
     dateLine->addWidget(calendar);
     auto* dateTexts = new QVBoxLayout;

@@ -27,8 +27,9 @@ void PurchaseRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -kGap - 0.5);
-    p->setPen(QPen(AppTheme::line, 1));
-    p->setBrush(option.state & QStyle::State_MouseOver ? AppTheme::background : QColor(Qt::white));
+    p->setPen(QPen(AppTheme::fill(AppTheme::line), 1));
+    p->setBrush(
+        AppTheme::fill(option.state & QStyle::State_MouseOver ? AppTheme::background : QColor(Qt::white)));
     p->drawRoundedRect(card, 16, 16);
 
     const QRectF inner = card.adjusted(16, 12, -16, -12);
@@ -46,18 +47,18 @@ void PurchaseRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QFontMetricsF text(m_text);
 
     p->setFont(m_strong);
-    p->setPen(AppTheme::ink);
+    p->setPen(AppTheme::text(AppTheme::ink));
     p->drawText(QRectF(inner.left(), inner.top(), leftWidth, half), Qt::AlignLeft | Qt::AlignVCenter,
                 strong.elidedText(purchase.supplierName, Qt::ElideRight, leftWidth));
     p->setFont(m_text);
-    p->setPen(AppTheme::muted);
+    p->setPen(AppTheme::text(AppTheme::muted));
     p->drawText(QRectF(inner.left(), inner.top() + half, leftWidth, half), Qt::AlignLeft | Qt::AlignVCenter,
                 text.elidedText(PurchasesListModel::detailLine(purchase), Qt::ElideRight, leftWidth));
 
     QFont amount = m_strong;
     amount.setStrikeOut(purchase.cancelled);
     p->setFont(amount);
-    p->setPen(purchase.cancelled ? AppTheme::muted : AppTheme::ink);
+    p->setPen(AppTheme::text(purchase.cancelled ? AppTheme::muted : AppTheme::ink));
     const QRectF top(right.left(), right.top(), right.width(), purchase.cancelled ? half : inner.height());
     p->drawText(top, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, total);
     if (purchase.cancelled) {

@@ -88,7 +88,7 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     m_search->setObjectName(QStringLiteral("purchasesSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search supplier or invoice no."));
     m_search->setMinimumHeight(44);
-    m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Search, AppTheme::muted, 20, 2.0)),
+    m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Search, AppTheme::text(AppTheme::muted), 20, 2.0)),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this] { m_debounce->start(); });
 

@@ -20,11 +20,12 @@ QRect cardOf(const QRect& rowRect) {
 }
 
 void paintStepButton(QPainter* p, const QRect& box, Glyph glyph, bool enabled) {
-    p->setPen(QPen(enabled ? AppTheme::line : AppTheme::line.lighter(110), 1));
-    p->setBrush(enabled ? QColor(Qt::white) : AppTheme::background);
+    p->setPen(
+        QPen(enabled ? AppTheme::fill(AppTheme::line) : AppTheme::fill(AppTheme::line).lighter(110), 1));
+    p->setBrush(AppTheme::fill(enabled ? QColor(Qt::white) : AppTheme::background));
     p->drawEllipse(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
-    const QPixmap icon = AppIcons::pixmap(glyph, enabled ? AppTheme::ink : AppTheme::muted, 20,
-                                          p->device()->devicePixelRatioF());
+    const QPixmap icon = AppIcons::pixmap(glyph, AppTheme::text(enabled ? AppTheme::ink : AppTheme::muted),
+                                          20, p->device()->devicePixelRatioF());
     const QSize size = icon.deviceIndependentSize().toSize();
     p->drawPixmap(box.center().x() - size.width() / 2 + 1, box.center().y() - size.height() / 2 + 1, icon);
 }
@@ -70,8 +71,8 @@ void ReturnLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect card = cardOf(option.rect);
-    p->setPen(QPen(AppTheme::line, 1));
-    p->setBrush(Qt::white);
+    p->setPen(QPen(AppTheme::fill(AppTheme::line), 1));
+    p->setBrush(AppTheme::fill(Qt::white));
     p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 
     const QRect minus = minusRect(option.rect);
@@ -80,18 +81,18 @@ void ReturnLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const qreal half = (card.height() - 20) / 2.0;
     const QRectF name(card.left() + 16, card.top() + 10, textWidth, half);
     p->setFont(m_strong);
-    p->setPen(AppTheme::ink);
+    p->setPen(AppTheme::text(AppTheme::ink));
     p->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetricsF(m_strong).elidedText(line.name, Qt::ElideRight, textWidth));
     p->setFont(m_text);
-    p->setPen(AppTheme::muted);
+    p->setPen(AppTheme::text(AppTheme::muted));
     p->drawText(name.translated(0, half), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetricsF(m_text).elidedText(detailLine(index.row()), Qt::ElideRight, textWidth));
 
     paintStepButton(p, minus, Glyph::Remove, line.qty >= 1);
     paintStepButton(p, plus, Glyph::Add, line.qty < line.maxQty);
     p->setFont(m_qty);
-    p->setPen(AppTheme::ink);
+    p->setPen(AppTheme::text(AppTheme::ink));
     p->drawText(QRect(minus.right() + 1, minus.top(), kQtyWidth, kButton), Qt::AlignCenter,
                 QString::number(line.qty));
     p->restore();

@@ -120,9 +120,8 @@ ReturnScreen::ReturnScreen(std::optional<Purchase> purchase, std::optional<Bill>
     all->setObjectName(QStringLiteral("returnAll"));
     all->setFlat(true);
     all->setCursor(Qt::PointingHandCursor);
-    all->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; font-weight: 700; border: none; padding: 6px 8px; }")
-            .arg(AppTheme::brand.name()));
+    all->setStyleSheet(QStringLiteral(
+        "QPushButton { color: palette(link); font-weight: 700; border: none; padding: 6px 8px; }"));
     connect(all, &QPushButton::clicked, this, &ReturnScreen::returnAll);
     heading->addWidget(all, 0, Qt::AlignBottom);
     column->addLayout(heading);

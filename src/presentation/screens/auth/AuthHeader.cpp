@@ -4,16 +4,15 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppTheme.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 AuthHeader::AuthHeader(const QString& title, const QString& subtitle, QWidget* parent)
     : QWidget(parent)
     , m_brand(new QWidget(this))
-    , m_wordmark(new PlainLabel(QStringLiteral("Quillora"), {}, m_brand))
-    , m_title(new PlainLabel(title, {}, this))
-    , m_subtitle(new PlainLabel(subtitle, {}, this)) {
+    , m_wordmark(new PlainLabel(QStringLiteral("Quillora"), AppTheme::display(AppTheme::ink, 24), m_brand))
+    , m_title(new PlainLabel(title, AppTheme::display(AppTheme::ink, 30, {.height = 1.15}), this))
+    , m_subtitle(new PlainLabel(subtitle, AppTheme::body(AppTheme::muted, 15, 500), this)) {
     auto* brandRow = new QHBoxLayout(m_brand);
     brandRow->setContentsMargins(0, 0, 0, 12);
     brandRow->setSpacing(10);
@@ -36,7 +35,6 @@ AuthHeader::AuthHeader(const QString& title, const QString& subtitle, QWidget* p
     column->addWidget(m_brand);
     column->addWidget(m_title);
     column->addWidget(m_subtitle);
-    restyle();
 }
 
 void AuthHeader::setSubtitle(const QString& subtitle) {
@@ -53,22 +51,4 @@ void AuthHeader::setBrandShown(bool shown) {
 
 bool AuthHeader::isBrandShown() const {
     return !m_brand->isHidden();
-}
-
-void AuthHeader::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-}
-
-void AuthHeader::restyle() {
-    // The header stands on the page background, which is dark in the dark theme.
-    const QColor ink = AppTheme::onPage(AppTheme::ink, this);
-    const QColor muted = AppTheme::onPage(AppTheme::muted, this);
-    if (m_title->palette().color(QPalette::WindowText) == ink &&
-        m_subtitle->palette().color(QPalette::WindowText) == muted)
-        return;
-    m_wordmark->setStyle(AppTheme::display(ink, 24));
-    m_title->setStyle(AppTheme::display(ink, 30, {.height = 1.15}));
-    m_subtitle->setStyle(AppTheme::body(muted, 15, 500).withColor(muted));
 }

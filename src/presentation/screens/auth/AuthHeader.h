@@ -16,12 +16,7 @@ public:
     void setBrandShown(bool shown);
     [[nodiscard]] bool isBrandShown() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void restyle();
-
     QWidget* m_brand;
     PlainLabel* m_wordmark;
     PlainLabel* m_title;

@@ -40,5 +40,5 @@ void AuthLinkRow::changeEvent(QEvent* event) {
 void AuthLinkRow::restyle() {
     // The line stands on the page background, which is dark in the dark theme.
     if (m_lead)
-        m_lead->setStyle(AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 14, 500));
+        m_lead->setStyle(AppTheme::body(AppTheme::muted, 14, 500));
 }

@@ -56,13 +56,15 @@ void ActionTile::paintEvent(QPaintEvent*) {
         fill = AppTheme::soft;
     else if (underMouse() && isEnabled())
         fill = AppTheme::background;
-    p.setPen(QPen(AppTheme::line, 1));
+    fill = AppTheme::fill(fill);
+    p.setPen(QPen(AppTheme::fill(AppTheme::line), 1));
     p.setBrush(fill);
     p.drawRoundedRect(square, 16, 16);
-    const QColor iconColour = isEnabled() ? AppTheme::brand : AppTheme::muted.lighter(150);
+    const QColor iconColour = isEnabled() ? AppTheme::text(AppTheme::brand)
+                                          : AppTheme::mix(AppTheme::text(AppTheme::muted), fill, 0.35);
     const QPixmap icon = AppIcons::pixmap(m_icon, iconColour, 24, devicePixelRatioF());
     p.drawPixmap(QPointF(square.center().x() - 12, square.center().y() - 12), icon);
-    p.setPen(AppTheme::onPage(isEnabled() ? AppTheme::ink : AppTheme::muted, this));
+    p.setPen(AppTheme::text(isEnabled() ? AppTheme::ink : AppTheme::muted));
     p.setFont(font());
     const QRect labelRect(0, kSquare + kLabelGap, width(), kLabelHeight);
     p.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop,

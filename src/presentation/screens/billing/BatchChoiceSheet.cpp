@@ -26,7 +26,7 @@ TapTarget* choiceRow(const QString& title, const QString& detail, const QColor& 
     layout->setSpacing(12);
     auto* mark = new QLabel;
     mark->setPixmap(AppIcons::pixmap(selected ? Glyph::RadioButtonChecked : Glyph::RadioButtonUnchecked,
-                                     enabled ? AppTheme::ink : kDisabledMark, 22, 2.0));
+                                     enabled ? AppTheme::text(AppTheme::ink) : kDisabledMark, 22, 2.0));
     layout->addWidget(mark);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -37,13 +37,13 @@ PlainLabel* label(const QString& text, const TextStyle& style, const QString& ob
 QFrame* divider() {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::line.name()));
+    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
     return line;
 }
 
 QLabel* icon(Glyph glyph, const QColor& color, int size) {
     auto* l = new QLabel;
-    l->setPixmap(AppIcons::pixmap(glyph, color, size, 2.0));
+    l->setPixmap(AppIcons::pixmap(glyph, AppTheme::text(color), size, 2.0));
     l->setFixedSize(size, size);
     return l;
 }
@@ -67,8 +67,8 @@ QWidget* savedBanner(std::function<void()> onNewBill) {
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(AppTheme::bodyFont(14, 700));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; }")
-                              .arg(AppTheme::brand.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: palette(link); border: none; padding: 8px 12px; }"));
     QObject::connect(button, &QPushButton::clicked, button,
                      [onNewBill = std::move(onNewBill)] { onNewBill(); });
     row->addWidget(button);

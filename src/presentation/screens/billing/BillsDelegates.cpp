@@ -48,7 +48,7 @@ void paintMark(QPainter* p, const BillsTexts::PaymentMark& mark, const QFont& pi
         p->drawRoundedRect(box, h / 2, h / 2);
         p->setPen(colours->text);
     } else {
-        p->setPen(AppTheme::muted);
+        p->setPen(AppTheme::text(AppTheme::muted));
     }
     p->drawText(box, Qt::AlignCenter | Qt::TextSingleLine, mark.text);
 }
@@ -56,7 +56,7 @@ void paintMark(QPainter* p, const BillsTexts::PaymentMark& mark, const QFont& pi
 void paintAmount(QPainter* p, const BillSummary& bill, QFont font, const QRectF& box, Qt::Alignment align) {
     font.setStrikeOut(bill.isCancelled());
     p->setFont(font);
-    p->setPen(bill.isCancelled() ? AppTheme::muted : AppTheme::ink);
+    p->setPen(AppTheme::text(bill.isCancelled() ? AppTheme::muted : AppTheme::ink));
     p->drawText(box, align | Qt::AlignVCenter | Qt::TextSingleLine, Inr::format(bill.totalPaise));
 }
 
@@ -104,8 +104,8 @@ void BillsDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, i
     const BillSummary& bill = m_model.at(row);
     const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -kTileGap - 0.5);
     const bool hover = option.state & QStyle::State_MouseOver;
-    p->setPen(QPen(AppTheme::line, 1));
-    p->setBrush(hover ? AppTheme::background : QColor(Qt::white));
+    p->setPen(QPen(AppTheme::fill(AppTheme::line), 1));
+    p->setBrush(AppTheme::fill(hover ? AppTheme::background : QColor(Qt::white)));
     p->drawRoundedRect(card, 16, 16);
 
     const QRectF inner = card.adjusted(16, 12, -16, -12);
@@ -120,7 +120,7 @@ void BillsDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, i
     const qreal half = inner.height() / 2;
 
     p->setFont(m_strong);
-    p->setPen(AppTheme::ink);
+    p->setPen(AppTheme::text(AppTheme::ink));
     p->drawText(QRectF(left.left(), left.top(), left.width(), half), Qt::AlignLeft | Qt::AlignVCenter,
                 elided(m_strong, bill.invoiceNo, left.width()));
     const QString line = BillsTexts::when(bill) + QStringLiteral(" · ") +
@@ -128,7 +128,7 @@ void BillsDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, i
                          QStringLiteral(" · ") + QString::number(bill.itemsCount) + u' ' +
                          BillsTexts::items(bill.itemsCount);
     p->setFont(m_text);
-    p->setPen(AppTheme::muted);
+    p->setPen(AppTheme::text(AppTheme::muted));
     p->drawText(QRectF(left.left(), left.top() + half, left.width(), half), Qt::AlignLeft | Qt::AlignVCenter,
                 elided(m_text, line, left.width()));
 
@@ -143,7 +143,7 @@ void BillsDelegate::paintCell(QPainter* p, const QStyleOptionViewItem& option, i
     const Qt::Alignment align = option.displayAlignment & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft;
     auto text = [&](const QString& value, const QFont& font, const QColor& colour) {
         p->setFont(font);
-        p->setPen(colour);
+        p->setPen(AppTheme::text(colour));
         p->drawText(box, align | Qt::AlignVCenter | Qt::TextSingleLine, elided(font, value, box.width()));
     };
     switch (column) {
@@ -163,11 +163,11 @@ void BillsDelegate::paintCell(QPainter* p, const QStyleOptionViewItem& option, i
         }
         // The name just above the row's middle, the phone just below it.
         p->setFont(m_text);
-        p->setPen(AppTheme::ink);
+        p->setPen(AppTheme::text(AppTheme::ink));
         p->drawText(QRectF(box.left(), middle - 20, box.width(), 20), Qt::AlignLeft | Qt::AlignBottom,
                     elided(m_text, customer, box.width()));
         p->setFont(AppTheme::bodyFont(12));
-        p->setPen(AppTheme::muted);
+        p->setPen(AppTheme::text(AppTheme::muted));
         p->drawText(QRectF(box.left(), middle + 2, box.width(), 20), Qt::AlignLeft | Qt::AlignTop,
                     elided(p->font(), *bill.customerPhone, box.width()));
         break;

@@ -63,7 +63,7 @@ QWidget* emptyState() {
     column->setSpacing(8);
     column->addStretch(1);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(Glyph::ReceiptLong, AppTheme::muted, 48, 2.0));
+    icon->setPixmap(AppIcons::pixmap(Glyph::ReceiptLong, AppTheme::text(AppTheme::muted), 48, 2.0));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* title = new PlainLabel(QStringLiteral("No bills here yet"), AppTheme::display(AppTheme::ink, 18));
@@ -113,10 +113,11 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_search->setObjectName(QStringLiteral("billsSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search invoice no., customer or phone"));
     m_search->setMinimumHeight(44);
-    m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Search, AppTheme::muted, 20, 2.0)),
+    m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Search, AppTheme::text(AppTheme::muted), 20, 2.0)),
                         QLineEdit::LeadingPosition);
-    m_clearAction = m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Close, AppTheme::muted, 20, 2.0)),
-                                        QLineEdit::TrailingPosition);
+    m_clearAction =
+        m_search->addAction(QIcon(AppIcons::pixmap(Glyph::Close, AppTheme::text(AppTheme::muted), 20, 2.0)),
+                            QLineEdit::TrailingPosition);
     m_clearAction->setObjectName(QStringLiteral("clearSearch"));
     m_clearAction->setToolTip(QStringLiteral("Clear search"));
     m_clearAction->setVisible(false);
@@ -199,9 +200,6 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_pull = new PullToRefresh(m_view, [this] { return load(1); });
     m_pull->addSurface(m_empty);
     m_pull->addSurface(m_stats);
-    // A later page that failed says so under the rows, with "Try again" for that page.
-    m_moreFailed = new LaterPageNotice(OfflineNoticeLook::billing(), [this] { loadMore(); });
-    listColumn->addWidget(m_moreFailed);
     // Keeps its place while hidden: at the list's very end, a list that grew as the line hid would
     // move the scroll position, which asks for a page that just failed again, without end.
     m_footer = new ThinProgress(QStringLiteral("billsLoading"), true);
@@ -217,6 +215,11 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_pageLayout->addLayout(m_filters);
     m_pageLayout->addWidget(m_stats);
     m_pageLayout->addWidget(m_body, 1);
+    // A later page that failed says so under the rows, with "Try again" for that page. It stands
+    // outside the list's page: its wrapped words would make the page ask for its rows' whole height,
+    // and a short window would then squeeze the search box and the filters above the list.
+    m_moreFailed = new LaterPageNotice(OfflineNoticeLook::billing(), [this] { loadMore(); });
+    m_pageLayout->addWidget(m_moreFailed);
 
     auto* f5 = new QShortcut(QKeySequence::Refresh, this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);

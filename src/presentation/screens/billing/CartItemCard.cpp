@@ -25,7 +25,7 @@ QPushButton* textButton(const QString& label, Glyph glyph, const QString& object
     auto* button = new QPushButton(label);
     button->setProperty("kind", QStringLiteral("text"));
     button->setObjectName(objectName);
-    button->setIcon(AppIcons::icon(glyph, AppTheme::brand, 18));
+    button->setIcon(AppIcons::icon(glyph, AppTheme::text(AppTheme::brand), 18));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -210,7 +210,8 @@ void CartItemCard::refresh(const std::vector<CartLine>& lines) {
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(6);
         auto* icon = new QLabel;
-        icon->setPixmap(AppIcons::pixmap(Glyph::Inventory2, AppTheme::muted, 14, devicePixelRatioF()));
+        icon->setPixmap(
+            AppIcons::pixmap(Glyph::Inventory2, AppTheme::text(AppTheme::muted), 14, devicePixelRatioF()));
         rowLayout->addWidget(icon);
         auto* text = new PlainLabel(batchRowText(line), AppTheme::body(AppTheme::ink, 12.5, 500));
         text->setObjectName(QStringLiteral("batchLineText"));

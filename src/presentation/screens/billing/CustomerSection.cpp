@@ -27,7 +27,7 @@ namespace {
 
 QLabel* iconLabel(Glyph glyph, const QColor& colour) {
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(glyph, colour, 20, 2.0));
+    icon->setPixmap(AppIcons::pixmap(glyph, AppTheme::text(colour), 20, 2.0));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     return icon;
 }
@@ -159,7 +159,7 @@ void CustomerSection::buildPartyRow(QWidget* row) {
     m_choose->setObjectName(QStringLiteral("chooseParty"));
     m_choose->setFlat(true);
     m_choose->setCursor(Qt::PointingHandCursor);
-    m_choose->setIcon(AppIcons::icon(Glyph::Badge, AppTheme::brand, 18));
+    m_choose->setIcon(AppIcons::icon(Glyph::Badge, AppTheme::text(AppTheme::brand), 18));
     m_choose->setFont(AppTheme::bodyFont(13.5, 700));
     // The long "needed" texts must not widen the checkout column: cut with "…" where it ends.
     m_choose->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -255,8 +255,8 @@ void CustomerSection::refresh() {
     const BillCartFields& f = m_cart.fields();
     const bool isFilled = filled();
     m_header->setText(headerText());
-    m_arrow->setPixmap(
-        AppIcons::pixmap(m_open ? Glyph::ExpandLess : Glyph::ExpandMore, AppTheme::muted, 20, 2.0));
+    m_arrow->setPixmap(AppIcons::pixmap(m_open ? Glyph::ExpandLess : Glyph::ExpandMore,
+                                        AppTheme::text(AppTheme::muted), 20, 2.0));
 
     const std::optional<Party>& party = m_cart.party();
     m_chooseRow->setVisible(!party);
@@ -270,8 +270,9 @@ void CustomerSection::refresh() {
                           : owed         ? QStringLiteral("Choose customer account (needed for the balance)")
                                          : QStringLiteral("Choose customer account"));
         m_choose->setProperty("needed", owed);
-        m_choose->setStyleSheet(QStringLiteral("color: %1; text-align: left;")
-                                    .arg((owed ? AppTheme::danger : AppTheme::brand).name()));
+        m_choose->setStyleSheet(
+            owed ? QStringLiteral("color: %1; text-align: left;").arg(AppTheme::danger.name())
+                 : QStringLiteral("color: palette(link); text-align: left;"));
     }
 
     m_details->setVisible(m_open || isFilled);

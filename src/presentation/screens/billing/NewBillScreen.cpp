@@ -159,7 +159,7 @@ void NewBillScreen::buildReadyPage() {
     bannerText->setWordWrap(true);
     bannerRow->addWidget(bannerText, 1);
     auto* arrow = new QLabel;
-    arrow->setPixmap(AppIcons::pixmap(Glyph::ArrowForward, AppTheme::ink, 20, 2.0));
+    arrow->setPixmap(AppIcons::pixmap(Glyph::ArrowForward, AppTheme::text(AppTheme::ink), 20, 2.0));
     bannerRow->addWidget(arrow);
     for (QWidget* w :
          {static_cast<QWidget*>(shopIcon), static_cast<QWidget*>(bannerText), static_cast<QWidget*>(arrow)})
@@ -173,9 +173,10 @@ void NewBillScreen::buildReadyPage() {
     m_search->setObjectName(QStringLiteral("billSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search medicine or scan with USB scanner"));
     m_search->setMinimumHeight(48);
-    m_search->addAction(AppIcons::icon(Glyph::Search, AppTheme::muted, 20), QLineEdit::LeadingPosition);
-    QAction* clear =
-        m_search->addAction(AppIcons::icon(Glyph::Close, AppTheme::muted, 20), QLineEdit::TrailingPosition);
+    m_search->addAction(AppIcons::icon(Glyph::Search, AppTheme::text(AppTheme::muted), 20),
+                        QLineEdit::LeadingPosition);
+    QAction* clear = m_search->addAction(AppIcons::icon(Glyph::Close, AppTheme::text(AppTheme::muted), 20),
+                                         QLineEdit::TrailingPosition);
     clear->setToolTip(QStringLiteral("Clear search"));
     clear->setObjectName(QStringLiteral("clearSearch"));
     clear->setVisible(false);
@@ -197,7 +198,7 @@ void NewBillScreen::buildReadyPage() {
     auto* hintRow = new QHBoxLayout(hint);
     hintRow->setContentsMargins(0, 0, 0, 0);
     auto* receipt = new QLabel;
-    receipt->setPixmap(AppIcons::pixmap(Glyph::ReceiptLong, AppTheme::muted, 28, 2.0));
+    receipt->setPixmap(AppIcons::pixmap(Glyph::ReceiptLong, AppTheme::text(AppTheme::muted), 28, 2.0));
     hintRow->addWidget(receipt);
     auto* hintText = new PlainLabel(
         QStringLiteral("Search or scan to add medicines. Stock is taken from the batch that expires first."),

@@ -89,10 +89,10 @@ void PaySwitch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(AppTheme::soft);
+    p.setBrush(AppTheme::fill(AppTheme::soft));
     p.drawRoundedRect(QRectF(rect()), kHeight / 2.0, kHeight / 2.0);
     const qreal segment = qreal(width() - 2 * kInset) / qreal(m_segments.size());
     const QRectF fill(kInset + m_position * segment, kInset, segment, height() - 2 * kInset);
-    p.setBrush(AppTheme::navy);
+    p.setBrush(AppTheme::selection());
     p.drawRoundedRect(fill, fill.height() / 2.0, fill.height() / 2.0);
 }

@@ -64,8 +64,8 @@ SaleResultTile::SaleResultTile(const ProductStock& product, const QDateTime& now
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     auto* add = new QLabel;
-    add->setPixmap(
-        AppIcons::pixmap(Glyph::Add, sellable ? AppTheme::ink : QColor(0xB8, 0xC2, 0xCC), 22, 2.0));
+    add->setPixmap(AppIcons::pixmap(
+        Glyph::Add, sellable ? AppTheme::text(AppTheme::ink) : QColor(0xB8, 0xC2, 0xCC), 22, 2.0));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 14, 10);
     layout->addLayout(texts, 1);
@@ -91,7 +91,7 @@ void SaleResultTile::paintEvent(QPaintEvent*) {
     if (!(isEnabled() && (underMouse() || isDown())))
         return;
     QPainter p(this);
-    QColor fill = AppTheme::ink;
+    QColor fill = AppTheme::text(AppTheme::ink);
     fill.setAlphaF(isDown() ? 0.08f : 0.04f);
     p.fillRect(rect(), fill);
 }

@@ -170,7 +170,8 @@ QWidget* ShopSettingsScreen::buildForm() {
     m_regDateText->setAttribute(Qt::WA_TransparentForMouseEvents);
     dateRow->addWidget(m_regDateText, 1);
     m_regDateIcon = new QLabel;
-    m_regDateIcon->setPixmap(AppIcons::pixmap(Glyph::CalendarToday, AppTheme::muted, 20, 2.0));
+    m_regDateIcon->setPixmap(
+        AppIcons::pixmap(Glyph::CalendarToday, AppTheme::text(AppTheme::muted), 20, 2.0));
     m_regDateIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     dateRow->addWidget(m_regDateIcon);
     m_regDateClear = new IconButton(Glyph::Close, QStringLiteral("Clear registration date"),

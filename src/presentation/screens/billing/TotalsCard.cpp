@@ -68,7 +68,7 @@ void TotalsCard::refresh() {
         m_rows->addWidget(new AmountRow(QStringLiteral("Round off"), signedInr(t.roundOff)));
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::line.name()));
+    divider->setStyleSheet(QStringLiteral("background: palette(mid);"));
     m_rows->addWidget(divider);
     auto* total = new AmountRow(QStringLiteral("Total"), Inr::format(t.total), true, true);
     total->setObjectName(QStringLiteral("totalRow"));

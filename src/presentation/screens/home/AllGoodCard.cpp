@@ -19,7 +19,7 @@ AttentionNoticeCard::AttentionNoticeCard(Glyph glyph, const QColor& colour, cons
     auto* icon = new QLabel;
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(AppIcons::pixmap(glyph, colour, 24, devicePixelRatioF()));
+    icon->setPixmap(AppIcons::pixmap(glyph, AppTheme::text(colour), 24, devicePixelRatioF()));
     icon->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 31); border-radius: 12px;")
                             .arg(colour.red())
                             .arg(colour.green())

@@ -1,6 +1,7 @@
 #include "presentation/screens/home/BusinessSection.h"
 
 #include "presentation/widgets/CardSurface.h"
+#include "presentation/widgets/IconTile.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/SectionHeader.h"
 #include "theme/AppIcons.h"
@@ -37,12 +38,7 @@ BusinessSection::BusinessSection(std::function<void(ScreenId)> open, QWidget* pa
         auto* c = new QVBoxLayout(card);
         c->setContentsMargins(6, 14, 6, 12);
         c->setSpacing(8);
-        auto* icon = new QLabel;
-        icon->setFixedSize(40, 40);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setPixmap(AppIcons::pixmap(t.icon, AppTheme::brand, 22, devicePixelRatioF()));
-        icon->setStyleSheet(QStringLiteral("background: #DDF5EE; border-radius: 12px;"));
-        c->addWidget(icon, 0, Qt::AlignHCenter);
+        c->addWidget(new IconTile(t.icon, 40, 22, 12, AppTheme::brandTint), 0, Qt::AlignHCenter);
         auto* label = new PlainLabel(QString::fromUtf8(t.label), AppTheme::body(AppTheme::ink, 12.5, 700));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "presentation/screens/home/QuickActions.h"
 
 #include "presentation/widgets/DeskPanel.h"
+#include "presentation/widgets/IconTile.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/TapTarget.h"
 #include "theme/AppIcons.h"
@@ -17,12 +18,7 @@ QWidget* actionLine(const QuickActions::Entry& entry) {
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(14);
-    auto* icon = new QLabel;
-    icon->setFixedSize(40, 40);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(AppIcons::pixmap(entry.icon, AppTheme::brand, 21, 2.0));
-    icon->setStyleSheet(QStringLiteral("background: #DDF5EE; border-radius: 12px;"));
-    row->addWidget(icon);
+    row->addWidget(new IconTile(entry.icon, 40, 21, 12, AppTheme::brandTint));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto* title = new PlainLabel(entry.title, AppTheme::body(AppTheme::ink, 14, 700));
@@ -33,7 +29,7 @@ QWidget* actionLine(const QuickActions::Entry& entry) {
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
     auto* chevron = new QLabel;
-    chevron->setPixmap(AppIcons::pixmap(Glyph::ChevronRight, AppTheme::muted, 20, 2.0));
+    chevron->setPixmap(AppIcons::pixmap(Glyph::ChevronRight, AppTheme::text(AppTheme::muted), 20, 2.0));
     row->addWidget(chevron);
     auto* target = new TapTarget(entry.title, entry.action, line, false, std::nullopt, Qt::Alignment());
     return target;

@@ -17,7 +17,8 @@ SearchBox::SearchBox(std::function<void()> onTap, QWidget* parent)
     row->setContentsMargins(14, 0, 16, 0);
     row->setSpacing(10);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(Glyph::Search, AppTheme::muted, 20, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(Glyph::Search, AppTheme::text(AppTheme::muted), 20, devicePixelRatioF()));
     row->addWidget(icon);
     auto* label = new PlainLabel(text, AppTheme::body(AppTheme::muted, 14, 600));
     label->setElided(true);

@@ -74,8 +74,7 @@ ImportCheckStep::ImportCheckStep(ImportWizardScreen& wizard, QWidget* parent)
     , m_filter(new ImportRowFilter(this))
     , m_delegate(new ImportRowDelegate(*m_model, this))
     , m_rows(new ImportRowsView(m_delegate))
-    , m_empty(new PlainLabel(QStringLiteral("No rows here."),
-                             AppTheme::body(AppTheme::onPage(AppTheme::muted, nullptr), 14, 600))) {
+    , m_empty(new PlainLabel(QStringLiteral("No rows here."), AppTheme::body(AppTheme::muted, 14, 600))) {
     setObjectName(QStringLiteral("checkStep"));
     column()->addWidget(m_summaryBox);
 

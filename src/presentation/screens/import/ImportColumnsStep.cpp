@@ -55,7 +55,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), AppTheme::line);
+        p.fillRect(rect(), AppTheme::fill(AppTheme::line));
     }
 };
 
@@ -76,7 +76,7 @@ ImportColumnsStep::ImportColumnsStep(ImportWizardScreen& wizard, QWidget* parent
     auto* intro =
         new PlainLabel(QStringLiteral("Pick the column that holds each detail. We filled in our best "
                                       "guesses — please check them. Details marked * are needed."),
-                       AppTheme::body(AppTheme::onPage(AppTheme::ink, nullptr), 14, 500));
+                       AppTheme::body(AppTheme::ink, 14, 500));
     intro->setWordWrap(true);
     column()->addWidget(intro);
 

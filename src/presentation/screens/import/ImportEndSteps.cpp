@@ -16,11 +16,10 @@ ImportSavingStep::ImportSavingStep(const ImportWizardScreen& wizard, QWidget* pa
     : WizardPage(parent)
     , m_wizard(wizard)
     , m_bar(new QProgressBar)
-    , m_count(new PlainLabel({}, AppTheme::body(AppTheme::onPage(AppTheme::muted, nullptr), 14, 600))) {
+    , m_count(new PlainLabel({}, AppTheme::body(AppTheme::muted, 14, 600))) {
     setObjectName(QStringLiteral("savingStep"));
     column()->addStretch(1);
-    auto* title = new PlainLabel(QStringLiteral("Saving your stock…"),
-                                 AppTheme::display(AppTheme::onPage(AppTheme::ink, nullptr), 20));
+    auto* title = new PlainLabel(QStringLiteral("Saving your stock…"), AppTheme::display(AppTheme::ink, 20));
     title->setAlignment(Qt::AlignCenter);
     column()->addWidget(title);
     m_bar->setObjectName(QStringLiteral("saveProgress"));

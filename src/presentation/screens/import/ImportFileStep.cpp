@@ -20,7 +20,7 @@ ImportFileStep::ImportFileStep(const ImportWizardScreen& wizard, QWidget* parent
     auto* badge = new QLabel;
     badge->setFixedSize(48, 48);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(AppIcons::pixmap(Glyph::UploadFile, AppTheme::brand, 26, 2.0));
+    badge->setPixmap(AppIcons::pixmap(Glyph::UploadFile, AppTheme::text(AppTheme::brand), 26, 2.0));
     badge->setStyleSheet(QStringLiteral("background: rgba(0, 112, 86, 26); border-radius: 14px;"));
     introColumn->addWidget(badge);
     introColumn->addSpacing(4);

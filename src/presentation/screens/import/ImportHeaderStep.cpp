@@ -43,7 +43,7 @@ private:
 ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
     : WizardPage(parent)
     , m_wizard(wizard)
-    , m_message(new PlainLabel({}, AppTheme::body(AppTheme::onPage(AppTheme::muted, nullptr), 14, 500))) {
+    , m_message(new PlainLabel({}, AppTheme::body(AppTheme::muted, 14, 500))) {
     setObjectName(QStringLiteral("headerStep"));
     const QList<SheetTable>& sheets = wizard.sheets();
     if (sheets.size() > 1) {
@@ -70,7 +70,7 @@ ImportHeaderStep::ImportHeaderStep(ImportWizardScreen& wizard, QWidget* parent)
     auto* headingColumn = new QVBoxLayout;
     auto* heading = wizardBox(headingColumn, 4);
     auto* title = new PlainLabel(QStringLiteral("Which row has the column names?"),
-                                 AppTheme::display(AppTheme::onPage(AppTheme::ink, nullptr), 19));
+                                 AppTheme::display(AppTheme::ink, 19));
     title->setWordWrap(true);
     headingColumn->addWidget(title);
     m_message->setObjectName(QStringLiteral("headerMessage"));

@@ -20,8 +20,11 @@ constexpr int kNameLines = 2;
 constexpr int kDetailLines = 2;
 constexpr int kMessageLines = 3;
 
+// A skipped row's edge: the danger red at 30 %, pale on the light theme's white tile.
 QColor rowBorder(const ImportRow& row) {
-    return row.action == RowAction::skip ? QColor::fromRgba(0xFFF6C9CB) : AppTheme::line;
+    QColor skipped = AppTheme::danger;
+    skipped.setAlphaF(0.3f);
+    return row.action == RowAction::skip ? skipped : AppTheme::fill(AppTheme::line);
 }
 
 bool rowShowsDetail(const ImportRow& row) {
@@ -144,7 +147,7 @@ void ImportRowDelegate::paintTile(QPainter& p, const QRect& card, const ImportRo
     const Lines lines = linesOf(row, card.width(), true);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(rowBorder(row), 1));
-    p.setBrush(Qt::white);
+    p.setBrush(AppTheme::fill(Qt::white));
     p.drawRoundedRect(
         QRectF(card.left(), card.top(), card.width(), lines.height).adjusted(0.5, 0.5, -0.5, -0.5),
         kRowRadius, kRowRadius);
@@ -164,13 +167,13 @@ void ImportRowDelegate::paintTile(QPainter& p, const QRect& card, const ImportRo
                                  pill.width(), pill.height()),
                           action, colors.text, colors.background);
     p.setFont(m_label);
-    p.setPen(AppTheme::muted);
+    p.setPen(AppTheme::text(AppTheme::muted));
     p.drawText(QRect(left, y, width - pill.width() - 8, top), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Row ") + QString::number(row.row));
     y += top + kRowLineGap;
 
     p.setFont(m_name);
-    p.setPen(row.name.isEmpty() ? AppTheme::muted : AppTheme::ink);
+    p.setPen(AppTheme::text(row.name.isEmpty() ? AppTheme::muted : AppTheme::ink));
     for (const QString& line : lines.name) {
         p.drawText(QRect(left, y, width, m_nameMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
                    line);
@@ -179,7 +182,7 @@ void ImportRowDelegate::paintTile(QPainter& p, const QRect& card, const ImportRo
 
     p.setFont(m_small);
     const auto text = [&](const QStringList& textLines, int x, const QColor& color) {
-        p.setPen(color);
+        p.setPen(AppTheme::text(color));
         for (const QString& line : textLines) {
             p.drawText(QRect(x, y, left + width - x, small), Qt::AlignLeft | Qt::AlignVCenter,
                        m_smallMetrics.elidedText(shownText(line), Qt::ElideRight, left + width - x));
@@ -198,7 +201,8 @@ void ImportRowDelegate::paintTile(QPainter& p, const QRect& card, const ImportRo
     const auto messages = [&](const QList<QStringList>& all, Glyph icon, const QColor& color) {
         for (const QStringList& message : all) {
             y += kRowLineGap;
-            p.drawPixmap(left, y + (small - kRowIcon) / 2, AppIcons::pixmap(icon, color, kRowIcon, ratio));
+            p.drawPixmap(left, y + (small - kRowIcon) / 2,
+                         AppIcons::pixmap(icon, AppTheme::text(color), kRowIcon, ratio));
             text(message, left + kRowIcon + kRowIconGap, AppTheme::ink);
         }
     };

@@ -33,7 +33,7 @@ QColor noticeTint(const QColor& color, qreal alpha) {
 QLabel* pieceIcon(Glyph icon, const QColor& color, int size) {
     auto* label = new QLabel;
     label->setFixedSize(size, size);
-    label->setPixmap(AppIcons::pixmap(icon, color, size, 2.0));
+    label->setPixmap(AppIcons::pixmap(icon, AppTheme::text(color), size, 2.0));
     label->setScaledContents(true);
     return label;
 }
@@ -137,8 +137,8 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
 
 WizardStepBar::WizardStepBar(QWidget* parent)
     : QWidget(parent)
-    , m_caption(new PlainLabel({}, AppTheme::body(AppTheme::onPage(AppTheme::ink, nullptr), 13, 700)))
-    , m_subtitle(new PlainLabel({}, AppTheme::body(AppTheme::onPage(AppTheme::muted, nullptr), 12.5, 500))) {
+    , m_caption(new PlainLabel({}, AppTheme::body(AppTheme::ink, 13, 700)))
+    , m_subtitle(new PlainLabel({}, AppTheme::body(AppTheme::muted, 12.5, 500))) {
     setObjectName(QStringLiteral("stepBar"));
     m_caption->setObjectName(QStringLiteral("stepCaption"));
     m_caption->setElided(true);
@@ -199,7 +199,7 @@ CardSurface* wizardPanel(QWidget* child, int padding) {
 }
 
 PlainLabel* wizardLabel(const QString& text) {
-    auto* label = new PlainLabel(text, AppTheme::body(AppTheme::onPage(AppTheme::muted, nullptr), 12, 700));
+    auto* label = new PlainLabel(text, AppTheme::body(AppTheme::muted, 12, 700));
     label->setContentsMargins(0, 0, 0, 6);
     return label;
 }
@@ -240,9 +240,9 @@ QString WizardNotice::text() const {
 void WizardNotice::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    // The colour over white, so the box reads the same on the light and the dark page.
+    // The colour over the theme's surface, so the box reads the same on the page and on a card.
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
+    p.setBrush(AppTheme::fill(Qt::white));
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.drawRoundedRect(r, 12, 12);
     p.setPen(QPen(noticeTint(m_color, 0.35), 1));
@@ -356,25 +356,25 @@ void WizardChoiceTile::paintEvent(QPaintEvent*) {
     const Geometry g = geometry(width());
     const qreal inset = m_selected ? 1.0 : 0.5;
     const QRectF card = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    p.setPen(QPen(m_selected ? AppTheme::navy : AppTheme::line, m_selected ? 2 : 1));
-    p.setBrush(Qt::white);
+    p.setPen(QPen(m_selected ? AppTheme::selection() : AppTheme::fill(AppTheme::line), m_selected ? 2 : 1));
+    p.setBrush(AppTheme::fill(Qt::white));
     p.drawRoundedRect(card, 14, 14);
     if (underMouse() || isDown()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(noticeTint(AppTheme::ink, isDown() ? 0.07 : 0.035));
+        p.setBrush(noticeTint(AppTheme::text(AppTheme::ink), isDown() ? 0.07 : 0.035));
         p.drawRoundedRect(card, 14, 14);
     }
 
     p.setPen(Qt::NoPen);
-    p.setBrush(m_selected ? AppTheme::navy : AppTheme::soft);
+    p.setBrush(m_selected ? AppTheme::selection() : AppTheme::fill(AppTheme::soft));
     p.drawRoundedRect(g.badge, 8, 8);
     p.setFont(tileBadgeFont());
-    p.setPen(m_selected ? Qt::white : AppTheme::muted);
+    p.setPen(m_selected ? QColor(Qt::white) : AppTheme::text(AppTheme::muted));
     p.drawText(g.badge, Qt::AlignCenter, m_badge);
 
     const QFontMetrics title(tileTitleFont());
     p.setFont(tileTitleFont());
-    p.setPen(AppTheme::ink);
+    p.setPen(AppTheme::text(AppTheme::ink));
     int y = g.text.top();
     for (const QString& line : g.titleLines) {
         p.drawText(QRect(g.text.left(), y, g.text.width(), title.lineSpacing()),
@@ -384,7 +384,7 @@ void WizardChoiceTile::paintEvent(QPaintEvent*) {
     if (!m_subtitle.isEmpty()) {
         const QFontMetrics subtitle(tileSubtitleFont());
         p.setFont(tileSubtitleFont());
-        p.setPen(AppTheme::muted);
+        p.setPen(AppTheme::text(AppTheme::muted));
         p.drawText(QRect(g.text.left(), y + 2, g.text.width(), subtitle.lineSpacing()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    subtitle.elidedText(m_subtitle, Qt::ElideRight, g.text.width()));
@@ -392,8 +392,8 @@ void WizardChoiceTile::paintEvent(QPaintEvent*) {
     if (m_selected) {
         const QRect check(width() - kTilePadX - kCheckSize, (height() - kCheckSize) / 2, kCheckSize,
                           kCheckSize);
-        p.drawPixmap(check,
-                     AppIcons::pixmap(Glyph::CheckCircle, AppTheme::navy, kCheckSize, devicePixelRatioF()));
+        p.drawPixmap(check, AppIcons::pixmap(Glyph::CheckCircle, AppTheme::selection(), kCheckSize,
+                                             devicePixelRatioF()));
     }
 }
 

@@ -49,16 +49,16 @@ AlertListModel::Entry entryFor(const Medicine& m, AlertKind kind, const Medicine
     look.title = m.name;
     look.avatarColor = colour;
     look.avatarBackground = withAlpha(colour, 0.12);
+    // Pale on the light theme's white tile, a deeper edge on the dark one's.
+    look.borderColor = withAlpha(colour, 0.3);
     const MedicineStatus status = stock.statusOf(m);
     const QString productId = product ? product->productId() : m.productId;
     if (kind == AlertKind::expiry) {
-        look.borderColor = QColor::fromRgba(0xFFF6C9CB);
         const QString amount = QString::number(m.quantity) + QLatin1Char(' ') + m.unit;
         look.subtitle = m.batchNo.isEmpty() ? amount : amount + QStringLiteral(" · Batch ") + m.batchNo;
         look.value = QStringLiteral("Exp ") + Fmt::dateShort(m.expiryDate);
         look.caption = AlertsScreen::daysLabel(status);
     } else {
-        look.borderColor = QColor::fromRgba(0xFFF8DDBC);
         look.subtitle = !m.brand.isEmpty() ? m.brand : m.category;
         const qint64 left = product ? product->totalQty() : m.quantity;
         look.value = QString::number(left) + QStringLiteral(" left");
@@ -76,7 +76,7 @@ QWidget* sectionHead(const SectionSpec& spec) {
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(spec.colour.name()));
     row->addWidget(dot);
-    auto* title = new PlainLabel(spec.title, AppTheme::display(AppTheme::onPage(AppTheme::ink, head), 16));
+    auto* title = new PlainLabel(spec.title, AppTheme::display(AppTheme::ink, 16));
     row->addWidget(title);
     auto* count = new StatusPill(QString::number(spec.entries.size()), spec.colour, spec.tint);
     count->setObjectName(QStringLiteral("sectionCount"));
@@ -176,10 +176,9 @@ void AlertsScreen::rebuildNow() {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(
-        new PlainLabel(QStringLiteral("Alerts"),
-                       AppTheme::display(AppTheme::onPage(AppTheme::ink, this), m_desktop ? 26 : 24)));
+        new PlainLabel(QStringLiteral("Alerts"), AppTheme::display(AppTheme::ink, m_desktop ? 26 : 24)));
     titles->addWidget(new PlainLabel(QStringLiteral("Items that need restocking or attention"),
-                                     AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 13, 600)));
+                                     AppTheme::body(AppTheme::muted, 13, 600)));
     headRow->addLayout(titles, 1);
     col->addWidget(header);
 
@@ -197,12 +196,11 @@ void AlertsScreen::rebuildNow() {
         check->setPixmap(AppIcons::pixmap(Glyph::CheckCircle, AppTheme::success, 40, devicePixelRatioF()));
         check->setStyleSheet(QStringLiteral("background: rgba(18,164,124,31); border-radius: 20px;"));
         ecol->addWidget(check, 0, Qt::AlignCenter);
-        auto* title = new PlainLabel(QStringLiteral("All good"),
-                                     AppTheme::display(AppTheme::onPage(AppTheme::ink, this), 20));
+        auto* title = new PlainLabel(QStringLiteral("All good"), AppTheme::display(AppTheme::ink, 20));
         title->setAlignment(Qt::AlignCenter);
         ecol->addWidget(title);
         auto* text = new PlainLabel(QStringLiteral("Nothing is expiring, expired or low on stock right now."),
-                                    AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 14, 500));
+                                    AppTheme::body(AppTheme::muted, 14, 500));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
         ecol->addWidget(text);

@@ -3,6 +3,7 @@
 #include "theme/AppTheme.h"
 #include "theme/FocusRing.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,12 +23,6 @@ QString objectNameOf(MedicineFilter filter) {
         return QStringLiteral("chip_expired");
     }
     return {};
-}
-
-QColor chipBlend(const QColor& from, const QColor& to, qreal t) {
-    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
-                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
-                            float(from.blueF() + (to.blueF() - from.blueF()) * t));
 }
 
 } // namespace
@@ -119,11 +114,23 @@ void FilterChips::setState(MedicineFilter selected, Counts counts) {
     }
 }
 
+void FilterChips::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    // A new theme: each chip at rest takes its look in it (a changing one reaches it as it ends).
+    for (const Chip& c : m_chips) {
+        if (c.fill && c.fill->state() != QAbstractAnimation::Running)
+            paintChip(c, c.selected ? 1.0 : 0.0);
+    }
+}
+
 void FilterChips::paintChip(const Chip& c, qreal filled) {
-    const QColor background = chipBlend(Qt::white, c.color, filled);
+    const QColor colour = c.color == AppTheme::navy ? AppTheme::selection() : c.color;
+    const QColor background = AppTheme::mix(AppTheme::fill(Qt::white), colour, filled);
     // The text changes at the middle: blended, it would match the background there and vanish.
-    const QColor text = filled >= 0.5 ? QColor(Qt::white) : AppTheme::ink;
-    const QColor border = chipBlend(AppTheme::line, c.color, filled);
+    const QColor text = filled >= 0.5 ? QColor(Qt::white) : AppTheme::text(AppTheme::ink);
+    const QColor border = AppTheme::mix(AppTheme::fill(AppTheme::line), colour, filled);
     c.button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
                                            "border-radius: 18px; padding: 0 14px; }")
                                 .arg(background.name(), text.name(), border.name()));

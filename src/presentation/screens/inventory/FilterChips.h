@@ -39,11 +39,14 @@ public:
 Q_SIGNALS:
     void chosen(MedicineFilter filter);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     struct Chip {
         MedicineFilter filter;
         QString label;
-        QColor color;
+        QColor color; // of the light theme: navy for "All" (AppTheme::selection)
         QPushButton* button = nullptr;
         // 0 plain, 1 filled with the colour; in between while the look changes.
         QVariantAnimation* fill = nullptr;

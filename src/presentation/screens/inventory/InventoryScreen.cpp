@@ -97,8 +97,7 @@ void InventoryScreen::buildLayout() {
         top->addLayout(row);
     } else {
         auto* header = new QHBoxLayout;
-        auto* title = new PlainLabel(QStringLiteral("Inventory"),
-                                     AppTheme::display(AppTheme::onPage(AppTheme::ink, this), 24));
+        auto* title = new PlainLabel(QStringLiteral("Inventory"), AppTheme::display(AppTheme::ink, 24));
         title->setObjectName(QStringLiteral("inventoryTitle"));
         header->addWidget(title, 1);
         header->addWidget(new SyncBadge(m_sync, false));
@@ -130,14 +129,14 @@ QWidget* InventoryScreen::buildSearchField() {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("inventorySearchBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#inventorySearchBox { background: white; border: 1px solid %1; "
-                                      "border-radius: 14px; }")
-                           .arg(AppTheme::line.name()));
+    box->setStyleSheet(QStringLiteral("#inventorySearchBox { background: palette(base); border: 1px solid "
+                                      "palette(mid); border-radius: 14px; }"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 2, 4, 2);
     row->setSpacing(6);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(Glyph::Search, AppTheme::muted, 20, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(Glyph::Search, AppTheme::text(AppTheme::muted), 20, devicePixelRatioF()));
     row->addWidget(icon);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("inventorySearch"));
@@ -210,11 +209,11 @@ QWidget* InventoryScreen::buildEmptyState() {
     m_emptyIcon = new QLabel;
     m_emptyIcon->setAlignment(Qt::AlignCenter);
     col->addWidget(m_emptyIcon);
-    m_emptyTitle = new PlainLabel(QString(), AppTheme::display(AppTheme::onPage(AppTheme::ink, this), 18));
+    m_emptyTitle = new PlainLabel(QString(), AppTheme::display(AppTheme::ink, 18));
     m_emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     col->addWidget(m_emptyTitle);
-    m_emptyText = new PlainLabel(QString(), AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 14, 500));
+    m_emptyText = new PlainLabel(QString(), AppTheme::body(AppTheme::muted, 14, 500));
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
@@ -265,7 +264,7 @@ void InventoryScreen::rebuildNow() {
     m_model.setProducts({}, stock.warningDays(), m_clock.today());
     m_anchor.clear();
     const bool anyProduct = !stock.products().isEmpty();
-    const QColor iconColour = AppTheme::onPage(AppTheme::muted, this);
+    const QColor iconColour = AppTheme::text(AppTheme::muted);
     m_emptyIcon->setPixmap(AppIcons::pixmap(anyProduct ? Glyph::SearchOff : Glyph::Inventory2, iconColour, 56,
                                             devicePixelRatioF()));
     if (anyProduct) {

@@ -98,7 +98,8 @@ QWidget* headerCard(const Medicine& m, const MedicineStatus& status) {
 }
 
 QPushButton* stepButton(Glyph glyph, const QString& label, bool filled) {
-    auto* b = new QPushButton(AppIcons::icon(glyph, filled ? Qt::white : AppTheme::ink, 24), QString());
+    auto* b = new QPushButton(AppIcons::icon(glyph, filled ? Qt::white : AppTheme::text(AppTheme::ink), 24),
+                              QString());
     b->setAccessibleName(label);
     b->setToolTip(label);
     b->setFixedSize(52, 52);
@@ -106,9 +107,8 @@ QPushButton* stepButton(Glyph glyph, const QString& label, bool filled) {
     b->setStyleSheet(
         filled ? QStringLiteral("QPushButton { background: %1; border: none; border-radius: 26px; }")
                      .arg(AppTheme::brand.name())
-               : QStringLiteral("QPushButton { background: white; border: 1px solid %1; "
-                                "border-radius: 26px; }")
-                     .arg(AppTheme::line.name()));
+               : QStringLiteral("QPushButton { background: palette(base); border: 1px solid palette(mid); "
+                                "border-radius: 26px; }"));
     return b;
 }
 
@@ -156,8 +156,8 @@ MedicineDetailScreen::MedicineDetailScreen(MedicineProvider& stock, SettingsServ
     pageLayout->addWidget(m_scroll, 1);
     m_pages->addWidget(page);
 
-    auto* notFound = new PlainLabel(QStringLiteral("Medicine not found"),
-                                    AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 15, 600));
+    auto* notFound =
+        new PlainLabel(QStringLiteral("Medicine not found"), AppTheme::body(AppTheme::muted, 15, 600));
     notFound->setObjectName(QStringLiteral("notFoundText"));
     notFound->setAlignment(Qt::AlignCenter);
     m_pages->addWidget(notFound);
@@ -255,7 +255,7 @@ void MedicineDetailScreen::rebuildNow() {
         if (i > 0) {
             auto* divider = new QWidget;
             divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::soft.name()));
+            divider->setStyleSheet(QStringLiteral("background: palette(alternate-base);"));
             grid->addWidget(divider, r++, 0, 1, 2);
         }
         auto* label = new PlainLabel(rows[i].first, AppTheme::body(AppTheme::muted, 13, 600));

@@ -107,7 +107,7 @@ void MovementHistory::showRows(const std::vector<StockMovement>& rows) {
         if (i > 0) {
             auto* divider = new QWidget;
             divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::soft.name()));
+            divider->setStyleSheet(QStringLiteral("background: palette(alternate-base);"));
             list->addWidget(divider);
         }
         list->addWidget(movementRow(rows[i]));

@@ -138,7 +138,7 @@ void ProductDetailScreen::rebuildNow() {
         m_bar->setTitle(QString());
         m_addButton->hide();
         auto* gone = new PlainLabel(QStringLiteral("This medicine was removed."),
-                                    AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 15, 600));
+                                    AppTheme::body(AppTheme::muted, 15, 600));
         gone->setObjectName(QStringLiteral("removedText"));
         gone->setAlignment(Qt::AlignCenter);
         col->addWidget(gone, 1, Qt::AlignCenter);
@@ -149,8 +149,7 @@ void ProductDetailScreen::rebuildNow() {
     const int gutter = AdaptiveLayout::pageGutter(this);
     col->setContentsMargins(gutter, 8, gutter, 96);
     col->setSpacing(12);
-    auto* grey =
-        new PlainLabel(greyLine(*product), AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 13, 600));
+    auto* grey = new PlainLabel(greyLine(*product), AppTheme::body(AppTheme::muted, 13, 600));
     grey->setObjectName(QStringLiteral("productLine"));
     grey->setWordWrap(true);
     col->addWidget(grey);
@@ -158,13 +157,13 @@ void ProductDetailScreen::rebuildNow() {
     auto* alertAt =
         new PlainLabel(QStringLiteral("Low-stock alert at ") + QString::number(product->lowStockThreshold()) +
                            QLatin1Char(' ') + product->unit(),
-                       AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 12, 600));
+                       AppTheme::body(AppTheme::muted, 12, 600));
     alertAt->setObjectName(QStringLiteral("lowStockLine"));
     col->addWidget(alertAt);
     col->addSpacing(6);
     col->addWidget(new SectionHeader(QStringLiteral("Batches")));
     col->addWidget(new PlainLabel(QStringLiteral("Earliest expiry first — sell these first."),
-                                  AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 12, 500)));
+                                  AppTheme::body(AppTheme::muted, 12, 500)));
     const QString noun = PackSize::packNoun(product->unit());
     const int pricePack = PackSize::pricePack(product->unit(), product->packSize());
     auto* tiles = new QVBoxLayout;

@@ -57,13 +57,14 @@ QDateTime atMidnight(const std::optional<QDate>& day) {
 
 // A caption over a bordered box with a calendar icon and a date (or "Not set").
 QPushButton* dateBox(const QString& objectName) {
-    auto* box = new QPushButton(AppIcons::icon(Glyph::CalendarToday, AppTheme::muted, 18), {});
+    auto* box =
+        new QPushButton(AppIcons::icon(Glyph::CalendarToday, AppTheme::text(AppTheme::muted), 18), {});
     box->setObjectName(objectName);
     box->setCursor(Qt::PointingHandCursor);
     box->setMinimumHeight(46);
-    box->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; background: white; "
-                                      "border: 1px solid %1; border-radius: 12px; }")
-                           .arg(AppTheme::line.name()));
+    box->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 0 12px; background: palette(base); "
+                       "border: 1px solid palette(mid); border-radius: 12px; }"));
     return box;
 }
 
@@ -93,7 +94,7 @@ QHBoxLayout* rowOf(std::initializer_list<std::pair<QWidget*, int>> parts) {
 void setDateText(QPushButton* box, const std::optional<QDate>& day) {
     box->setText(day ? Fmt::date(*day) : QStringLiteral("Not set"));
     QPalette palette = box->palette();
-    palette.setColor(QPalette::ButtonText, day ? AppTheme::ink : AppTheme::muted);
+    palette.setColor(QPalette::ButtonText, AppTheme::text(day ? AppTheme::ink : AppTheme::muted));
     box->setPalette(palette);
 }
 
@@ -131,7 +132,7 @@ InvoiceLineEditor::InvoiceLineEditor(InvoiceDraftLine line, QDate today, QWidget
     , m_linked(m_line.product.has_value() && !m_line.asNew) {
     setObjectName(QStringLiteral("lineEditor"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#lineEditor { background: white; }"));
+    setStyleSheet(QStringLiteral("#lineEditor { background: palette(base); }"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 14, 20, 16);
     outer->setSpacing(10);
@@ -244,7 +245,7 @@ InvoiceLineEditor::InvoiceLineEditor(InvoiceDraftLine line, QDate today, QWidget
     m_countedInUnit->setMinimumHeight(46);
     m_countedInUnit->setContentsMargins(12, 0, 12, 0);
     m_countedInUnit->setStyleSheet(
-        QStringLiteral("#countedInUnit { background: %1; border-radius: 12px; }").arg(AppTheme::soft.name()));
+        QStringLiteral("#countedInUnit { background: palette(alternate-base); border-radius: 12px; }"));
     m_countedIn = captioned(QStringLiteral("Counted in"), m_countedInUnit);
     m_countedIn->setObjectName(QStringLiteral("countedIn"));
     column->addLayout(rowOf({{m_unitChoice, 1}, {m_countedIn, 1}, {m_perPack, 1}}));
@@ -354,8 +355,8 @@ void InvoiceLineEditor::refresh() {
             m_flip->setText(LiteralText::onButton(QStringLiteral("Add as a batch of ") + product));
         }
         if (auto* icon = m_notice->findChild<QLabel*>(QStringLiteral("noticeIcon")))
-            icon->setPixmap(
-                AppIcons::pixmap(m_linked ? Glyph::Inventory2 : Glyph::Add, AppTheme::brand, 26, 2.0));
+            icon->setPixmap(AppIcons::pixmap(m_linked ? Glyph::Inventory2 : Glyph::Add,
+                                             AppTheme::text(AppTheme::brand), 26, 2.0));
     }
     m_name->setVisible(!m_linked);
     m_maker->setVisible(!m_linked);

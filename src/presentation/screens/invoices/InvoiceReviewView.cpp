@@ -26,7 +26,7 @@ QString plural(int count, const QString& noun) {
 }
 
 QPushButton* reviewTextButton(const QString& label, const QString& objectName, Glyph glyph) {
-    auto* button = new QPushButton(AppIcons::icon(glyph, AppTheme::brand, 18), label);
+    auto* button = new QPushButton(AppIcons::icon(glyph, AppTheme::text(AppTheme::brand), 18), label);
     button->setObjectName(objectName);
     button->setProperty("kind", QStringLiteral("text"));
     button->setCursor(Qt::PointingHandCursor);
@@ -202,7 +202,8 @@ QWidget* InvoiceReviewView::buildPurchaseCard() {
     });
     withColumn->addWidget(m_invoiceNo);
 
-    m_dateButton = new QPushButton(AppIcons::icon(Glyph::CalendarToday, AppTheme::muted, 18), {});
+    m_dateButton =
+        new QPushButton(AppIcons::icon(Glyph::CalendarToday, AppTheme::text(AppTheme::muted), 18), {});
     m_dateButton->setObjectName(QStringLiteral("invoiceDate"));
     m_dateButton->setProperty("kind", QStringLiteral("text"));
     m_dateButton->setCursor(Qt::PointingHandCursor);

@@ -81,8 +81,8 @@ void LineCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRectF card = QRectF(cardRect(option.rect)).adjusted(1, 1, -1, -1);
     QPainterPath path;
     path.addRoundedRect(card, 16, 16);
-    p->fillPath(path, Qt::white);
-    p->setPen(QPen(problem ? AppTheme::danger : AppTheme::line, problem ? 2.0 : 1.0));
+    p->fillPath(path, AppTheme::fill(Qt::white));
+    p->setPen(QPen(problem ? AppTheme::danger : AppTheme::fill(AppTheme::line), problem ? 2.0 : 1.0));
     p->drawPath(path);
 
     const qreal left = card.left() + kPad;
@@ -92,7 +92,7 @@ void LineCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const auto row = [&](const QString& text, const QFont& font, const QColor& color, qreal right,
                          int height = kTextRow) {
         p->setFont(font);
-        p->setPen(color);
+        p->setPen(AppTheme::text(color));
         const QRectF r(left, y, right - left, height);
         p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetricsF(font).elidedText(text, Qt::ElideRight, r.width()));
@@ -122,8 +122,8 @@ void LineCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         row(rows.notes.join(QStringLiteral(" · ")), m_small, AppTheme::warning, fullRight);
 
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const QColor editColor = m_active ? AppTheme::muted : AppTheme::line;
-    const QColor removeColor = m_active ? AppTheme::danger : AppTheme::line;
+    const QColor editColor = m_active ? AppTheme::text(AppTheme::muted) : AppTheme::fill(AppTheme::line);
+    const QColor removeColor = m_active ? AppTheme::danger : AppTheme::fill(AppTheme::line);
     for (const auto& [rect, glyph, color] :
          {std::tuple{editRect(option.rect), Glyph::Edit, editColor},
           std::tuple{removeRect(option.rect), Glyph::Delete, removeColor}}) {

@@ -19,7 +19,7 @@ QueueBanner::QueueBanner(Glyph icon, const QString& text, const QColor& color, b
         row->addWidget(new ProgressRing(20, AppTheme::brand), 0, Qt::AlignTop);
     } else {
         auto* glyph = new QLabel;
-        glyph->setPixmap(AppIcons::pixmap(icon, color, 20, 2.0));
+        glyph->setPixmap(AppIcons::pixmap(icon, AppTheme::text(color), 20, 2.0));
         glyph->setFixedSize(20, 20);
         row->addWidget(glyph, 0, Qt::AlignTop);
     }

@@ -52,7 +52,7 @@ void ReviewBar::display(int lineCount, bool withSupplier, bool saving) {
 
 void ReviewBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.setPen(QPen(AppTheme::line, 1));
+    p.fillRect(rect(), AppTheme::fill(Qt::white));
+    p.setPen(QPen(AppTheme::fill(AppTheme::line), 1));
     p.drawLine(rect().topLeft(), rect().topRight());
 }

@@ -4,6 +4,7 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,17 +26,16 @@ ScanNotice::Look ScanNotice::error() {
 
 ScanNotice::ScanNotice(const Look& look, const QString& title, const QString& text, QWidget* control,
                        QWidget* parent)
-    : CardSurface({}, parent) {
-    setColors(look.background, look.border);
+    : CardSurface({}, parent)
+    , m_look(look)
+    , m_icon(new QLabel) {
     setRadius(16);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 12, 14);
     row->setSpacing(14);
-    auto* icon = new QLabel;
-    icon->setObjectName(QStringLiteral("noticeIcon"));
-    icon->setPixmap(AppIcons::pixmap(look.icon, look.iconColor, 26, 2.0));
-    icon->setFixedSize(26, 26);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    m_icon->setObjectName(QStringLiteral("noticeIcon"));
+    m_icon->setFixedSize(26, 26);
+    row->addWidget(m_icon, 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(4);
     m_title = new PlainLabel(title, AppTheme::body(look.titleColor, 15, 700));
@@ -49,6 +49,24 @@ ScanNotice::ScanNotice(const Look& look, const QString& title, const QString& te
     row->addLayout(words, 1);
     if (control)
         row->addWidget(control, 0, Qt::AlignVCenter);
+    applyColours();
+}
+
+void ScanNotice::changeEvent(QEvent* event) {
+    CardSurface::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+void ScanNotice::applyColours() {
+    m_icon->setPixmap(AppIcons::pixmap(m_look.icon, AppTheme::text(m_look.iconColor), 26, 2.0));
+    const bool pale = m_look.background.lightness() > 200;
+    if (!pale || !AppTheme::isDark(nullptr)) {
+        setColors(m_look.background, m_look.border);
+        return;
+    }
+    const QColor surface = AppTheme::fill(Qt::white);
+    setColors(AppTheme::mix(surface, m_look.iconColor, 0.14), AppTheme::mix(surface, m_look.iconColor, 0.40));
 }
 
 void ScanNotice::setText(const QString& text) {

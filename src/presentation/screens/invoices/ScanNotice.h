@@ -6,9 +6,12 @@
 #include <QColor>
 
 class PlainLabel;
+class QLabel;
 
 // The invoice screens' notice box: an icon in its colour at the left, a bold title over the text, and
 // an optional control at the right, on a rounded tinted background. Title and text are plain text.
+// A look's pale background and border are the light theme's; on the dark theme the box is the icon's
+// colour tinted over the dark surface instead, so its texts (which follow the theme) stay legible.
 class ScanNotice : public CardSurface {
     Q_OBJECT
 public:
@@ -33,7 +36,14 @@ public:
     [[nodiscard]] PlainLabel* title() const { return m_title; }
     [[nodiscard]] PlainLabel* text() const { return m_text; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyColours();
+
+    Look m_look;
+    QLabel* m_icon;
     PlainLabel* m_title;
     PlainLabel* m_text;
 };

@@ -45,7 +45,7 @@ void ScanWaitingView::set(const QString& title, const QString& body, std::option
     m_title->setText(title);
     m_body->setText(body);
     if (icon && icon != m_glyph)
-        m_icon->setPixmap(AppIcons::pixmap(*icon, AppTheme::muted, 48, 2.0));
+        m_icon->setPixmap(AppIcons::pixmap(*icon, AppTheme::text(AppTheme::muted), 48, 2.0));
     m_glyph = icon;
     m_icon->setVisible(icon.has_value());
     m_spinner->setVisible(!icon);

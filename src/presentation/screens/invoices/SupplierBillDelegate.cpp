@@ -101,40 +101,41 @@ void SupplierBillDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(cardRect(option.rect)).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool hover = scan.isDone() && (option.state & QStyle::State_MouseOver);
-    p->setPen(QPen(AppTheme::line, 1));
-    p->setBrush(hover ? AppTheme::background : QColor(Qt::white));
+    p->setPen(QPen(AppTheme::fill(AppTheme::line), 1));
+    p->setBrush(AppTheme::fill(hover ? AppTheme::background : QColor(Qt::white)));
     p->drawRoundedRect(card, 16, 16);
 
     const StatusLook look = statusLook(scan);
     const QRectF inner = card.adjusted(kBillPadX, kBillPadY, -kBillPadX, -kBillPadY);
     p->drawPixmap(QRectF(inner.left(), inner.top() + (kBillNameHeight - kBillIconSize) / 2.0, kBillIconSize,
                          kBillIconSize),
-                  AppIcons::pixmap(look.glyph, look.color, kBillIconSize, p->device()->devicePixelRatioF()),
+                  AppIcons::pixmap(look.glyph, AppTheme::text(look.color), kBillIconSize,
+                                   p->device()->devicePixelRatioF()),
                   QRectF());
     const qreal textLeft = inner.left() + kBillIconSize + 14;
     const qreal chevron = scan.isDone() ? 28 : 0;
     const qreal textWidth = inner.right() - textLeft - chevron;
     p->setFont(m_name);
-    p->setPen(AppTheme::ink);
+    p->setPen(AppTheme::text(AppTheme::ink));
     p->drawText(
         QRectF(textLeft, inner.top(), textWidth, kBillNameHeight), Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(m_name).elidedText(SupplierBillsModel::nameOf(scan), Qt::ElideRight, textWidth));
     p->setFont(m_status);
-    p->setPen(scan.isFailed() ? AppTheme::danger : AppTheme::muted);
+    p->setPen(AppTheme::text(scan.isFailed() ? AppTheme::danger : AppTheme::muted));
     const QStringList lines = SupplierBillsModel::statusOf(scan).split(QLatin1Char('\n'));
     qreal y = inner.top() + kBillNameHeight;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i == 1)
-            p->setPen(AppTheme::muted);
+            p->setPen(AppTheme::text(AppTheme::muted));
         p->drawText(QRectF(textLeft, y, textWidth, kBillStatusLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetricsF(m_status).elidedText(lines[i], Qt::ElideRight, textWidth));
         y += kBillStatusLineHeight;
     }
     if (scan.isDone()) {
-        p->drawPixmap(
-            QRectF(inner.right() - 24, card.center().y() - 12, 24, 24),
-            AppIcons::pixmap(Glyph::ChevronRight, AppTheme::muted, 24, p->device()->devicePixelRatioF()),
-            QRectF());
+        p->drawPixmap(QRectF(inner.right() - 24, card.center().y() - 12, 24, 24),
+                      AppIcons::pixmap(Glyph::ChevronRight, AppTheme::text(AppTheme::muted), 24,
+                                       p->device()->devicePixelRatioF()),
+                      QRectF());
     }
 
     p->setFont(m_button);
@@ -149,10 +150,10 @@ void SupplierBillDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         p->drawText(QRectF(retry).adjusted(36, 0, -12, 0), Qt::AlignCenter, QStringLiteral("Try again"));
     }
     if (const QRect remove = partRect(option.rect, scan, Part::remove); !remove.isEmpty()) {
-        p->setPen(QPen(AppTheme::line, 1.5));
-        p->setBrush(Qt::white);
+        p->setPen(QPen(AppTheme::fill(AppTheme::line), 1.5));
+        p->setBrush(AppTheme::fill(Qt::white));
         p->drawRoundedRect(QRectF(remove).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
-        p->setPen(AppTheme::ink);
+        p->setPen(AppTheme::text(AppTheme::ink));
         p->drawText(QRectF(remove), Qt::AlignCenter, QStringLiteral("Remove"));
     }
     p->restore();

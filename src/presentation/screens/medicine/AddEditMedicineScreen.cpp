@@ -65,7 +65,7 @@ QFrame* rule() {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::line.name()));
+    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
     return line;
 }
 
@@ -105,8 +105,7 @@ AddEditMedicineScreen::~AddEditMedicineScreen() = default;
 QWidget* AddEditMedicineScreen::buildHeader() {
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("formHeader"));
-    header->setStyleSheet(
-        QStringLiteral("#formHeader { border-bottom: 1px solid %1; }").arg(AppTheme::line.name()));
+    header->setStyleSheet(QStringLiteral("#formHeader { border-bottom: 1px solid palette(mid); }"));
     header->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(12, 10, 12, 10);
@@ -123,7 +122,7 @@ QWidget* AddEditMedicineScreen::buildHeader() {
     heading->setElided(true);
     row->addWidget(heading, 1);
     if (m_mode == Mode::NewProduct) {
-        auto* scan = new QPushButton(AppIcons::icon(Glyph::ReceiptLong, AppTheme::brand),
+        auto* scan = new QPushButton(AppIcons::icon(Glyph::ReceiptLong, AppTheme::text(AppTheme::brand)),
                                      QStringLiteral("Scan invoice"), header);
         scan->setObjectName(QStringLiteral("scanInvoiceButton"));
         scan->setProperty("kind", QStringLiteral("text"));
@@ -295,8 +294,7 @@ QWidget* AddEditMedicineScreen::buildBottomBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("formBottomBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(
-        QStringLiteral("#formBottomBar { border-top: 1px solid %1; }").arg(AppTheme::line.name()));
+    bar->setStyleSheet(QStringLiteral("#formBottomBar { border-top: 1px solid palette(mid); }"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 12, 20, 12);
     row->setSpacing(12);

@@ -27,7 +27,7 @@ DateField::DateField(const QString& label, std::function<void()> onPick, std::fu
     row->setContentsMargins(12, 0, 4, 0);
     row->setSpacing(8);
     auto* icon = new QLabel(m_box);
-    icon->setPixmap(AppIcons::pixmap(Glyph::CalendarToday, AppTheme::muted, 18));
+    icon->setPixmap(AppIcons::pixmap(Glyph::CalendarToday, AppTheme::text(AppTheme::muted), 18));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -27,7 +27,7 @@ public:
         p->save();
         const QRect r = option.rect;
         if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
-            p->fillRect(r, AppTheme::soft);
+            p->fillRect(r, AppTheme::fill(AppTheme::soft));
         const QString name = index.data(Qt::DisplayRole).toString();
         const QString detail = index.data(SuggestionModel::DetailRole).toString();
         const QFont nameFont = AppTheme::bodyFont(14, 700);
@@ -38,13 +38,13 @@ public:
         const int height = nm.height() + (detail.isEmpty() ? 0 : 2 + dm.height());
         int y = r.top() + (r.height() - height) / 2;
         p->setFont(nameFont);
-        p->setPen(AppTheme::ink);
+        p->setPen(AppTheme::text(AppTheme::ink));
         p->drawText(QRect(text.left(), y, text.width(), nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     nm.elidedText(name, Qt::ElideRight, text.width()));
         if (!detail.isEmpty()) {
             y += nm.height() + 2;
             p->setFont(detailFont);
-            p->setPen(AppTheme::muted);
+            p->setPen(AppTheme::text(AppTheme::muted));
             p->drawText(QRect(text.left(), y, text.width(), dm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                         dm.elidedText(detail, Qt::ElideRight, text.width()));
         }
@@ -139,9 +139,9 @@ void NameSuggestField::showPopup() {
         m_popup->setObjectName(QStringLiteral("nameSuggestions"));
         m_popup->setFocusPolicy(Qt::NoFocus);
         m_popup->setAttribute(Qt::WA_StyledBackground);
-        m_popup->setStyleSheet(QStringLiteral("#nameSuggestions { background: white; border: 1px solid %1; "
-                                              "border-radius: 12px; }")
-                                   .arg(AppTheme::line.name()));
+        m_popup->setStyleSheet(
+            QStringLiteral("#nameSuggestions { background: palette(base); border: 1px solid "
+                           "palette(mid); border-radius: 12px; }"));
         auto* shadow = new QGraphicsDropShadowEffect(m_popup);
         shadow->setBlurRadius(24);
         shadow->setOffset(0, 6);

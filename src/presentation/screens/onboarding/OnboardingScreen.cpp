@@ -133,8 +133,7 @@ QWidget* OnboardingScreen::buildDesktop() {
     auto* top = new QHBoxLayout;
     top->addStretch(1);
     QPushButton* skip = skipButton(QStringLiteral("onboardingSkip"), right);
-    // The card is white in both themes, so the skip link keeps the light theme's green.
-    skip->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::brand.name()));
+    skip->setStyleSheet(QStringLiteral("color: palette(link);"));
     connect(skip, &QPushButton::clicked, this, &OnboardingScreen::finish);
     top->addWidget(skip);
     column->addLayout(top);

@@ -10,12 +10,6 @@ constexpr qreal kShort = 8;
 constexpr qreal kLong = 26;
 constexpr qreal kGap = 8;
 
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
-                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
 } // namespace
 
 PageDots::PageDots(int count, QColor inactive, QWidget* parent)
@@ -67,7 +61,7 @@ void PageDots::paintEvent(QPaintEvent*) {
         else if (i == m_previous)
             weight = 1 - m_progress;
         const qreal w = kShort + (kLong - kShort) * weight;
-        p.setBrush(mix(m_inactive, AppTheme::brand, weight));
+        p.setBrush(AppTheme::mix(AppTheme::fill(m_inactive), AppTheme::brand, weight));
         p.drawRoundedRect(QRectF(x, (height() - kShort) / 2, w, kShort), kShort / 2, kShort / 2);
         x += w + kGap;
     }

@@ -90,8 +90,9 @@ void FeedbackDialog::setRating(int rating) {
     m_rating = qBound(0, rating, kStarCount);
     for (int i = 1; i <= kStarCount; ++i) {
         const bool filled = m_rating >= i;
-        m_starIcons.at(i - 1)->setPixmap(AppIcons::pixmap(filled ? Glyph::Star : Glyph::StarBorder,
-                                                          filled ? kStarColour : AppTheme::muted, 32, 2.0));
+        m_starIcons.at(i - 1)->setPixmap(
+            AppIcons::pixmap(filled ? Glyph::Star : Glyph::StarBorder,
+                             filled ? kStarColour : AppTheme::text(AppTheme::muted), 32, 2.0));
         m_stars.at(i - 1)->setSelected(filled);
     }
     m_send->setEnabled(m_rating > 0);

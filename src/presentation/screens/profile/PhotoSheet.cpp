@@ -20,7 +20,8 @@ TapTarget* entry(QWidget* sheet, Glyph glyph, const QString& text, const QColor&
     layout->setContentsMargins(20, 0, 20, 0);
     layout->setSpacing(16);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(glyph, colour.isValid() ? colour : AppTheme::muted, 22, 2.0));
+    icon->setPixmap(
+        AppIcons::pixmap(glyph, AppTheme::text(colour.isValid() ? colour : AppTheme::muted), 22, 2.0));
     layout->addWidget(icon);
     auto* label = new PlainLabel(text);
     label->setFont(AppTheme::bodyFont(15, 600));

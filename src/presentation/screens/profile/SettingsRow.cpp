@@ -1,6 +1,7 @@
 #include "presentation/screens/profile/SettingsRow.h"
 
 #include "presentation/screens/profile/ToggleSwitch.h"
+#include "presentation/widgets/IconTile.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -16,22 +17,10 @@ namespace {
 // The highlight of a hovered or pressed row: inset from the card's edge, with rounded corners.
 constexpr qreal kHighlightInset = 6;
 constexpr qreal kHighlightRadius = 12;
+constexpr int kMinHeight = 58;
 
-// The icon in a soft green tile, as on the rest of the app's cards.
-QLabel* iconTile(Glyph glyph) {
-    auto* tile = new QLabel;
-    tile->setFixedSize(36, 36);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setPixmap(AppIcons::pixmap(glyph, AppTheme::brand, 20, 2.0));
-    QColor fill = AppTheme::brand;
-    fill.setAlphaF(0.09f);
-    tile->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
-                            .arg(fill.red())
-                            .arg(fill.green())
-                            .arg(fill.blue())
-                            .arg(fill.alpha()));
-    return tile;
-}
+// The icon's tile: the brand green at 9 % over the card.
+const QColor kTileFill = QColor::fromRgbF(0.0f, 112 / 255.0f, 86 / 255.0f, 0.09f);
 
 } // namespace
 
@@ -40,6 +29,12 @@ SettingsRow::SettingsRow(Glyph glyph, const QString& title, QWidget* parent)
     , m_title(new PlainLabel(title, AppTheme::body(AppTheme::ink, 15, 600)))
     , m_note(new PlainLabel({}, AppTheme::body(AppTheme::muted, 12.5, 500))) {
     setAttribute(Qt::WA_Hover);
+    // A button's height is fixed by default; a wrapped reason needs it to follow the width.
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMinimumHeight(kMinHeight);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     FocusRing::setShape(this, kHighlightRadius);
@@ -48,7 +43,7 @@ SettingsRow::SettingsRow(Glyph glyph, const QString& title, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 14, 10);
     layout->setSpacing(14);
-    layout->addWidget(iconTile(glyph));
+    layout->addWidget(new IconTile(glyph, 36, 20, 10, kTileFill));
     m_title->setElided(true);
     m_title->setMinimumWidth(60);
     m_note->setObjectName(QStringLiteral("rowNote"));
@@ -78,7 +73,7 @@ SettingsRow::SettingsRow(Glyph glyph, const QString& title, std::function<void()
     m_value->hide();
     row->addWidget(m_value, 2);
     auto* chevron = new QLabel;
-    chevron->setPixmap(AppIcons::pixmap(Glyph::ChevronRight, AppTheme::muted, 22, 2.0));
+    chevron->setPixmap(AppIcons::pixmap(Glyph::ChevronRight, AppTheme::text(AppTheme::muted), 22, 2.0));
     chevron->setFixedSize(22, 22);
     row->addWidget(chevron);
 }
@@ -140,11 +135,11 @@ QString SettingsRow::unavailableReason() const {
 }
 
 QSize SettingsRow::sizeHint() const {
-    return {320, qMax(58, layout()->sizeHint().height())};
+    return {320, qMax(kMinHeight, layout()->sizeHint().height())};
 }
 
 QSize SettingsRow::minimumSizeHint() const {
-    return {200, 58};
+    return {200, kMinHeight};
 }
 
 void SettingsRow::paintEvent(QPaintEvent*) {
@@ -152,7 +147,7 @@ void SettingsRow::paintEvent(QPaintEvent*) {
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor overlay = AppTheme::ink;
+    QColor overlay = AppTheme::text(AppTheme::ink);
     overlay.setAlphaF(isDown() ? 0.06f : 0.03f);
     // Inset and rounded, so the highlight of a first or last row stays inside the card's rounded corners.
     const QRectF box = QRectF(rect()).adjusted(kHighlightInset, 1.5, -kHighlightInset, -1.5);

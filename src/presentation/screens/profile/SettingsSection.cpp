@@ -5,14 +5,13 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppTheme.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QVBoxLayout>
 
 SettingsSection::SettingsSection(const QString& title, const QList<SettingsRow*>& rows, QWidget* parent)
     : QWidget(parent)
     , m_title(title)
-    , m_label(new PlainLabel(title.toUpper()))
+    , m_label(new PlainLabel(title.toUpper(), AppTheme::body(AppTheme::muted, 12, 700)))
     , m_rows(rows) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,27 +32,11 @@ SettingsSection::SettingsSection(const QString& title, const QList<SettingsRow*>
         if (i > 0) {
             auto* divider = new QFrame;
             divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1; border: none; margin-left: 66px;")
-                                       .arg(AppTheme::line.name()));
+            divider->setStyleSheet(
+                QStringLiteral("background: palette(mid); border: none; margin-left: 66px;"));
             column->addWidget(divider);
         }
         column->addWidget(rows.at(i));
     }
     layout->addWidget(card);
-    applyColours();
-}
-
-void SettingsSection::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColours();
-}
-
-void SettingsSection::applyColours() {
-    const QColor colour = AppTheme::onPage(AppTheme::muted, this);
-    if (m_label->palette().color(QPalette::WindowText) == colour)
-        return;
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    m_label->setPalette(palette);
 }

@@ -6,7 +6,7 @@
 class PlainLabel;
 class SettingsRow;
 
-// A group of settings rows: the section's label in capitals over a white rounded card that holds the
+// A group of settings rows: the section's label in capitals over a rounded card that holds the
 // rows, with thin dividers between them.
 class SettingsSection : public QWidget {
     Q_OBJECT
@@ -16,12 +16,7 @@ public:
     [[nodiscard]] QString title() const { return m_title; }
     [[nodiscard]] const QList<SettingsRow*>& rows() const { return m_rows; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void applyColours();
-
     QString m_title;
     PlainLabel* m_label;
     QList<SettingsRow*> m_rows;

@@ -26,7 +26,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const QRectF track = QRectF(rect()).adjusted(1, 2, -1, -2);
     const qreal radius = track.height() / 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? AppTheme::brand : AppTheme::line);
+    p.setBrush(isChecked() ? AppTheme::brand : AppTheme::fill(AppTheme::line));
     p.drawRoundedRect(track, radius, radius);
     const qreal knob = track.height() - 6;
     const qreal x = isChecked() ? track.right() - 3 - knob : track.left() + 3;

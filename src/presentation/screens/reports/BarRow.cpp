@@ -13,7 +13,6 @@ namespace {
 constexpr qreal kRowTrackGap = 6;
 constexpr qreal kRowTrackHeight = 10;
 constexpr qreal kRowSpaceBelow = 12;
-const QColor kRowTrackFill(0xF3, 0xF6, 0xF9);
 
 QFont rowLabelFont() {
     return AppTheme::bodyFont(14, 600);
@@ -55,7 +54,7 @@ void BarRow::paintEvent(QPaintEvent*) {
     const qreal countWidth = metrics.horizontalAdvance(count);
     const qreal textHeight = rowTextHeight();
     painter.setFont(font);
-    painter.setPen(AppTheme::ink);
+    painter.setPen(AppTheme::text(AppTheme::ink));
     const qreal labelWidth = std::max<qreal>(0, width() - countWidth - 8);
     painter.drawText(QRectF(0, 0, labelWidth, textHeight),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -65,7 +64,7 @@ void BarRow::paintEvent(QPaintEvent*) {
     const QRectF track(0, textHeight + kRowTrackGap, width(), kRowTrackHeight);
     const qreal radius = kRowTrackHeight / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kRowTrackFill);
+    painter.setBrush(AppTheme::fill(AppTheme::background));
     painter.drawRoundedRect(track, radius, radius);
     if (const double share = fraction(); share > 0) {
         const QRectF bar(track.left(), track.top(), track.width() * share, track.height());

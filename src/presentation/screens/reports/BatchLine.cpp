@@ -56,7 +56,7 @@ void BatchLine::paint(QPainter& painter, const QRect& row, bool trailingEnabled)
     int right = content.right() + 1;
     if (hasTrailing()) {
         const QRect target = trailingRect(row);
-        const QColor colour = trailingEnabled ? AppTheme::danger : AppTheme::line;
+        const QColor colour = trailingEnabled ? AppTheme::danger : AppTheme::fill(AppTheme::line);
         const QPixmap icon =
             AppIcons::pixmap(Glyph::CleaningServices, colour, 22, painter.device()->devicePixelRatioF());
         painter.drawPixmap(target.center() - QPoint(11, 11), icon);
@@ -76,20 +76,20 @@ void BatchLine::paint(QPainter& painter, const QRect& row, bool trailingEnabled)
     const qreal leftHeight = titleLines.height() + 2 + detailLines.height();
     const qreal leftTop = content.top() + (content.height() - leftHeight) / 2;
 
-    painter.setPen(AppTheme::ink);
+    painter.setPen(AppTheme::text(AppTheme::ink));
     painter.setFont(lineTitleFont());
     titleLines.paint(painter, QPointF(content.left(), leftTop), leftWidth);
-    painter.setPen(AppTheme::muted);
+    painter.setPen(AppTheme::text(AppTheme::muted));
     painter.setFont(lineNoteFont());
     detailLines.paint(painter, QPointF(content.left(), leftTop + titleLines.height() + 2), leftWidth);
 
     const qreal rightHeight = valueMetrics.height() + 2 + noteLineHeight();
     const qreal rightTop = content.top() + (content.height() - rightHeight) / 2;
     const QRectF valueBox(right - rightWidth, rightTop, rightWidth, valueMetrics.height());
-    painter.setPen(AppTheme::ink);
+    painter.setPen(AppTheme::text(AppTheme::ink));
     painter.setFont(lineValueFont());
     painter.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, value);
-    painter.setPen(AppTheme::muted);
+    painter.setPen(AppTheme::text(AppTheme::muted));
     painter.setFont(lineNoteFont());
     painter.drawText(QRectF(valueBox.left(), valueBox.bottom() + 2, rightWidth, noteLineHeight()),
                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, secondary);

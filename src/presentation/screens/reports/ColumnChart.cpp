@@ -54,8 +54,16 @@ ColumnChart::ColumnChart(std::vector<ChartColumn> columns, const QString& semant
     setFixedHeight(sizeHint().height());
 }
 
+QColor ColumnChart::profitColor() {
+    return AppTheme::chartMark();
+}
+
+QColor ColumnChart::revenueColor() {
+    return AppTheme::isDark(nullptr) ? AppTheme::current().line : QColor::fromRgba(0xFFE2E8EF);
+}
+
 std::vector<LegendItem> ColumnChart::legend() {
-    return {{kProfitColor, QStringLiteral("Gross profit")}, {kRevenueColor, QStringLiteral("Revenue")}};
+    return {{profitColor(), QStringLiteral("Gross profit")}, {revenueColor(), QStringLiteral("Revenue")}};
 }
 
 bool ColumnChart::labelShown(int index, int count) {
@@ -104,13 +112,13 @@ void ColumnChart::paintEvent(QPaintEvent*) {
     const int count = int(m_columns.size());
     for (int i = 0; i < count; ++i) {
         if (const QRectF revenue = revenueBar(i); !revenue.isEmpty())
-            painter.fillPath(topRounded(revenue), kRevenueColor);
+            painter.fillPath(topRounded(revenue), revenueColor());
         if (const QRectF profit = profitBar(i); !profit.isEmpty())
-            painter.fillPath(topRounded(profit), kProfitColor);
+            painter.fillPath(topRounded(profit), profitColor());
     }
     const QFont labelFont = chartLabelFont();
     painter.setFont(labelFont);
-    painter.setPen(AppTheme::muted);
+    painter.setPen(AppTheme::text(AppTheme::muted));
     const qreal slot = count > 0 ? qreal(width()) / count : 0;
     const qreal labelTop = kChartHeight + kLabelGap;
     for (int i = 0; i < count; ++i) {
@@ -136,7 +144,7 @@ void ColumnChart::paintEvent(QPaintEvent*) {
             QRectF(x, legendTop + (rowHeight - kLegendSquare) / 2, kLegendSquare, kLegendSquare), 3, 3);
         x += kLegendSquare + 6;
         const qreal textWidth = noteMetrics.horizontalAdvance(item.label);
-        painter.setPen(note.color);
+        painter.setPen(AppTheme::text(note.color));
         painter.drawText(QRectF(x, legendTop, textWidth + 1, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          item.label);
         x += textWidth + kLegendSpacing;

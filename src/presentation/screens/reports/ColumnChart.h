@@ -28,8 +28,9 @@ class ColumnChart : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kChartHeight = 120;
-    static inline const QColor kProfitColor = QColor::fromRgba(0xFF071D3B);
-    static inline const QColor kRevenueColor = QColor::fromRgba(0xFFE2E8EF);
+    // The profit bars (AppTheme::chartMark) and the light revenue bars behind them, in the current theme.
+    [[nodiscard]] static QColor profitColor();
+    [[nodiscard]] static QColor revenueColor();
 
     ColumnChart(std::vector<ChartColumn> columns, const QString& semanticLabel, QWidget* parent = nullptr);
 

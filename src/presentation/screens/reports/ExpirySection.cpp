@@ -223,7 +223,7 @@ void ExpirySection::buildContent(QVBoxLayout* column) {
 }
 
 void ExpirySection::buildBody(QVBoxLayout* column, const ExpiryLoss& loss) {
-    const QColor pageMuted = AppTheme::onPage(AppTheme::muted, this);
+    const QColor pageMuted = AppTheme::muted;
     column->addWidget(new SectionHeader(QStringLiteral("About to expire"), {}, {}, this));
     column->addWidget(
         new ReportNote(QStringLiteral("Value of stock expiring soon - return it to the supplier or sell "

@@ -52,8 +52,7 @@ StockOverview OverviewSection::figures(const MedicineProvider& stock, const Cloc
 void OverviewSection::buildContent(QVBoxLayout* column) {
     const StockOverview o = figures(m_stock, m_clock);
     const QString symbol = m_settings.currencySymbol();
-    column->addWidget(new PlainLabel(QStringLiteral("Overview"),
-                                     AppTheme::display(AppTheme::onPage(AppTheme::ink, this), 18)));
+    column->addWidget(new PlainLabel(QStringLiteral("Overview"), AppTheme::display(AppTheme::ink, 18)));
     auto* medicines =
         new StatCard(QStringLiteral("Total medicines"), QString::number(o.products),
                      QString::number(o.categories.size()) + QStringLiteral(" categories"), AppTheme::muted);

@@ -161,8 +161,8 @@ void ProfitSection::buildContent(QVBoxLayout* column) {
         row.append(pill);
     }
     column->addWidget(new PillWrap(row));
-    auto* rangeLabel = new PlainLabel(ProfitTexts::rangeText(dates()),
-                                      AppTheme::body(AppTheme::onPage(AppTheme::muted, this), 13.5, 600));
+    auto* rangeLabel =
+        new PlainLabel(ProfitTexts::rangeText(dates()), AppTheme::body(AppTheme::muted, 13.5, 600));
     rangeLabel->setObjectName(QStringLiteral("rangeText"));
     column->addWidget(rangeLabel);
 
@@ -226,7 +226,7 @@ void ProfitSection::buildReport(QVBoxLayout* column, const ProfitReport& report)
         new ReportNote(QStringLiteral("Revenue is the bill value excluding GST, after discount. Cost "
                                       "is units sold x the batch purchase rate (excluding GST). "
                                       "Cancelled bills are not counted."),
-                       AppTheme::onPage(AppTheme::muted, this)));
+                       AppTheme::muted));
     if (!report.unknownCost.isEmpty())
         column->addWidget(unknownCostBox(report));
     buildDays(column, report);
@@ -295,7 +295,7 @@ QWidget* ProfitSection::unknownCostBox(const ProfitReport& report) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);
-    const QColor ink = AppTheme::onPage(AppTheme::ink, this);
+    const QColor ink = AppTheme::ink;
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     auto* icon = new QLabel;

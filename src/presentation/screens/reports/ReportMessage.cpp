@@ -15,16 +15,15 @@ ReportMessage::ReportMessage(Glyph icon, const QString& title, const QString& te
     column->setContentsMargins(16, 32, 16, 32);
     column->setSpacing(8);
     auto* picture = new QLabel;
-    picture->setPixmap(
-        AppIcons::pixmap(icon, AppTheme::onPage(AppTheme::muted, parent), 36, devicePixelRatioF()));
+    picture->setPixmap(AppIcons::pixmap(icon, AppTheme::text(AppTheme::muted), 36, devicePixelRatioF()));
     picture->setAlignment(Qt::AlignHCenter);
     column->addWidget(picture);
-    auto* heading = new PlainLabel(title, AppTheme::body(AppTheme::onPage(AppTheme::ink, parent), 16, 700));
+    auto* heading = new PlainLabel(title, AppTheme::body(AppTheme::ink, 16, 700));
     heading->setObjectName(QStringLiteral("messageTitle"));
     heading->setAlignment(Qt::AlignHCenter);
     heading->setWordWrap(true);
     column->addWidget(heading);
-    auto* body = new PlainLabel(text, AppTheme::body(AppTheme::onPage(AppTheme::muted, parent), 13.5, 500));
+    auto* body = new PlainLabel(text, AppTheme::body(AppTheme::muted, 13.5, 500));
     body->setObjectName(QStringLiteral("messageText"));
     body->setAlignment(Qt::AlignHCenter);
     body->setWordWrap(true);

@@ -79,8 +79,8 @@ int ReportsScreen::currentTab() const {
 }
 
 void ReportsScreen::rebuild() {
-    const QColor muted = AppTheme::onPage(AppTheme::muted, this);
-    const QColor ink = AppTheme::onPage(AppTheme::ink, this);
+    const QColor muted = AppTheme::text(AppTheme::muted);
+    const QColor ink = AppTheme::text(AppTheme::ink);
     const QString sheet =
         QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 10px 16px; "
                        "border: none; border-bottom: 3px solid transparent; } "

@@ -44,7 +44,8 @@ QWidget* valuationLink(const QString& text, std::optional<Glyph> glyph, std::fun
     row->setSpacing(6);
     if (glyph) {
         auto* icon = new QLabel;
-        icon->setPixmap(AppIcons::pixmap(*glyph, AppTheme::brand, 18, face->devicePixelRatioF()));
+        icon->setPixmap(
+            AppIcons::pixmap(*glyph, AppTheme::text(AppTheme::brand), 18, face->devicePixelRatioF()));
         row->addWidget(icon);
     }
     row->addWidget(new PlainLabel(text, AppTheme::body(AppTheme::brand, 13.5, 700)));
@@ -218,7 +219,7 @@ void StockValueSection::buildContent(QVBoxLayout* column) {
     headRow->setSpacing(4);
     const QString asOfText =
         m_asOf ? QStringLiteral("As of ") + ReportTexts::dmy(*m_asOf) : QStringLiteral("As of today");
-    auto* title = new PlainLabel(asOfText, AppTheme::display(AppTheme::onPage(AppTheme::ink, this), 18));
+    auto* title = new PlainLabel(asOfText, AppTheme::display(AppTheme::ink, 18));
     title->setObjectName(QStringLiteral("asOfHeading"));
     headRow->addWidget(title, 1);
     headRow->addWidget(valuationLink(
@@ -233,7 +234,7 @@ void StockValueSection::buildContent(QVBoxLayout* column) {
         column->addWidget(
             named(new ReportNote(QStringLiteral("Stock on that date from the stock history, valued "
                                                 "at today's prices. Deleted batches are not included."),
-                                 AppTheme::onPage(AppTheme::muted, this)),
+                                 AppTheme::muted),
                   QStringLiteral("historyNote")));
     statusLine(column, m_valuation.has_value());
     if (m_valuation)
@@ -241,7 +242,7 @@ void StockValueSection::buildContent(QVBoxLayout* column) {
 }
 
 void StockValueSection::buildBody(QVBoxLayout* column, const StockValuation& v) {
-    const QColor pageMuted = AppTheme::onPage(AppTheme::muted, this);
+    const QColor pageMuted = AppTheme::muted;
     const bool allPriced = v.sellable.noCostCount < 1;
     auto* atCost = new StatCard(QStringLiteral("Stock at cost"), Inr::format(v.sellable.costValuePaise),
                                 allPriced ? QString::number(v.sellable.units) + QStringLiteral(" units")

@@ -17,7 +17,6 @@ constexpr qreal kBarCaptionGap = 2;
 constexpr qreal kBarTrackGap = 7;
 constexpr qreal kBarTrackHeight = 10;
 constexpr qreal kBarSpaceBelow = 14;
-const QColor kBarTrackFill(0xF3, 0xF6, 0xF9);
 
 QFont barLabelFont() {
     return AppTheme::bodyFont(14, 700);
@@ -82,14 +81,14 @@ void ValueBarLine::paint(QPainter& painter, const QRectF& box) const {
     painter.translate(box.topLeft());
     const qreal width = box.width();
     const ValueBarFirstRow row = firstRow(*this, width);
-    painter.setPen(AppTheme::ink);
+    painter.setPen(AppTheme::text(AppTheme::ink));
     painter.setFont(barLabelFont());
     row.label.paint(painter, {0, 0}, width - row.valueWidth - kBarValueGap);
     painter.setFont(barValueFont());
     painter.drawText(
         QRectF(width - row.valueWidth, 0, row.valueWidth, QFontMetricsF(barValueFont()).height()),
         Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, value);
-    painter.setPen(AppTheme::muted);
+    painter.setPen(AppTheme::text(AppTheme::muted));
     painter.setFont(barCaptionFont());
     const QFontMetricsF captionMetrics(barCaptionFont());
     painter.drawText(QRectF(0, row.height + kBarCaptionGap, width, captionMetrics.height()),
@@ -99,18 +98,18 @@ void ValueBarLine::paint(QPainter& painter, const QRectF& box) const {
     const QRectF track(0, trackTopBelow(row.height), width, kBarTrackHeight);
     const qreal radius = kBarTrackHeight / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kBarTrackFill);
+    painter.setBrush(AppTheme::fill(AppTheme::background));
     painter.drawRoundedRect(track, radius, radius);
     const qreal shown = shownFraction(fraction);
     if (shown > 0) {
         const QRectF bar(track.left(), track.top(), track.width() * shown, track.height());
         if (outlined) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(AppTheme::navy, 1.5));
+            painter.setPen(QPen(AppTheme::chartMark(), 1.5));
             const QRectF inside = bar.adjusted(0.75, 0.75, -0.75, -0.75);
             painter.drawRoundedRect(inside, std::min(radius, inside.width() / 2), radius - 0.75);
         } else {
-            painter.setBrush(AppTheme::navy);
+            painter.setBrush(AppTheme::chartMark());
             painter.drawRoundedRect(bar, std::min(radius, bar.width() / 2), radius);
         }
     }

@@ -65,6 +65,6 @@ NavItem* BottomBar::item(Tab tab) const {
 void BottomBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect bar = rect().adjusted(0, kRise, 0, 0);
-    p.fillRect(bar, Qt::white);
-    p.fillRect(QRect(bar.left(), bar.top(), bar.width(), 1), AppTheme::line);
+    p.fillRect(bar, AppTheme::fill(Qt::white));
+    p.fillRect(QRect(bar.left(), bar.top(), bar.width(), 1), AppTheme::fill(AppTheme::line));
 }

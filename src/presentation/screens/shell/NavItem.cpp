@@ -57,9 +57,9 @@ void NavItem::updateAccessibility() {
 void NavItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = m_selected ? AppTheme::navy : AppTheme::muted;
+    const QColor colour = AppTheme::text(m_selected ? AppTheme::navy : AppTheme::muted);
     if (isDown()) {
-        QColor fill = AppTheme::navy;
+        QColor fill = colour;
         fill.setAlphaF(isDown() ? 0.10f : 0.06f);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);

@@ -33,7 +33,8 @@ SyncIssuesScreen::SyncIssuesScreen(SyncEngine& engine, QWidget* parent)
     , m_engine(engine)
     , m_list(new QVBoxLayout)
     , m_time(new PlainLabel)
-    , m_syncNow(new QPushButton(AppIcons::icon(Glyph::Sync, AppTheme::brand, 18), QStringLiteral("Sync now")))
+    , m_syncNow(new QPushButton(AppIcons::icon(Glyph::Sync, AppTheme::text(AppTheme::brand), 18),
+                                QStringLiteral("Sync now")))
     , m_offline(
           new PlainLabel(QStringLiteral("No internet. Changes made here are kept on this device and sent "
                                         "automatically when you are back online.")))
@@ -69,7 +70,7 @@ SyncIssuesScreen::SyncIssuesScreen(SyncEngine& engine, QWidget* parent)
     badge->target()->setCursor(Qt::ArrowCursor);
     status->addWidget(badge);
     m_time->setObjectName(QStringLiteral("syncTime"));
-    m_time->setStyle(AppTheme::body(AppTheme::onPage(AppTheme::muted, nullptr), 13, 600));
+    m_time->setStyle(AppTheme::body(AppTheme::muted, 13, 600));
     status->addWidget(m_time, 1);
     m_syncNow->setObjectName(QStringLiteral("syncNowButton"));
     m_syncNow->setProperty("kind", QStringLiteral("text"));
@@ -84,7 +85,7 @@ SyncIssuesScreen::SyncIssuesScreen(SyncEngine& engine, QWidget* parent)
     v->addWidget(m_offline);
     m_empty->setObjectName(QStringLiteral("nothingNeedsAttention"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyle(AppTheme::body(AppTheme::onPage(AppTheme::muted, nullptr), 14, 600));
+    m_empty->setStyle(AppTheme::body(AppTheme::muted, 14, 600));
     m_empty->setContentsMargins(0, 48, 0, 0);
     v->addWidget(m_empty);
     m_list->setSpacing(12);

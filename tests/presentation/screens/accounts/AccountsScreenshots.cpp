@@ -8,6 +8,7 @@
 #include "presentation/screens/accounts/PartyRows.h"
 #include "presentation/screens/accounts/PaymentScreen.h"
 #include "presentation/widgets/BottomSheet.h"
+#include "support/ShotTheme.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 // just-saved and an unregistered shop's note. They go to $QUILLORA_SCREENSHOT_DIR when it is set, else
 // to the test's temporary folder.
 TEST_F(AccountsFixture, AccountsScreenshots) {
+    testsupport::applyShotTheme();
     const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
     QDir dir(target);
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));

@@ -12,6 +12,7 @@
 #include "services/ApiClient.h"
 #include "support/AwaitTask.h"
 #include "support/ManualTimers.h"
+#include "support/ShotTheme.h"
 #include "support/trial/TrialAccountsBook.h"
 #include "support/trial/TrialServer.h"
 
@@ -70,6 +71,7 @@ protected:
 };
 
 TEST_F(PartyScreenshots, PartiesLedgerAndReturns) {
+    testsupport::applyShotTheme();
     const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
     QDir dir(target);
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));

@@ -4,6 +4,7 @@
 #include "presentation/screens/accounts/PurchasesScreen.h"
 #include "presentation/screens/accounts/ReturnScreen.h"
 #include "support/ManualTimers.h"
+#include "support/ShotTheme.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -88,6 +89,7 @@ Json shotBill() {
 } // namespace
 
 TEST_F(AccountsFixture, PurchasesScreenshots) {
+    testsupport::applyShotTheme();
     const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
     QDir dir(target);
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));

@@ -7,6 +7,7 @@
 #include "presentation/widgets/DateRangeDialog.h"
 #include "presentation/widgets/PullToRefresh.h"
 #include "services/invoice/InvoiceFixtures.h"
+#include "support/ShotTheme.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 // the date-range dialog. They go to $QUILLORA_SCREENSHOT_DIR when it is set, else to the test's
 // temporary folder.
 TEST_F(NewBillFixture, BillScreenshots) {
+    testsupport::applyShotTheme();
     const QString target = qEnvironmentVariable("QUILLORA_SCREENSHOT_DIR", m_db.filePath("shots"));
     QDir dir(target);
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
@@ -73,7 +75,7 @@ TEST_F(NewBillFixture, BillScreenshots) {
             grab(name.toUtf8().constData());
         }
     }
-    AppTheme::apply(AppTheme::light());
+    testsupport::applyShotTheme();
     resize(420, 860);
     grab("bills-phone.png");
     // Pulled down half the distance, then past it, before letting go.

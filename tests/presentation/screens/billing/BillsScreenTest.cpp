@@ -645,3 +645,44 @@ TEST_F(BillsScreenTest, TheRangePickerGreysTheDaysAfterToday) {
     EXPECT_EQ(dialog->range(), before);
     testsupport::clickThroughWindow(dialog->findChild<QWidget*>(QStringLiteral("rangeCancel")));
 }
+
+// On a short window the row saying a later page failed takes its room from the list alone: the search
+// box, the filters and the summary above the list stay where they were (they once moved up 3 px).
+TEST_F(BillsScreenTest, TheFailedLaterPageRowMovesNothingAboveTheList) {
+    std::atomic<bool> down{false};
+    m_server.on("GET", "/bills", [&down](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page > 1 && down)
+            return FakeReply::json(500, {{"message", "Server error"}});
+        return FakeReply::json(200, pageOf("p", page, 3, 30));
+    });
+    for (const int width : {1200, 600}) {
+        SCOPED_TRACE(width);
+        down = false;
+        openBills(width);
+        resize(width, 560);
+        ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+        ASSERT_TRUE(settle());
+        QApplication::processEvents();
+        auto* notice = m_bills->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+        ASSERT_NE(notice, nullptr);
+        auto* stats = m_bills->findChild<QWidget*>(QStringLiteral("billsStats"));
+        ASSERT_NE(stats, nullptr);
+        const auto placeOf = [this](const QWidget* w) {
+            return QRect(w->mapTo(m_bills, QPoint()), w->size());
+        };
+        const QRect search = placeOf(m_bills->searchField());
+        const QRect summary = placeOf(stats);
+
+        down = true;
+        scrollToEnd();
+        ASSERT_TRUE(waitUntil([notice] { return notice->isVisible(); }));
+        ASSERT_TRUE(settle());
+        QApplication::processEvents();
+        EXPECT_EQ(placeOf(m_bills->searchField()), search);
+        EXPECT_EQ(placeOf(stats), summary);
+        EXPECT_TRUE(m_bills->rect().contains(placeOf(notice)));
+        m_nav->popRoute(m_bills);
+        QApplication::processEvents();
+    }
+}

@@ -7,6 +7,7 @@
 #include "presentation/screens/billing/PaymentSection.h"
 #include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "state/BillCart.h"
+#include "support/ShotTheme.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ protected:
 // narrow, the batch sheet and the offline notice. They go to $QUILLORA_SCREENSHOT_DIR when it is
 // set, else to the test's temporary folder.
 TEST_F(NewBillShots, Screenshots) {
+    testsupport::applyShotTheme();
     const QDir dir = shotsDir();
     ASSERT_TRUE(dir.exists());
     addStock("Azithral 500", "Alembic", 6, QDate(2026, 5, 31), 119.5, "Tablets", 3, {}, "AZ2291");
@@ -74,6 +76,7 @@ TEST_F(NewBillShots, Screenshots) {
 // Grabs of the checkout: intra- and inter-state with a discount and a round-off, narrow on credit,
 // the price dialog and the shop settings.
 TEST_F(NewBillShots, CheckoutScreenshots) {
+    testsupport::applyShotTheme();
     const QDir dir = shotsDir();
     ASSERT_TRUE(dir.exists());
     stockTwoMedicines();

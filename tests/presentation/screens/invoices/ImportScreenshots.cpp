@@ -9,6 +9,7 @@
 #include "presentation/screens/invoices/InvoiceScanScreen.h"
 #include "presentation/screens/invoices/SupplierBillsScreen.h"
 #include "presentation/widgets/AdaptiveLayout.h"
+#include "support/ShotTheme.h"
 
 #include <QCoroSignal>
 #include <QDir>
@@ -48,6 +49,7 @@ protected:
 };
 
 TEST_F(ImportScreenshots, ScanScreenAndQueue) {
+    testsupport::applyShotTheme();
     for (const int width : {600, 1280}) {
         showWindow(width, 900);
 
@@ -163,6 +165,7 @@ Json shotPage(Json rows) {
 } // namespace
 
 TEST_F(ImportScreenshots, InvoiceReview) {
+    testsupport::applyShotTheme();
     const Json bill{{"supplier_name", "Shree Balaji Pharma Distributors"},
                     {"supplier_gstin", "27AAACS1234B1Z5"},
                     {"invoice_no", "SBP/1042"},
