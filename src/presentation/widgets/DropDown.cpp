@@ -8,42 +8,28 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
-namespace {
-
-constexpr int kLongList = 1000;
-
-} // namespace
-
 DropDown::DropDown(QWidget* parent)
     : QComboBox(parent) {
     setFont(AppTheme::bodyFont(14, 600));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(6);
     view()->setTextElideMode(Qt::ElideRight);
-    // A list of a sheet's columns or a workbook's sheets may hold thousands, and is laid out again
-    // whenever the style changes: a long one is laid out a thousand items at a time between turns of
-    // the event loop.
+    // Every item is one line of the same font: the list measures one item, not each of them. A list
+    // of a sheet's columns or a workbook's sheets may hold thousands, and is laid out again whenever
+    // the style changes: a long one is laid out a thousand items at a time between turns of the
+    // event loop.
     if (auto* list = qobject_cast<QListView*>(view())) {
+        list->setUniformItemSizes(true);
         list->setLayoutMode(QListView::Batched);
         list->setBatchSize(1000);
     }
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &DropDown::followLength);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, &DropDown::followLength);
-    connect(model(), &QAbstractItemModel::modelReset, this, &DropDown::followLength);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void DropDown::followLength() {
-    // Every item is one line of the same font: a long list measures one item, not each of them. A
-    // short one measures each: one measure kept for all, taken before the menu had its width, made the
-    // items wider than the menu (a click on an item then fell outside it).
-    if (auto* list = qobject_cast<QListView*>(view()))
-        list->setUniformItemSizes(count() > kLongList);
 }
 
 void DropDown::showPopup() {
     // The menu the theme's style opens is as wide as the widest item and as high as all of them, so
     // it measures each: over a long list that takes seconds.
+    constexpr int kLongList = 1000;
     if (!m_scrolledList && count() > kLongList) {
         m_scrolledList = true;
         setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; } "
@@ -66,6 +52,5 @@ void DropDown::paintEvent(QPaintEvent*) {
     p.drawControl(QStyle::CE_ComboBoxLabel, opt);
     const int size = 20;
     const QRect r(width() - size - 10, (height() - size) / 2, size, size);
-    p.drawPixmap(
-        r, AppIcons::pixmap(Glyph::ExpandMore, AppTheme::text(AppTheme::muted), size, devicePixelRatioF()));
+    p.drawPixmap(r, AppIcons::pixmap(Glyph::ExpandMore, AppTheme::muted, size, devicePixelRatioF()));
 }

@@ -17,6 +17,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void followLength();
     bool m_scrolledList = false;
 };
