@@ -7,7 +7,6 @@
 #include <QStandardPaths>
 
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include <cerrno>
@@ -39,11 +38,10 @@ const char* const kConfig =
 </busconfig>
 )";
 
-// The first line the daemon prints (its address), read without an event loop; empty when none comes.
-QString readAddress(int fd) {
-    QByteArray line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
-    while (!line.endsWith('\n')) {
+// Reads what is there from the daemon's output, waiting at most until the deadline, without an event
+// loop: the bytes read, 0 once the daemon has closed it (it ended), -1 when nothing came in time.
+ssize_t readSome(int fd, char* buffer, size_t size, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         pollfd ready{fd, POLLIN, 0};
@@ -51,16 +49,41 @@ QString readAddress(int fd) {
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled <= 0)
-            return {};
-        char chunk[256];
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            return -1;
+        const ssize_t got = ::read(fd, buffer, size);
         if (got < 0 && errno == EINTR)
             continue;
+        return got;
+    }
+}
+
+std::chrono::steady_clock::time_point eventDeadline() {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+}
+
+// The first line the daemon prints (its address); empty when none comes.
+QString readAddress(int fd) {
+    QByteArray line;
+    const auto deadline = eventDeadline();
+    while (!line.endsWith('\n')) {
+        char chunk[256];
+        const ssize_t got = readSome(fd, chunk, sizeof chunk, deadline);
         if (got <= 0)
             return {};
         line.append(chunk, got);
     }
     return QString::fromUtf8(line).trimmed();
+}
+
+// Whether the daemon closed its output, which it does as it ends, before the deadline.
+bool outputClosed(int fd) {
+    const auto deadline = eventDeadline();
+    for (;;) {
+        char chunk[256];
+        const ssize_t got = readSome(fd, chunk, sizeof chunk, deadline);
+        if (got <= 0)
+            return got == 0;
+    }
 }
 
 } // namespace
@@ -123,15 +146,9 @@ PrivateSessionBus::~PrivateSessionBus() {
 void PrivateSessionBus::stop() {
     if (m_daemon > 0) {
         ::kill(m_daemon, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
-        while (::waitpid(m_daemon, nullptr, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(m_daemon, SIGKILL);
-                ::waitpid(m_daemon, nullptr, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (m_output < 0 || !outputClosed(m_output))
+            ::kill(m_daemon, SIGKILL);
+        ::waitpid(m_daemon, nullptr, 0);
         m_daemon = -1;
     }
     if (m_output >= 0) {

@@ -23,6 +23,14 @@ protected:
         dir.mkpath(QStringLiteral("."));
         return dir;
     }
+    // Layouts inside the scroll areas settle over a few rounds of posted events, each round's
+    // answers posting the next.
+    static void settleLayouts() {
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
     void stockTwoMedicines() {
         addStock("Azithral 500", "Alembic", 30, QDate(2027, 2, 28), 124.0, "Tablets", 3, {}, "AZ2417");
         addStock("Benadryl Cough Syrup", "Johnson & Johnson", 4, QDate(2027, 1, 31), 128.5, "Bottles", 1, {},
@@ -88,14 +96,14 @@ TEST_F(NewBillShots, CheckoutScreenshots) {
     m_screen->customerSection()->setDetailsOpen(true);
     QTest::keyClicks(m_screen->findChild<QLineEdit*>("customerName"), "Ravi Kumar");
     QTest::keyClicks(m_screen->findChild<QLineEdit*>("customerPhone"), "98220 12345");
-    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+    settleLayouts();
     EXPECT_TRUE(m_window->grab().save(dir.filePath("checkout-intra.png")));
 
     QString gstin = QStringLiteral("29AAPFU0939F1Z");
     gstin += Gstin::checkChar(gstin);
     QTest::keyClicks(m_screen->findChild<QLineEdit*>("customerGstin"), gstin);
     QTest::keyClicks(m_screen->paymentSection()->receivedField(), "500");
-    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+    settleLayouts();
     EXPECT_TRUE(m_window->grab().save(dir.filePath("checkout-inter.png")));
 
     resize(420, 900);
@@ -127,7 +135,7 @@ TEST_F(NewBillShots, CheckoutScreenshots) {
     m_screen->paymentSection()->receivedField()->clear();
     spawn(m_screen, m_screen->submit());
     ASSERT_TRUE(waitUntil([&] { return topPage() != m_screen; }));
-    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+    settleLayouts();
     EXPECT_TRUE(m_window->grab().save(dir.filePath("checkout-prices.png")));
     m_nav->popRoute(topPage());
     m_nav->popRoute(m_screen);
@@ -149,7 +157,7 @@ TEST_F(NewBillShots, CheckoutScreenshots) {
     (void)m_nav->push({settings, RouteKind::Page, 760});
     resize(760, 1400);
     ASSERT_TRUE(waitUntil([&] { return !settings->isLoading(); }));
-    QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+    settleLayouts();
     EXPECT_TRUE(m_window->grab().save(dir.filePath("shop-settings.png")));
 }
 
@@ -165,7 +173,7 @@ TEST_F(NewBillShots, TabWalkScreenshots) {
         addBySearch("azithral");
         addBySearch("benadryl");
         m_screen->customerSection()->setDetailsOpen(true);
-        QTest::qWait(100); // layouts inside the scroll areas settle over a few rounds
+        settleLayouts();
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         for (int step = 0; step < 40; ++step) {
             QWidget* focused = QApplication::focusWidget();
@@ -177,7 +185,7 @@ TEST_F(NewBillShots, TabWalkScreenshots) {
             EXPECT_TRUE(m_window->grab().save(dir.filePath(
                 QStringLiteral("tab-%1-%2-%3.png").arg(theme).arg(step, 2, 10, QLatin1Char('0')).arg(name))));
             QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
-            QTest::qWait(20);
+            settleLayouts();
         }
         m_screen->cart().reset();
         m_nav->popRoute(m_screen);
