@@ -181,7 +181,8 @@ QColor AppTheme::text(const QColor& lightColour) {
 QColor AppTheme::fill(const QColor& lightColour) {
     if (!isDark(nullptr))
         return lightColour;
-    const ThemeData theme = build(Brightness::Dark);
+    // Asked on every paint of a card or a row: the dark theme's colours are made once.
+    static const ThemeData theme = build(Brightness::Dark);
     const QRgb rgba = lightColour.rgba();
     if (rgba == QColor(Qt::white).rgba())
         return theme.surface;
