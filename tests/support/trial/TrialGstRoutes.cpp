@@ -48,6 +48,7 @@ struct Heads {
         sgst -= other.sgst;
     }
     [[nodiscard]] qint64 tax() const { return igst + cgst + sgst; }
+    [[nodiscard]] TaxHeads taxHeads() const { return {igst, cgst, sgst}; }
     [[nodiscard]] Json json(bool withTaxable = true) const {
         Json out = Json::object();
         if (withTaxable)
@@ -83,10 +84,10 @@ std::vector<const Json*> monthBills(const Account& account, const QDate& first) 
     return bills;
 }
 
-std::vector<const Json*> monthNotes(const Account& account, const QDate& first, bool credit) {
+std::vector<const Json*> monthCreditNotes(const Account& account, const QDate& first) {
     std::vector<const Json*> notes;
     for (const auto& [id, note] : account.notes) {
-        if ((gstText(note, "kind") == "credit_note") == credit && !gstCancelled(note) &&
+        if (gstText(note, "kind") == "credit_note" && !gstCancelled(note) &&
             inMonth(note, "return_date", first))
             notes.push_back(&note);
     }
@@ -267,7 +268,7 @@ private:
 FakeReply gstr1(const Account& account, const QDate& first) {
     Json report = head(account, first);
     const std::vector<const Json*> bills = monthBills(account, first);
-    const std::vector<const Json*> notes = monthNotes(account, first, true);
+    const std::vector<const Json*> notes = monthCreditNotes(account, first);
 
     Heads net;
     std::map<std::string, Json> receivers; // gstin -> receiver
@@ -420,86 +421,141 @@ FakeReply gstr1(const Account& account, const QDate& first) {
     return FakeReply::json(200, report);
 }
 
-// GSTR-3B from the same documents: outward supplies net of the month's credit notes, input tax credit
-// from the month's purchases (by invoice date) with the month's debit notes reversed, and the tax left to
-// pay in cash once that credit is set off head against head as the law orders (TrialGstSetOff).
-FakeReply gstr3b(const Account& account, const QDate& first) {
-    Json report = head(account, first);
-    Heads outward;
+// The first day of the month of `day`.
+QDate monthOf(const QDate& day) {
+    return QDate(day.year(), day.month(), 1);
+}
+
+// What a month's GSTR-3B takes from its own documents.
+struct Gstr3bMonth {
+    Heads outward; // taxed supplies net of the month's credit notes
     qint64 nilRated = 0;
     std::map<std::string, Heads> unregistered; // inter-state supplies to unregistered buyers, by place
-    for (const Json* bill : monthBills(account, first)) {
+    Heads available;                           // credit on the month's purchases (by invoice date)
+    Heads reversed;                            // credit taken back by the month's debit notes
+
+    [[nodiscard]] Heads netCredit() const {
+        Heads net = available;
+        net.subtract(reversed);
+        return net;
+    }
+};
+
+// Every month that has a bill, note or purchase counting in GSTR-3B, keyed by its first day, so oldest
+// first; cancelled documents and those without a readable date count nowhere.
+std::map<QDate, Gstr3bMonth> gstr3bMonths(const Account& account) {
+    std::map<QDate, Gstr3bMonth> months;
+    for (const auto& [id, bill] : account.bills) {
+        const std::optional<QDate> day = storedDay(bill, "bill_date");
+        if (gstCancelled(bill) || !day)
+            continue;
+        Gstr3bMonth& month = months[monthOf(*day)];
         const bool toUnregistered =
-            bill->value("is_inter_state", false) && gstText(*bill, "customer_gstin").empty();
-        for (const Json& item : bill->value("items", Json::array())) {
+            bill.value("is_inter_state", false) && gstText(bill, "customer_gstin").empty();
+        for (const Json& item : bill.value("items", Json::array())) {
             if (gstPaise(item, "gst_rate_bp") == 0) {
-                nilRated += gstPaise(item, "taxable_paise");
+                month.nilRated += gstPaise(item, "taxable_paise");
                 continue;
             }
-            outward.add(item);
+            month.outward.add(item);
             if (toUnregistered)
-                unregistered[gstText(*bill, "place_of_supply")].add(item);
+                month.unregistered[gstText(bill, "place_of_supply")].add(item);
         }
     }
-    for (const Json* note : monthNotes(account, first, true)) {
-        const Json* bill = billOfCreditNote(account, *note);
-        const bool toUnregistered = note->value("is_inter_state", false) && noteGstin(*note, bill).empty();
-        const std::string place =
-            bill ? gstText(*bill, "place_of_supply") : gstText(*note, "place_of_supply");
-        for (const auto& [rate, back] : noteByRate(*note)) {
+    for (const auto& [id, note] : account.notes) {
+        const std::optional<QDate> day = storedDay(note, "return_date");
+        if (gstCancelled(note) || !day)
+            continue;
+        Gstr3bMonth& month = months[monthOf(*day)];
+        if (gstText(note, "kind") != "credit_note") {
+            month.reversed.add(note);
+            continue;
+        }
+        const Json* bill = billOfCreditNote(account, note);
+        const bool toUnregistered = note.value("is_inter_state", false) && noteGstin(note, bill).empty();
+        const std::string place = bill ? gstText(*bill, "place_of_supply") : gstText(note, "place_of_supply");
+        for (const auto& [rate, back] : noteByRate(note)) {
             if (rate == 0) {
-                nilRated -= back.taxable;
+                month.nilRated -= back.taxable;
                 continue;
             }
-            outward.subtract(back);
+            month.outward.subtract(back);
             if (toUnregistered)
-                unregistered[place].subtract(back);
+                month.unregistered[place].subtract(back);
         }
     }
-    Heads available;
     for (const auto& [id, purchase] : account.purchases) {
-        if (!gstCancelled(purchase) && inMonth(purchaseDayOf(purchase), first))
-            available.add(purchase);
+        const std::optional<QDate> day = purchaseDayOf(purchase);
+        if (!gstCancelled(purchase) && day)
+            months[monthOf(*day)].available.add(purchase);
     }
-    Heads reversed;
-    for (const Json* note : monthNotes(account, first, false))
-        reversed.add(*note);
-    Heads itc = available;
-    itc.subtract(reversed);
-    // The tax of a head whose notes outweigh its sales is nothing to pay this month.
-    const TaxHeads payable{std::max<qint64>(outward.igst, 0), std::max<qint64>(outward.cgst, 0),
-                           std::max<qint64>(outward.sgst, 0)};
-    const CreditSetOff setOff = setOffCredit(payable, {itc.igst, itc.cgst, itc.sgst});
-    const TaxHeads paid = setOff.paid();
-    const TaxHeads used = setOff.used();
-    const auto headsJson = [](const TaxHeads& h) {
-        return Json{{"igst_paise", h.igst}, {"cgst_paise", h.cgst}, {"sgst_paise", h.sgst}};
-    };
-    const TaxHeads cash{payable.igst - paid.igst, payable.cgst - paid.cgst, payable.sgst - paid.sgst};
-    const TaxHeads carried{itc.igst - used.igst, itc.cgst - used.cgst, itc.sgst - used.sgst};
-    Json cashJson = headsJson(cash);
-    cashJson["total_paise"] = cash.total();
-    Json carriedJson = headsJson(carried);
-    carriedJson["total_paise"] = carried.total();
+    return months;
+}
+
+// What the months before `first` carry into it: the set-off run month by month from the shop's first
+// month with a document. A month without documents changes nothing carried, so only those are run.
+GstCarry carriedInto(const std::map<QDate, Gstr3bMonth>& months, const QDate& first) {
+    GstCarry carry;
+    for (auto it = months.begin(); it != months.end() && it->first < first; ++it)
+        carry = setOffMonth(carry, it->second.outward.taxHeads(), it->second.netCredit().taxHeads()).closing;
+    return carry;
+}
+
+Json headsJson(const TaxHeads& h) {
+    return Json{{"igst_paise", h.igst}, {"cgst_paise", h.cgst}, {"sgst_paise", h.sgst}};
+}
+
+Json headsWithTotal(const TaxHeads& h) {
+    Json out = headsJson(h);
+    out["total_paise"] = h.total();
+    return out;
+}
+
+// GSTR-3B from the same documents: outward supplies net of the month's credit notes, input tax credit
+// from the month's purchases (by invoice date) with the month's debit notes reversed, and the tax left to
+// pay in cash once the credit ledger (what earlier months left, and this month's credit) is set off head
+// against head as the law orders (TrialGstSetOff). Net credit below nothing is paid as tax; credit notes
+// beyond a head's tax are a negative liability that comes off the next months' tax.
+FakeReply gstr3b(const Account& account, const QDate& first) {
+    Json report = head(account, first);
+    const std::map<QDate, Gstr3bMonth> months = gstr3bMonths(account);
+    const auto own = months.find(first);
+    const Gstr3bMonth month = own != months.end() ? own->second : Gstr3bMonth{};
+    const GstCarry opening = carriedInto(months, first);
+    const Heads itc = month.netCredit();
+    const MonthSetOff s = setOffMonth(opening, month.outward.taxHeads(), itc.taxHeads());
+
     Json interState = Json::array();
-    for (const auto& [place, heads] : unregistered) {
+    for (const auto& [place, heads] : month.unregistered) {
         interState.push_back(Json{{"place_of_supply", place.empty() ? Json(nullptr) : Json(place)},
                                   {"taxable_paise", heads.taxable},
                                   {"igst_paise", heads.igst}});
     }
-    report["outward_taxable"] = outward.json();
-    report["outward_nil_rated"] = Json{{"taxable_paise", nilRated}};
-    report["itc"] = Json{
-        {"available", available.json(false)}, {"reversed", reversed.json(false)}, {"net", itc.json(false)}};
+    report["outward_taxable"] = month.outward.json();
+    report["outward_nil_rated"] = Json{{"taxable_paise", month.nilRated}};
+    report["itc"] = Json{{"available", month.available.json(false)},
+                         {"reversed", month.reversed.json(false)},
+                         {"net", itc.json(false)}};
     // Tax paid through credit by the head of tax it paid, and (itc_set_off) each head's credit against each
-    // head of tax, as the return's payment table has them.
-    report["payment"] = Json{{"tax_payable", headsJson(payable)},
-                             {"itc_used", headsJson(paid)},
-                             {"itc_set_off", Json{{"igst", headsJson(setOff.fromIgst)},
-                                                  {"cgst", headsJson(setOff.fromCgst)},
-                                                  {"sgst", headsJson(setOff.fromSgst)}}},
-                             {"cash_payable", cashJson},
-                             {"itc_carried_forward", carriedJson}};
+    // head of tax, as the return's payment table has them. The tax payable is the month's output tax, plus
+    // the net credit below nothing (itc_reversal_payable), less the negative liability brought forward,
+    // where that is above nothing; below it, it is the negative liability carried forward.
+    report["payment"] =
+        Json{{"tax_payable", headsJson(s.payable)},
+             {"itc_used", headsJson(s.setOff.paid())},
+             {"itc_set_off", Json{{"igst", headsJson(s.setOff.fromIgst)},
+                                  {"cgst", headsJson(s.setOff.fromCgst)},
+                                  {"sgst", headsJson(s.setOff.fromSgst)}}},
+             {"cash_payable", headsWithTotal(s.cash)},
+             {"itc_carried_forward", headsWithTotal(s.closing.credit)},
+             {"itc_reversal_payable", headsJson(s.reversal)},
+             {"negative_liability", Json{{"brought_forward", headsJson(opening.negativeLiability)},
+                                         {"carried_forward", headsJson(s.closing.negativeLiability)}}}};
+    // The electronic credit ledger of the month: opening + credited - used = closing.
+    report["credit_ledger"] = Json{{"opening", headsWithTotal(opening.credit)},
+                                   {"credited", headsJson(s.credited)},
+                                   {"used", headsWithTotal(s.setOff.used())},
+                                   {"closing", headsWithTotal(s.closing.credit)}};
     report["inter_state_unregistered"] = std::move(interState);
     return FakeReply::json(200, report);
 }

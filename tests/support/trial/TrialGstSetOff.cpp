@@ -25,6 +25,18 @@ qint64 atLeastNothing(qint64 paise) {
 
 } // namespace
 
+TaxHeads operator+(const TaxHeads& a, const TaxHeads& b) {
+    return {a.igst + b.igst, a.cgst + b.cgst, a.sgst + b.sgst};
+}
+
+TaxHeads operator-(const TaxHeads& a, const TaxHeads& b) {
+    return {a.igst - b.igst, a.cgst - b.cgst, a.sgst - b.sgst};
+}
+
+TaxHeads atLeastNothing(const TaxHeads& h) {
+    return {atLeastNothing(h.igst), atLeastNothing(h.cgst), atLeastNothing(h.sgst)};
+}
+
 TaxHeads CreditSetOff::paid() const {
     return {fromIgst.igst + fromCgst.igst + fromSgst.igst, fromIgst.cgst + fromCgst.cgst,
             fromIgst.sgst + fromSgst.sgst};
@@ -35,8 +47,8 @@ TaxHeads CreditSetOff::used() const {
 }
 
 CreditSetOff setOffCredit(const TaxHeads& tax, const TaxHeads& credit) {
-    TaxHeads owed{atLeastNothing(tax.igst), atLeastNothing(tax.cgst), atLeastNothing(tax.sgst)};
-    TaxHeads left{atLeastNothing(credit.igst), atLeastNothing(credit.cgst), atLeastNothing(credit.sgst)};
+    TaxHeads owed = atLeastNothing(tax);
+    TaxHeads left = atLeastNothing(credit);
     CreditSetOff out;
 
     out.fromIgst.igst = std::min(left.igst, owed.igst);
@@ -63,10 +75,27 @@ CreditSetOff setOffCredit(const TaxHeads& tax, const TaxHeads& credit) {
     out.fromSgst.sgst = std::min(left.sgst, owed.sgst);
     left.sgst -= out.fromSgst.sgst;
 
-    // IGST still owed takes what is left of the CGST and SGST credit, in proportion to it.
-    const auto [cgstForIgst, sgstForIgst] = shareOut(owed.igst, left.cgst, left.sgst);
-    out.fromCgst.igst = cgstForIgst;
-    out.fromSgst.igst = sgstForIgst;
+    // IGST still owed takes what is left of the CGST credit, and SGST credit only for what that leaves
+    // (the proviso to section 49(5)(c)).
+    out.fromCgst.igst = std::min(left.cgst, owed.igst);
+    owed.igst -= out.fromCgst.igst;
+    out.fromSgst.igst = std::min(left.sgst, owed.igst);
+    return out;
+}
+
+MonthSetOff setOffMonth(const GstCarry& opening, const TaxHeads& outputTax, const TaxHeads& netCredit) {
+    MonthSetOff out;
+    out.reversal = atLeastNothing(TaxHeads{} - netCredit);
+    out.credited = atLeastNothing(netCredit);
+    // Credit notes lower the tax of the month they are issued in; what they cut below nothing, with
+    // whatever earlier months left, comes off the tax of the months after.
+    const TaxHeads liability = outputTax + out.reversal - opening.negativeLiability;
+    out.payable = atLeastNothing(liability);
+    out.closing.negativeLiability = atLeastNothing(TaxHeads{} - liability);
+    const TaxHeads credit = opening.credit + out.credited;
+    out.setOff = setOffCredit(out.payable, credit);
+    out.cash = out.payable - out.setOff.paid();
+    out.closing.credit = credit - out.setOff.used();
     return out;
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -602,7 +604,16 @@ TEST_F(TrialLedgerRoutesTest, AMonthsReturnsProfitAndAccountsAgreeWithTheWorkedE
               R"("cgst":{"igst_paise":0,"cgst_paise":1125,"sgst_paise":0},)"
               R"("sgst":{"igst_paise":0,"cgst_paise":0,"sgst_paise":1125}},)"
               R"("cash_payable":{"igst_paise":0,"cgst_paise":675,"sgst_paise":675,"total_paise":1350},)"
-              R"("itc_carried_forward":{"igst_paise":0,"cgst_paise":0,"sgst_paise":0,"total_paise":0}})");
+              R"("itc_carried_forward":{"igst_paise":0,"cgst_paise":0,"sgst_paise":0,"total_paise":0},)"
+              R"("itc_reversal_payable":{"igst_paise":0,"cgst_paise":0,"sgst_paise":0},)"
+              R"("negative_liability":{"brought_forward":{"igst_paise":0,"cgst_paise":0,"sgst_paise":0},)"
+              R"("carried_forward":{"igst_paise":0,"cgst_paise":0,"sgst_paise":0}}})");
+    EXPECT_EQ(gstr3b["credit_ledger"].dump(),
+              R"({"opening":{"igst_paise":0,"cgst_paise":0,"sgst_paise":0,"total_paise":0},)"
+              R"("credited":{"igst_paise":2400,"cgst_paise":1125,"sgst_paise":1125},)"
+              R"("used":{"igst_paise":2400,"cgst_paise":1125,"sgst_paise":1125,"total_paise":4650},)"
+              R"("closing":{"igst_paise":0,"cgst_paise":0,"sgst_paise":0,"total_paise":0}})")
+        << "the shop's first month opens with nothing";
 
     const Json profit =
         get(QStringLiteral("/reports/profit"), {{"from", "2026-12-01"}, {"to", "2026-12-31"}});
@@ -648,6 +659,113 @@ TEST_F(TrialLedgerRoutesTest, AMonthsReturnsProfitAndAccountsAgreeWithTheWorkedE
                                                  "sale_return -12400"}))
         << "the cancelled payment and the note refunded in cash leave the account";
     EXPECT_EQ(ledger["closing_paise"], 50400);
+}
+
+// The worked month's next two months (paise; the shop's first month, December, used all its credit and
+// left no negative liability, so January opens with nothing):
+//
+// January 2027, no sales:
+//   CN/26-27/0006     5 Dolo back from INV/26-27/000002 (December), cash refund: 5600 (5000, 300 + 300)
+//   APX/131 (12 Jan)  Apex Pharma: 10 strips of Dolo at 6000: taxable 60000, 3600 + 3600, total 67200
+// Outward taxable -5000, CGST -300, SGST -300: the note cuts the month's tax below nothing, so nothing is
+// payable and 300 a head is a negative liability carried into February. Credit 3600 a head, none of it
+// used: the ledger closes on 3600 a head, 7200 in all.
+//
+// February 2027, no purchases:
+//   DN/26-27/0002     1 strip back to Apex from APX/131: taxable 6000, 360 + 360: 6720, rounded to 6700
+//   INV/26-27/000005  walk-in, cash: 50 Dolo 56000 (50000, 3000 + 3000)
+//   INV/26-27/000006  walk-in buyer in Karnataka: 20 Dolo 22400 (20000, IGST 2400)
+// Outward taxable 70000, IGST 2400, CGST 3000, SGST 3000. Credit available nothing, reversed 360 a head:
+// net credit -360 a head, owed as tax. Tax payable: IGST 2400; CGST 3000 + 360 - 300 = 3060, SGST the same.
+// Set off from January's 3600 a head (no IGST credit): CGST credit pays CGST 3060 and then IGST 540; SGST
+// credit pays SGST 3060 and then IGST 540 of the 1860 still owed. IGST 2400 - 1080 = 1320 in cash, nothing
+// else; the ledger closes on nothing and nothing is carried. (Worked from February's documents alone, as
+// before: 8400 in cash and -360 a head carried; with January's credit but without its negative liability,
+// 3360 a head would leave 240 a head of credit for IGST and 1920 in cash.)
+TEST_F(TrialLedgerRoutesTest, TheCreditLedgerAndNegativeLiabilityRunIntoTheNextMonths) {
+    ASSERT_NO_FATAL_FAILURE(bookDecember());
+    m_clock.set(QDateTime(QDate(2027, 1, 15), QTime(10, 0)));
+    EXPECT_EQ(giveBack("cn-6", "sale-2", {{1, 5}}, "cash")["note_no"], "CN/26-27/0006");
+    buyDolo("pur-3", "apex", "APX/131", "2027-01-12", 10, 6000);
+    m_clock.set(QDateTime(QDate(2027, 2, 15), QTime(10, 0)));
+    EXPECT_EQ(post("/purchase-returns",
+                   Json{{"id", "dn-2"},
+                        {"device_id", "dev-1"},
+                        {"purchase_id", "pur-3"},
+                        {"lines", Json::array({Json{{"purchase_item_id", 1},
+                                                    {"qty", 1}}})}})["purchase_return"]["total_paise"],
+              6700);
+    EXPECT_EQ(sell("sale-5", {{"dolo-b", 50}}, false)["invoice_no"], "INV/26-27/000005");
+    ASSERT_TRUE(m_server->putBill(
+        "meera@shop.in", interStateBill("sale-6", "INV/26-27/000006", 20, "2027-02-15T05:00:00.000Z")));
+
+    // A tax object's heads as "IGST CGST SGST", and its total after "=" where it has one.
+    const auto heads = [](const Json& tax) {
+        std::string out = std::to_string(tax["igst_paise"].get<qint64>()) + " " +
+                          std::to_string(tax["cgst_paise"].get<qint64>()) + " " +
+                          std::to_string(tax["sgst_paise"].get<qint64>());
+        if (tax.contains("total_paise"))
+            out += " = " + std::to_string(tax["total_paise"].get<qint64>());
+        return out;
+    };
+    struct Figure {
+        const char* month;
+        const char* at;
+        const char* heads;
+    };
+    const Figure figures[] = {
+        {"2027-01", "/outward_taxable", "0 -300 -300"},
+        {"2027-01", "/itc/net", "0 3600 3600"},
+        {"2027-01", "/payment/tax_payable", "0 0 0"},
+        {"2027-01", "/payment/cash_payable", "0 0 0 = 0"},
+        {"2027-01", "/payment/negative_liability/brought_forward", "0 0 0"},
+        {"2027-01", "/payment/negative_liability/carried_forward", "0 300 300"},
+        {"2027-01", "/credit_ledger/opening", "0 0 0 = 0"},
+        {"2027-01", "/credit_ledger/credited", "0 3600 3600"},
+        {"2027-01", "/credit_ledger/used", "0 0 0 = 0"},
+        {"2027-01", "/credit_ledger/closing", "0 3600 3600 = 7200"},
+        {"2027-01", "/payment/itc_carried_forward", "0 3600 3600 = 7200"},
+        {"2027-02", "/outward_taxable", "2400 3000 3000"},
+        {"2027-02", "/itc/available", "0 0 0"},
+        {"2027-02", "/itc/reversed", "0 360 360"},
+        {"2027-02", "/itc/net", "0 -360 -360"},
+        {"2027-02", "/payment/itc_reversal_payable", "0 360 360"},
+        {"2027-02", "/payment/negative_liability/brought_forward", "0 300 300"},
+        {"2027-02", "/payment/tax_payable", "2400 3060 3060"},
+        {"2027-02", "/credit_ledger/opening", "0 3600 3600 = 7200"},
+        {"2027-02", "/credit_ledger/credited", "0 0 0"},
+        {"2027-02", "/payment/itc_set_off/igst", "0 0 0"},
+        {"2027-02", "/payment/itc_set_off/cgst", "540 3060 0"},
+        {"2027-02", "/payment/itc_set_off/sgst", "540 0 3060"},
+        {"2027-02", "/payment/itc_used", "1080 3060 3060"},
+        {"2027-02", "/credit_ledger/used", "0 3600 3600 = 7200"},
+        {"2027-02", "/payment/cash_payable", "1320 0 0 = 1320"},
+        {"2027-02", "/credit_ledger/closing", "0 0 0 = 0"},
+        {"2027-02", "/payment/itc_carried_forward", "0 0 0 = 0"},
+        {"2027-02", "/payment/negative_liability/carried_forward", "0 0 0"},
+    };
+    std::map<std::string, Json> returns;
+    for (const char* month : {"2026-12", "2027-01", "2027-02", "2027-03"})
+        returns[month] = get(QStringLiteral("/gst/gstr3b"), {{"month", month}});
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(std::string(f.month) + " " + f.at);
+        EXPECT_EQ(heads(returns[f.month].at(Json::json_pointer(f.at))), f.heads);
+    }
+    // Each month opens on what the one before it closed on, and a month after the last document (March)
+    // opens on February's nothing.
+    const char* order[] = {"2026-12", "2027-01", "2027-02", "2027-03"};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        SCOPED_TRACE(order[i]);
+        const Json& before = returns[order[i - 1]];
+        const Json& now = returns[order[i]];
+        EXPECT_EQ(now["credit_ledger"]["opening"], before["credit_ledger"]["closing"]);
+        EXPECT_EQ(now["payment"]["negative_liability"]["brought_forward"],
+                  before["payment"]["negative_liability"]["carried_forward"]);
+    }
+    EXPECT_EQ(returns["2027-02"]["inter_state_unregistered"].dump(),
+              R"([{"place_of_supply":"29","taxable_paise":20000,"igst_paise":2400}])");
+    EXPECT_EQ(get(QStringLiteral("/gst/gstr3b"), {{"month", "2027-02"}}), returns["2027-02"])
+        << "asking again, after later months, answers the same";
 }
 
 // A bill with goods back on a credit note is neither edited nor cancelled: the edit would put the returned
