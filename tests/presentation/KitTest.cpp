@@ -452,6 +452,16 @@ TEST(KitTest, ADropDownListShowsAtMostFifteenRowsOnTheScreenAndNoEmptyBands) {
             EXPECT_GE(rowsShown, room / row - 1) << "as much as the screen has room for";
         }
         EXPECT_EQ(list->verticalScrollBar()->maximum() > 0, c.items > rowsShown);
+        // An item's text keeps its room from the list's edge, as in a menu.
+        const QImage items = list->viewport()->grab().toImage();
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        const QColor ground = items.pixelColor(second.right() - 2, second.center().y());
+        bool clear = true;
+        for (int x = 0; x < 10; ++x) {
+            for (int y = second.top(); y <= second.bottom(); ++y)
+                clear = clear && items.pixelColor(x, y) == ground;
+        }
+        EXPECT_TRUE(clear) << "text at the list's edge";
         box->hidePopup();
     }
 }

@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 DropDown::DropDown(QWidget* parent)
     : QComboBox(parent) {
@@ -14,6 +15,9 @@ DropDown::DropDown(QWidget* parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(6);
     view()->setTextElideMode(Qt::ElideRight);
+    // Drawn by the style, so the items take the theme's room around them (the combo box's own
+    // delegate draws its text at the list's very edge).
+    setItemDelegate(new QStyledItemDelegate(this));
     // Every item is one line of the same font: the list measures one item, not each of them. A list
     // of a sheet's columns or a workbook's sheets may hold thousands, and is laid out again whenever
     // the style changes: a long one is laid out a thousand items at a time between turns of the
