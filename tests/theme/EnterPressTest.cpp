@@ -6,6 +6,7 @@
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SectionHeader.h"
 #include "presentation/widgets/TapTarget.h"
+#include "support/PressKeys.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
@@ -16,21 +17,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Key {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-};
-
-const Key kKeys[] = {
-    {"Space", Qt::Key_Space, Qt::NoModifier},
-    {"Return", Qt::Key_Return, Qt::NoModifier},
-    {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
-};
-
-} // namespace
+using testsupport::kPressKeys;
+using testsupport::PressKey;
 
 // Return and the keypad's Enter press a focused button of every kind in the kit as Space does, once a
 // key; in a text field the key stays the field's own and presses no button.
@@ -72,7 +60,7 @@ TEST(EnterPressTest, EnterPressesTheFocusedButtonAsSpaceDoesAndLeavesFieldsTheir
                                                       {QStringLiteral("icon"), icon},
                                                       {QStringLiteral("primary"), primary},
                                                       {QStringLiteral("text"), text}};
-    for (const Key& key : kKeys) {
+    for (const PressKey& key : kPressKeys) {
         SCOPED_TRACE(key.name);
         for (const auto& [name, button] : buttons) {
             SCOPED_TRACE(name.toStdString());

@@ -13,6 +13,7 @@
 #include "state/BillCart.h"
 #include "theme/FocusRing.h"
 
+#include "support/PressKeys.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QWindow>
 
 using testsupport::clickThroughWindow;
+using testsupport::kPressKeys;
+using testsupport::PressKey;
 
 namespace {
 
@@ -503,24 +506,6 @@ TEST_F(NewBillScreenTest, TabGoesFromTheSearchThroughTheMedicinesToTheCheckoutAn
     EXPECT_EQ(walk, expected);
 }
 
-} // namespace
-
-namespace {
-
-struct PressKey {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-};
-
-const PressKey kPressKeys[] = {
-    {"Space", Qt::Key_Space, Qt::NoModifier},
-    {"Return", Qt::Key_Return, Qt::NoModifier},
-    {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
-};
-
-} // namespace
-
 // At the counter Return and the keypad's Enter press what Space presses: a result reached by Tab, a
 // payment chip, "Clear bill" and the answer of its question, "Create bill". In the search field Enter is
 // its own submit and nothing more.
@@ -604,3 +589,5 @@ TEST_F(NewBillScreenTest, EnterPressesWhatSpacePressesAndInTheSearchOnlySubmits)
     ASSERT_TRUE(waitUntil([&] { return m_screen->cart().isEmpty(); }));
     EXPECT_EQ(topPage(), m_screen);
 }
+
+} // namespace
