@@ -2,6 +2,8 @@
 
 #include "theme/AssetPicture.h"
 #include "theme/ClickCursor.h"
+#include "theme/EnterPress.h"
+#include "theme/FocusInSight.h"
 #include "theme/FocusRing.h"
 #include "theme/KitStyle.h"
 #include "theme/SystemTheme.h"
@@ -119,6 +121,8 @@ void AppTheme::apply(const ThemeData& theme) {
     ClickCursor::install();
     WheelGuard::install();
     FocusRing::install();
+    FocusInSight::install();
+    EnterPress::install();
     // Once: with the style sheet set, QApplication::style() answers the sheet's style, not this one.
     static QPointer<KitStyle> kitStyle;
     if (!kitStyle) {

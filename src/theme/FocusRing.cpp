@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -77,8 +78,27 @@ bool FocusRing::marks(const QWidget* widget) {
            isTextField(widget);
 }
 
+void FocusRing::showOn(QWidget* control) {
+    if (!installed || !control || !control->hasFocus())
+        return;
+    installed->follow(control);
+    installed->setKeyboard(true);
+}
+
+FocusRing::Colours FocusRing::colours(bool dark) {
+    if (dark)
+        return {QColor::fromRgba(0xFF8AEBD0), AppTheme::deepNavy};
+    return {QColor::fromRgba(0xFF020C1C), QColor(Qt::white)};
+}
+
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::Polish:
+        // A scroll area is no control: Tab goes on to the controls in it.
+        if (auto* scroll = qobject_cast<QScrollArea*>(watched);
+            scroll && (scroll->focusPolicy() & Qt::TabFocus))
+            scroll->setFocusPolicy(Qt::ClickFocus);
+        break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
@@ -142,7 +162,7 @@ void FocusRing::follow(QWidget* control) {
 void FocusRing::paintRing(QWidget* shape) const {
     const QVariant given = m_control ? m_control->property(kRadius) : QVariant();
     const qreal radius = given.isValid() ? given.toReal() : defaultRadius(m_control);
-    const bool dark = AppTheme::isDark(nullptr);
+    const Colours tones = colours(AppTheme::isDark(nullptr));
     QPainter p(shape);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
@@ -155,6 +175,6 @@ void FocusRing::paintRing(QWidget* shape) const {
         p.drawRoundedRect(r, corner, corner);
     };
     // Drawn inside the box, so no parent or scroll area ever cuts it off.
-    outline(1.0, 2.0, dark ? AppTheme::accent : AppTheme::navy);
-    outline(2.75, 1.5, dark ? AppTheme::deepNavy : QColor(Qt::white));
+    outline(1.0, 2.0, tones.ring);
+    outline(3.0, 2.0, tones.halo);
 }

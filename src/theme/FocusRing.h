@@ -1,20 +1,24 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 
 class QPainter;
 class QWidget;
 
-// The mark of the control that has the keyboard focus: a 2 px ring in the theme's focus colour (navy on
-// the light theme, the accent green on the dark one) with a thin halo of the opposite tone inside it, so
-// it shows on a white card, on the navy page and on a filled button alike. It shows only while the
+// The mark of the control that has the keyboard focus: a 2 px ring with a halo of the opposite tone
+// inside it. The ring stands out at least 3:1 from the page and from the teal of a filled button in
+// both themes (a near-black navy on the light theme, a pale mint on the dark one); the halo (white, or
+// the deep navy) sets it apart from any other fill, such as a chosen chip. It shows only while the
 // keyboard is in use: from a move of the focus by Tab or Shift+Tab until the next press of the mouse, so
 // a click never leaves a ring behind, while a page that hands the focus on after a key (the bill's
 // search after Enter added a medicine) keeps it in view.
 //
 // One filter on the application draws it for every button, drop-down and text field after the control
-// has painted itself; controls draw no focus marks of their own. A control whose shape is not its box
+// has painted itself; controls draw no focus marks of their own. Every Tab stop is such a control: a
+// plain scroll area, which would be a stop with nothing to mark, is taken out of the Tab chain (the
+// keys that scroll it still reach it from the controls inside). A control whose shape is not its box
 // names it:
 //
 //     FocusRing::setShape(this, 16);           // a rounded rectangle of radius 16
@@ -36,6 +40,16 @@ public:
     [[nodiscard]] static bool shows(const QWidget* control);
     // Whether `widget` is a control that shows the ring when it has the keyboard's focus.
     [[nodiscard]] static bool marks(const QWidget* widget);
+    // Shows the ring on `control`, which has the focus, as if the keyboard had brought it there: a
+    // dialog that opens on one of its buttons shows which one Enter or Space presses.
+    static void showOn(QWidget* control);
+
+    struct Colours {
+        QColor ring;
+        QColor halo;
+    };
+    // The ring's colours on the light or the dark theme.
+    [[nodiscard]] static Colours colours(bool dark);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -126,9 +126,16 @@ QString ThemeData::styleSheet() const {
                         "{ color: %1; background: %2; }")
              .arg(disabledText, page);
     s << QStringLiteral("QComboBox::drop-down { border: none; width: 32px; }");
+    // A drop-down's list opens as a scrolled list under the box, at most its visible rows high, rather
+    // than a menu over the box as high as all its items; its items keep a menu's room (with a border
+    // of their own, none, the sheet draws them, so the room reaches the text too).
+    s << QStringLiteral("QComboBox { combobox-popup: 0; }");
     s << QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3; "
-                        "selection-background-color: %4; selection-color: %2; outline: none; padding: 4px; }")
+                        "selection-background-color: %4; selection-color: %2; outline: none; padding: 0px; }")
              .arg(surf, text, ln, pressFill);
+    s << QStringLiteral("QComboBox QAbstractItemView::item { padding: 8px 14px; border: none; }");
+    s << QStringLiteral("QComboBox QAbstractItemView::item:selected { background: %1; color: %2; }")
+             .arg(pressFill, text);
     s << QStringLiteral("QSpinBox::up-button, QSpinBox::down-button, QTimeEdit::up-button, "
                         "QTimeEdit::down-button, QDateEdit::up-button, QDateEdit::down-button { width: 0px; "
                         "border: none; }");

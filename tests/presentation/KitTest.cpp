@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -397,33 +398,72 @@ TEST(KitTest, TheWheelScrollsThePageOverAFieldAndNeverChangesIt) {
     EXPECT_NE(date->date(), QDate(2026, 3, 5));
 }
 
-// A drop-down opens the theme's menu over itself, as high as its items; a list too long to measure
-// item by item (a workbook of thousands of sheets) opens as a scrolled list instead.
-TEST(KitTest, ADropDownOfThousandsOfItemsOpensAScrolledList) {
+// A drop-down's list opens under it, or over it where there is more room above, inside the window's
+// screen: at most about fifteen rows and scrolled (the states, a workbook's thousand sheets), as high as
+// its items when fewer, with no empty band above or below them.
+TEST(KitTest, ADropDownListShowsAtMostFifteenRowsOnTheScreenAndNoEmptyBands) {
     AppTheme::apply(AppTheme::light());
     QWidget window;
-    window.resize(500, 500);
-    auto* few = new DropDown(&window);
-    auto* many = new DropDown(&window);
-    few->setGeometry(20, 20, 300, 40);
-    many->setGeometry(20, 80, 300, 40);
-    QStringList sheets;
+    const QRect screen = window.screen()->availableGeometry();
+    window.setGeometry(screen.adjusted(20, 20, -20, -20));
+    QStringList names;
     for (int i = 1; i <= 1'001; ++i)
-        sheets << QStringLiteral("Sheet %1").arg(i);
-    few->addItems(sheets.first(12));
-    many->addItems(sheets);
+        names << QStringLiteral("%1 - State %1").arg(i);
+    const struct {
+        const char* name;
+        int items;
+        int top; // where the box sits in the window
+        bool below;
+    } cases[] = {
+        {"short, near the top", 3, 20, true},
+        {"the states, near the top", 38, 20, true},
+        {"the states, near the foot", 38, -80, false},
+        {"a thousand sheets", 1'001, 20, true},
+    };
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const int row = few->view()->sizeHintForRow(0);
-    ASSERT_GT(row, 0);
-
-    few->showPopup();
-    EXPECT_GE(few->view()->height(), 12 * row) << "the menu shows every item";
-    few->hidePopup();
-    many->showPopup();
-    EXPECT_LE(many->view()->height(), many->maxVisibleItems() * row + row);
-    EXPECT_GT(many->view()->verticalScrollBar()->maximum(), 0);
-    many->hidePopup();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto box = std::make_unique<DropDown>(&window);
+        box->addItems(names.first(c.items));
+        box->setGeometry(20, c.top >= 0 ? c.top : window.height() + c.top, 320, 48);
+        box->show();
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(list->isVisible());
+        QWidget* popup = list->window();
+        const int row = list->visualRect(list->model()->index(0, 0)).height();
+        ASSERT_GT(row, 20);
+        const QRect boxOnScreen(box->mapToGlobal(QPoint(0, 0)), box->size());
+        const QRect shown = popup->geometry();
+        EXPECT_TRUE(screen.contains(shown)) << "on the screen";
+        if (c.below)
+            EXPECT_LE(std::abs(shown.top() - boxOnScreen.bottom()), 2) << "under the box";
+        else
+            EXPECT_LE(std::abs(shown.bottom() - boxOnScreen.top()), 2) << "over the box";
+        const int room = c.below ? screen.bottom() - boxOnScreen.bottom() : boxOnScreen.top() - screen.top();
+        const int wanted = std::min(c.items, DropDown::kVisibleRows);
+        const qreal rowsShown = qreal(list->viewport()->height()) / row;
+        EXPECT_LE(rowsShown, DropDown::kVisibleRows + 0.01);
+        if (wanted * row + 8 <= room) {
+            EXPECT_GE(rowsShown, wanted - 0.01);
+            EXPECT_LE(shown.height(), wanted * row + 4) << "no empty bands";
+        } else {
+            EXPECT_GE(rowsShown, room / row - 1) << "as much as the screen has room for";
+        }
+        EXPECT_EQ(list->verticalScrollBar()->maximum() > 0, c.items > rowsShown);
+        // An item's text keeps its room from the list's edge, as in a menu.
+        const QImage items = list->viewport()->grab().toImage();
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        const QColor ground = items.pixelColor(second.right() - 2, second.center().y());
+        bool clear = true;
+        for (int x = 0; x < 10; ++x) {
+            for (int y = second.top(); y <= second.bottom(); ++y)
+                clear = clear && items.pixelColor(x, y) == ground;
+        }
+        EXPECT_TRUE(clear) << "text at the list's edge";
+        box->hidePopup();
+    }
 }
 
 // Text is cut with "…" only where the room truly ends; the whole text stays the tooltip while cut and
@@ -500,8 +540,8 @@ TEST(KitTest, NamesOnButtonsAndFieldLabelsShowTheirAmpersand) {
     EXPECT_EQ(elided.grab().toImage(), doubled.grab().toImage());
 }
 
-// Tab marks the control it reaches with the ring (navy on the light theme, the accent green on the dark
-// one); a press of the mouse takes the ring away, and a click never leaves one on a button or a field.
+// Tab marks the control it reaches with the ring; a press of the mouse takes the ring away, and a click
+// never leaves one on a button or a field.
 TEST(KitTest, TheFocusRingShowsWhileTheKeyboardMovesTheFocusOnly) {
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -518,7 +558,7 @@ TEST(KitTest, TheFocusRingShowsWhileTheKeyboardMovesTheFocusOnly) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
-        const QColor ring = dark ? AppTheme::accent : AppTheme::navy;
+        const QColor ring = FocusRing::colours(dark).ring;
         const auto ringed = [&ring](QWidget* w) {
             const QImage shot = w->grab().toImage();
             return shot.pixelColor(shot.width() / 2, qRound(shot.devicePixelRatio())) == ring;

@@ -1,12 +1,18 @@
 #include "presentation/widgets/Navigator.h"
+#include "core/Spawn.h"
 #include "presentation/widgets/AdaptiveLayout.h"
+#include "presentation/widgets/ConfirmDialog.h"
 #include "presentation/widgets/PopGuard.h"
 #include "presentation/widgets/RouteLayer.h"
+#include "support/DialogAnswers.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
+#include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -359,4 +365,55 @@ TEST_F(NavigatorTest, ScrollingInsideARoundedBoxLeavesNoShadeFromItsCorners) {
     const QImage shown = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.pixelColor(probe), QColor(Qt::white)) << shown.pixelColor(probe).name().toStdString();
+}
+
+namespace {
+
+QCoro::Task<> askAndRecord(QWidget* context, bool destructive, std::shared_ptr<std::optional<bool>> out) {
+    QString title = QStringLiteral("Discard this bill?");
+    QString text = QStringLiteral("The medicines added to it will be removed.");
+    QString yes = destructive ? QStringLiteral("Discard") : QStringLiteral("Add anyway");
+    QString no = QStringLiteral("Keep");
+    *out = co_await confirmDialog(context, std::move(title), std::move(text), std::move(yes), std::move(no),
+                                  destructive);
+}
+
+} // namespace
+
+// A question opens with a button focused and marked, the safe one when the question is destructive:
+// Return or the keypad's Enter presses it, and after a Tab the other one.
+TEST_F(NavigatorTest, AQuestionOpensOnAMarkedButtonThatEnterPresses) {
+    AppTheme::apply(AppTheme::light());
+    const struct {
+        const char* name;
+        bool destructive;
+        const char* opensOn;
+        bool tabFirst;
+        Qt::Key key;
+        bool answer;
+    } cases[] = {
+        {"destructive, Enter", true, "Keep", false, Qt::Key_Return, false},
+        {"destructive, Tab then Enter", true, "Keep", true, Qt::Key_Enter, true},
+        {"plain, Enter", false, "Add anyway", false, Qt::Key_Return, true},
+        {"plain, Tab then Enter", false, "Add anyway", true, Qt::Key_Return, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Opened by a click elsewhere: the ring shows all the same.
+        testsupport::clickThroughWindow(root);
+        auto answer = std::make_shared<std::optional<bool>>();
+        spawn(root, askAndRecord(root, c.destructive, answer));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 2; }, testsupport::kEventWaitMs));
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->accessibleName(), QString::fromLatin1(c.opensOn));
+        EXPECT_TRUE(FocusRing::shows(focused));
+        if (c.tabFirst)
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(window->windowHandle(), c.key,
+                        c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_TRUE(testsupport::waitForAnswer([&] { return answer->has_value(); }));
+        EXPECT_EQ(*answer, std::optional<bool>(c.answer));
+        EXPECT_EQ(nav->depth(), 1);
+    }
 }

@@ -118,6 +118,8 @@ void wheelThroughWindow(QWidget* widget, int notches, QPoint pos) {
 }
 
 int wheelOverField(QWidget* field, QAbstractScrollArea* area) {
+    // What the last focus change still brings into view comes first.
+    QApplication::processEvents();
     // Towards the middle of the view, clear of bars laid over the page's edges.
     if (auto* scroll = qobject_cast<QScrollArea*>(area))
         scroll->ensureWidgetVisible(field, 0, qMax(0, (area->viewport()->height() - field->height()) / 2));

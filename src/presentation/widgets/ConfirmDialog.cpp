@@ -17,9 +17,13 @@ QCoro::Task<bool> confirmDialog(QWidget* context, QString title, QString message
     body->setWordWrap(true);
     auto* card = new DialogCard(title, body);
     card->setObjectName(QStringLiteral("confirmDialog"));
-    card->addButton(cancelLabel, false);
-    card->addButton(confirmLabel, true, destructive ? DialogCard::Danger : DialogCard::Text)
-        ->setObjectName(QStringLiteral("confirmButton"));
+    QPushButton* cancel = card->addButton(cancelLabel, false);
+    QPushButton* confirm =
+        card->addButton(confirmLabel, true, destructive ? DialogCard::Danger : DialogCard::Text);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    // Enter answers as the question expects: a destructive one keeps things as they are unless its
+    // red button is chosen on purpose.
+    card->setDefaultButton(destructive ? cancel : confirm);
     const std::optional<bool> confirmed = co_await nav->open<bool>({card, RouteKind::Dialog, 440});
     co_return confirmed.value_or(false);
 }

@@ -42,6 +42,11 @@ QPushButton* DialogCard::addButton(const QString& label, const QVariant& result,
     return button;
 }
 
+void DialogCard::setDefaultButton(QPushButton* button) {
+    // The navigator focuses a page's focus proxy as the page opens.
+    setFocusProxy(button);
+}
+
 void DialogCard::finish(const QVariant& result) {
     if (Navigator* nav = Navigator::of(this))
         nav->popRoute(this, result);

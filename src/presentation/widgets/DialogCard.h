@@ -19,6 +19,8 @@ public:
     DialogCard(const QString& title, QWidget* body, QWidget* parent = nullptr);
 
     QPushButton* addButton(const QString& label, const QVariant& result, ButtonKind kind = Text);
+    // The button the dialog opens on, focused and marked with the ring: Enter or Space presses it.
+    void setDefaultButton(QPushButton* button);
     // Closes the dialog's route with `result`.
     void finish(const QVariant& result);
 

@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 DropDown::DropDown(QWidget* parent)
     : QComboBox(parent) {
@@ -14,6 +15,9 @@ DropDown::DropDown(QWidget* parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(6);
     view()->setTextElideMode(Qt::ElideRight);
+    // Drawn by the style, so the items take the theme's room around them (the combo box's own
+    // delegate draws its text at the list's very edge).
+    setItemDelegate(new QStyledItemDelegate(this));
     // Every item is one line of the same font: the list measures one item, not each of them. A list
     // of a sheet's columns or a workbook's sheets may hold thousands, and is laid out again whenever
     // the style changes: a long one is laid out a thousand items at a time between turns of the
@@ -23,18 +27,14 @@ DropDown::DropDown(QWidget* parent)
         list->setLayoutMode(QListView::Batched);
         list->setBatchSize(1000);
     }
+    // The list opens under the box (over it when there is more room above), at most this many rows
+    // high and scrolled, on the window's screen: the theme's style sheet turns off the menu over the
+    // box that is as high as all the items (a list of the states reached past the window's edges).
+    setMaxVisibleItems(kVisibleRows);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void DropDown::showPopup() {
-    // The menu the theme's style opens is as wide as the widest item and as high as all of them, so
-    // it measures each: over a long list that takes seconds.
-    constexpr int kLongList = 1000;
-    if (!m_scrolledList && count() > kLongList) {
-        m_scrolledList = true;
-        setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; } "
-                                     "QComboBox QAbstractItemView::item { padding: 8px 14px; }"));
-    }
     QComboBox::showPopup();
     // A list of items of one size measures them once, with the view's width at that moment; the list
     // opened is narrower, so its items are measured again to fit it.

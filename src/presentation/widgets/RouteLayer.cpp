@@ -2,7 +2,9 @@
 
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/Navigator.h"
+#include "theme/FocusRing.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -152,9 +154,12 @@ void RouteLayer::relayout() {
 
 void RouteLayer::focusFirst() {
     // A page that names its first field as focus proxy (a sign-in form, an edit dialog) opens with the
-    // caret there, ready for typing.
+    // caret there, ready for typing. A dialog that opens on one of its buttons
+    // (DialogCard::setDefaultButton) shows the ring on it, so it is plain which one Enter presses.
     if (m_page && m_page->focusProxy() && m_page->focusProxy()->isEnabled()) {
         m_page->setFocus(Qt::OtherFocusReason);
+        if (qobject_cast<QAbstractButton*>(m_page->focusProxy()))
+            FocusRing::showOn(m_page->focusProxy());
         return;
     }
     // Otherwise the layer itself takes focus, so Escape and Tab start here without a focus ring on a
@@ -210,12 +215,9 @@ bool RouteLayer::focusNextPrevChild(bool next) {
         if (w == start)
             break;
         if (isAncestorOf(w) && takesTabFocus(w)) {
+            // Scrolled into view by FocusInSight, also when it lies in another scroll area than the
+            // control before.
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            // Scrolled into view, also when it lies in another scroll area than the control before.
-            for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget()) {
-                if (auto* scroll = qobject_cast<QScrollArea*>(p))
-                    scroll->ensureWidgetVisible(w);
-            }
             return true;
         }
     }

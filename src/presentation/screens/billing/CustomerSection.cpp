@@ -15,6 +15,7 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,13 +178,13 @@ void CustomerSection::buildPartyRow(QWidget* row) {
     m_partyName->setObjectName(QStringLiteral("partyName"));
     m_partyName->setElided(true);
     linked->addWidget(m_partyName, 1);
-    auto* change = new QPushButton(QStringLiteral("Change"));
-    change->setObjectName(QStringLiteral("changeParty"));
-    change->setFlat(true);
-    change->setCursor(Qt::PointingHandCursor);
-    change->setFont(AppTheme::bodyFont(13.5, 700));
-    connect(change, &QPushButton::clicked, this, [this] { m_onChooseParty(); });
-    linked->addWidget(change);
+    m_change = new QPushButton(QStringLiteral("Change"));
+    m_change->setObjectName(QStringLiteral("changeParty"));
+    m_change->setFlat(true);
+    m_change->setCursor(Qt::PointingHandCursor);
+    m_change->setFont(AppTheme::bodyFont(13.5, 700));
+    connect(m_change, &QPushButton::clicked, this, [this] { m_onChooseParty(); });
+    linked->addWidget(m_change);
     auto* remove = new IconButton(Glyph::Close, QStringLiteral("Remove customer account"),
                                   [this] { m_cart.setParty(std::nullopt); });
     remove->setObjectName(QStringLiteral("removeParty"));
@@ -259,8 +260,16 @@ void CustomerSection::refresh() {
                                         AppTheme::text(AppTheme::muted), 20, 2.0));
 
     const std::optional<Party>& party = m_cart.party();
-    m_chooseRow->setVisible(!party);
-    m_linkedRow->setVisible(party.has_value());
+    // When the account row changes under the focus (an account picked, its link removed), the focus
+    // stays in the row, on the button now in the same place, rather than moving on down the column.
+    QWidget* shownRow = party ? m_linkedRow : m_chooseRow;
+    QWidget* hiddenRow = party ? m_chooseRow : m_linkedRow;
+    QWidget* focused = QApplication::focusWidget();
+    const bool keepFocus = focused && hiddenRow->isVisible() && hiddenRow->isAncestorOf(focused);
+    shownRow->setVisible(true);
+    if (keepFocus)
+        (party ? static_cast<QWidget*>(m_change) : m_choose)->setFocus(Qt::OtherFocusReason);
+    hiddenRow->setVisible(false);
     if (party) {
         m_partyName->setText(QStringLiteral("Account: ") + party->name);
     } else {

@@ -57,6 +57,7 @@ private:
     QWidget* m_chooseRow;
     ElidedButton* m_choose;
     QWidget* m_linkedRow;
+    QPushButton* m_change;
     PlainLabel* m_partyName;
     QWidget* m_details;
     LabeledField* m_name;

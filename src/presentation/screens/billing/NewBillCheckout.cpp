@@ -309,7 +309,7 @@ QCoro::Task<> NewBillScreen::pricesChanged(QList<StalePrice> prices) {
             lines, {}));
     card->setObjectName(QStringLiteral("pricesDialog"));
     card->addButton(QStringLiteral("Not now"), false);
-    card->addButton(QStringLiteral("Use new prices"), true);
+    card->setDefaultButton(card->addButton(QStringLiteral("Use new prices"), true));
     const std::optional<bool> accept = co_await nav->open<bool>({card, RouteKind::Dialog, 480});
     if (!self || !accept.value_or(false))
         co_return;
@@ -351,6 +351,6 @@ QCoro::Task<> NewBillScreen::info(QString title, QString intro, QStringList line
         co_return;
     auto* card = new DialogCard(title, dialogBody(intro, lines, closing));
     card->setObjectName(QStringLiteral("infoDialog"));
-    card->addButton(QStringLiteral("OK"), true);
+    card->setDefaultButton(card->addButton(QStringLiteral("OK"), true));
     co_await nav->push({card, RouteKind::Dialog, 480});
 }

@@ -239,7 +239,7 @@ QCoro::Task<> InvoiceScanScreen::recordPurchase() {
         text->setWordWrap(true);
         auto* card = new DialogCard(QStringLiteral("Already entered"), text);
         card->setObjectName(QStringLiteral("alreadyEntered"));
-        card->addButton(QStringLiteral("OK"), true);
+        card->setDefaultButton(card->addButton(QStringLiteral("OK"), true));
         (void)co_await nav->open<bool>({card, RouteKind::Dialog, 420});
         co_return;
     }

@@ -21,6 +21,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QPushButton>
 #include <QUuid>
 
 #include <exception>
@@ -41,7 +42,9 @@ QCoro::Task<> tellUnit(QWidget* context, QString title, QString text) {
     body->setWordWrap(true);
     auto* card = new DialogCard(title, body);
     card->setObjectName(QStringLiteral("unitInfoDialog"));
-    card->addButton(QStringLiteral("OK"), QVariant())->setObjectName(QStringLiteral("unitInfoOk"));
+    QPushButton* ok = card->addButton(QStringLiteral("OK"), QVariant());
+    ok->setObjectName(QStringLiteral("unitInfoOk"));
+    card->setDefaultButton(ok);
     co_await nav->push({card, RouteKind::Dialog, 440});
 }
 

@@ -15,6 +15,7 @@
 #include "support/PlatformFakes.h"
 #include "support/WindowClicks.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <set>
 
@@ -222,6 +224,25 @@ TEST_F(BillDetailScreenTest, WhichActionsABillOffers) {
         m_nav->pop();
         QApplication::processEvents();
     }
+}
+
+// Tab goes from the menu button over the bill's controls only, each marked by the ring when reached:
+// the page that scrolls is no stop of its own.
+TEST_F(BillDetailScreenTest, EveryTabStopOfASavedBillShowsTheRing) {
+    showJson(creditBill(), true);
+    auto* menu = m_detail->findChild<QWidget*>(QStringLiteral("moreActions"));
+    ASSERT_NE(menu, nullptr);
+    menu->setFocus(Qt::TabFocusReason);
+    QStringList walk;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        walk << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                 : focused->objectName());
+        EXPECT_TRUE(FocusRing::shows(focused)) << walk.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_FALSE(walk.contains(QStringLiteral("billScroll")));
 }
 
 TEST_F(BillDetailScreenTest, OpenedByIdLoadsAndBusyDisablesTheActionsButNotNewBill) {

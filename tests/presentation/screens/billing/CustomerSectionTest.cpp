@@ -188,6 +188,52 @@ TEST_F(CustomerSectionTest, ThePickerLinksAnAccountAndRemovingItKeepsTheDetails)
     EXPECT_EQ(m_screen->cart().fields().customerGstin, QString());
 }
 
+// After an account is picked from the keyboard the focus stays where it was, on the account row's
+// "Change", and in sight in the checkout's column however little of it the window shows; after the
+// link is removed it is on "Choose customer account" again.
+TEST_F(CustomerSectionTest, AfterAnAccountIsPickedTheFocusStaysInTheRowAndInSight) {
+    m_server.on("GET", "/parties",
+                FakeReply::json(200, {{"data",
+                                       {{{"id", "p-1"},
+                                         {"type", "customer"},
+                                         {"name", "Kumar Traders"},
+                                         {"phone", "9822012345"},
+                                         {"address", "4 Station Road, Pune"},
+                                         {"balance_paise", 0}}}},
+                                      {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 1}}}}));
+    addStock("Benadryl", "J&J", 4, QDate(2027, 6, 30), 120.0, "Bottles", 1);
+    open(std::nullopt, 1200, 520);
+    addBySearch("benadryl");
+    auto* column = m_screen->findChild<QScrollArea*>(QStringLiteral("rightScroll"));
+    ASSERT_NE(column, nullptr);
+    const auto inSight = [column](QWidget* control) {
+        const QRect where(control->mapTo(column->viewport(), QPoint(0, 0)), control->size());
+        return control->isVisible() && column->viewport()->rect().contains(where);
+    };
+
+    auto* choose = m_screen->findChild<QPushButton*>(QStringLiteral("chooseParty"));
+    choose->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PartyPicker*>(topPage()) != nullptr; }));
+    auto* picker = qobject_cast<PartyPicker*>(topPage());
+    ASSERT_TRUE(waitUntil([&] { return picker->list()->model()->rowCount() == 1; }));
+    QListView* list = picker->list();
+    clickThroughWindow(list->viewport(), Qt::LeftButton,
+                       list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(waitUntil([&] { return topPage() == m_screen && m_screen->cart().party().has_value(); }));
+
+    auto* change = m_screen->findChild<QPushButton*>(QStringLiteral("changeParty"));
+    EXPECT_EQ(QApplication::focusWidget(), change);
+    EXPECT_TRUE(waitUntil([&] { return inSight(change); }));
+
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("removeParty"));
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    ASSERT_FALSE(m_screen->cart().party().has_value());
+    EXPECT_EQ(QApplication::focusWidget(), choose);
+    EXPECT_TRUE(waitUntil([&] { return inSight(choose); }));
+}
+
 } // namespace
 
 // Scrolling the checkout over "Place of supply" or the amount received leaves them as they were (the

@@ -3,6 +3,7 @@
 #include "presentation/screens/billing/BillingOfflineNotice.h"
 #include "presentation/screens/billing/CartItemCard.h"
 #include "presentation/screens/billing/NewBillScreen.h"
+#include "presentation/screens/billing/PaymentSection.h"
 #include "presentation/screens/billing/SaleResultTile.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/IconButton.h"
@@ -10,7 +11,9 @@
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/TapTarget.h"
 #include "state/BillCart.h"
+#include "theme/FocusRing.h"
 
+#include "support/PressKeys.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -18,8 +21,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QWindow>
 
 using testsupport::clickThroughWindow;
+using testsupport::kPressKeys;
+using testsupport::PressKey;
 
 namespace {
 
@@ -498,6 +504,90 @@ TEST_F(NewBillScreenTest, TabGoesFromTheSearchThroughTheMedicinesToTheCheckoutAn
     expected << card << card << QStringLiteral("customerToggle") << QStringLiteral("chooseParty")
              << QStringLiteral("pillTarget");
     EXPECT_EQ(walk, expected);
+}
+
+// At the counter Return and the keypad's Enter press what Space presses: a result reached by Tab, a
+// payment chip, "Clear bill" and the answer of its question, "Create bill". In the search field Enter is
+// its own submit and nothing more.
+TEST_F(NewBillScreenTest, EnterPressesWhatSpacePressesAndInTheSearchOnlySubmits) {
+    addStock("Cetirizine 10", "Cipla", 300, kLater, 20.0, "Tablets", 10);
+    addStock("Paracip 500", "Cipla", 20, kLater);
+    addStock("Paracetamol 650", "GSK", 20, kLater);
+    m_server.on("POST", "/bills", FakeReply::json(500, {{"message", "Server error"}}));
+    open();
+    QWindow* window = m_window->windowHandle();
+    const auto press = [window](const PressKey& key) {
+        QTest::keyClick(window, key.key, key.modifiers);
+    };
+
+    qint64 units = 0;
+    for (const PressKey& key : kPressKeys) {
+        SCOPED_TRACE(key.name);
+        type("ceti");
+        QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("resultTile"));
+        press(key);
+        ASSERT_TRUE(waitUntil([&] { return m_screen->cart().items().size() == 1u && item(0)->qty > units; }));
+        units = item(0)->qty;
+        EXPECT_TRUE(m_screen->searchField()->hasFocus());
+        EXPECT_EQ(m_screen->searchField()->text(), QString());
+    }
+
+    const struct {
+        PressKey key;
+        const char* chip;
+        PaymentMode mode;
+    } chips[] = {{kPressKeys[0], "UPI", PaymentMode::Upi},
+                 {kPressKeys[1], "Card", PaymentMode::Card},
+                 {kPressKeys[2], "Cash", PaymentMode::Cash}};
+    for (const auto& c : chips) {
+        SCOPED_TRACE(c.key.name);
+        TapTarget* chip = nullptr;
+        for (TapTarget* target : m_screen->paymentSection()->findChildren<TapTarget*>()) {
+            if (target->accessibleName() == QLatin1String(c.chip))
+                chip = target;
+        }
+        ASSERT_NE(chip, nullptr);
+        chip->setFocus(Qt::TabFocusReason);
+        press(c.key);
+        EXPECT_EQ(m_screen->cart().fields().paymentMode, c.mode);
+    }
+
+    // Enter in the search submits: two matches add nothing, open nothing and keep the focus there.
+    type("parac");
+    const int depth = m_nav->depth();
+    QTest::keyClick(window, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(m_screen->cart().items().size(), 1u);
+    EXPECT_EQ(item(0)->qty, units);
+    EXPECT_EQ(m_nav->depth(), depth);
+    EXPECT_TRUE(m_screen->searchField()->hasFocus());
+    EXPECT_TRUE(m_server.requestsTo("POST", "/bills").empty());
+    m_screen->searchField()->clear();
+
+    for (const PressKey& key : kPressKeys) {
+        SCOPED_TRACE(key.name);
+        const size_t sent = m_server.requestsTo("POST", "/bills").size();
+        m_screen->createButton()->setFocus(Qt::TabFocusReason);
+        press(key);
+        ASSERT_TRUE(waitUntil([&] { return m_server.requestsTo("POST", "/bills").size() == sent + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return !m_screen->isSaving(); }));
+    }
+
+    // "Clear bill" asks first; its question opens on "Keep", marked, and Tab and Enter discard.
+    auto* clear = m_screen->findChild<QWidget*>(QStringLiteral("clearBill"));
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return topPage()->objectName() == QStringLiteral("confirmDialog"); }));
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->accessibleName(), QStringLiteral("Keep"));
+    EXPECT_TRUE(FocusRing::shows(focused));
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("confirmButton"));
+    QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(waitUntil([&] { return m_screen->cart().isEmpty(); }));
+    EXPECT_EQ(topPage(), m_screen);
 }
 
 } // namespace
