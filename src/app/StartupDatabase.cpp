@@ -18,8 +18,7 @@
 namespace {
 
 const QString kReadOnlyReason = QStringLiteral("the file is read-only, so no change could be saved");
-const QString kForeignReason =
-    QStringLiteral("the file belongs to another program: it is not a Quillora stock database");
+const QString kForeignReason = QStringLiteral("the file belongs to another program, not to Quillora");
 
 // A file judged unfit before anything was written to it, with the cause in the error window's words.
 class FileRefused : public std::runtime_error {

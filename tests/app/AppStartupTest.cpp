@@ -680,9 +680,7 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
              other.exec("CREATE TABLE products (code TEXT PRIMARY KEY, label TEXT)");
              other.exec("INSERT INTO products VALUES ('A1', 'Soap')");
          },
-         [] {},
-         QStringLiteral("could not be opened: the file belongs to another program: it is not a Quillora "
-                        "stock database")},
+         [] {}, QStringLiteral("could not be opened: the file belongs to another program, not to Quillora.")},
         // The file is writable, but SQLite keeps the journal of every change beside it: each save would
         // fail, so the start does.
         {"a writable file in a read-only folder",
