@@ -18,6 +18,7 @@
 namespace {
 
 const QString kReadOnlyReason = QStringLiteral("the file is read-only, so no change could be saved");
+const QString kForeignReason = QStringLiteral("the file belongs to another program, not to Quillora");
 
 // A file judged unfit before anything was written to it, with the cause in the error window's words.
 class FileRefused : public std::runtime_error {
@@ -26,22 +27,18 @@ public:
         : std::runtime_error(reason.toStdString()) {}
 };
 
-// The judgement of the file as it was found: sound (PRAGMA quick_check) and writable.
-void judgeFile(SqliteConnection& conn) {
-    if (std::optional<std::string> damage = DatabaseCheck::damage(conn))
-        throw FileRefused(QStringLiteral("the file is damaged (%1)").arg(QString::fromStdString(*damage)));
-    if (conn.isReadOnly())
-        throw FileRefused(kReadOnlyReason);
+// SQLite's own words for an error, without the statement that met it: the error window shows no SQL.
+QString plainWords(const SqliteError& error) {
+    return QString::fromUtf8(sqlite3_errstr(error.code()));
 }
 
 // SQLite's verdict in the words of the error window.
 QString reasonFor(const SqliteError& error) {
-    const QString message = QString::fromUtf8(error.what());
     switch (error.code() & 0xff) {
     case SQLITE_NOTADB:
         return QStringLiteral("the file is not a database, or its first page is damaged");
     case SQLITE_CORRUPT:
-        return QStringLiteral("the file is damaged (%1)").arg(message);
+        return QStringLiteral("the file is damaged (%1)").arg(plainWords(error));
     case SQLITE_READONLY:
         return kReadOnlyReason;
     case SQLITE_BUSY:
@@ -49,9 +46,37 @@ QString reasonFor(const SqliteError& error) {
         return QStringLiteral("another program is using the file");
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-        return QStringLiteral("the file cannot be opened (%1)").arg(message);
+        return QStringLiteral("the file cannot be opened (%1)").arg(plainWords(error));
     default:
-        return message;
+        return QStringLiteral("the file cannot be used (%1)").arg(plainWords(error));
+    }
+}
+
+// Why a change to the file failed. SQLite keeps its journal beside the file (the file a link leads to),
+// so a folder that takes no new file refuses every save, even of a writable file.
+QString changeRefusal(const SqliteError& error, const QString& path) {
+    const int code = error.code();
+    if (code != SQLITE_READONLY_DIRECTORY && (code & 0xff) != SQLITE_CANTOPEN)
+        return reasonFor(error);
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString folder = QFileInfo(target.isEmpty() ? path : target).absolutePath();
+    return QStringLiteral("the folder %1 is read-only, so no change could be saved")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+// The judgement of the file as it was found: sound (PRAGMA quick_check), and open to changes where it
+// lies (a writable file, in a folder that takes the journal of a change).
+void judgeFile(SqliteConnection& conn) {
+    if (std::optional<std::string> damage = DatabaseCheck::damage(conn))
+        throw FileRefused(QStringLiteral("the file is damaged (%1)").arg(QString::fromStdString(*damage)));
+    if (conn.isReadOnly())
+        throw FileRefused(kReadOnlyReason);
+    try {
+        DatabaseCheck::tryChange(conn);
+    } catch (const SqliteError& error) {
+        qWarning().noquote() << QStringLiteral("[Startup] the stock database cannot be changed: %1")
+                                    .arg(QString::fromUtf8(error.what()));
+        throw FileRefused(changeRefusal(error, conn.path()));
     }
 }
 
@@ -102,7 +127,11 @@ QCoro::Task<std::optional<QString>> StartupDatabase::open(DatabaseHelper& databa
         co_return openFailure(QString::fromUtf8(refusal.what()), path);
     } catch (const NewerSchemaError& error) {
         co_return newerSchema(error.fileVersion(), path);
+    } catch (const ForeignFileError&) {
+        co_return openFailure(kForeignReason, path);
     } catch (const SqliteError& error) {
+        qWarning().noquote() << QStringLiteral("[Startup] the stock database could not be opened: %1")
+                                    .arg(QString::fromUtf8(error.what()));
         co_return openFailure(reasonFor(error), path);
     }
     co_return std::nullopt;

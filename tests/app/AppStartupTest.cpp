@@ -644,6 +644,9 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
     };
     const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner;
     const QFile::Permissions folderMode = readWrite | QFile::ExeOwner;
+    // A folder elsewhere that holds the file the data folder's tovrin.db leads to.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString linked = QDir(elsewhere).filePath(AppStartup::kDatabaseFile);
     struct Case {
         const char* name;
         std::function<void()> make;  // the file as it is found
@@ -670,18 +673,42 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
          [] {}, QStringLiteral("could not be opened: there is a folder in its place")},
         {"a newer schema", [&] { testsupport::writeDatabase(path, Schema::version + 1); }, [] {},
          QStringLiteral("written by a newer version of Quillora")},
+        // SQLite's own answer to it quoted the statement that met the other program's table.
+        {"another program's file",
+         [&] {
+             SqliteConnection other(path);
+             other.exec("CREATE TABLE products (code TEXT PRIMARY KEY, label TEXT)");
+             other.exec("INSERT INTO products VALUES ('A1', 'Soap')");
+         },
+         [] {}, QStringLiteral("could not be opened: the file belongs to another program, not to Quillora.")},
+        // The file is writable, but SQLite keeps the journal of every change beside it: each save would
+        // fail, so the start does.
+        {"a writable file in a read-only folder",
+         [&] {
+             testsupport::writeDatabase(linked);
+             ASSERT_TRUE(QFile::link(linked, path));
+         },
+         [&] { setMode(elsewhere, QFile::ReadOwner | QFile::ExeOwner); },
+         QStringLiteral("could not be opened: the folder %1 is read-only, so no change could be saved")
+             .arg(elsewhere)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (QFileInfo::exists(folder)) {
-            QFile::setPermissions(folder, folderMode);
-            QFile::setPermissions(path, readWrite);
-            ASSERT_TRUE(QDir(folder).removeRecursively());
+        for (const QString& place : {folder, elsewhere}) {
+            if (QFileInfo::exists(place)) {
+                QFile::setPermissions(place, folderMode);
+                QFile::setPermissions(QDir(place).filePath(AppStartup::kDatabaseFile), readWrite);
+                ASSERT_TRUE(QDir(place).removeRecursively());
+            }
+            ASSERT_TRUE(QDir().mkpath(place));
         }
-        ASSERT_TRUE(QDir().mkpath(folder));
         c.make();
         const QByteArray before = testsupport::fileBytes(path);
-        const QStringList entriesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const auto entries = [&] {
+            const auto all = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
+            return QDir(folder).entryList(all) + QDir(elsewhere).entryList(all);
+        };
+        const QStringList entriesBefore = entries();
         c.spoil();
         {
             // The database worker starts inside, so it meets the permissions as a user does.
@@ -697,13 +724,17 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
             const QString shown = expectFailureShown(c.causePart, log);
             EXPECT_TRUE(shown.startsWith(QStringLiteral("The stock database "))) << shown.toStdString();
             EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+            // Plain words: no statement of SQLite's.
+            for (const char* sql : {"CREATE", "SELECT", "PRAGMA", "INSERT"})
+                EXPECT_FALSE(shown.contains(QLatin1String(sql))) << shown.toStdString();
             close();
         }
         QFile::setPermissions(folder, folderMode);
+        QFile::setPermissions(elsewhere, folderMode);
         QFile::setPermissions(path, readWrite);
         // Never recreated or overwritten: the same bytes, and no file left beside it.
         EXPECT_EQ(testsupport::fileBytes(path), before);
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entriesBefore);
+        EXPECT_EQ(entries(), entriesBefore);
     }
     EXPECT_EQ(server.requests().size(), 0u);
 }

@@ -46,6 +46,7 @@ QCoro::Task<DatabaseWorker*> DatabaseHelper::open(Inspection inspect) {
                                                       inspect = std::move(inspect)](SqliteConnection& conn) {
         Schema::configure(conn);
         Schema::refuseNewer(conn);
+        Schema::refuseForeign(conn);
         if (inspect)
             inspect(conn);
         Schema::prepare(conn);

@@ -119,6 +119,9 @@ NewerSchemaError::NewerSchemaError(long long fileVersion)
                          ", newer than this program's " + std::to_string(Schema::version))
     , m_fileVersion(fileVersion) {}
 
+ForeignFileError::ForeignFileError()
+    : std::runtime_error("the file holds tables but no schema version of this program") {}
+
 void Schema::configure(SqliteConnection& conn) {
     conn.exec("PRAGMA foreign_keys = ON");
 }
@@ -144,9 +147,19 @@ void Schema::refuseNewer(SqliteConnection& conn) {
         throw NewerSchemaError(*current);
 }
 
+void Schema::refuseForeign(SqliteConnection& conn) {
+    if (!isNew(fileVersion(conn)))
+        return;
+    const SqliteValue objects = conn.scalar("SELECT COUNT(*) FROM sqlite_master");
+    const qint64* count = std::get_if<qint64>(&objects);
+    if (count && *count > 0)
+        throw ForeignFileError();
+}
+
 bool Schema::prepare(SqliteConnection& conn) {
     configure(conn);
     refuseNewer(conn);
+    refuseForeign(conn);
     // A file that has its schema is only read here: nothing is written to a file before it was judged.
     if (!isNew(fileVersion(conn)))
         return false;

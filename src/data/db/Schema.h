@@ -17,6 +17,13 @@ private:
     long long m_fileVersion;
 };
 
+// The file holds tables but no schema version of this program: another program's database, which this
+// one must neither read nor write.
+class ForeignFileError : public std::runtime_error {
+public:
+    ForeignFileError();
+};
+
 // The local database's tables and indexes, and the steps that make a connection ready for use.
 class Schema {
 public:
@@ -28,11 +35,15 @@ public:
     // transaction: a failure or a crash half way leaves the file as it was. A file that has its schema
     // is not written to (its missing opening indexes come from addOpeningIndexes). Returns true when
     // it created the schema. Throws NewerSchemaError, having changed nothing, when user_version is
-    // above `version`.
+    // above `version`, and ForeignFileError when the file is another program's (refuseForeign).
     static bool prepare(SqliteConnection& conn);
 
     // Throws NewerSchemaError when the file's user_version is above `version`. Only reads.
     static void refuseNewer(SqliteConnection& conn);
+    // Throws ForeignFileError when the file has no schema version (user_version 0) yet holds tables,
+    // indexes or views: this program makes its schema and sets its version in one transaction, so such
+    // a file was made by another program. Only reads.
+    static void refuseForeign(SqliteConnection& conn);
 
     // Creates the opening indexes the file lacks (a file of an earlier release, which keeps its schema
     // version), in one transaction: a failure leaves none of them. Only for a file found sound and

@@ -24,7 +24,12 @@ DeskRowsView::DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QW
     : QAbstractItemView(parent)
     , m_columns(columns)
     , m_shrinkWrap(shrinkWrap)
-    , m_footer(footer) {
+    , m_footer(*this, [this] {
+        // Shrink-wrapped, the view is as high as its rows and footer.
+        if (m_shrinkWrap)
+            updateGeometry();
+        updateGeometries();
+    }) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(shrinkWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
@@ -36,10 +41,7 @@ DeskRowsView::DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QW
     viewport()->setMouseTracking(true);
     if (shrinkWrap)
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (m_footer) {
-        m_footer->setParent(viewport());
-        m_footer->show();
-    }
+    m_footer.set(footer);
 }
 
 void DeskRowsView::setModel(QAbstractItemModel* model) {
@@ -169,7 +171,7 @@ int DeskRowsView::rowsHeight() const {
 }
 
 int DeskRowsView::contentHeight() const {
-    return rowsHeight() + (m_footer ? m_footer->sizeHint().height() : 0);
+    return rowsHeight() + m_footer.height();
 }
 
 int DeskRowsView::verticalOffset() const {
@@ -392,9 +394,7 @@ void DeskRowsView::updateGeometries() {
 }
 
 void DeskRowsView::placeFooter() {
-    if (m_footer)
-        m_footer->setGeometry(0, rowsHeight() - verticalOffset(), viewport()->width(),
-                              m_footer->sizeHint().height());
+    m_footer.place(rowsHeight() - verticalOffset());
 }
 
 QSize DeskRowsView::sizeHint() const {

@@ -2,6 +2,7 @@
 
 #include "presentation/widgets/DeskColumn.h"
 #include "presentation/widgets/DeskColumnGeometry.h"
+#include "presentation/widgets/ListFooter.h"
 
 #include <QAbstractItemView>
 #include <QList>
@@ -14,7 +15,7 @@
 //
 // Scrolling form: every row is as high as the first, so a million rows cost nothing until they are seen.
 // Shrink-wrapped form: each row is as high as its own cells, the view as high as all of them, no scroll bar.
-// The table's footer (any widget) follows the last row.
+// The table's footer (any widget) follows the last row, inside what scrolls (ListFooter).
 //
 // The current row is drawn focused while the view has the focus; Up, Down, Home, End, Page Up and Page
 // Down move it and scroll it into view. A click on a row (press and release on it) or Enter on the
@@ -27,6 +28,9 @@ public:
                  QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
+    // The widget after the last row in place of the one before (which stays where it is); null: none.
+    void setFooter(QWidget* footer) { m_footer.set(footer); }
+    [[nodiscard]] QWidget* footer() const { return m_footer.widget(); }
     [[nodiscard]] QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     [[nodiscard]] QModelIndex indexAt(const QPoint& point) const override;
@@ -98,7 +102,7 @@ private:
 
     QList<DeskColumn> m_columns;
     bool m_shrinkWrap;
-    QWidget* m_footer;
+    ListFooter m_footer;
     int m_rowHeight = 0;     // every row, scrolling form (0: not measured yet)
     std::vector<int> m_tops; // shrink-wrapped form: the top of each row, then the end of the last
     bool m_topsStale = true; // shrink-wrapped form: the rows must be measured again

@@ -87,6 +87,10 @@ void DeskTable::setColumnDelegate(int column, QAbstractItemDelegate* delegate) {
     m_view->remeasure();
 }
 
+void DeskTable::setFooter(QWidget* footer) {
+    m_view->setFooter(footer);
+}
+
 void DeskTable::setSortingEnabled(bool enabled) {
     if (enabled == isSortingEnabled())
         return;

@@ -35,7 +35,8 @@ class QSortFilterProxyModel;
 // Form::Scrolling: the rows scroll inside the table, which needs a bounded height; only the rows in view
 // are painted, so 100,000 rows cost what one screen does. scrollBar() is the controller (watch it to load
 // further pages; rows appended to the model keep the view where it is). Form::ShrinkWrapped: the table is
-// as high as its rows (inside a scrolling page). A footer widget, if any, follows the last row.
+// as high as its rows (inside a scrolling page). A footer widget, if any, follows the last row inside
+// what scrolls, and takes room only while shown (setFooter gives one later).
 //
 // A click on a row or Enter on the current row emits rowActivated with the row of the model given (also
 // when sorted). The table takes the focus on a click or Tab; Up, Down, Home, End, Page Up and Page Down move
@@ -71,6 +72,8 @@ public:
 
     // Cells of `column` drawn by `delegate` (the table takes it over) instead of the standard cell.
     void setColumnDelegate(int column, QAbstractItemDelegate* delegate);
+    // The widget after the last row in place of the one before (which stays where it is); null: none.
+    void setFooter(QWidget* footer);
 
     void setSortingEnabled(bool enabled);
     [[nodiscard]] bool isSortingEnabled() const { return m_proxy != nullptr; }

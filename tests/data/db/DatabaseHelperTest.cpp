@@ -6,11 +6,15 @@
 #include "support/DatabaseFiles.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -232,17 +236,47 @@ TEST_F(DatabaseHelperTest, AFileOfThePreviousReleaseIsOnlyReadUntilItsIndexesAre
 TEST_F(DatabaseHelperTest, FailedCreationLeavesNoHalfSchema) {
     const QString path = m_dir.filePath("half.db");
     {
-        // A stray table where the last table should go makes creation fail after five tables.
+        // SQLite refuses the last table, after five were made.
         SqliteConnection conn(path);
-        conn.exec("CREATE TABLE sync_state (x)");
+        const auto refuseLastTable = [](void*, int action, const char* name, const char*, const char*,
+                                        const char*) {
+            return action == SQLITE_CREATE_TABLE && name && std::string_view(name) == "sync_state"
+                       ? SQLITE_DENY
+                       : SQLITE_OK;
+        };
+        sqlite3_set_authorizer(conn.handle(), refuseLastTable, nullptr);
         EXPECT_THROW(Schema::prepare(conn), SqliteError);
-        EXPECT_EQ(objectsOf(conn), std::vector<std::string>{"table sync_state"});
+        sqlite3_set_authorizer(conn.handle(), nullptr, nullptr);
+        EXPECT_EQ(objectsOf(conn), std::vector<std::string>{});
         EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), 0);
-        conn.exec("DROP TABLE sync_state");
     }
     SqliteConnection conn(path);
     EXPECT_TRUE(Schema::prepare(conn));
     EXPECT_EQ(objectsOf(conn).size(), 14u);
+}
+
+// A file with tables but no schema version of ours is another program's: neither judged nor given our
+// tables (none of its names is ours, so nothing else would stop them), and left as it was.
+TEST_F(DatabaseHelperTest, AnotherProgramsFileIsRefusedAndLeftAsItWas) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    {
+        SqliteConnection other(m_path);
+        other.exec("CREATE TABLE ledger (id INTEGER PRIMARY KEY, note TEXT)");
+        other.execute("INSERT INTO ledger (note) VALUES (?)", "kept");
+    }
+    const QByteArray before = testsupport::fileBytes(m_path);
+    DatabaseHelper helper(m_path);
+    bool inspected = false;
+    EXPECT_THROW(testsupport::awaitTask(helper.open([&inspected](SqliteConnection&) { inspected = true; })),
+                 ForeignFileError);
+    EXPECT_FALSE(inspected);
+    EXPECT_THROW(testsupport::awaitTask(helper.database()), ForeignFileError);
+    {
+        SqliteConnection other(m_path);
+        EXPECT_THROW(Schema::prepare(other), ForeignFileError);
+        EXPECT_EQ(objectsOf(other), std::vector<std::string>{"table ledger"});
+    }
+    EXPECT_EQ(testsupport::fileBytes(m_path), before);
 }
 
 TEST_F(DatabaseHelperTest, FailedOpeningIsTriedAgain) {

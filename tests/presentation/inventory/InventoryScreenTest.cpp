@@ -6,7 +6,9 @@
 #include "presentation/screens/inventory/InventoryScreen.h"
 #include "presentation/screens/inventory/ProductDetailScreen.h"
 #include "presentation/screens/inventory/ProductTable.h"
+#include "presentation/screens/shell/NavRail.h"
 #include "presentation/screens/sync/SyncIssuesScreen.h"
+#include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/DeskPageHeader.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"
@@ -16,6 +18,7 @@
 #include "theme/AppTheme.h"
 
 #include <QAbstractItemModelTester>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -137,6 +140,51 @@ TEST_F(InventoryScreenTest, ChipsCountTheWholeStockAndSetTheFilter) {
     settle();
     EXPECT_EQ(chips->chip(MedicineFilter::all)->text(), QStringLiteral("All · 4"));
     EXPECT_EQ(screen->model().rowCount(), 0);
+}
+
+// The chips show their whole labels and counts (a large shop's) at the window's default width and at
+// the narrowest it allows, the screen beside the shell's navigation rail: beside the search while they
+// fit there, else on a line of their own under it.
+TEST_F(InventoryScreenTest, TheFilterChipsShowWholeAtTheDefaultAndTheNarrowestWindow) {
+    store({batch("a", "p1", "Alpha", 2, kToday.addYears(1))});
+    const struct {
+        const char* window;
+        int width;
+        int railWidth;
+    } cases[] = {{"the default 1180 px", 1180, NavRail::kExtendedWidth},
+                 {"the narrowest", AdaptiveLayout::kDesktopBreakpoint, NavRail::kCollapsedWidth},
+                 {"a wide one", 1600, NavRail::kExtendedWidth}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        showWindow(c.width, 680);
+        auto* page = new QWidget;
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* rail = new QWidget;
+        rail->setFixedWidth(c.railWidth);
+        row->addWidget(rail);
+        auto* screen = new InventoryScreen(*m_stock, *m_catalog, *m_sync, *m_screens, m_clock);
+        row->addWidget(screen, 1);
+        setRoot(page);
+        ASSERT_TRUE(screen->isDesktopLayout());
+        auto* chips = find<FilterChips>(QStringLiteral("filterChips"));
+        chips->setState(MedicineFilter::expired,
+                        {.all = 1250, .lowStock = 164, .expiring = 130, .expired = 25});
+        settle();
+        for (const MedicineFilter filter : {MedicineFilter::all, MedicineFilter::lowStock,
+                                            MedicineFilter::expiring, MedicineFilter::expired}) {
+            QPushButton* chip = chips->chip(filter);
+            SCOPED_TRACE(chip->text().toStdString());
+            EXPECT_GE(chip->width(), chip->sizeHint().width()) << "the label and its count fit the chip";
+            EXPECT_EQ(chip->visibleRegion(), QRegion(chip->rect())) << "the whole chip shows";
+        }
+        EXPECT_EQ(chips->chip(MedicineFilter::expired)->text(), QStringLiteral("Expired · 25"));
+        // Beside the search only in the wide window.
+        const QWidget* search = find<QWidget>(QStringLiteral("inventorySearchBox"));
+        EXPECT_EQ(chips->mapTo(page, QPoint()).y() < search->mapTo(page, QPoint()).y() + search->height(),
+                  c.width == 1600);
+    }
 }
 
 TEST_F(InventoryScreenTest, AChipChangesItsLookOverTheAnimation) {

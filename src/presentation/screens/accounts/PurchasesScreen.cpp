@@ -13,6 +13,7 @@
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/BottomSheet.h"
+#include "presentation/widgets/FooterListView.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
@@ -118,7 +119,7 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     m_stat->setObjectName(QStringLiteral("purchasesCard"));
     m_empty = purchasesEmptyState();
 
-    m_view = new QListView;
+    m_view = new FooterListView;
     m_view->setObjectName(QStringLiteral("purchasesView"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new PurchaseRowDelegate(*m_model, m_view));
@@ -129,13 +130,18 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     });
     // A page that failed is asked for again on the next scroll, never at once.
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        // The list moving on to show that a page failed is no scroll of the user's.
+        if (m_moreFailed->isRevealing())
+            return;
         m_retryHeld = false;
         maybeLoadMore();
     });
     connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PurchasesScreen::maybeLoadMore);
 
-    // A later page that failed says so under the rows, with "Try again" for that page.
+    // A later page that failed says so after the last row, inside what scrolls, with "Try again" for
+    // that page.
     m_moreFailed = new LaterPageNotice(AccountsOfflineNotice::look(), [this] { loadMore(); });
+    m_view->setFooter(m_moreFailed);
     // Keeps its place while hidden: a list that grew as it hid would move its end and scroll.
     m_footer = new ThinProgress(QStringLiteral("purchasesLoading"), true);
 
@@ -147,7 +153,6 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     listColumn->addWidget(m_stat);
     listColumn->addWidget(m_empty, 1);
     listColumn->addWidget(m_view, 1);
-    listColumn->addWidget(m_moreFailed);
     listColumn->addWidget(m_footer);
     m_body = new QStackedWidget;
     m_body->addWidget(m_listPage);

@@ -3,6 +3,7 @@
 #include "core/Timer.h"
 #include "data/models/ApiPage.h"
 #include "data/models/PurchaseSummary.h"
+#include "presentation/widgets/FooterListView.h"
 #include "services/ApiOutcome.h"
 
 #include <QCoro/QCoroTask>
@@ -21,7 +22,6 @@ class Clock;
 class PrimaryButton;
 class PurchasesListModel;
 class QLineEdit;
-class QListView;
 class QProgressBar;
 class QStackedWidget;
 class ScreenRegistry;
@@ -100,7 +100,7 @@ private:
     QStackedWidget* m_body;
     QWidget* m_listPage;
     QWidget* m_empty;
-    QListView* m_view;
+    FooterListView* m_view;
     LaterPageNotice* m_moreFailed;
     QProgressBar* m_footer;
     QPointer<QWidget> m_notice;

@@ -13,13 +13,16 @@
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/DateRangeDialog.h"
 #include "presentation/widgets/DeskPageHeader.h"
+#include "presentation/widgets/DeskRow.h"
 #include "presentation/widgets/DeskRowsView.h"
 #include "presentation/widgets/DeskTable.h"
+#include "presentation/widgets/FooterListView.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/PullToRefresh.h"
+#include "presentation/widgets/SearchAndChipsLayout.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/ThinProgress.h"
 #include "presentation/widgets/TileDelegate.h"
@@ -54,6 +57,9 @@ const QList<ChipSpec>& fixedChips() {
                                        {BillsRange::month, QStringLiteral("This month")}};
     return chips;
 }
+
+// The notice's room at its sides under the phone's tiles.
+constexpr int kTileNoticeInset = 4;
 
 QWidget* emptyState() {
     auto* box = new QWidget;
@@ -125,7 +131,6 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     connect(m_search, &QLineEdit::textEdited, this, &BillsScreen::onSearchEdited);
 
     auto* chipsBox = new QWidget;
-    m_chipsRow = chipsBox;
     auto* chipsRow = new QHBoxLayout(chipsBox);
     chipsRow->setContentsMargins(0, 0, 0, 0);
     chipsRow->setSpacing(8);
@@ -160,10 +165,7 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     chipsScroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
-    m_filters = new QBoxLayout(QBoxLayout::TopToBottom);
-    m_filters->setSpacing(12);
-    m_filters->addWidget(m_search);
-    m_filters->addWidget(chipsScroll, 1);
+    m_filters = new SearchAndChipsLayout(m_search, chipsScroll, chipsBox);
 
     m_stats = new QWidget;
     m_stats->setObjectName(QStringLiteral("billsStats"));
@@ -184,7 +186,7 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     connect(m_table, &DeskTable::rowActivated, this, [this](int row) { spawn(this, openBill(row)); });
     connect(m_table->scrollBar(), &QScrollBar::valueChanged, this, &BillsScreen::maybeLoadMore);
     listColumn->addWidget(m_table, 1);
-    m_view = new QListView;
+    m_view = new FooterListView;
     m_view->setObjectName(QStringLiteral("billsView"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
@@ -215,11 +217,9 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_pageLayout->addLayout(m_filters);
     m_pageLayout->addWidget(m_stats);
     m_pageLayout->addWidget(m_body, 1);
-    // A later page that failed says so under the rows, with "Try again" for that page. It stands
-    // outside the list's page: its wrapped words would make the page ask for its rows' whole height,
-    // and a short window would then squeeze the search box and the filters above the list.
+    // A later page that failed says so after the last row, inside what scrolls (the footer of the list
+    // in use), with "Try again" for that page: it covers no row, and takes no room from the page.
     m_moreFailed = new LaterPageNotice(OfflineNoticeLook::billing(), [this] { loadMore(); });
-    m_pageLayout->addWidget(m_moreFailed);
 
     auto* f5 = new QShortcut(QKeySequence::Refresh, this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
@@ -272,15 +272,16 @@ void BillsScreen::applyLayout() {
     m_phoneHeader->setVisible(!desktop);
     m_deskHeader->setVisible(desktop);
     m_pull->setEnabled(!desktop);
-    // The chips sit beside the search only while all of them fit there; else they go under it, so
-    // none is cut off at the edge.
-    const QMargins margins = m_pageLayout->contentsMargins();
-    const int room = width() - margins.left() - margins.right();
-    const bool sideBySide = desktop && room >= kDeskSearchWidth + 16 + m_chipsRow->sizeHint().width();
-    m_filters->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_filters->setSpacing(sideBySide ? 16 : 12);
-    m_search->setMinimumWidth(desktop ? kDeskSearchWidth : 0);
-    m_search->setMaximumWidth(desktop ? kDeskSearchWidth : QWIDGETSIZE_MAX);
+    m_filters->setSearchWidth(desktop ? kDeskSearchWidth : 0);
+    // The notice of a failed later page ends the list in use, lined up with its rows' content.
+    m_moreFailed->setInset(desktop ? DeskRow::kPadX : kTileNoticeInset);
+    if (desktop) {
+        m_view->setFooter(nullptr);
+        m_table->setFooter(m_moreFailed);
+    } else {
+        m_table->setFooter(nullptr);
+        m_view->setFooter(m_moreFailed);
+    }
     showRows();
     if (changed) {
         m_view->doItemsLayout();
@@ -321,8 +322,7 @@ QCoro::Task<> BillsScreen::load(int page) {
             m_model->clear();
             m_page.reset();
         } else {
-            // The rows stay. Its height comes out of the list's and leaves the scroll position as it
-            // was, so its showing asks for nothing more.
+            // The rows stay; the notice follows them, and its showing asks for nothing more.
             m_moreFailed->showFailure(answer.status == 0, answer.message);
         }
     } else {
@@ -337,7 +337,8 @@ QCoro::Task<> BillsScreen::load(int page) {
 }
 
 void BillsScreen::maybeLoadMore() {
-    if (!m_page || m_page->currentPage >= m_page->lastPage || m_loading)
+    // The list moving on to show that a page failed is no scroll of the user's.
+    if (!m_page || m_page->currentPage >= m_page->lastPage || m_loading || m_moreFailed->isRevealing())
         return;
     const QScrollBar* bar = view()->verticalScrollBar();
     if (bar->maximum() - bar->value() < kLoadMoreDistance)
@@ -420,7 +421,7 @@ void BillsScreen::refreshChips() {
         m_datePill = replacement;
         pill->deleteLater();
         // A longer range label may no longer fit beside the search.
-        applyLayout();
+        m_filters->invalidate();
     }
     m_deskHeader->setSubtitle(rangeLabel());
 }
@@ -468,6 +469,10 @@ void BillsScreen::refreshStats() {
         auto* c = new StatCard(label, value, sub, colour);
         c->setObjectName(name);
         m_statsLayout->addWidget(c, 1);
+        // At once, not at the next turn of the event loop as a layout shows a new child: a layout pass
+        // in between would find no card, give the summary's height to the list and move a list that
+        // stands at its end.
+        c->show();
     };
     if (m_desktop) {
         m_statsLayout->setSpacing(16);

@@ -15,6 +15,7 @@ class BillsDelegate;
 class BillsListModel;
 class DeskPageHeader;
 class DeskTable;
+class FooterListView;
 class LaterPageNotice;
 class PillChoice;
 class PlainLabel;
@@ -25,6 +26,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QListView;
 class QProgressBar;
+class SearchAndChipsLayout;
 class QStackedWidget;
 class StatCard;
 struct AppServices;
@@ -109,8 +111,7 @@ private:
 
     QWidget* m_phoneHeader;
     DeskPageHeader* m_deskHeader;
-    QBoxLayout* m_filters;
-    QWidget* m_chipsRow;
+    SearchAndChipsLayout* m_filters;
     QLineEdit* m_search;
     QAction* m_clearAction;
     QList<PillChoice*> m_chips;
@@ -120,7 +121,7 @@ private:
     QStackedWidget* m_body;
     QWidget* m_listPage;
     DeskTable* m_table;
-    QListView* m_view;
+    FooterListView* m_view;
     QWidget* m_empty;
     LaterPageNotice* m_moreFailed;
     QProgressBar* m_footer;

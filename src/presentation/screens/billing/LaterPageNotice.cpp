@@ -5,13 +5,16 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kIconSize = 24;
+constexpr int kPadY = 12;
 
 } // namespace
 
@@ -24,7 +27,7 @@ LaterPageNotice::LaterPageNotice(OfflineNoticeLook look, std::function<void()> o
     , m_retry(new SecondaryButton(QStringLiteral("Try again"), std::move(onRetry), Glyph::Refresh)) {
     setObjectName(QStringLiteral("laterPageNotice"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 12, 4, 12);
+    row->setContentsMargins(4, kPadY, 4, kPadY);
     row->setSpacing(12);
     m_icon->setFixedSize(kIconSize, kIconSize);
     row->addWidget(m_icon, 0, Qt::AlignTop);
@@ -43,10 +46,25 @@ LaterPageNotice::LaterPageNotice(OfflineNoticeLook look, std::function<void()> o
     hide();
 }
 
+void LaterPageNotice::setInset(int px) {
+    layout()->setContentsMargins(px, kPadY, px, kPadY);
+}
+
 void LaterPageNotice::showFailure(bool offline, const std::optional<QString>& message) {
     m_icon->setPixmap(AppIcons::pixmap(offline ? Glyph::CloudOff : Glyph::SyncProblem, AppTheme::warning,
                                        kIconSize, devicePixelRatioF()));
     m_title->setText(m_look.title(offline));
     m_text->setText(m_look.text(offline, message));
+    // The list asked for the page as it neared its end; one that stands at its very end would hold the
+    // notice just out of sight.
+    auto* list =
+        parentWidget() ? qobject_cast<QAbstractScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    QScrollBar* bar = list ? list->verticalScrollBar() : nullptr;
+    const bool atEnd = bar && bar->value() >= bar->maximum();
     show();
+    if (atEnd) {
+        m_revealing = true;
+        bar->setValue(bar->maximum());
+        m_revealing = false;
+    }
 }

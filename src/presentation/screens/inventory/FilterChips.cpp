@@ -89,11 +89,14 @@ QPushButton* FilterChips::chip(MedicineFilter filter) const {
 
 void FilterChips::setState(MedicineFilter selected, Counts counts) {
     const std::array<int, 4> numbers{counts.all, counts.lowStock, counts.expiring, counts.expired};
+    bool resized = false;
     for (size_t i = 0; i < m_chips.size(); ++i) {
         Chip& c = m_chips[i];
         const bool on = c.filter == selected;
         const QString count = QString::number(numbers[i]);
-        c.button->setText(c.label + QStringLiteral(" · ") + count);
+        const QString text = c.label + QStringLiteral(" · ") + count;
+        resized = resized || c.button->text() != text;
+        c.button->setText(text);
         c.button->setAccessibleName(c.label + QStringLiteral(", ") + count);
         c.button->setChecked(on);
         const bool changed = c.selected != on;
@@ -112,6 +115,9 @@ void FilterChips::setState(MedicineFilter selected, Counts counts) {
             c.fill->start();
         }
     }
+    // A count with other digits makes the row wider or narrower: the page may place it anew.
+    if (resized)
+        updateGeometry();
 }
 
 void FilterChips::changeEvent(QEvent* event) {

@@ -14,6 +14,7 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/RebuildScheduler.h"
+#include "presentation/widgets/SearchAndChipsLayout.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "presentation/widgets/SyncBadge.h"
 #include "presentation/widgets/TileDelegate.h"
@@ -88,13 +89,9 @@ void InventoryScreen::buildLayout() {
                                       {new SyncBadge(m_sync, false), upload});
         m_header->setObjectName(QStringLiteral("inventoryHeader"));
         top->addWidget(m_header);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(16);
-        QWidget* search = buildSearchField();
-        search->setFixedWidth(420);
-        row->addWidget(search);
-        row->addWidget(m_chips, 1);
-        top->addLayout(row);
+        auto* filters = new SearchAndChipsLayout(buildSearchField(), m_chips);
+        filters->setSearchWidth(kDeskSearchWidth);
+        top->addLayout(filters);
     } else {
         auto* header = new QHBoxLayout;
         auto* title = new PlainLabel(QStringLiteral("Inventory"), AppTheme::display(AppTheme::ink, 24));

@@ -35,6 +35,9 @@ class Clock;
 class InventoryScreen : public QWidget {
     Q_OBJECT
 public:
+    // The search field's width beside the chips in the desktop layout.
+    static constexpr int kDeskSearchWidth = 420;
+
     InventoryScreen(MedicineProvider& stock, const MedicineCatalog& catalog, SyncEngine& sync,
                     const ScreenRegistry& screens, const Clock& clock, QWidget* parent = nullptr);
     ~InventoryScreen() override;

@@ -1,6 +1,8 @@
 // The purchases list and one purchase: ranges, search, pages, the detail's texts and its cancel.
 #include "AccountsFixture.h"
 
+#include "../../ListEnd.h"
+
 #include "presentation/screens/accounts/PurchaseDetailContent.h"
 #include "presentation/screens/accounts/PurchaseDetailScreen.h"
 #include "presentation/screens/accounts/PurchasesListModel.h"
@@ -327,6 +329,44 @@ TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOne
     EXPECT_EQ(m_list->requestCount(), asked) << "nothing past the last page";
     EXPECT_EQ(ApiClient::openExchanges(), 0);
     EXPECT_TRUE(listRequests().empty());
+}
+
+// With a later page failed, the row saying so follows the last loaded row inside the list: the wheel,
+// turned over the list through the window, brings that row wholly into sight, never under the notice,
+// at every size of the window.
+TEST_F(PurchasesScreenTest, WithALaterPageFailedTheWheelBringsTheLastLoadedRowWhollyIntoSight) {
+    std::atomic<bool> down{false};
+    m_server.on("GET", "/purchases", [&down](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page > 1 && down)
+            return FakeReply::json(200, Json::object()).dropped();
+        return FakeReply::json(200, purchasePage("m", page, 2, 20));
+    });
+    openList();
+    ASSERT_TRUE(settled(1));
+    auto* notice = m_list->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+    ASSERT_NE(notice, nullptr);
+    down = true;
+    QListView* list = m_list->view();
+    QScrollBar* bar = list->verticalScrollBar();
+    // Windows whose list has room for a row and the notice together.
+    for (const QSize size : {QSize(1280, 900), QSize(900, 620), QSize(1180, 680), QSize(600, 720)}) {
+        SCOPED_TRACE(size.width());
+        resize(size.width(), size.height());
+        for (int turn = 0; turn < 100 && !(bar->value() == bar->maximum() && notice->isVisible()); ++turn) {
+            testsupport::wheelThroughWindow(list->viewport(), -1);
+            ASSERT_TRUE(waitUntil([this] { return !m_list->isLoading(); }));
+        }
+        ASSERT_TRUE(notice->isVisible());
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_EQ(m_list->model().rowCount(), 20);
+        EXPECT_TRUE(testsupport::rowWhollyInSight(*list, 19))
+            << "row " << testsupport::rowArea(*list, 19).y() << "+"
+            << testsupport::rowArea(*list, 19).height() << " in a viewport of " << list->viewport()->height()
+            << ", notice at " << notice->y();
+        EXPECT_GE(notice->y(), testsupport::rowArea(*list, 19).bottom());
+        EXPECT_TRUE(list->viewport()->rect().contains(notice->geometry()));
+    }
 }
 
 // A later page that fails says so under the rows, in the words of a failed first page, and "Try again"

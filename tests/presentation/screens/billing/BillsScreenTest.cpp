@@ -1,6 +1,7 @@
 #include "NewBillFixture.h"
 
 #include "../../DeskTableProbe.h"
+#include "../../ListEnd.h"
 
 #include "core/Spawn.h"
 #include "presentation/screens/billing/BillsDelegates.h"
@@ -95,7 +96,7 @@ protected:
     }
 
     bool settle() {
-        return waitUntil([this] { return !m_bills->isLoading(); });
+        return waitUntil([this] { return !m_bills || !m_bills->isLoading(); });
     }
 
     void scrollToEnd() {
@@ -682,6 +683,55 @@ TEST_F(BillsScreenTest, TheFailedLaterPageRowMovesNothingAboveTheList) {
         EXPECT_EQ(placeOf(m_bills->searchField()), search);
         EXPECT_EQ(placeOf(stats), summary);
         EXPECT_TRUE(m_bills->rect().contains(placeOf(notice)));
+        m_nav->popRoute(m_bills);
+        QApplication::processEvents();
+    }
+}
+
+// With a later page failed, the row saying so follows the last loaded row inside the list: the wheel,
+// turned over the list through the window, brings that row wholly into sight, never under the notice,
+// at every size of the window and again after the window changed its size.
+TEST_F(BillsScreenTest, WithALaterPageFailedTheWheelBringsTheLastLoadedRowWhollyIntoSight) {
+    std::atomic<bool> down{false};
+    m_server.on("GET", "/bills", [&down](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page > 1 && down)
+            return FakeReply::json(200, Json::object()).dropped();
+        return FakeReply::json(200, pageOf("p", page, 2, 30));
+    });
+    const QSize sizes[] = {{1180, 680}, {900, 620}, {1400, 560}, {600, 560}, {420, 640}};
+    for (const QSize& first : sizes) {
+        SCOPED_TRACE(first.width());
+        SCOPED_TRACE(first.height());
+        down = false;
+        openBills(first.width());
+        resize(first.width(), first.height());
+        ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+        ASSERT_TRUE(settle());
+        auto* notice = m_bills->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+        ASSERT_NE(notice, nullptr);
+        down = true;
+        // Then a window of another size: a taller one, and the first again.
+        for (const QSize size : {first, first + QSize(0, 160), first}) {
+            resize(size.width(), size.height());
+            QAbstractItemView* list = m_bills->view();
+            QScrollBar* bar = list->verticalScrollBar();
+            for (int turn = 0; turn < 100 && !(bar->value() == bar->maximum() && notice->isVisible());
+                 ++turn) {
+                testsupport::wheelThroughWindow(list->viewport(), -1);
+                ASSERT_TRUE(settle());
+            }
+            ASSERT_TRUE(notice->isVisible());
+            EXPECT_EQ(bar->value(), bar->maximum());
+            EXPECT_EQ(m_bills->model().rowCount(), 30);
+            EXPECT_TRUE(testsupport::rowWhollyInSight(*list, 29))
+                << "row " << testsupport::rowArea(*list, 29).y() << "+"
+                << testsupport::rowArea(*list, 29).height() << " in a viewport of "
+                << list->viewport()->height() << ", notice at " << notice->y();
+            EXPECT_GE(notice->y(), testsupport::rowArea(*list, 29).bottom());
+            EXPECT_TRUE(list->viewport()->rect().contains(notice->geometry()))
+                << "the notice shows whole at the list's end";
+        }
         m_nav->popRoute(m_bills);
         QApplication::processEvents();
     }

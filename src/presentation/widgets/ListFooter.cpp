@@ -1,0 +1,53 @@
+#include "presentation/widgets/ListFooter.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QWidget>
+
+ListFooter::ListFooter(QAbstractScrollArea& list, std::function<void()> relayout)
+    : m_list(list)
+    , m_relayout(std::move(relayout)) {}
+
+void ListFooter::set(QWidget* footer) {
+    if (m_footer == footer)
+        return;
+    if (m_footer)
+        m_footer->removeEventFilter(this);
+    m_footer = footer;
+    if (footer) {
+        // A new parent hides a widget: the footer keeps the state its owner gave it (shown unless it
+        // was hidden on purpose).
+        const bool hidden = footer->isHidden() && footer->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        footer->setParent(m_list.viewport());
+        footer->setVisible(!hidden);
+        footer->installEventFilter(this);
+    }
+    m_relayout();
+}
+
+int ListFooter::height() const {
+    if (!m_footer || m_footer->isHidden())
+        return 0;
+    const int width = m_list.viewport()->width();
+    return m_footer->hasHeightForWidth() ? m_footer->heightForWidth(width) : m_footer->sizeHint().height();
+}
+
+void ListFooter::place(int rowsEnd) const {
+    if (m_footer)
+        m_footer->setGeometry(0, rowsEnd, m_list.viewport()->width(), height());
+}
+
+bool ListFooter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_footer) {
+        switch (event->type()) {
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::LayoutRequest:
+            m_relayout();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractScrollArea;
+class QWidget;
+
+// A widget that follows the last row of a scrolling list, inside what scrolls: the list counts its
+// height in the scroll range and places it under the rows, so it never covers a row and the last row
+// can always be scrolled fully into sight, whatever the size of the list. A hidden footer takes no room.
+// The footer showing, hiding or asking for another height (its words wrapping anew) makes the list
+// work its range out again at once.
+//
+// The list owns one: it adds height() to its rows' height when it sets its scroll range, and calls
+// place() with the end of its rows whenever it laid out or scrolled (FooterListView, DeskRowsView).
+class ListFooter : public QObject {
+public:
+    // `relayout` works the list's scroll range out again and places the footer (its updateGeometries).
+    ListFooter(QAbstractScrollArea& list, std::function<void()> relayout);
+
+    // The footer, made a child of the list's viewport: hidden if it was hidden on purpose, else shown;
+    // null: none. The footer before is left where it is.
+    void set(QWidget* footer);
+    [[nodiscard]] QWidget* widget() const { return m_footer; }
+
+    // The room the footer takes under the rows: its height at the viewport's width, 0 without one or
+    // while it is hidden.
+    [[nodiscard]] int height() const;
+    // Puts the footer under the rows, whose end lies at `rowsEnd` in the viewport.
+    void place(int rowsEnd) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAbstractScrollArea& m_list;
+    std::function<void()> m_relayout;
+    QPointer<QWidget> m_footer;
+};

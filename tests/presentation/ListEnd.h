@@ -1,0 +1,34 @@
+#pragma once
+
+#include "presentation/widgets/DeskRowsView.h"
+
+#include <QAbstractItemView>
+#include <QRegion>
+
+// For screen tests of a list's end: whether a row shows whole in the window.
+namespace testsupport {
+
+// The band of the viewport in which model row `row` of `list` is drawn, from the row's top to its bottom
+// across the viewport's width: the whole row of a desktop table, the item of a one-column list.
+[[nodiscard]] inline QRect rowArea(const QAbstractItemView& list, int row) {
+    const auto* desk = qobject_cast<const DeskRowsView*>(&list);
+    const QRect drawn = desk ? desk->rowRect(row) : list.visualRect(list.model()->index(row, 0));
+    return {0, drawn.y(), list.viewport()->width(), drawn.height()};
+}
+
+// True when model row `row` of `list` shows whole: inside the part of the list's viewport that the
+// window draws (clipped by every widget above it), and under none of the viewport's children (a
+// footer after the rows).
+[[nodiscard]] inline bool rowWhollyInSight(const QAbstractItemView& list, int row) {
+    const QRect area = rowArea(list, row);
+    if (area.isEmpty() || !QRegion(area).subtracted(list.viewport()->visibleRegion()).isEmpty())
+        return false;
+    for (const QObject* child : list.viewport()->children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget && widget->isVisible() && widget->geometry().intersects(area))
+            return false;
+    }
+    return true;
+}
+
+} // namespace testsupport
