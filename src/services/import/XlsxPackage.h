@@ -24,8 +24,8 @@ struct XlsxLimits {
     qint64 totalBytes = qint64(512) << 20;
     qsizetype sharedStringCount = 2'000'000;
     qsizetype sharedStringLength = 1'000'000;
-    // Characters of XML fed to the parser without it completing a piece, and characters of one run
-    // of text; real parts stay far below.
+    // Bytes of one piece of XML the parser holds unfinished (a tag with its attributes, a comment),
+    // and characters of one run of text; real parts stay far below.
     qint64 pieceCharacters = 4'000'000;
     // Elements open at once; real workbooks use fewer than ten.
     int nestingDepth = 64;
@@ -132,8 +132,10 @@ struct XmlEnough {};
 // declares one is damaged, so no entity can expand) and its protection against amplification on.
 // The parser keeps the piece it is in (a tag with its attributes, a comment) and the names it has
 // seen, so a part costs memory for its longest piece and its names, capped by XlsxLimits, never for
-// its length. Every event and every byte inflated take steps from the package's budget, charged at
-// about what the parser's work for them costs.
+// its length. Every event and every byte the parser scans take steps from the package's budget, charged
+// at about what the parser's work for them costs. A piece the parser could not finish with the bytes
+// it had is scanned again once it has at least as many more, so a part costs a few scans of its bytes
+// at most, however long its pieces.
 class XlsxPart {
 public:
     // Opens the file entry at `path`; inflating more than `cap` bytes of it fails. Throws XlsxDamaged.
@@ -153,16 +155,24 @@ private:
     friend struct Parser;
 
     bool feed();
+    void parseWaiting(bool last);
+    // Bytes inflated, scanned again or handed to a reader as text, taken from the budget a step's
+    // worth at a time.
+    void takeBytes(qint64 count);
 
     XlsxPackage& m_package;
     QuaZipFile m_file;
-    QByteArray m_chunk;
+    // Bytes inflated and not yet handed to the parser.
+    QByteArray m_waiting;
     qint64 m_cap;
     qint64 m_read = 0;
-    // Bytes inflated and not yet taken from the budget: less than a step's worth.
+    // Bytes not yet taken from the budget: less than a step's worth.
     qint64 m_untakenBytes = 0;
     std::unique_ptr<Parser> m_parser;
 };
+
+// The characters of UTF-8 text: its bytes that do not continue a character.
+[[nodiscard]] qint64 utf8Characters(std::string_view utf8);
 
 // The local name of a qualified name: after the first ":" unless that is the first character.
 [[nodiscard]] std::string_view xmlLocalName(std::string_view qualifiedName);

@@ -106,21 +106,22 @@ public:
 
     void text(std::string_view piece) override {
         std::string* buffer = nullptr;
-        if (m_inV)
+        qint64* characters = nullptr;
+        if (m_inV) {
             buffer = &m_valueText;
-        else if (m_inT && m_phoneticDepth == 0)
+            characters = &m_valueCharacters;
+        } else if (m_inT && m_phoneticDepth == 0) {
             buffer = &m_inlineText;
+            characters = &m_inlineCharacters;
+        }
         if (!buffer)
             return;
         buffer->append(piece);
-        // Characters as decoded are at most its bytes: only a long text is counted.
-        if (qint64(buffer->size()) > m_limits.sharedStringLength) {
-            qint64 characters = 0;
-            for (const char c : *buffer)
-                characters += (uchar(c) & 0xC0) != 0x80;
-            if (characters > m_limits.sharedStringLength)
-                throw XlsxDamaged{};
-        }
+        // Counted as the pieces come, so a text handed over in a million pieces (a character
+        // reference each) costs what one piece of its length does.
+        *characters += utf8Characters(piece);
+        if (*characters > m_limits.sharedStringLength)
+            throw XlsxDamaged{};
     }
 
     QList<SheetRow> takeRows() {
@@ -184,6 +185,8 @@ private:
         // Emptied but not freed: every cell's text is gathered in the same room.
         m_valueText.clear();
         m_inlineText.clear();
+        m_valueCharacters = 0;
+        m_inlineCharacters = 0;
         m_cellOpen = true;
     }
 
@@ -273,6 +276,9 @@ private:
     int m_phoneticDepth = 0;
     std::string m_valueText;
     std::string m_inlineText;
+    // The characters of the two texts as decoded.
+    qint64 m_valueCharacters = 0;
+    qint64 m_inlineCharacters = 0;
     qint64 m_madeTaken;
 };
 
