@@ -104,13 +104,6 @@ int XMLCALL singleByteEncoding(void*, const XML_Char* name, XML_Encoding* info) 
 
 } // namespace
 
-qint64 utf8Characters(std::string_view utf8) {
-    qint64 count = 0;
-    for (const char c : utf8)
-        count += (uchar(c) & 0xC0) != 0x80;
-    return count;
-}
-
 std::string_view xmlLocalName(std::string_view qualifiedName) {
     const size_t colon = qualifiedName.find(':');
     return colon != std::string_view::npos && colon > 0 ? qualifiedName.substr(colon + 1) : qualifiedName;
@@ -343,12 +336,6 @@ void XlsxPart::read(XmlEvents& events) {
         }
     } catch (const XmlEnough&) {
     }
-}
-
-void XlsxPart::takeBytes(qint64 count) {
-    m_untakenBytes += count;
-    m_package.takeSteps(m_untakenBytes / SheetLimits::bytesPerStep);
-    m_untakenBytes %= SheetLimits::bytesPerStep;
 }
 
 void XlsxPart::parseWaiting(bool last) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/import/SheetBudget.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QSet>
@@ -9,9 +11,8 @@
 #include <quazip/quazipfile.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
-
-class SheetBudget;
 
 // Bounds on what one workbook may make the reader inflate and parse. Bytes are counted as they are
 // actually inflated, never taken from the sizes an archive declares, so a zip bomb stops at the
@@ -158,7 +159,13 @@ private:
     void parseWaiting(bool last);
     // Bytes inflated, scanned again or handed to a reader as text, taken from the budget a step's
     // worth at a time.
-    void takeBytes(qint64 count);
+    void takeBytes(qint64 count) {
+        m_untakenBytes += count;
+        if (m_untakenBytes < SheetLimits::bytesPerStep)
+            return;
+        m_package.takeSteps(m_untakenBytes / SheetLimits::bytesPerStep);
+        m_untakenBytes %= SheetLimits::bytesPerStep;
+    }
 
     XlsxPackage& m_package;
     QuaZipFile m_file;
@@ -172,7 +179,42 @@ private:
 };
 
 // The characters of UTF-8 text: its bytes that do not continue a character.
-[[nodiscard]] qint64 utf8Characters(std::string_view utf8);
+[[nodiscard]] inline qint64 utf8Characters(std::string_view utf8) {
+    qint64 count = 0;
+    for (const char c : utf8)
+        count += (uchar(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// A cell's or a shared string's text gathered from the pieces the parser hands over, which may be a
+// character each (a reference each). Characters are at most bytes, so a text is counted only once its
+// bytes pass the cap of its characters, and from then on as its pieces come: each byte is counted once
+// at most, however many pieces it came in.
+class XmlText {
+public:
+    // Throws XlsxDamaged once the text holds more than `maxCharacters` characters.
+    void append(std::string_view piece, qint64 maxCharacters) {
+        m_text.append(piece);
+        if (qint64(m_text.size()) <= maxCharacters)
+            return;
+        m_characters += utf8Characters(std::string_view(m_text).substr(m_counted));
+        m_counted = m_text.size();
+        if (m_characters > maxCharacters)
+            throw XlsxDamaged{};
+    }
+    // Emptied but not freed: the next text is gathered in the same room.
+    void clear() {
+        m_text.clear();
+        m_counted = 0;
+        m_characters = 0;
+    }
+    [[nodiscard]] std::string_view view() const { return m_text; }
+
+private:
+    std::string m_text;
+    size_t m_counted = 0;
+    qint64 m_characters = 0;
+};
 
 // The local name of a qualified name: after the first ":" unless that is the first character.
 [[nodiscard]] std::string_view xmlLocalName(std::string_view qualifiedName);

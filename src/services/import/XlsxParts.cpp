@@ -220,9 +220,7 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
             const std::string_view name = xmlLocalName(qualified);
             if (name == "si") {
                 inSi = true;
-                // Emptied but not freed: the next string is built in the same room.
                 current.clear();
-                currentCharacters = 0;
             } else if (name == "t" && inSi) {
                 inT = true;
             } else if (name == "rPh") {
@@ -234,7 +232,7 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
             if (name == "si" && inSi) {
                 if (strings.size() >= limits.sharedStringCount)
                     throw XlsxDamaged{};
-                budget.takeCharacters(strings.append(current));
+                budget.takeCharacters(strings.append(current.view()));
                 budget.takeSteps(SheetLimits::stepsPerSharedString);
                 inSi = false;
                 inT = false;
@@ -247,17 +245,13 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
         void text(std::string_view piece) override {
             if (!inT || phoneticDepth != 0)
                 return;
-            current.append(piece);
-            currentCharacters += utf8Characters(piece);
-            if (currentCharacters > limits.sharedStringLength)
-                throw XlsxDamaged{};
+            current.append(piece, limits.sharedStringLength);
         }
 
         const XlsxLimits& limits;
         SheetBudget& budget;
         XlsxSharedStrings strings;
-        std::string current;
-        qsizetype currentCharacters = 0;
+        XmlText current;
         bool inSi = false;
         bool inT = false;
         int phoneticDepth = 0;

@@ -105,23 +105,10 @@ public:
     }
 
     void text(std::string_view piece) override {
-        std::string* buffer = nullptr;
-        qint64* characters = nullptr;
-        if (m_inV) {
-            buffer = &m_valueText;
-            characters = &m_valueCharacters;
-        } else if (m_inT && m_phoneticDepth == 0) {
-            buffer = &m_inlineText;
-            characters = &m_inlineCharacters;
-        }
-        if (!buffer)
-            return;
-        buffer->append(piece);
-        // Counted as the pieces come, so a text handed over in a million pieces (a character
-        // reference each) costs what one piece of its length does.
-        *characters += utf8Characters(piece);
-        if (*characters > m_limits.sharedStringLength)
-            throw XlsxDamaged{};
+        if (m_inV)
+            m_valueText.append(piece, m_limits.sharedStringLength);
+        else if (m_inT && m_phoneticDepth == 0)
+            m_inlineText.append(piece, m_limits.sharedStringLength);
     }
 
     QList<SheetRow> takeRows() {
@@ -185,8 +172,6 @@ private:
         // Emptied but not freed: every cell's text is gathered in the same room.
         m_valueText.clear();
         m_inlineText.clear();
-        m_valueCharacters = 0;
-        m_inlineCharacters = 0;
         m_cellOpen = true;
     }
 
@@ -194,7 +179,8 @@ private:
         // A self-closing <c/> holds no value, not even a flag.
         bool stored = false;
         if (m_cellOpen && m_cellKept && !selfClosing && m_rowIndex >= 0 && m_rowIndex < maxRows) {
-            CellValue cell = XlsxParts::keptValue(m_type, m_style, m_valueText, m_inlineText, m_workbook);
+            CellValue cell =
+                XlsxParts::keptValue(m_type, m_style, m_valueText.view(), m_inlineText.view(), m_workbook);
             // A shared string named for the first time was made and told blank or not.
             if (const qint64 made = m_workbook.sharedStrings.charactersMade(); made > m_madeTaken) {
                 m_budget.takeSteps((made - m_madeTaken) / SheetLimits::bytesPerStep +
@@ -274,11 +260,8 @@ private:
     bool m_inIs = false;
     bool m_inT = false;
     int m_phoneticDepth = 0;
-    std::string m_valueText;
-    std::string m_inlineText;
-    // The characters of the two texts as decoded.
-    qint64 m_valueCharacters = 0;
-    qint64 m_inlineCharacters = 0;
+    XmlText m_valueText;
+    XmlText m_inlineText;
     qint64 m_madeTaken;
 };
 
