@@ -374,8 +374,9 @@ bool XlsxPart::feed() {
     // The parser scans a piece it could not finish (a comment, a tag and its attributes) again from its
     // start each time it is handed more, so a long piece handed over a chunk at a time would be scanned
     // once a chunk. It is handed more only once what waits is three times what it holds, so what it
-    // holds at least quadruples from one scan to the next and its bytes are scanned again a third of a
-    // time in all; a piece that could pass the cap is handed over at once, to be finished or refused.
+    // holds at least quadruples from one scan to the next and a piece is scanned again four thirds of
+    // its length at most, in all; a piece that could pass the cap is handed over at once, to be
+    // finished or refused.
     const qint64 held = m_parser->held;
     if (m_waiting.size() >= 3 * held || held + m_waiting.size() > m_package.m_limits.pieceCharacters)
         parseWaiting(false);

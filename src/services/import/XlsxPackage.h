@@ -135,8 +135,8 @@ struct XmlEnough {};
 // seen, so a part costs memory for its longest piece and its names, capped by XlsxLimits, never for
 // its length. Every event and every byte the parser scans take steps from the package's budget, charged
 // at about what the parser's work for them costs. A piece the parser could not finish with the bytes
-// it had is scanned again only once three times as many more wait, so a part costs less than two scans
-// of its bytes, however long its pieces.
+// it had is scanned again only once three times as many more bytes wait, so a part costs at most two
+// and a half scans of its bytes, however long its pieces.
 class XlsxPart {
 public:
     // Opens the file entry at `path`; inflating more than `cap` bytes of it fails. Throws XlsxDamaged.
