@@ -643,7 +643,8 @@ TEST(SpreadsheetWorkTest, ACellOfAMillionCharacterReferencesIsReadInWorkLinearIn
 TEST(SpreadsheetWorkTest, LongPiecesOfMarkupAreScannedAFewTimesAtMost) {
     // The parser scans a piece it could not finish again from its start when handed more: handed a
     // piece of 3.9 million bytes 64 KB at a time, it would scan it 60 times. Every byte scanned is
-    // charged, and the sheet costs a small multiple of its bytes.
+    // charged (and a text's bytes once more, as handed to the reader), and the sheet costs less than
+    // three times its bytes.
     const QByteArray filler(3'900'000, 'x');
     const QByteArray blanks(3'900'000, ' ');
     const struct {
@@ -662,6 +663,6 @@ TEST(SpreadsheetWorkTest, LongPiecesOfMarkupAreScannedAFewTimesAtMost) {
         const ReadOutcome read = outcomeOfBytes(workbookWithSheet(xml));
         ASSERT_EQ(read.refusal, QString());
         EXPECT_EQ(read.sheets.at(0).rows, QList<SheetRow>{SheetRow{wholeCell(1)}});
-        EXPECT_LE(read.steps, 4 * xml.size() / SheetLimits::bytesPerStep);
+        EXPECT_LE(read.steps, 3 * xml.size() / SheetLimits::bytesPerStep);
     }
 }
