@@ -115,9 +115,8 @@ TEST_F(ImportWizardFixture, ScreenshotsOfEveryStep) {
             shot("2-header-sheets");
 
             // A guess that fails (memory running out) is told as a file that could not be read.
-            m_wizard->setGuessFunction([](const SheetGuessRequest&, SheetBudget&) -> SheetGuess {
-                throw std::bad_alloc();
-            });
+            m_wizard->setGuessFunction(
+                [](const SheetGuessRequest&, SheetBudget&) -> SheetGuess { throw std::bad_alloc(); });
             click(find<QWidget>(QStringLiteral("rowTile_0")));
             waitForWorkers();
             shot("1-file-guess-failed");
