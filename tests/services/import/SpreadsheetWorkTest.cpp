@@ -235,6 +235,15 @@ private:
     qint64 m_read = 0;
 };
 
+// A read of the workbook from a device that asks for a stop once `stopAfter` of its bytes were read.
+ReadOutcome outcomeStoppedAfter(const QByteArray& workbook, qint64 stopAfter) {
+    std::stop_source stop;
+    StoppingDevice device(workbook, stopAfter, stop);
+    SheetLimits limits;
+    limits.stop = stop.get_token();
+    return outcomeOf(limits, [&](const SheetLimits& l) { return XlsxReader::read(device, {}, l); });
+}
+
 } // namespace
 
 TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
@@ -405,18 +414,14 @@ TEST(SpreadsheetWorkTest, ARequestedStopEndsTheReadAtItsNextCheck) {
 
     // Asked to stop once a tenth of the file was read: what follows is at most a check's worth of
     // steps and what one inflated piece of XML holds.
-    std::stop_source stop;
-    StoppingDevice device(workbook, workbook.size() / 10, stop);
-    SheetLimits limits;
-    limits.stop = stop.get_token();
-    const ReadOutcome stopped =
-        outcomeOf(limits, [&](const SheetLimits& l) { return XlsxReader::read(device, {}, l); });
+    const ReadOutcome stopped = outcomeStoppedAfter(workbook, workbook.size() / 10);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_LT(stopped.steps, whole.steps / 4);
 
     // A stop asked before the read starts ends it before any work, from the file and from the bytes.
     std::stop_source before;
     before.request_stop();
+    SheetLimits limits;
     limits.stop = before.get_token();
     for (const QByteArray& bytes : {workbook, QByteArray("a,b\n1,2\n")}) {
         const ReadOutcome fromItsBytes = outcomeOfBytes(bytes, limits);
@@ -626,12 +631,7 @@ TEST(SpreadsheetWorkTest, ACellOfAMillionCharacterReferencesIsReadInWorkLinearIn
     const QByteArray stored = workbookWithSheet(xml, {}, {}, ZipEntries::stored);
     const ReadOutcome whole = outcomeOfBytes(stored);
     ASSERT_EQ(whole.refusal, QString());
-    std::stop_source stop;
-    StoppingDevice device(stored, stored.size() / 2, stop);
-    SheetLimits limits;
-    limits.stop = stop.get_token();
-    const ReadOutcome stopped =
-        outcomeOf(limits, [&](const SheetLimits& l) { return XlsxReader::read(device, {}, l); });
+    const ReadOutcome stopped = outcomeStoppedAfter(stored, stored.size() / 2);
     EXPECT_TRUE(stopped.stopped);
     // Read ahead of the parser: the inflated chunk waiting for it and the archive's buffers.
     constexpr qint64 readAhead = 256 * 1024;
