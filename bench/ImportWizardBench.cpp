@@ -17,7 +17,8 @@
 // The import wizard's check step at the largest plan the import takes (10,000 rows): making the row
 // model, switching the filter chips (with the list measured and laid out again), and painting one
 // screen of tiles. And the column choices of the widest sheet the reader keeps (100,000 rows, a
-// header of 500 columns, most of them empty below it), made once per sheet and header row.
+// header of 500 columns, most of them empty below it), made once per sheet and header row from the
+// first values the guess found.
 namespace {
 
 constexpr int kRows = 10'000;
@@ -175,10 +176,13 @@ void BM_PaintOneScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintOneScreen)->Unit(benchmark::kMillisecond);
 
+// The choices as the UI thread makes them, from the first values below the header that the guess
+// found on its worker.
 void BM_ColumnChoicesOfTheWidestSheet(benchmark::State& state) {
     const SheetTable& sheet = wideSheet();
+    const QList<std::optional<CellValue>> firstValues = ColumnGuesser::guessSheet(sheet, 0).firstValues;
     for (auto _ : state) {
-        const ColumnChoices choices(sheet, 0);
+        const ColumnChoices choices(sheet, 0, firstValues);
         benchmark::DoNotOptimize(choices.items().size());
     }
 }

@@ -234,6 +234,22 @@ QByteArray oneSheetThrough(const QByteArray& relationship, const QString& partNa
     return bytes;
 }
 
+// A workbook of `sheets` sheets, each of its own part holding 65 pieces of markup of 3.9 million
+// characters, each `open`, that many `fill` and `close`, before a column name and a quantity: as
+// long as a piece the parser takes may be, and as many as a worksheet part holds.
+QByteArray longPieces(int sheets, const QByteArray& open, char fill, const QByteArray& close) {
+    return workbookOf(sheets, false, [=](QIODevice& out) {
+        out.write("<worksheet><sheetData>");
+        for (int k = 0; k < 65; ++k) {
+            out.write(open);
+            repeat(out, QByteArray(1, fill), 3'900'000);
+            out.write(close);
+        }
+        out.write(R"(<row><c t="inlineStr"><is><t>Qty</t></is></c></row><row><c><v>12</v></c></row>)");
+        out.write("</sheetData></worksheet>");
+    });
+}
+
 } // namespace
 
 std::span<const LimitCase> limitCases() {
@@ -546,6 +562,48 @@ std::span<const LimitCase> limitCases() {
              return oneSheetThrough(R"(<Relationship Id="rId1" Type="x/worksheet" )"
                                     R"(Target="http://example.com/stock.xml" TargetMode="External"/>)",
                                     QStringLiteral("xl/worksheets/sheet1.xml"));
+         }},
+        // Pieces the parser was handed a chunk at a time, and scanned again from their start with
+        // each: a cell of a million character references, and the longest pieces of markup.
+        {"xlsx_19KB_one_cell_of_999k_references_to_a_4_byte_character", "references4.xlsx",
+         [] {
+             return workbookOf(1, true, [](QIODevice& out) {
+                 out.write(R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>)");
+                 repeat(out, "&#x1F600;", 999'000);
+                 out.write("</t></is></c></row></sheetData></worksheet>");
+             });
+         }},
+        {"xlsx_65_comments_of_3.9M_characters", "longcomments.xlsx",
+         [] {
+             return longPieces(1, "<!--", 'x', "-->");
+         }},
+        {"xlsx_2_sheets_of_65_comments_of_3.9M_characters", "longcomments2.xlsx",
+         [] {
+             return longPieces(2, "<!--", 'x', "-->");
+         }},
+        {"xlsx_65_attribute_values_of_3.9M_characters", "longattributes.xlsx",
+         [] {
+             return longPieces(1, R"(<x a=")", 'x', R"("/>)");
+         }},
+        {"xlsx_65_processing_instructions_of_3.9M_characters", "longinstructions.xlsx",
+         [] {
+             return longPieces(1, "<?x ", 'x', "?>");
+         }},
+        {"xlsx_65_text_runs_of_3.9M_characters", "longtexts.xlsx",
+         [] {
+             return longPieces(1, "<x>", 'x', "</x>");
+         }},
+        {"xlsx_65_tags_of_3.9M_blanks", "longtags.xlsx",
+         [] {
+             return longPieces(1, "<x", ' ', "/>");
+         }},
+        {"xlsx_one_250MiB_comment", "onecomment.xlsx",
+         [] {
+             return workbookOf(1, true, [](QIODevice& out) {
+                 out.write("<worksheet><sheetData><!--");
+                 repeat(out, "x", 250 * kMiB);
+                 out.write("--></sheetData></worksheet>");
+             });
          }},
         {"csv_cell_of_20M_NUL_characters_past_the_first_4096", "nul.csv",
          [] {

@@ -90,12 +90,30 @@ function(quillora_use_pch kind)
         if(QUILLORA_SANITIZE AND kind MATCHES "^(nonui|widgets)$")
             target_compile_options(${target} PRIVATE -fsanitize=undefined -fno-sanitize-recover=undefined)
         endif()
+        # The tests' headers hold GoogleTest's, compiled with its settings: a program that reuses them
+        # without testing anything (a picture program, a benchmark) takes those settings too.
+        if(kind MATCHES "^test_")
+            target_link_libraries(${target} PRIVATE GTest::gtest)
+        endif()
         # Most targets' moc file is empty or a few classes, and loading the header costs more than
         # the little it would parse.
         get_target_property(binary_dir ${target} BINARY_DIR)
         set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
             TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
+endfunction()
+
+# quillora_sanitize_as_tests(): the targets of the calling folder run under AddressSanitizer alone:
+# UndefinedBehaviorSanitizer stays on the program's code (src/, host/) that they drive, and a batch
+# compiles a fifth faster without it.
+function(quillora_sanitize_as_tests)
+    if(NOT QUILLORA_SANITIZE)
+        return()
+    endif()
+    get_directory_property(options COMPILE_OPTIONS)
+    list(TRANSFORM options REPLACE "^-fsanitize=address,undefined$" "-fsanitize=address")
+    list(REMOVE_ITEM options -fno-sanitize-recover=undefined)
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()
 
 # quillora_moc_only_if_needed(<target>...): AUTOMOC off for a target none of whose sources (nor the

@@ -20,16 +20,17 @@ struct SheetLimits {
     static constexpr qint64 maxColumns = 500;
 
     // Steps of work, a step being about what the parser takes for 16 bytes of XML. Everything is
-    // counted at about what it costs, kept or not: each byte inflated or made into a string
-    // (`bytesPerStep` of them a step), each XML tag (`stepsPerTag`, at its start and again at its end)
-    // and attribute (`stepsPerAttribute`), each text run one, each workbook cell, delimited field or
-    // row and directory entry seen one; each cell or row slot kept `stepsPerKeptCell`, a row given its
-    // first cell `stepsPerRowStarted` (its lists are made then), a cell's text of its own
-    // `stepsPerOwnText`, each shared string read `stepsPerSharedString` and each one made for a cell
-    // `stepsPerStringMade`, each sheet `stepsPerSheet`, each part opened `stepsPerPart`. Work that
-    // keeps nothing is charged more than it costs, so waste reaches the cap sooner than data does: a
-    // cell seen and not kept takes `stepsPerDroppedCell` more, and an event other than a tag or a text
-    // run (a comment, a processing instruction) `stepsPerOtherEvent`.
+    // counted at about what it costs, kept or not: each byte inflated, scanned again by the parser
+    // (which scans a piece it could not finish again once it has more), handed to a reader as text or
+    // made into a string (`bytesPerStep` of them a step), each XML tag (`stepsPerTag`, at its start
+    // and again at its end) and attribute (`stepsPerAttribute`), each piece of text the parser hands
+    // over one, each workbook cell, delimited field or row and directory entry seen one; each cell or row
+    // slot kept `stepsPerKeptCell`, a row given its first cell `stepsPerRowStarted` (its lists are made
+    // then), a cell's text of its own `stepsPerOwnText`, each shared string read `stepsPerSharedString` and
+    // each one made for a cell `stepsPerStringMade`, each sheet `stepsPerSheet`, each part opened
+    // `stepsPerPart`. Work that keeps nothing is charged more than it costs, so waste reaches the cap sooner
+    // than data does: a cell seen and not kept takes `stepsPerDroppedCell` more, and an event other than a
+    // tag or a text run (a comment, a processing instruction) `stepsPerOtherEvent`.
     static constexpr qint64 bytesPerStep = 16;
     static constexpr qint64 stepsPerTag = 1;
     static constexpr qint64 stepsPerAttribute = 1;
@@ -55,13 +56,13 @@ struct SheetLimits {
     // The work the largest file within the caps takes, so that every file within them reads whole
     // however wide it is: the cell cap's worth of cells as Excel writes them, in rows of the fewest
     // cells a list at the cap holds (50, for its 100,000 rows), and the character cap's worth of shared
-    // strings, read and made (their bytes twice), and the parts of a workbook. What Excel writes
-    // around a list's cells (row tags, empty formatted cells, shared formulas) takes about a tenth of
-    // its cells' work more, which the cell cap's row slots and the characters a list does not fill
-    // leave room for. A file that needs more than this holds more than the caps let through, and
-    // no file takes much longer than the largest that reads.
+    // strings, read and made (their bytes three times: inflated, handed to the reader as text and
+    // made into strings), and the parts of a workbook. What Excel writes around a list's cells (row tags,
+    // empty formatted cells, shared formulas) takes about a tenth of its cells' work more, which the cell
+    // cap's row slots and the characters a list does not fill leave room for. A file that needs more than
+    // this holds more than the caps let through, and no file takes much longer than the largest that reads.
     static constexpr qint64 stepsFor(qint64 cells, qint64 characters) {
-        return cells * stepsPerListCell + cells / 50 * stepsPerRowStarted + characters * 2 / bytesPerStep +
+        return cells * stepsPerListCell + cells / 50 * stepsPerRowStarted + characters * 3 / bytesPerStep +
                16 * stepsPerPart;
     }
 

@@ -115,23 +115,36 @@ QCoro::Task<SpreadsheetReadAnswer> readSpreadsheetInBackground(SpreadsheetReadRe
     co_return co_await work;
 }
 
-QCoro::Task<std::optional<SheetGuess>> guessSheetInBackground(SheetTable table, std::optional<int> headerRow,
-                                                              SheetLimits limits) {
-    const auto guess = [](const SheetTable& sheet, std::optional<int> header,
-                          const SheetLimits& caps) -> std::optional<SheetGuess> {
-        try {
-            SheetBudget budget(caps);
-            return ColumnGuesser::guessSheet(sheet, header, &budget);
-        } catch (const WorkStopped&) {
-            return std::nullopt;
-        } catch (const ImportFileException&) {
-            // Past the steps a file may take: a guess of nothing, which the user completes.
-            SheetGuess empty;
-            empty.headerRow = header.value_or(-1);
-            return empty;
-        }
-    };
-    QFuture<std::optional<SheetGuess>> work =
-        QtConcurrent::run(&backgroundPool(), guess, std::move(table), headerRow, std::move(limits));
+SheetGuessAnswer makeSheetGuess(const SheetGuessRequest& request, const SheetGuessFunction& guess) {
+    try {
+        SheetBudget budget(request.limits);
+        if (guess)
+            return {guess(request, budget), {}};
+        if (!request.dateColumns)
+            return {ColumnGuesser::guessSheet(request.table, request.headerRow, &budget), {}};
+        SheetGuess dates;
+        dates.headerRow = request.headerRow.value_or(-1);
+        dates.dateOrder =
+            ColumnGuesser::guessDateOrder(request.table, dates.headerRow, *request.dateColumns, &budget);
+        return {std::move(dates), {}};
+    } catch (const WorkStopped&) {
+        return {};
+    } catch (const ImportFileException&) {
+        // Past the steps a file may take: a guess of nothing, which the user completes.
+        SheetGuess empty;
+        empty.headerRow = request.headerRow.value_or(-1);
+        return {std::move(empty), {}};
+    } catch (const std::exception& failure) {
+        return {std::nullopt, QString::fromUtf8(failure.what())};
+    } catch (...) {
+        return {std::nullopt, QStringLiteral("unknown error")};
+    }
+}
+
+QCoro::Task<SheetGuessAnswer> guessSheetInBackground(SheetGuessRequest request, SheetGuessFunction guess) {
+    QFuture<SheetGuessAnswer> work = QtConcurrent::run(
+        &backgroundPool(),
+        [guess = std::move(guess)](const SheetGuessRequest& input) { return makeSheetGuess(input, guess); },
+        std::move(request));
     co_return co_await work;
 }

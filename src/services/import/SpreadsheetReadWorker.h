@@ -61,7 +61,34 @@ using SpreadsheetReadCall = std::function<SpreadsheetReadAnswer(const Spreadshee
 [[nodiscard]] QCoro::Task<SpreadsheetReadAnswer> readSpreadsheetInBackground(SpreadsheetReadRequest request,
                                                                              SpreadsheetReadCall read);
 
-// ColumnGuesser::guessSheet on a thread of the background pool, within the caps of `limits` (a
-// table's guess is bounded by what the table holds); none once a stop of `limits.stop` was requested.
-[[nodiscard]] QCoro::Task<std::optional<SheetGuess>>
-guessSheetInBackground(SheetTable table, std::optional<int> headerRow, SheetLimits limits);
+// What the wizard has guessed on a worker: for a sheet chosen or a header row set, everything
+// (ColumnGuesser::guessSheet, with `headerRow` or the header row guessed too); for a date column
+// chosen, only the order of the dates in `dateColumns` below `headerRow` (ColumnGuesser::guessDateOrder),
+// the guess's dateOrder.
+struct SheetGuessRequest {
+    SheetTable table;
+    std::optional<int> headerRow;
+    std::optional<ColumnMap> dateColumns;
+    // The caps of the guess (a table's guess is bounded by what the table holds), with the stop token
+    // of the screen that asked for it.
+    SheetLimits limits = {};
+};
+
+struct SheetGuessAnswer {
+    // None when the guess was asked to stop or failed.
+    std::optional<SheetGuess> guess;
+    // Why the guess failed, for the log; empty otherwise.
+    QString failure;
+};
+
+// How a screen has its guesses made: makeSheetGuess's own but for tests.
+using SheetGuessFunction = std::function<SheetGuess(const SheetGuessRequest& request, SheetBudget& budget)>;
+
+// The guess the request asks for, within its caps; never throws. Past the steps a file may take it is
+// a guess of nothing, which the user completes; asked to stop, none; any other failure is told.
+[[nodiscard]] SheetGuessAnswer makeSheetGuess(const SheetGuessRequest& request,
+                                              const SheetGuessFunction& guess = {});
+
+// makeSheetGuess on a thread of the background pool, awaited without blocking the event loop.
+[[nodiscard]] QCoro::Task<SheetGuessAnswer> guessSheetInBackground(SheetGuessRequest request,
+                                                                   SheetGuessFunction guess = {});

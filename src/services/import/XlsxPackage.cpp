@@ -9,6 +9,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -16,14 +17,6 @@
 namespace {
 
 constexpr qint64 chunkBytes = 64 * 1024;
-
-// The UTF-8 characters of a text: its bytes that do not continue a character.
-qint64 charactersOf(std::string_view utf8) {
-    qint64 count = 0;
-    for (const char c : utf8)
-        count += (uchar(c) & 0xC0) != 0x80;
-    return count;
-}
 
 // What the parser of the part being read on this thread may still allocate. Expat's memory functions
 // take no argument of ours, so the cap of the parser at work is found here; each block carries its
@@ -219,11 +212,16 @@ struct XlsxPart::Parser {
 
     // Hands the bytes to expat; false once the parser stopped on an error or a failed callback.
     bool parse(const char* bytes, qsizetype size, bool last) {
+        fed += size;
         parserAllowance = &allowance;
         const XML_Status status = XML_Parse(parser, bytes, int(size), last ? XML_TRUE : XML_FALSE);
         parserAllowance = nullptr;
         if (failure)
             std::rethrow_exception(failure);
+        // Once it has returned, the parser's position is the start of the piece it could not finish
+        // with the bytes it had: it holds that piece, and scans it again from its start when handed more.
+        const XML_Index unfinished = XML_GetCurrentByteIndex(parser);
+        held = unfinished >= 0 ? std::max<qint64>(0, fed - qint64(unfinished)) : 0;
         return status == XML_STATUS_OK;
     }
 
@@ -239,11 +237,8 @@ struct XlsxPart::Parser {
         }
     }
 
-    // A piece of markup or a text run is done: the fed bytes held for it are used.
-    void completed() {
-        fedAtPiece = fed;
-        textRun = 0;
-    }
+    // A piece of markup is done, and with it the text run before it.
+    void completed() { textRun = 0; }
 
     static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
         auto* self = static_cast<Parser*>(data);
@@ -275,13 +270,15 @@ struct XlsxPart::Parser {
     static void XMLCALL onText(void* data, const XML_Char* text, int length) {
         auto* self = static_cast<Parser*>(data);
         self->guarded([&] {
+            // A run may come a character at a time (a reference each): each piece is a step, and its
+            // bytes, which the reader copies, are work as inflated bytes are.
             self->part.m_package.takeSteps(1);
+            self->part.takeBytes(length);
             const std::string_view piece(text, size_t(length));
             // Counted as decoded: a byte of a single-byte set may be a character of two bytes here.
-            self->textRun += charactersOf(piece);
+            self->textRun += utf8Characters(piece);
             if (self->textRun > self->part.m_package.m_limits.pieceCharacters)
                 throw XlsxDamaged{};
-            self->fedAtPiece = self->fed;
             self->events->text(piece);
         });
     }
@@ -309,10 +306,10 @@ struct XlsxPart::Parser {
     std::exception_ptr failure;
     qint64 allowance;
     int depth = 0;
-    // Bytes fed to the parser, in all and when it last completed a piece; decoded characters of the
-    // text run it is in.
+    // Bytes handed to the parser, and those of the piece it holds unfinished; decoded characters of
+    // the text run it is in.
     qint64 fed = 0;
-    qint64 fedAtPiece = 0;
+    qint64 held = 0;
     qint64 textRun = 0;
 };
 
@@ -324,7 +321,6 @@ XlsxPart::XlsxPart(XlsxPackage& package, const QString& path, qint64 cap)
     if (!package.hasFile(path) || !package.m_zip.setCurrentFile(path, QuaZip::csSensitive) ||
         !m_file.open(QIODevice::ReadOnly))
         throw XlsxDamaged{};
-    m_chunk.resize(chunkBytes);
     m_parser = std::make_unique<Parser>(*this);
 }
 
@@ -342,8 +338,21 @@ void XlsxPart::read(XmlEvents& events) {
     }
 }
 
+void XlsxPart::parseWaiting(bool last) {
+    // Expat scans the piece it holds again from its start.
+    takeBytes(m_parser->held);
+    const bool parsed = m_parser->parse(m_waiting.constData(), m_waiting.size(), last);
+    // Emptied but not freed: the next bytes wait in the same room.
+    m_waiting.resize(0);
+    if (!parsed || m_parser->held > m_package.m_limits.pieceCharacters)
+        throw XlsxDamaged{};
+}
+
 bool XlsxPart::feed() {
-    const qint64 got = m_file.read(m_chunk.data(), chunkBytes);
+    const qsizetype before = m_waiting.size();
+    m_waiting.resize(before + chunkBytes);
+    const qint64 got = m_file.read(m_waiting.data() + before, chunkBytes);
+    m_waiting.resize(before + std::max<qint64>(got, 0));
     if (got < 0)
         throw XlsxDamaged{};
     if (got == 0) {
@@ -351,24 +360,25 @@ bool XlsxPart::feed() {
         // A stored checksum that does not match what was inflated.
         if (m_file.getZipError() != UNZ_OK)
             throw XlsxDamaged{};
-        if (!m_parser->parse(nullptr, 0, true))
-            throw XlsxDamaged{};
+        parseWaiting(true);
         return false;
     }
     m_read += got;
     m_package.m_inflated += got;
     if (m_read > m_cap || m_package.m_inflated > m_package.m_limits.totalBytes)
         throw XlsxDamaged{};
-    m_untakenBytes += got;
-    m_package.takeSteps(m_untakenBytes / SheetLimits::bytesPerStep);
-    m_untakenBytes %= SheetLimits::bytesPerStep;
+    takeBytes(got);
     // No XML holds a NUL, and text in UTF-16 or UTF-32 is full of them: a workbook's parts are in UTF-8.
-    if (std::memchr(m_chunk.constData(), 0, size_t(got)))
+    if (std::memchr(m_waiting.constData() + before, 0, size_t(got)))
         throw XlsxDamaged{};
-    m_parser->fed += got;
-    if (!m_parser->parse(m_chunk.constData(), got, false))
-        throw XlsxDamaged{};
-    if (m_parser->fed - m_parser->fedAtPiece > m_package.m_limits.pieceCharacters)
-        throw XlsxDamaged{};
+    // The parser scans a piece it could not finish (a comment, a tag and its attributes) again from its
+    // start each time it is handed more, so a long piece handed over a chunk at a time would be scanned
+    // once a chunk. It is handed more only once what waits is three times what it holds, so what it
+    // holds at least quadruples from one scan to the next and a piece is scanned again four thirds of
+    // its length at most, in all; a piece that could pass the cap is handed over at once, to be
+    // finished or refused.
+    const qint64 held = m_parser->held;
+    if (m_waiting.size() >= 3 * held || held + m_waiting.size() > m_package.m_limits.pieceCharacters)
+        parseWaiting(false);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/import/SheetBudget.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QSet>
@@ -9,9 +11,8 @@
 #include <quazip/quazipfile.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
-
-class SheetBudget;
 
 // Bounds on what one workbook may make the reader inflate and parse. Bytes are counted as they are
 // actually inflated, never taken from the sizes an archive declares, so a zip bomb stops at the
@@ -24,8 +25,8 @@ struct XlsxLimits {
     qint64 totalBytes = qint64(512) << 20;
     qsizetype sharedStringCount = 2'000'000;
     qsizetype sharedStringLength = 1'000'000;
-    // Characters of XML fed to the parser without it completing a piece, and characters of one run
-    // of text; real parts stay far below.
+    // Bytes of one piece of XML the parser holds unfinished (a tag with its attributes, a comment),
+    // and characters of one run of text; real parts stay far below.
     qint64 pieceCharacters = 4'000'000;
     // Elements open at once; real workbooks use fewer than ten.
     int nestingDepth = 64;
@@ -132,8 +133,10 @@ struct XmlEnough {};
 // declares one is damaged, so no entity can expand) and its protection against amplification on.
 // The parser keeps the piece it is in (a tag with its attributes, a comment) and the names it has
 // seen, so a part costs memory for its longest piece and its names, capped by XlsxLimits, never for
-// its length. Every event and every byte inflated take steps from the package's budget, charged at
-// about what the parser's work for them costs.
+// its length. Every event and every byte the parser scans take steps from the package's budget, charged
+// at about what the parser's work for them costs. A piece the parser could not finish with the bytes
+// it had is scanned again only once three times as many more bytes wait, so a part costs at most two
+// and a half scans of its bytes, however long its pieces.
 class XlsxPart {
 public:
     // Opens the file entry at `path`; inflating more than `cap` bytes of it fails. Throws XlsxDamaged.
@@ -153,15 +156,64 @@ private:
     friend struct Parser;
 
     bool feed();
+    void parseWaiting(bool last);
+    // Bytes inflated, scanned again or handed to a reader as text, taken from the budget a step's
+    // worth at a time.
+    void takeBytes(qint64 count) {
+        m_untakenBytes += count;
+        if (m_untakenBytes < SheetLimits::bytesPerStep)
+            return;
+        m_package.takeSteps(m_untakenBytes / SheetLimits::bytesPerStep);
+        m_untakenBytes %= SheetLimits::bytesPerStep;
+    }
 
     XlsxPackage& m_package;
     QuaZipFile m_file;
-    QByteArray m_chunk;
+    // Bytes inflated and not yet handed to the parser.
+    QByteArray m_waiting;
     qint64 m_cap;
     qint64 m_read = 0;
-    // Bytes inflated and not yet taken from the budget: less than a step's worth.
+    // Bytes not yet taken from the budget: less than a step's worth.
     qint64 m_untakenBytes = 0;
     std::unique_ptr<Parser> m_parser;
+};
+
+// The characters of UTF-8 text: its bytes that do not continue a character.
+[[nodiscard]] inline qint64 utf8Characters(std::string_view utf8) {
+    qint64 count = 0;
+    for (const char c : utf8)
+        count += (uchar(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// A cell's or a shared string's text gathered from the pieces the parser hands over, which may be a
+// character each (a reference each). Characters are at most bytes, so a text is counted only once its
+// bytes pass the cap of its characters, and from then on as its pieces come: each byte is counted once
+// at most, however many pieces it came in.
+class XmlText {
+public:
+    // Throws XlsxDamaged once the text holds more than `maxCharacters` characters.
+    void append(std::string_view piece, qint64 maxCharacters) {
+        m_text.append(piece);
+        if (qint64(m_text.size()) <= maxCharacters)
+            return;
+        m_characters += utf8Characters(std::string_view(m_text).substr(m_counted));
+        m_counted = m_text.size();
+        if (m_characters > maxCharacters)
+            throw XlsxDamaged{};
+    }
+    // Emptied but not freed: the next text is gathered in the same room.
+    void clear() {
+        m_text.clear();
+        m_counted = 0;
+        m_characters = 0;
+    }
+    [[nodiscard]] std::string_view view() const { return m_text; }
+
+private:
+    std::string m_text;
+    size_t m_counted = 0;
+    qint64 m_characters = 0;
 };
 
 // The local name of a qualified name: after the first ":" unless that is the first character.

@@ -55,23 +55,33 @@ std::optional<double> numberOf(std::string_view text) {
             ++k;
         return k;
     };
+    const size_t integerStart = i;
     size_t k = digitsFrom(i);
-    const size_t intDigits = k - i;
-    size_t fractionDigits = 0;
+    const size_t integerEnd = k;
+    size_t fractionStart = k;
+    size_t fractionEnd = k;
     if (k < n && text[k] == '.') {
-        const size_t end = digitsFrom(k + 1);
-        fractionDigits = end - k - 1;
-        k = end;
+        fractionStart = k + 1;
+        fractionEnd = digitsFrom(fractionStart);
+        k = fractionEnd;
     }
-    if (intDigits + fractionDigits == 0)
+    if (integerEnd - integerStart + fractionEnd - fractionStart == 0)
         return std::nullopt;
+    // The exponent as written, held within bounds far past any a double reaches.
+    constexpr qint64 farExponent = 1'000'000;
+    qint64 exponent = 0;
     if (k < n && (text[k] == 'e' || text[k] == 'E')) {
         size_t e = k + 1;
+        const bool negativeExponent = e < n && text[e] == '-';
         if (e < n && (text[e] == '+' || text[e] == '-'))
             ++e;
         const size_t end = digitsFrom(e);
         if (end == e)
             return std::nullopt;
+        for (size_t d = e; d < end; ++d)
+            exponent = std::min(exponent * 10 + (text[d] - '0'), farExponent);
+        if (negativeExponent)
+            exponent = -exponent;
         k = end;
     }
     if (k != n)
@@ -80,10 +90,17 @@ std::optional<double> numberOf(std::string_view text) {
     double value = 0;
     const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        const bool tiny = body.find("e-") != std::string_view::npos ||
-                          body.find("E-") != std::string_view::npos ||
-                          body.find_first_of("123456789") > body.find('.');
-        if (!tiny)
+        // Beyond a double one way or the other: the place of the first digit that is not 0 tells
+        // which. A number at least 1 is too large for a double and is not a number; one below 1 is
+        // too small, and is 0.
+        const std::string_view integer = text.substr(integerStart, integerEnd - integerStart);
+        const std::string_view fraction = text.substr(fractionStart, fractionEnd - fractionStart);
+        qint64 place = 0;
+        if (const size_t first = integer.find_first_not_of('0'); first != std::string_view::npos)
+            place = qint64(integer.size() - first);
+        else if (const size_t nonZero = fraction.find_first_not_of('0'); nonZero != std::string_view::npos)
+            place = -qint64(nonZero);
+        if (place + exponent > 0)
             return std::nullopt;
         value = 0.0;
     } else if (ec != std::errc() || end != body.data() + body.size() || !std::isfinite(value)) {
@@ -154,7 +171,6 @@ XlsxRelationships XlsxParts::relationships(XlsxPart& part) {
 }
 
 qsizetype XlsxSharedStrings::append(std::string_view escaped) {
-    const qsizetype before = m_text.size();
     if (escaped.find("_x") != std::string_view::npos) {
         m_unescaped.clear();
         XlsxParts::unescape(escaped, m_unescaped);
@@ -162,10 +178,7 @@ qsizetype XlsxSharedStrings::append(std::string_view escaped) {
     }
     m_text.append(escaped.data(), qsizetype(escaped.size()));
     m_ends.append(quint32(m_text.size()));
-    qsizetype characters = 0;
-    for (qsizetype k = before; k < m_text.size(); ++k)
-        characters += (uchar(m_text.at(k)) & 0xC0) != 0x80;
-    return characters;
+    return qsizetype(utf8Characters(escaped));
 }
 
 void XlsxSharedStrings::squeeze() {
@@ -207,9 +220,7 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
             const std::string_view name = xmlLocalName(qualified);
             if (name == "si") {
                 inSi = true;
-                // Emptied but not freed: the next string is built in the same room.
                 current.clear();
-                currentCharacters = 0;
             } else if (name == "t" && inSi) {
                 inT = true;
             } else if (name == "rPh") {
@@ -221,7 +232,7 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
             if (name == "si" && inSi) {
                 if (strings.size() >= limits.sharedStringCount)
                     throw XlsxDamaged{};
-                budget.takeCharacters(strings.append(current));
+                budget.takeCharacters(strings.append(current.view()));
                 budget.takeSteps(SheetLimits::stepsPerSharedString);
                 inSi = false;
                 inT = false;
@@ -234,18 +245,13 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
         void text(std::string_view piece) override {
             if (!inT || phoneticDepth != 0)
                 return;
-            current.append(piece);
-            for (const char c : piece)
-                currentCharacters += (uchar(c) & 0xC0) != 0x80;
-            if (currentCharacters > limits.sharedStringLength)
-                throw XlsxDamaged{};
+            current.append(piece, limits.sharedStringLength);
         }
 
         const XlsxLimits& limits;
         SheetBudget& budget;
         XlsxSharedStrings strings;
-        std::string current;
-        qsizetype currentCharacters = 0;
+        XmlText current;
         bool inSi = false;
         bool inT = false;
         int phoneticDepth = 0;
@@ -370,7 +376,10 @@ CellValue XlsxParts::value(CellType type, qint64 style, std::string_view valueTe
     case CellType::formulaString:
         return unescapedText(valueText);
     case CellType::flag: {
+        // A flag cell without a value holds nothing, as one written <c t="b"/> does.
         const QString trimmed = textOf(valueText).trimmed();
+        if (trimmed.isEmpty())
+            return std::monostate{};
         return trimmed == u"1" || trimmed.toLower() == u"true";
     }
     case CellType::error:

@@ -105,22 +105,10 @@ public:
     }
 
     void text(std::string_view piece) override {
-        std::string* buffer = nullptr;
         if (m_inV)
-            buffer = &m_valueText;
+            m_valueText.append(piece, m_limits.sharedStringLength);
         else if (m_inT && m_phoneticDepth == 0)
-            buffer = &m_inlineText;
-        if (!buffer)
-            return;
-        buffer->append(piece);
-        // Characters as decoded are at most its bytes: only a long text is counted.
-        if (qint64(buffer->size()) > m_limits.sharedStringLength) {
-            qint64 characters = 0;
-            for (const char c : *buffer)
-                characters += (uchar(c) & 0xC0) != 0x80;
-            if (characters > m_limits.sharedStringLength)
-                throw XlsxDamaged{};
-        }
+            m_inlineText.append(piece, m_limits.sharedStringLength);
     }
 
     QList<SheetRow> takeRows() {
@@ -191,7 +179,8 @@ private:
         // A self-closing <c/> holds no value, not even a flag.
         bool stored = false;
         if (m_cellOpen && m_cellKept && !selfClosing && m_rowIndex >= 0 && m_rowIndex < maxRows) {
-            CellValue cell = XlsxParts::keptValue(m_type, m_style, m_valueText, m_inlineText, m_workbook);
+            CellValue cell =
+                XlsxParts::keptValue(m_type, m_style, m_valueText.view(), m_inlineText.view(), m_workbook);
             // A shared string named for the first time was made and told blank or not.
             if (const qint64 made = m_workbook.sharedStrings.charactersMade(); made > m_madeTaken) {
                 m_budget.takeSteps((made - m_madeTaken) / SheetLimits::bytesPerStep +
@@ -271,8 +260,8 @@ private:
     bool m_inIs = false;
     bool m_inT = false;
     int m_phoneticDepth = 0;
-    std::string m_valueText;
-    std::string m_inlineText;
+    XmlText m_valueText;
+    XmlText m_inlineText;
     qint64 m_madeTaken;
 };
 

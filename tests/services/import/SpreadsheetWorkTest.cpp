@@ -235,6 +235,15 @@ private:
     qint64 m_read = 0;
 };
 
+// A read of the workbook from a device that asks for a stop once `stopAfter` of its bytes were read.
+ReadOutcome outcomeStoppedAfter(const QByteArray& workbook, qint64 stopAfter) {
+    std::stop_source stop;
+    StoppingDevice device(workbook, stopAfter, stop);
+    SheetLimits limits;
+    limits.stop = stop.get_token();
+    return outcomeOf(limits, [&](const SheetLimits& l) { return XlsxReader::read(device, {}, l); });
+}
+
 } // namespace
 
 TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
@@ -367,8 +376,9 @@ TEST(SpreadsheetWorkTest, ACellNamingALongSharedStringCostsWhatOneNamingAShortOn
         return answer;
     };
     // A string 100,000 characters longer costs its reading and its making once, in all (its
-    // characters once as inflated bytes and once as made), whatever the number of cells that name it.
-    const qint64 longer = 2 * 100'000 / SheetLimits::bytesPerStep;
+    // characters once as inflated bytes, once as text handed to the reader and once as made), whatever
+    // the number of cells that name it.
+    const qint64 longer = 3 * 100'000 / SheetLimits::bytesPerStep;
     for (const int cells : {10, 10'000}) {
         SCOPED_TRACE(cells);
         const ReadOutcome shortText = read(cells, 10);
@@ -404,18 +414,14 @@ TEST(SpreadsheetWorkTest, ARequestedStopEndsTheReadAtItsNextCheck) {
 
     // Asked to stop once a tenth of the file was read: what follows is at most a check's worth of
     // steps and what one inflated piece of XML holds.
-    std::stop_source stop;
-    StoppingDevice device(workbook, workbook.size() / 10, stop);
-    SheetLimits limits;
-    limits.stop = stop.get_token();
-    const ReadOutcome stopped =
-        outcomeOf(limits, [&](const SheetLimits& l) { return XlsxReader::read(device, {}, l); });
+    const ReadOutcome stopped = outcomeStoppedAfter(workbook, workbook.size() / 10);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_LT(stopped.steps, whole.steps / 4);
 
     // A stop asked before the read starts ends it before any work, from the file and from the bytes.
     std::stop_source before;
     before.request_stop();
+    SheetLimits limits;
     limits.stop = before.get_token();
     for (const QByteArray& bytes : {workbook, QByteArray("a,b\n1,2\n")}) {
         const ReadOutcome fromItsBytes = outcomeOfBytes(bytes, limits);
@@ -593,5 +599,70 @@ TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
         EXPECT_EQ(other.sheets.at(0).rows, inOrder.sheets.at(0).rows);
         // Written column by column, every cell has a row tag of its own.
         EXPECT_LE(other.steps, inOrder.steps * (order == 1 ? 11 : 20) / 10);
+    }
+}
+
+TEST(SpreadsheetWorkTest, ACellOfAMillionCharacterReferencesIsReadInWorkLinearInItsBytes) {
+    // 999,000 characters outside the Basic Multilingual Plane, each written as a reference that the
+    // parser hands over as a piece of its own: under the cap of a cell's characters, past a million
+    // bytes once decoded. Each piece costs what its bytes and its call do, however long the text
+    // before it, so the cell costs a small multiple of its bytes, in proportion to its length.
+    const auto cellOf = [](int references) {
+        return sheetXml(R"(<row><c t="inlineStr"><is><t>)" + QByteArray("&#x1F600;").repeated(references) +
+                        "</t></is></c></row>");
+    };
+    const QByteArray xml = cellOf(999'000);
+    const ReadOutcome read = outcomeOfBytes(workbookWithSheet(xml));
+    ASSERT_EQ(read.refusal, QString());
+    ASSERT_EQ(read.sheets.at(0).rows.size(), 1);
+    const QString& text = std::get<QString>(read.sheets.at(0).rows.at(0).at(0));
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(text.size(), 999'000 * face.size());
+    EXPECT_TRUE(text.startsWith(face));
+    EXPECT_TRUE(text.endsWith(face));
+    // Each reference: its 9 bytes inflated, the 4 it decodes to and its piece's step; the text made.
+    EXPECT_LE(read.steps, 4 * xml.size() / SheetLimits::bytesPerStep);
+    const ReadOutcome half = outcomeOfBytes(workbookWithSheet(cellOf(499'500)));
+    ASSERT_EQ(half.refusal, QString());
+    EXPECT_NEAR(double(read.steps), 2.0 * double(half.steps), 0.01 * double(read.steps));
+
+    // A stop asked for in the middle of the cell (its part stored, so the reader reads the archive as
+    // it goes) is answered within a check's worth of steps of what the bytes read by then cost.
+    const QByteArray stored = workbookWithSheet(xml, {}, {}, ZipEntries::stored);
+    const ReadOutcome whole = outcomeOfBytes(stored);
+    ASSERT_EQ(whole.refusal, QString());
+    const ReadOutcome stopped = outcomeStoppedAfter(stored, stored.size() / 2);
+    EXPECT_TRUE(stopped.stopped);
+    // Read ahead of the parser: the inflated chunk waiting for it and the archive's buffers.
+    constexpr qint64 readAhead = 256 * 1024;
+    EXPECT_GT(stopped.steps, whole.steps / 3);
+    EXPECT_LE(stopped.steps,
+              whole.steps * (stored.size() / 2 + readAhead) / stored.size() + SheetBudget::stepsPerCheck);
+}
+
+TEST(SpreadsheetWorkTest, LongPiecesOfMarkupAreScannedAFewTimesAtMost) {
+    // The parser scans a piece it could not finish again from its start when handed more: handed a
+    // piece of 3.9 million bytes 64 KB at a time, it would scan it 60 times. Every byte scanned is
+    // charged (and a text's bytes once more, as handed to the reader), and the sheet costs less than
+    // three times its bytes.
+    const QByteArray filler(3'900'000, 'x');
+    const QByteArray blanks(3'900'000, ' ');
+    const struct {
+        const char* what;
+        QByteArray piece;
+    } cases[] = {
+        {"comments", "<!--" + filler + "-->"},
+        {"processing instructions", "<?x " + filler + "?>"},
+        {"attribute values", R"(<x a=")" + filler + R"("/>)"},
+        {"white space inside tags", "<x" + blanks + "/>"},
+        {"text runs", "<x>" + filler + "</x>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray xml = sheetXml(c.piece.repeated(3) + R"(<row><c><v>1</v></c></row>)");
+        const ReadOutcome read = outcomeOfBytes(workbookWithSheet(xml));
+        ASSERT_EQ(read.refusal, QString());
+        EXPECT_EQ(read.sheets.at(0).rows, QList<SheetRow>{SheetRow{wholeCell(1)}});
+        EXPECT_LE(read.steps, 3 * xml.size() / SheetLimits::bytesPerStep);
     }
 }

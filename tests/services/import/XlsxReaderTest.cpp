@@ -149,6 +149,42 @@ TEST(XlsxReaderTest, OddCellsOfAHandMadeSheet) {
     EXPECT_EQ(plain[0].rows, QList<SheetRow>{SheetRow{wholeCell(45292)}});
 }
 
+TEST(XlsxReaderTest, NumbersBeyondADoubleAndFlagsWithoutAValue) {
+    // A number too large for a double stays as written, wherever its first digit stands; only one
+    // too small for it is 0. A flag cell without a value holds nothing, so a row of one has no data.
+    const struct {
+        const char* cell;
+        CellValue value;
+    } cells[] = {
+        {"<c><v>0.5e400</v></c>", text("0.5e400")},
+        {"<c><v>.5e400</v></c>", text(".5e400")},
+        {"<c><v>00.9e999</v></c>", text("00.9e999")},
+        {"<c><v>-0.05e311</v></c>", text("-0.05e311")},
+        {"<c><v>5e399</v></c>", text("5e399")},
+        {"<c><v>1e99999999999999999999</v></c>", text("1e99999999999999999999")},
+        {"<c><v>1e-400</v></c>", wholeCell(0)},
+        {"<c><v>0.5e-400</v></c>", wholeCell(0)},
+        {"<c><v>-12.5e-999</v></c>", wholeCell(0)},
+        {"<c><v>500e-330</v></c>", wholeCell(0)},
+        {"<c><v>0e999999</v></c>", wholeCell(0)},
+        {"<c><v>0.05e309</v></c>", realCell(5e307)},
+        {R"(<c t="b"><v>0</v></c>)", false},
+        {R"(<c t="b"></c>)", none},
+        {R"(<c t="b"><v></v></c>)", none},
+        {R"(<c t="b"><v> </v></c>)", none},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.cell);
+        const QList<SheetTable> sheets =
+            XlsxReader::read(workbookWithSheet(sheetXml("<row>" + QByteArray(c.cell) + "</row>")));
+        ASSERT_EQ(sheets.size(), 1);
+        if (std::holds_alternative<std::monostate>(c.value))
+            EXPECT_EQ(sheets[0].rows, QList<SheetRow>{});
+        else
+            EXPECT_EQ(sheets[0].rows, QList<SheetRow>{SheetRow{c.value}});
+    }
+}
+
 TEST(XlsxReaderTest, LocatesSheetsAndRefusesPackagesThatAreNotWorkbooks) {
     const QByteArray cell = "<x:worksheet xmlns:x=\"m\"><x:sheetData><x:row><x:c><x:v>1</x:v></x:c></x:row>"
                             "</x:sheetData></x:worksheet>";

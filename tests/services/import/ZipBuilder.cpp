@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries) {
+QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries, ZipEntries kept) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip zip(&buffer);
@@ -16,7 +16,8 @@ QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries) {
         throw std::runtime_error("cannot create zip");
     for (const auto& [path, content] : entries) {
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(path)))
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(path), nullptr, 0,
+                       kept == ZipEntries::stored ? 0 : Z_DEFLATED))
             throw std::runtime_error("cannot add zip entry");
         file.write(content);
         file.close();
@@ -30,7 +31,7 @@ QByteArray sheetXml(const QByteArray& sheetData) {
 }
 
 QByteArray workbookWithSheet(const QByteArray& sheetXml, const QByteArray& sharedStrings,
-                             const QByteArray& styles) {
+                             const QByteArray& styles, ZipEntries kept) {
     QList<std::pair<QString, QByteArray>> entries{
         {"_rels/.rels",
          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
@@ -48,5 +49,5 @@ QByteArray workbookWithSheet(const QByteArray& sheetXml, const QByteArray& share
         entries.append({"xl/sharedStrings.xml", sharedStrings});
     if (!styles.isEmpty())
         entries.append({"xl/styles.xml", styles});
-    return zipOf(entries);
+    return zipOf(entries, kept);
 }

@@ -91,35 +91,70 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
     }
 }
 
-QCoro::Task<> ImportWizardScreen::guess(std::optional<int> headerRow) {
+QCoro::Task<> ImportWizardScreen::guess(std::optional<int> headerRow, std::optional<ColumnMap> dateColumns) {
     const int run = ++m_guessRun;
+    m_guessing = true;
     m_busy = true;
     // A guess still under way is of no use any more.
     m_guessStop.request_stop();
     m_guessStop = std::stop_source();
     refresh();
     const QPointer<ImportWizardScreen> self(this);
-    SheetLimits limits;
-    limits.stop = m_guessStop.get_token();
-    SheetTable table = sheet();
-    QCoro::Task<std::optional<SheetGuess>> guessing =
-        guessSheetInBackground(std::move(table), headerRow, std::move(limits));
-    const std::optional<SheetGuess> answer = co_await std::move(guessing);
+    const bool datesOnly = dateColumns.has_value();
+    SheetGuessRequest request{sheet(), headerRow, std::move(dateColumns), {}};
+    request.limits.stop = m_guessStop.get_token();
+    SheetGuessFunction guessing = m_guessFunction;
+    QCoro::Task<SheetGuessAnswer> work = guessSheetInBackground(std::move(request), std::move(guessing));
+    SheetGuessAnswer answer;
+    try {
+        answer = co_await std::move(work);
+    } catch (const std::exception& failure) {
+        answer.failure = QString::fromUtf8(failure.what());
+    } catch (...) {
+        answer.failure = QStringLiteral("unknown error");
+    }
     if (!self || m_guessRun != run)
         co_return;
-    m_busy = false;
+    m_guessing = false;
+    m_busy = m_planning;
     const bool toColumns = std::exchange(m_matchWhenGuessed, false);
-    if (answer) {
-        if (toColumns && m_step == Step::header)
-            m_step = Step::columns;
-        applyGuess(*answer);
-    } else {
-        refresh();
+    if (!answer.guess) {
+        if (!answer.failure.isEmpty())
+            guessFailed(answer.failure);
+        else
+            refresh();
+        co_return;
     }
+    if (datesOnly) {
+        m_dateOrder = answer.guess->dateOrder;
+        refresh();
+        co_return;
+    }
+    if (toColumns && m_step == Step::header)
+        m_step = Step::columns;
+    applyGuess(*answer.guess);
+}
+
+void ImportWizardScreen::guessFailed(const QString& failure) {
+    // What the guess was made on could not be worked through: the file is told apart as one that
+    // could not be read, and its sheets are let go.
+    qWarning().noquote() << "[Import] guessing the columns failed:" << failure;
+    // A plan of its rows is of no use either.
+    ++m_runId;
+    m_planStop.request_stop();
+    m_planning = false;
+    m_busy = false;
+    m_matchWhenGuessed = false;
+    m_error = QStringLiteral("This file could not be read.");
+    m_step = Step::file;
+    m_fileName.clear();
+    releaseSheets();
+    refresh();
 }
 
 QCoro::Task<> ImportWizardScreen::check() {
     const int run = ++m_runId;
+    m_planning = true;
     m_busy = true;
     // A run still under way is of no use any more.
     m_planStop.request_stop();
@@ -135,7 +170,8 @@ QCoro::Task<> ImportWizardScreen::check() {
     StockImportPlanAnswer answer = co_await std::move(planning);
     if (!self || m_runId != run)
         co_return;
-    m_busy = false;
+    m_planning = false;
+    m_busy = m_guessing;
     if (!answer.plan) {
         qWarning().noquote() << "[Import] check failed:" << answer.failure;
         toast(QStringLiteral("Could not check the rows. Please try again."));

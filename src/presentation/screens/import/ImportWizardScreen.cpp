@@ -14,7 +14,6 @@
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SecondaryButton.h"
-#include "services/import/ColumnGuesser.h"
 #include "state/MedicineProvider.h"
 #include "theme/AppTheme.h"
 
@@ -249,12 +248,12 @@ void ImportWizardScreen::selectSheet(int index) {
     if (index < 0 || index >= m_sheets.size())
         return;
     m_sheetIndex = index;
-    spawn(this, guess(std::nullopt));
+    spawn(this, guess(std::nullopt, std::nullopt));
 }
 
 void ImportWizardScreen::setHeaderRow(int index) {
     m_headerRow = index;
-    spawn(this, guess(index));
+    spawn(this, guess(index, std::nullopt));
 }
 
 void ImportWizardScreen::applyGuess(const SheetGuess& guess) {
@@ -272,16 +271,23 @@ void ImportWizardScreen::setColumn(ImportField field, std::optional<int> column)
         std::erase_if(m_columns, [&](const auto& entry) { return entry.second == *column; });
         m_columns[field] = *column;
     }
-    if (field == ImportField::expiryDate || field == ImportField::mfgDate)
-        m_dateOrder = detectDateOrder();
     refresh();
+    if (field == ImportField::expiryDate || field == ImportField::mfgDate)
+        detectDateOrder();
 }
 
-DateOrder ImportWizardScreen::detectDateOrder() const {
-    return ColumnGuesser::guessDateOrder(sheet(), m_headerRow, m_columns);
+void ImportWizardScreen::detectDateOrder() {
+    spawn(this, guess(m_headerRow, m_columns));
 }
 
 void ImportWizardScreen::setDateOrder(DateOrder order) {
+    // The user's choice stands over a guess still being made.
+    if (m_guessing) {
+        ++m_guessRun;
+        m_guessStop.request_stop();
+        m_guessing = false;
+        m_busy = m_planning;
+    }
     m_dateOrder = order;
     refresh();
 }
@@ -329,6 +335,8 @@ void ImportWizardScreen::back() {
     ++m_runId;
     ++m_guessRun;
     m_busy = false;
+    m_guessing = false;
+    m_planning = false;
     m_matchWhenGuessed = false;
     m_planStop.request_stop();
     m_guessStop.request_stop();

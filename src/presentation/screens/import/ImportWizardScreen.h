@@ -34,9 +34,10 @@ class WizardStepBar;
 // columns, check every planned row, then save and see the result. Nothing is written before the user
 // confirms on the check step. The file is read and the rows are planned on background workers with
 // plain records; an answer is applied only while the screen exists, and a plan only when it belongs to
-// the latest run (runId grows with every run and every Back). The header row and the columns are
-// guessed on a worker too (with the read for the first sheet), so nothing that grows with the sheet's
-// cells runs on the UI thread. Closing the screen, going back and
+// the latest run (runId grows with every run and every Back). The header row, the columns and the
+// date order are guessed on a worker too (with the read for the first sheet), so nothing that grows
+// with the sheet's cells runs on the UI thread; a guess that fails is told as a file that could not be
+// read. Closing the screen, going back and
 // picking another file also stop the read or plan under way on its worker, so none runs on for
 // nothing. Saving goes through the stock view in one transaction, its progress driving the bar.
 //
@@ -109,8 +110,10 @@ public:
     void selectSheet(int index);
     void setHeaderRow(int index);
     // Gives the field the column (taking it from any field that had it); none takes the field's away.
+    // For a date field the date order is guessed again.
     void setColumn(ImportField field, std::optional<int> column);
-    [[nodiscard]] DateOrder detectDateOrder() const;
+    // Guesses the order of the dates in the expiry and mfg columns on a worker, busy until it comes.
+    void detectDateOrder();
     void setDateOrder(DateOrder order);
     void setDefaultUnit(const QString& unit);
     // "Match columns": the guesses were made with the sheet and the header row; pressed while they are
@@ -132,6 +135,8 @@ public:
     void setPlanFunction(StockImportPlanFunction plan) { m_planFunction = std::move(plan); }
     // What reads a picked file on the worker; readSpreadsheetFile unless a test sets another.
     void setReadFunction(SpreadsheetReadCall read) { m_readFunction = std::move(read); }
+    // What makes the guesses on the worker; makeSheetGuess's own unless a test sets another.
+    void setGuessFunction(SheetGuessFunction guess) { m_guessFunction = std::move(guess); }
 
 private:
     // Shows the state: the frame and the current step's view.
@@ -149,14 +154,18 @@ private:
     void stopWork();
     // Lets go of the file's sheets, freed on a worker.
     void releaseSheets();
-    // Guesses the current sheet's columns, with `headerRow` or the header row guessed too, on a worker;
-    // the latest guess is applied when it comes.
-    QCoro::Task<> guess(std::optional<int> headerRow);
+    // Guesses the current sheet's columns, with `headerRow` or the header row guessed too, or with
+    // `dateColumns` only the order of their dates, on a worker; the latest guess is applied when it
+    // comes.
+    QCoro::Task<> guess(std::optional<int> headerRow, std::optional<ColumnMap> dateColumns);
     void applyGuess(const SheetGuess& guess);
+    // A guess failed otherwise than by a stop: back to the file step, told as a file not read.
+    void guessFailed(const QString& failure);
 
     PickFile m_pickFile;
     StockImportPlanFunction m_planFunction;
     SpreadsheetReadCall m_readFunction;
+    SheetGuessFunction m_guessFunction;
     // Each read and each planning run gets a token of these; a stop ends it within a few
     // milliseconds on its worker.
     std::stop_source m_readStop;
@@ -166,7 +175,10 @@ private:
     const Clock& m_clock;
 
     Step m_step = Step::file;
+    // A file read, a guess or a planning run under way; the last two may overlap on the columns step.
     bool m_busy = false;
+    bool m_guessing = false;
+    bool m_planning = false;
     std::optional<QString> m_error;
     QString m_fileName;
     QList<SheetTable> m_sheets;

@@ -114,6 +114,16 @@ TEST_F(ImportWizardFixture, ScreenshotsOfEveryStep) {
             ASSERT_EQ(m_wizard->step(), Step::header);
             shot("2-header-sheets");
 
+            // A guess that fails (memory running out) is told as a file that could not be read.
+            m_wizard->setGuessFunction(
+                [](const SheetGuessRequest&, SheetBudget&) -> SheetGuess { throw std::bad_alloc(); });
+            click(find<QWidget>(QStringLiteral("rowTile_0")));
+            waitForWorkers();
+            shot("1-file-guess-failed");
+            m_wizard->setGuessFunction({});
+            pick(sheets);
+            ASSERT_EQ(m_wizard->step(), Step::header);
+
             clickNamed(QStringLiteral("primaryButton"));
             m_wizard->setColumn(ImportField::quantity, std::nullopt);
             shot("3-columns-missing");

@@ -264,6 +264,8 @@ TEST_F(ImportWizardFixture, ASheetWithoutColumnNamesStartsWithEveryFieldNotInThe
               QStringLiteral("Choose a column for: Expiry date"));
     EXPECT_FALSE(primaryEnabled());
     chooseItem(columns->columnChoice(ImportField::expiryDate), 3);
+    // Its dates' order is guessed on a worker.
+    waitForWorkers();
     EXPECT_FALSE(find<QWidget>(QStringLiteral("missingNotice"))->isVisible());
     EXPECT_TRUE(find<QWidget>(QStringLiteral("dateOrder"))->isVisible());
     EXPECT_TRUE(primaryEnabled());
@@ -286,12 +288,21 @@ TEST_F(ImportWizardFixture, ColumnChoicesMoveBetweenFieldsAndFollowTheDates) {
     EXPECT_EQ(currentText(columns, ImportField::batchNo), QStringLiteral("Not in file"));
 
     // Without the date columns the guess goes back to day first; the choice is the user's after that.
+    // The guess is made on a worker, Check rows waiting for it.
     chooseItem(columns->columnChoice(ImportField::expiryDate), 0);
     chooseItem(columns->columnChoice(ImportField::mfgDate), 0);
+    waitForWorkers();
     EXPECT_EQ(m_wizard->dateOrder(), DateOrder::dayFirst);
     EXPECT_FALSE(find<QWidget>(QStringLiteral("dateOrder"))->isVisible());
-    chooseItem(columns->columnChoice(ImportField::expiryDate), columns->itemOf(2));
+    {
+        PoolHold pool;
+        chooseItem(columns->columnChoice(ImportField::expiryDate), columns->itemOf(2));
+        EXPECT_TRUE(m_wizard->busy());
+        EXPECT_FALSE(primaryEnabled());
+    }
+    waitForWorkers();
     EXPECT_EQ(m_wizard->dateOrder(), DateOrder::monthFirst);
+    EXPECT_TRUE(primaryEnabled());
     click(find<PillChoice>(QStringLiteral("dayFirst"))->target());
     EXPECT_EQ(m_wizard->dateOrder(), DateOrder::dayFirst);
     chooseItem(find<DropDown>(QStringLiteral("unitChoice")), 1);
@@ -306,6 +317,36 @@ TEST_F(ImportWizardFixture, ColumnChoicesMoveBetweenFieldsAndFollowTheDates) {
     EXPECT_EQ(m_wizard->columns().at(ImportField::batchNo), 1);
     EXPECT_EQ(m_wizard->columns().count(ImportField::notes), 0u);
     EXPECT_EQ(m_wizard->dateOrder(), DateOrder::monthFirst);
+}
+
+TEST_F(ImportWizardFixture, AGuessThatFailsEndsTheBusyStateAsAFileThatCouldNotBeRead) {
+    // Whatever a guess throws on its worker (memory running out), the wizard is not left busy: it
+    // says so as of a file it could not read, and a file can be picked again.
+    for (const bool dateColumn : {false, true}) {
+        SCOPED_TRACE(dateColumn ? "a date column chosen" : "a header row chosen");
+        pickCsv(distributorList(), dateColumn);
+        m_wizard->setGuessFunction(
+            [](const SheetGuessRequest&, SheetBudget&) -> SheetGuess { throw std::bad_alloc(); });
+        testsupport::LogCapture log;
+        if (dateColumn) {
+            ImportColumnsStep* columns = columnsStep();
+            ASSERT_NE(columns, nullptr);
+            chooseItem(columns->columnChoice(ImportField::mfgDate), columns->itemOf(3));
+        } else {
+            click(find<QWidget>(QStringLiteral("rowTile_0")));
+        }
+        waitForWorkers();
+        EXPECT_FALSE(m_wizard->busy());
+        EXPECT_EQ(m_wizard->step(), Step::file);
+        EXPECT_EQ(m_wizard->error(), QStringLiteral("This file could not be read."));
+        EXPECT_TRUE(find<QWidget>(QStringLiteral("fileError"))->isVisible());
+        EXPECT_FALSE(find<QWidget>(QStringLiteral("busyLine"))->isVisible());
+        EXPECT_TRUE(primaryEnabled());
+        EXPECT_TRUE(log.joined().contains(QStringLiteral("[Import] guessing the columns failed:")));
+        m_wizard->setGuessFunction({});
+    }
+    pickCsv(distributorList());
+    EXPECT_EQ(m_wizard->error(), std::nullopt);
 }
 
 TEST_F(ImportWizardFixture, GoingBackKeepsTheFileAndTheScreenClosesOnlyFromTheFileStep) {
