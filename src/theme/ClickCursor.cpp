@@ -1,5 +1,7 @@
 #include "theme/ClickCursor.h"
 
+#include "theme/AppFilter.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -9,11 +11,7 @@
 #include <QTabBar>
 
 void ClickCursor::install() {
-    static ClickCursor* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new ClickCursor(qApp);
-    qApp->installEventFilter(filter);
+    installAppFilter<ClickCursor>();
 }
 
 bool ClickCursor::eventFilter(QObject* watched, QEvent* event) {

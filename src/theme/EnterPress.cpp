@@ -1,5 +1,7 @@
 #include "theme/EnterPress.h"
 
+#include "theme/AppFilter.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,11 +16,7 @@ bool isEnter(const QKeyEvent* key) {
 } // namespace
 
 void EnterPress::install() {
-    static EnterPress* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new EnterPress(qApp);
-    qApp->installEventFilter(filter);
+    installAppFilter<EnterPress>();
 }
 
 bool EnterPress::eventFilter(QObject* watched, QEvent* event) {

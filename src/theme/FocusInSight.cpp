@@ -1,5 +1,7 @@
 #include "theme/FocusInSight.h"
 
+#include "theme/AppFilter.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
@@ -23,11 +25,7 @@ void bringIntoView(QWidget* control) {
 } // namespace
 
 void FocusInSight::install() {
-    static FocusInSight* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new FocusInSight(qApp);
-    qApp->installEventFilter(filter);
+    installAppFilter<FocusInSight>();
 }
 
 bool FocusInSight::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,7 @@
 #include "theme/WheelGuard.h"
 
+#include "theme/AppFilter.h"
+
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -8,11 +10,7 @@
 #include <QScrollBar>
 
 void WheelGuard::install() {
-    static WheelGuard* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new WheelGuard(qApp);
-    qApp->installEventFilter(filter);
+    installAppFilter<WheelGuard>();
 }
 
 bool WheelGuard::guards(const QWidget* widget) {
