@@ -12,9 +12,9 @@
 #include <exception>
 
 QCoro::Task<> ImportWizardScreen::pickFile() {
-    if (m_busy)
+    if (busy())
         co_return;
-    m_busy = true;
+    m_reading = true;
     m_error.reset();
     m_matchWhenGuessed = false;
     // Whatever still works for an earlier file stops.
@@ -63,7 +63,7 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
     }
     if (!self)
         co_return;
-    m_busy = false;
+    m_reading = false;
     if (cancelled) {
         refresh();
         co_return;
@@ -94,7 +94,6 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
 QCoro::Task<> ImportWizardScreen::guess(std::optional<int> headerRow, std::optional<ColumnMap> dateColumns) {
     const int run = ++m_guessRun;
     m_guessing = true;
-    m_busy = true;
     // A guess still under way is of no use any more.
     m_guessStop.request_stop();
     m_guessStop = std::stop_source();
@@ -116,7 +115,6 @@ QCoro::Task<> ImportWizardScreen::guess(std::optional<int> headerRow, std::optio
     if (!self || m_guessRun != run)
         co_return;
     m_guessing = false;
-    m_busy = m_planning;
     const bool toColumns = std::exchange(m_matchWhenGuessed, false);
     if (!answer.guess) {
         if (!answer.failure.isEmpty())
@@ -143,7 +141,6 @@ void ImportWizardScreen::guessFailed(const QString& failure) {
     ++m_runId;
     m_planStop.request_stop();
     m_planning = false;
-    m_busy = false;
     m_matchWhenGuessed = false;
     m_error = QStringLiteral("This file could not be read.");
     m_step = Step::file;
@@ -155,7 +152,6 @@ void ImportWizardScreen::guessFailed(const QString& failure) {
 QCoro::Task<> ImportWizardScreen::check() {
     const int run = ++m_runId;
     m_planning = true;
-    m_busy = true;
     // A run still under way is of no use any more.
     m_planStop.request_stop();
     m_planStop = std::stop_source();
@@ -171,7 +167,6 @@ QCoro::Task<> ImportWizardScreen::check() {
     if (!self || m_runId != run)
         co_return;
     m_planning = false;
-    m_busy = m_guessing;
     if (!answer.plan) {
         qWarning().noquote() << "[Import] check failed:" << answer.failure;
         toast(QStringLiteral("Could not check the rows. Please try again."));
@@ -185,7 +180,7 @@ QCoro::Task<> ImportWizardScreen::check() {
 }
 
 QCoro::Task<> ImportWizardScreen::importRows() {
-    if (!m_plan || m_plan->stockRows.empty() || m_busy || m_step != Step::check)
+    if (!m_plan || m_plan->stockRows.empty() || busy() || m_step != Step::check)
         co_return;
     m_step = Step::saving;
     m_savedRows = 0;

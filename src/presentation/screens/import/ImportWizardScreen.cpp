@@ -206,7 +206,7 @@ QString ImportWizardScreen::stepTitle(Step step) {
 QString ImportWizardScreen::primaryLabel() const {
     switch (m_step) {
     case Step::file:
-        return m_busy ? QStringLiteral("Opening file…") : QStringLiteral("Choose file");
+        return busy() ? QStringLiteral("Opening file…") : QStringLiteral("Choose file");
     case Step::header:
         return QStringLiteral("Match columns");
     case Step::columns:
@@ -228,16 +228,16 @@ QString ImportWizardScreen::primaryLabel() const {
 bool ImportWizardScreen::primaryEnabled() const {
     switch (m_step) {
     case Step::file:
-        return !m_busy;
+        return !busy();
     case Step::header:
         // Always: a press while the columns are still guessed is taken once the guess comes.
         return true;
     case Step::done:
         return true;
     case Step::columns:
-        return !m_busy && missingFields().isEmpty();
+        return !busy() && missingFields().isEmpty();
     case Step::check:
-        return !m_busy && importCount() >= 1;
+        return !busy() && importCount() >= 1;
     case Step::saving:
         break;
     }
@@ -286,7 +286,6 @@ void ImportWizardScreen::setDateOrder(DateOrder order) {
         ++m_guessRun;
         m_guessStop.request_stop();
         m_guessing = false;
-        m_busy = m_planning;
     }
     m_dateOrder = order;
     refresh();
@@ -302,7 +301,7 @@ void ImportWizardScreen::matchColumns() {
         return;
     // The guess for the sheet or the header row just chosen is still being made: the columns step
     // shows it once it comes.
-    if (m_busy) {
+    if (busy()) {
         m_matchWhenGuessed = true;
         return;
     }
@@ -311,7 +310,7 @@ void ImportWizardScreen::matchColumns() {
 }
 
 void ImportWizardScreen::setDuplicatePolicy(DuplicatePolicy policy) {
-    if (m_busy)
+    if (busy())
         return;
     m_duplicatePolicy = policy;
     refresh();
@@ -319,7 +318,7 @@ void ImportWizardScreen::setDuplicatePolicy(DuplicatePolicy policy) {
 }
 
 void ImportWizardScreen::setSkipZeroQuantity(bool skip) {
-    if (m_busy)
+    if (busy())
         return;
     m_skipZeroQuantity = skip;
     refresh();
@@ -334,7 +333,7 @@ void ImportWizardScreen::setFilter(Filter filter) {
 void ImportWizardScreen::back() {
     ++m_runId;
     ++m_guessRun;
-    m_busy = false;
+    m_reading = false;
     m_guessing = false;
     m_planning = false;
     m_matchWhenGuessed = false;
@@ -448,7 +447,7 @@ void ImportWizardScreen::refreshFrame() {
     m_stepBox->setVisible(numbered);
     if (numbered)
         m_stepBar->setStep(int(m_step), stepTitle(m_step), m_step == Step::file ? QString() : fileLabel());
-    m_busyLine->setVisible(m_busy && m_step != Step::file);
+    m_busyLine->setVisible(busy() && m_step != Step::file);
     if (IconButton* leading = m_appBar->leadingButton())
         leading->setVisible(m_step != Step::saving);
     refreshBottomBar();
@@ -461,7 +460,7 @@ void ImportWizardScreen::refreshBottomBar() {
     m_backSlot->setVisible(hasBack);
     const bool done = m_step == Step::done;
     m_backButton->setLabel(done ? QStringLiteral("Import more") : QStringLiteral("Back"));
-    m_backButton->setEnabled(done || !m_busy);
+    m_backButton->setEnabled(done || !busy());
     auto* buttons = static_cast<QHBoxLayout*>(m_backSlot->parentWidget()->layout());
     const bool file = m_step == Step::file;
     m_chooseButton->setVisible(file);
@@ -475,7 +474,7 @@ void ImportWizardScreen::refreshBottomBar() {
 void ImportWizardScreen::runSecondary() {
     if (m_step == Step::done)
         restart();
-    else if (!m_busy)
+    else if (!busy())
         back();
 }
 

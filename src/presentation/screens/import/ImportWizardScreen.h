@@ -65,7 +65,7 @@ public:
 
     // The state.
     [[nodiscard]] Step step() const { return m_step; }
-    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] bool busy() const { return m_reading || m_guessing || m_planning; }
     [[nodiscard]] const std::optional<QString>& error() const { return m_error; }
     [[nodiscard]] const QString& fileName() const { return m_fileName; }
     [[nodiscard]] const QList<SheetTable>& sheets() const { return m_sheets; }
@@ -175,8 +175,9 @@ private:
     const Clock& m_clock;
 
     Step m_step = Step::file;
-    // A file read, a guess or a planning run under way; the last two may overlap on the columns step.
-    bool m_busy = false;
+    // A file read, a guess or a planning run under way (busy()); the last two may overlap on the columns
+    // step.
+    bool m_reading = false;
     bool m_guessing = false;
     bool m_planning = false;
     std::optional<QString> m_error;
