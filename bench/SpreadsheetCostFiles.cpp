@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qint64 kMiB = 1 << 20;
+constexpr qint64 kCostMiB = 1 << 20;
 
 // The bits of a deflate stream, least significant first.
 class DeflateBits {
@@ -192,14 +192,14 @@ QByteArray attributeNames(int distinct, int perTag) {
         file.write(R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>Qty</t></is></c></row>)");
         qint64 written = 0;
         QByteArray tag;
-        for (int first = 0; written < 255 * kMiB; first = std::min(first + perTag, distinct - perTag)) {
+        for (int first = 0; written < 255 * kCostMiB; first = std::min(first + perTag, distinct - perTag)) {
             tag = "<x";
             for (int a = first; a < first + perTag; ++a)
                 tag += ' ' + fourLetters(a) + R"(="")";
             tag += "/>";
             // Once every name was met, the last tag again and again.
             const QByteArray block =
-                first + perTag >= distinct ? tag.repeated(std::max<qsizetype>(1, kMiB / tag.size())) : tag;
+                first + perTag >= distinct ? tag.repeated(std::max<qsizetype>(1, kCostMiB / tag.size())) : tag;
             file.write(block);
             written += block.size();
         }
