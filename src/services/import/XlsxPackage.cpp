@@ -224,7 +224,8 @@ quint64 littleEndian(const char* bytes, int width) {
 } // namespace
 
 XlsxPackage::Span XlsxPackage::spanOfCurrentEntry(const unz_file_info64& info) {
-    // The library keeps where the entry's local header is to itself; its directory record says.
+    // The library keeps where the entry's local header is to itself; its directory record says. A
+    // record that is not where the library says (bytes before the archive) makes the package damaged.
     const auto record = qint64(unzGetOffset64(m_zip.getUnzFile()));
     char fixed[46];
     if (!m_archive.seek(record) || m_archive.read(fixed, sizeof fixed) != qint64(sizeof fixed))
@@ -249,6 +250,10 @@ XlsxPackage::Span XlsxPackage::spanOfCurrentEntry(const unz_file_info64& info) {
             fail();
         localHeader = littleEndian(extra.constData() + at, 8);
     }
+    // No archive comes near; the sums below stay far from overflowing.
+    constexpr quint64 farPast = quint64(1) << 60;
+    if (localHeader > farPast || info.compressed_size > farPast)
+        fail();
     // Where the data starts depends on the local header's own extra field too, but the library reads no
     // more of it than its compressed size: with no two spans crossing, all the entries inflate no more
     // of the archive than it holds.
@@ -281,6 +286,7 @@ void XlsxPackage::listFiles() {
     if (m_zip.getZipError() != UNZ_OK)
         fail();
     // Sorted by where they start, an entry that shares data with another reaches past the next start.
+    takeSteps(2 * qint64(spans.size()));
     if (!spans.empty())
         spans.front().end = spans.front().start + 1;
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });

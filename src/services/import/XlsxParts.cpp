@@ -269,12 +269,9 @@ QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part, SheetBudget& budget) {
             const std::string_view name = xmlLocalName(qualified);
             if (name == "numFmt") {
                 if (const std::optional<qint64> id = integerOf(attributes.value("numFmtId"))) {
-                    const char* value = attributes.value("formatCode");
-                    const std::string_view code = value ? value : "";
-                    // Its bytes, once for each of the three passes that read it.
-                    budget.takeSteps(SheetLimits::stepsPerOwnText +
-                                     3 * qint64(code.size()) / SheetLimits::bytesPerStep);
-                    customKinds.insert(*id, kindOfCode(code));
+                    const char* code = attributes.value("formatCode");
+                    budget.takeSteps(SheetLimits::stepsPerOwnText);
+                    customKinds.insert(*id, kindOfCode(code ? code : "", &budget));
                 }
             } else if (name == "cellXfs") {
                 inCellXfs = true;
@@ -313,14 +310,46 @@ QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part, SheetBudget& budget) {
     return kinds;
 }
 
-XlsxDateKind XlsxParts::kindOfCode(std::string_view formatCode) {
+namespace {
+
+// The bytes a pass over a format code has gone over, taken from the budget a check's worth at a time,
+// so that a stop lands within a check however long the code.
+class PassWork {
+public:
+    explicit PassWork(SheetBudget* budget)
+        : m_budget(budget) {}
+    void reached(size_t position) {
+        if (m_budget && position >= m_taken + size_t(SheetBudget::stepsPerCheck * SheetLimits::bytesPerStep))
+            take(position);
+    }
+    void done(size_t size) {
+        if (m_budget)
+            take(size);
+        m_taken = 0;
+    }
+
+private:
+    void take(size_t position) {
+        m_budget->takeSteps(qint64(position - m_taken) / SheetLimits::bytesPerStep);
+        m_taken = position;
+    }
+
+    SheetBudget* m_budget;
+    size_t m_taken = 0;
+};
+
+} // namespace
+
+XlsxDateKind XlsxParts::kindOfCode(std::string_view formatCode, SheetBudget* budget) {
     // Three passes, each over what the one before left: quoted literals out, then a backslash with
     // the character after it, then bracketed sections (colours, conditions, locales). A quote or a
     // bracket never closed stays as written. Only ASCII letters and marks decide, so the code is read
     // as bytes: a backslash before a character of several bytes leaves only bytes that decide nothing.
+    PassWork work(budget);
     std::string code;
     code.reserve(formatCode.size());
     for (size_t i = 0; i < formatCode.size(); ++i) {
+        work.reached(i);
         const size_t close = formatCode[i] == '"' ? formatCode.find('"', i + 1) : std::string_view::npos;
         if (close == std::string_view::npos) {
             if (formatCode[i] == '"') {
@@ -332,22 +361,27 @@ XlsxDateKind XlsxParts::kindOfCode(std::string_view formatCode) {
             i = close;
         }
     }
+    work.done(formatCode.size());
     size_t kept = 0;
     for (size_t i = 0; i < code.size(); ++i) {
+        work.reached(i);
         if (code[i] == '\\' && i + 1 < code.size() && code[i + 1] != '\n')
             ++i;
         else
             code[kept++] = code[i];
     }
+    work.done(code.size());
     code.resize(kept);
     kept = 0;
     for (size_t i = 0; i < code.size(); ++i) {
+        work.reached(i);
         const size_t close = code[i] == '[' ? code.find(']', i + 1) : std::string::npos;
         if (close == std::string::npos)
             code[kept++] = code[i];
         else
             i = close;
     }
+    work.done(code.size());
     code.resize(kept);
     const std::string_view section = std::string_view(code).substr(0, code.find(';'));
     const auto has = [&](char letter) {

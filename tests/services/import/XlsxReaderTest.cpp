@@ -441,12 +441,16 @@ TEST(SpreadsheetReaderXlsxTest, APickedFileIsReadFromItsPath) {
 }
 
 // A number format's code is read by its bytes, and charged as it is read: a code of a million more
-// quotes costs their inflating, parsing and the three passes over them, in proportion.
+// quotes costs their inflating, parsing and a pass over them, in proportion, and a budget that runs
+// out in the middle of a code ends its reading within a check.
 TEST(XlsxPartsTest, FormatCodesAreReadInWorkCountedByTheirBytes) {
-    const auto read = [](qsizetype quotes) {
+    const auto quotes = [](qsizetype count) {
+        return QByteArray(count, '"') + "dd/mm/yyyy";
+    };
+    const auto read = [&](qsizetype count) {
         const QByteArray styles = R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode=')" +
-                                  QByteArray(quotes, '"') +
-                                  R"(dd/mm/yyyy'/></numFmts>)"
+                                  quotes(count) +
+                                  R"('/></numFmts>)"
                                   R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>)";
         qint64 steps = 0;
         SheetLimits limits;
@@ -458,17 +462,21 @@ TEST(XlsxPartsTest, FormatCodesAreReadInWorkCountedByTheirBytes) {
     };
     const qint64 fewer = read(1'000'000);
     const qint64 more = read(2'000'000);
-    // Inflated once, scanned by the parser at least once more, and three passes.
-    EXPECT_GE(more - fewer, 5 * 1'000'000 / SheetLimits::bytesPerStep);
-    EXPECT_LE(more - fewer, 8 * 1'000'000 / SheetLimits::bytesPerStep);
+    EXPECT_GE(more - fewer, 2 * 1'000'000 / SheetLimits::bytesPerStep);
+    EXPECT_LE(more - fewer, 5 * 1'000'000 / SheetLimits::bytesPerStep);
 
-    // A code far past what the steps allow is refused as the sheets are.
+    const QByteArray code = quotes(3'000'000);
+    {
+        SheetBudget budget;
+        EXPECT_EQ(XlsxParts::kindOfCode(std::string_view(code.constData(), size_t(code.size())), &budget),
+                  XlsxDateKind::day);
+        EXPECT_GE(budget.steps(), code.size() / SheetLimits::bytesPerStep);
+    }
     SheetLimits few;
-    few.steps = 100'000;
-    EXPECT_THROW((void)XlsxReader::read(
-                     workbookWithSheet(sheetXml({}), {},
-                                       R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode=')" +
-                                           QByteArray(3'000'000, '"') + "'/></numFmts></styleSheet>"),
-                     {}, few),
-                 ImportFileException);
+    few.steps = 10'000;
+    SheetBudget budget(few);
+    EXPECT_THROW(
+        (void)XlsxParts::kindOfCode(std::string_view(code.constData(), size_t(code.size())), &budget),
+        ImportFileException);
+    EXPECT_LE(budget.steps(), few.steps + SheetBudget::stepsPerCheck);
 }
