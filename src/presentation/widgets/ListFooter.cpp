@@ -2,10 +2,13 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QWidget>
 
 ListFooter::ListFooter(QAbstractScrollArea& list, std::function<void()> relayout)
-    : m_list(list)
+    : QObject(&list)
+    , m_list(list)
     , m_relayout(std::move(relayout)) {}
 
 void ListFooter::set(QWidget* footer) {
@@ -35,6 +38,22 @@ int ListFooter::height() const {
 void ListFooter::place(int rowsEnd) const {
     if (m_footer)
         m_footer->setGeometry(0, rowsEnd, m_list.viewport()->width(), height());
+}
+
+void ListFooter::keepEnd(int rows, const std::function<void()>& setRange) {
+    QScrollBar* bar = m_list.verticalScrollBar();
+    // Rows come and go past the footer: a list that gets its first rows, or more, is not followed.
+    const bool atEnd = rows == m_rows && bar->value() >= bar->maximum();
+    m_rows = rows;
+    const QScopedValueRollback adjusting(m_adjusting, true);
+    setRange();
+    if (atEnd && height() > 0)
+        bar->setValue(bar->maximum());
+}
+
+bool ListFooter::isAdjusting(const QAbstractScrollArea& list) {
+    const auto* footer = list.findChild<ListFooter*>(QString(), Qt::FindDirectChildrenOnly);
+    return footer && footer->m_adjusting;
 }
 
 bool ListFooter::eventFilter(QObject* watched, QEvent* event) {
