@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QRegion>
 
-// For screen tests of a list's rows: whether a row shows whole in the window, and whether it shows the
-// focus ring.
+// For tests of a list's rows and its footer: whether a row or the footer shows whole, and whether a row
+// shows the focus ring.
 namespace testsupport {
 
 // The band of the viewport in which model row `row` of `list` is drawn, from the row's top to its bottom
@@ -33,6 +33,12 @@ namespace testsupport {
             return false;
     }
     return true;
+}
+
+// True when `footer`, a widget after the rows of `list` (a child of its viewport), is shown whole in the
+// viewport.
+[[nodiscard]] inline bool footerWhollyInSight(const QAbstractItemView& list, const QWidget& footer) {
+    return footer.isVisible() && list.viewport()->rect().contains(footer.geometry());
 }
 
 // True when model row `row` of `list`, as the list paints it now, has the focus ring along the left edge

@@ -1,4 +1,6 @@
 #include "presentation/widgets/ListFooter.h"
+#include "ListEnd.h"
+
 #include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/FooterListView.h"
 
@@ -22,42 +24,45 @@ QStandardItemModel* rowsModel(int count, QObject* parent) {
     return model;
 }
 
+// The lists that carry a footer, over 40 rows: a desktop table and a list of tiles. make() answers the
+// widget to place on `page` and the view of its rows.
+struct ListKind {
+    const char* name;
+    std::function<std::pair<QWidget*, QAbstractItemView*>(QWidget* page, QWidget* footer)> make;
+};
+
+const ListKind kListKinds[] = {
+    {"desktop table",
+     [](QWidget* page, QWidget* footer) -> std::pair<QWidget*, QAbstractItemView*> {
+         auto* table = new DeskTable({{QStringLiteral("Row"), 1}}, rowsModel(40, page),
+                                     DeskTable::Form::Scrolling, nullptr, page);
+         table->setFooter(footer);
+         return {table, table->rowsView()};
+     }},
+    {"list",
+     [](QWidget* page, QWidget* footer) -> std::pair<QWidget*, QAbstractItemView*> {
+         auto* list = new FooterListView(page);
+         list->setModel(rowsModel(40, page));
+         list->setFooter(footer);
+         return {list, list};
+     }},
+};
+
 } // namespace
 
 // A footer after the last row takes room in what scrolls only while it is shown, as high as its words
 // wrap at the list's width: at the list's end it stands right under the last row and wholly in view, in
 // a desktop table as in a list of tiles.
 TEST(ListFooterTest, AFooterTakesRoomOnlyWhileShownAsHighAsItsWordsWrap) {
-    struct Case {
-        const char* name;
-        std::function<QAbstractItemView*(QWidget* page, QWidget* footer)> make;
-    };
-    const Case cases[] = {
-        {"desktop table",
-         [](QWidget* page, QWidget* footer) {
-             auto* table = new DeskTable({{QStringLiteral("Row"), 1}}, rowsModel(40, page),
-                                         DeskTable::Form::Scrolling, nullptr, page);
-             table->resize(page->size());
-             table->setFooter(footer);
-             return table->rowsView();
-         }},
-        {"list",
-         [](QWidget* page, QWidget* footer) {
-             auto* list = new FooterListView(page);
-             list->setModel(rowsModel(40, page));
-             list->resize(page->size());
-             list->setFooter(footer);
-             return list;
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const ListKind& c : kListKinds) {
         SCOPED_TRACE(c.name);
         QWidget page;
         page.resize(400, 300);
         auto* footer = new QLabel(QStringLiteral("The next page could not be read. ").repeated(8));
         footer->setWordWrap(true);
         footer->hide();
-        QAbstractItemView* list = c.make(&page, footer);
+        const auto [whole, list] = c.make(&page, footer);
+        whole->resize(page.size());
         page.show();
         QApplication::processEvents();
         QScrollBar* bar = list->verticalScrollBar();
@@ -91,28 +96,8 @@ TEST(ListFooterTest, AFooterTakesRoomOnlyWhileShownAsHighAsItsWordsWrap) {
 // way, which a screen paging on the scroll position would take for the user's scroll. A footer shown
 // while the list stands at the end of its rows comes into sight; one shown higher up moves nothing.
 TEST(ListFooterTest, AListAtItsEndKeepsItsFooterWhollyInSightThroughAnyRelayout) {
-    struct Case {
-        const char* name;
-        std::function<QAbstractItemView*(QWidget* page, QWidget* footer)> make;
-    };
-    const Case cases[] = {
-        {"desktop table",
-         [](QWidget* page, QWidget* footer) {
-             auto* table = new DeskTable({{QStringLiteral("Row"), 1}}, rowsModel(40, page),
-                                         DeskTable::Form::Scrolling, nullptr, page);
-             table->setFooter(footer);
-             return table->rowsView();
-         }},
-        {"list",
-         [](QWidget* page, QWidget* footer) {
-             auto* list = new FooterListView(page);
-             list->setModel(rowsModel(40, page));
-             list->setFooter(footer);
-             return list;
-         }},
-    };
     const QString words = QStringLiteral("The next page could not be read. ").repeated(6);
-    for (const Case& c : cases) {
+    for (const ListKind& c : kListKinds) {
         SCOPED_TRACE(c.name);
         QWidget page;
         auto* column = new QVBoxLayout(&page);
@@ -121,13 +106,13 @@ TEST(ListFooterTest, AListAtItsEndKeepsItsFooterWhollyInSightThroughAnyRelayout)
         auto* footer = new QLabel(words);
         footer->setWordWrap(true);
         footer->hide();
-        QAbstractItemView* list = c.make(&page, footer);
-        column->addWidget(list);
+        const auto [whole, list] = c.make(&page, footer);
+        column->addWidget(whole);
         page.show();
         QApplication::processEvents();
         QScrollBar* bar = list->verticalScrollBar();
         const auto footerInSight = [&] {
-            return list->viewport()->rect().contains(footer->geometry()) && footer->isVisible();
+            return testsupport::footerWhollyInSight(*list, *footer);
         };
         QList<int> moves;
         bool allOwn = true;

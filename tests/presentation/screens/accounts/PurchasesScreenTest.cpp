@@ -561,7 +561,7 @@ TEST_F(PurchasesScreenTest, AtTheEndAFailedPagesNoticeStaysWhollyInSightThroughA
     ASSERT_TRUE(settled(2));
     settlePosted();
     const auto wholeInSight = [list, notice] {
-        return notice->isVisible() && list->viewport()->rect().contains(notice->geometry());
+        return testsupport::footerWhollyInSight(*list, *notice);
     };
     ASSERT_TRUE(wholeInSight());
     const size_t asked = listRequests().size();

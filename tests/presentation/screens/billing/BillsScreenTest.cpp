@@ -780,7 +780,7 @@ TEST_F(BillsScreenTest, AtTheEndAFailedPagesNoticeStaysWhollyInSightThroughARela
         settlePosted();
         QAbstractItemView* list = m_bills->view();
         const auto wholeInSight = [list, notice] {
-            return notice->isVisible() && list->viewport()->rect().contains(notice->geometry());
+            return testsupport::footerWhollyInSight(*list, *notice);
         };
         ASSERT_TRUE(wholeInSight());
         const size_t asked = listRequests().size();
