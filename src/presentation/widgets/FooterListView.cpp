@@ -19,14 +19,14 @@ void FooterListView::updateGeometries() {
     // The base sets the scroll range from the contents' size (with pixel scrolling, their height less
     // the viewport's). The footer is counted in for that call: a range of the rows alone, widened only
     // afterwards, would first pull a list that stands in its footer back to its last row.
-    const int rows = contentsSize().height() - m_footerCounted;
-    m_footer.keepEnd(model() ? model()->rowCount(rootIndex()) : 0, [this, rows] {
+    const int rowsHeight = contentsSize().height() - m_footerCounted;
+    m_footer.keepEnd(model() ? model()->rowCount(rootIndex()) : 0, [this, rowsHeight] {
         const QScopedValueRollback counted(m_footerCounted, m_footer.height());
-        resizeContents(contentsSize().width(), rows + m_footerCounted);
+        resizeContents(contentsSize().width(), rowsHeight + m_footerCounted);
         QListView::updateGeometries();
-        resizeContents(contentsSize().width(), rows);
+        resizeContents(contentsSize().width(), rowsHeight);
     });
-    m_footer.place(rows - verticalOffset());
+    m_footer.place(rowsHeight - verticalOffset());
 }
 
 void FooterListView::scrollContentsBy(int dx, int dy) {
