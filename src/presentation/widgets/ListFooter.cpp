@@ -1,6 +1,7 @@
 #include "presentation/widgets/ListFooter.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -9,7 +10,21 @@
 ListFooter::ListFooter(QAbstractScrollArea& list, std::function<void()> relayout)
     : QObject(&list)
     , m_list(list)
-    , m_relayout(std::move(relayout)) {}
+    , m_relayout(std::move(relayout)) {
+    // A control of the footer that takes the keyboard's focus comes into sight, by a move of the list's own.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!m_footer || !now || !m_footer->isAncestorOf(now))
+            return;
+        QScrollBar* bar = m_list.verticalScrollBar();
+        const int below = m_footer->geometry().bottom() + 1 - m_list.viewport()->height();
+        const int above = m_footer->y();
+        const QScopedValueRollback adjusting(m_adjusting, true);
+        if (below > 0)
+            bar->setValue(bar->value() + below);
+        else if (above < 0)
+            bar->setValue(bar->value() + above);
+    });
+}
 
 void ListFooter::set(QWidget* footer) {
     if (m_footer == footer)

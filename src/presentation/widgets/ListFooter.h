@@ -18,7 +18,8 @@ class QWidget;
 // resize, new words in the footer, a style change), so the footer stays whole in sight; a footer shown
 // while the list stands at the end of its rows comes into sight. Those moves are the list's own, not the
 // user's: isAdjusting() tells them apart for a screen that pages on the scroll position. Rows added or
-// taken away leave the list where it stands.
+// taken away leave the list where it stands. A control of the footer that takes the keyboard's focus
+// ("Try again") is scrolled into sight the same way.
 //
 // The list owns one: it sets its scroll range, counting height() in, inside keepEnd(), and calls
 // place() with the end of its rows whenever it laid out or scrolled (FooterListView, DeskRowsView).

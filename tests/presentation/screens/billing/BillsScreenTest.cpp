@@ -857,6 +857,7 @@ TEST_F(BillsScreenTest, ThePhoneListIsATabStopThatRingsItsBillAndTryAgainKeepsTh
 
     key(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), retry);
+    EXPECT_TRUE(testsupport::footerWhollyInSight(*list, *notice)) << "the row moved up took the list along";
     m_server.clearRequests();
     key(Qt::Key_Space);
     ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
