@@ -162,19 +162,24 @@ void FocusRing::follow(QWidget* control) {
 void FocusRing::paintRing(QWidget* shape) const {
     const QVariant given = m_control ? m_control->property(kRadius) : QVariant();
     const qreal radius = given.isValid() ? given.toReal() : defaultRadius(m_control);
-    const Colours tones = colours(AppTheme::isDark(nullptr));
     QPainter p(shape);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    const QRectF box(shape->rect());
+    // Drawn inside the box, so no parent or scroll area ever cuts it off.
+    paint(p, QRectF(shape->rect()), radius);
+}
+
+void FocusRing::paint(QPainter& painter, const QRectF& box, qreal radius) {
+    const Colours tones = colours(AppTheme::isDark(nullptr));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
     const auto outline = [&](qreal inset, qreal width, const QColor& colour) {
         const QRectF r = box.adjusted(inset, inset, -inset, -inset);
         const qreal half = std::min(r.width(), r.height()) / 2;
         const qreal corner = radius < 0 ? half : std::clamp(radius - inset, 0.0, half);
-        p.setPen(QPen(colour, width));
-        p.drawRoundedRect(r, corner, corner);
+        painter.setPen(QPen(colour, width));
+        painter.drawRoundedRect(r, corner, corner);
     };
-    // Drawn inside the box, so no parent or scroll area ever cuts it off.
     outline(1.0, 2.0, tones.ring);
     outline(3.0, 2.0, tones.halo);
+    painter.restore();
 }

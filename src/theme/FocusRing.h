@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QPainter;
+class QRectF;
 class QWidget;
 
 // The mark of the control that has the keyboard focus: a 2 px ring with a halo of the opposite tone
@@ -43,6 +44,10 @@ public:
     // Shows the ring on `control`, which has the focus, as if the keyboard had brought it there: a
     // dialog that opens on one of its buttons shows which one Enter or Space presses.
     static void showOn(QWidget* control);
+
+    // Draws the ring inside `box`, with corners of `radius` (below 0: a circle): the mark of a part that
+    // its control paints itself, such as the current row of a list.
+    static void paint(QPainter& painter, const QRectF& box, qreal radius);
 
     struct Colours {
         QColor ring;
