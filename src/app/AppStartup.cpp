@@ -10,6 +10,7 @@
 #include "core/Spawn.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/OutboxNotifier.h"
+#include "input/InputFilters.h"
 #include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/accounts/AccountScreens.h"
@@ -156,6 +157,7 @@ QCoro::Task<> AppStartup::start() {
         QCoro::Task<> preparing = prepare();
         if (!m_otherCopy)
             followSystemTheme();
+        installInputFilters();
         applyTheme();
         co_await std::move(preparing);
         if (m_otherCopy) {

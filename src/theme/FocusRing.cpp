@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -93,12 +92,6 @@ FocusRing::Colours FocusRing::colours(bool dark) {
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::Polish:
-        // A scroll area is no control: Tab goes on to the controls in it.
-        if (auto* scroll = qobject_cast<QScrollArea*>(watched);
-            scroll && (scroll->focusPolicy() & Qt::TabFocus))
-            scroll->setFocusPolicy(Qt::ClickFocus);
-        break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab)

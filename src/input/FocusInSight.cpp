@@ -1,6 +1,6 @@
-#include "theme/FocusInSight.h"
+#include "input/FocusInSight.h"
 
-#include "theme/AppFilter.h"
+#include "input/AppFilter.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "theme/EnterPress.h"
+#include "input/EnterPress.h"
 
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/IconButton.h"

@@ -1,4 +1,4 @@
-#include "theme/FocusInSight.h"
+#include "input/FocusInSight.h"
 
 #include "support/Waiting.h"
 #include "theme/AppTheme.h"

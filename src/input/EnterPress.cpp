@@ -1,6 +1,6 @@
-#include "theme/EnterPress.h"
+#include "input/EnterPress.h"
 
-#include "theme/AppFilter.h"
+#include "input/AppFilter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
