@@ -4,9 +4,10 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +23,11 @@ void bringIntoView(QWidget* control) {
     }
 }
 
+bool byKeyboard(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
 } // namespace
 
 void FocusInSight::install() {
@@ -29,14 +35,27 @@ void FocusInSight::install() {
 }
 
 bool FocusInSight::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
-        return QObject::eventFilter(watched, event);
-    switch (static_cast<QFocusEvent*>(event)->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-    case Qt::OtherFocusReason: {
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched->isWidgetType()) {
+            m_unseen.insert(watched, static_cast<QWidget*>(watched));
+            if (m_unseen.size() >= m_forgetAt)
+                forgetGone();
+        }
+        break;
+    case QEvent::Paint:
+        if (!m_unseen.isEmpty())
+            m_unseen.remove(watched);
+        break;
+    case QEvent::FocusIn: {
+        if (!watched->isWidgetType())
+            break;
         auto* control = static_cast<QWidget*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool handedOn = !m_focus || !m_focus->isVisible();
+        m_focus = control;
+        if (!byKeyboard(reason) && !(reason == Qt::OtherFocusReason && (handedOn || newlyShown(control))))
+            break;
         bringIntoView(control);
         QTimer::singleShot(0, control, [guarded = QPointer<QWidget>(control)] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -49,4 +68,14 @@ bool FocusInSight::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool FocusInSight::newlyShown(QWidget* control) const {
+    const auto it = m_unseen.constFind(control);
+    return it != m_unseen.cend() && it.value() == control;
+}
+
+void FocusInSight::forgetGone() {
+    m_unseen.removeIf([](const auto& entry) { return entry.value().isNull(); });
+    m_forgetAt = std::max<qsizetype>(1024, 2 * m_unseen.size());
 }

@@ -2,9 +2,16 @@
 
 #include <QObject>
 
-// Keeps the Tab chain to controls that show the focus ring: a plain scroll area, which would be a stop
-// with nothing to mark, is taken out of it (the keys that scroll it still reach it from the controls
-// inside). Installed once on the application.
+class QScrollArea;
+class QWidget;
+
+// Keeps the Tab chain to stops that show the focus ring and answer their keys. A scroll area that holds
+// controls is no stop of its own: Tab goes on to the controls in it, and the keys that scroll it reach
+// it from them. A scroll area of text alone (the sign-in page's side pane) that has something to scroll
+// is a stop: it shows the ring and scrolls with the arrows, Page Up, Page Down, Home and End. Whether an
+// area holds a control and has something to scroll changes with its page and its size, so it is settled
+// afresh for every area of the window as Tab or Shift+Tab looks for the next stop. Installed once on
+// the application.
 class TabStops : public QObject {
     Q_OBJECT
 public:
@@ -13,6 +20,13 @@ public:
     // Installs one filter on the application; later calls do nothing.
     static void install();
 
+    // Whether `area` is a Tab stop of its own now: it holds no control that is one and has something
+    // to scroll.
+    [[nodiscard]] static bool scrollsByItself(const QScrollArea* area);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static void settle(QWidget* window);
 };

@@ -120,8 +120,10 @@ void Navigator::closeAt(size_t index, const QVariant& result) {
     e.layer->setParent(nullptr);
     e.layer->deleteLater();
     restack();
+    // Given back as to a window that comes back to the front: the page under the route is as the user
+    // left it, scrolled where it was, whatever the focus's place (FocusInSight).
     if (index == m_routes.size() && e.focusBefore && e.focusBefore->isVisible())
-        e.focusBefore->setFocus(Qt::OtherFocusReason);
+        e.focusBefore->setFocus(Qt::ActiveWindowFocusReason);
     else if (index == m_routes.size() && !m_routes.empty())
         m_routes.back().layer->focusFirst();
     e.completion->complete(result);
