@@ -20,8 +20,9 @@ IconButton::IconButton(Glyph glyph, const QString& tooltip, std::function<void()
     setIconSize(QSize(24, 24));
     setFixedSize(40, 40);
     setAutoRaise(true);
-    // Close, back and remove: only the user's own Tab or click ever puts the focus there.
-    if (glyph == Glyph::Close || glyph == Glyph::ArrowBack || glyph == Glyph::ChevronLeft)
+    // Close, back, remove and delete: only the user's own Tab or click ever puts the focus there.
+    if (glyph == Glyph::Close || glyph == Glyph::ArrowBack || glyph == Glyph::ChevronLeft ||
+        glyph == Glyph::Delete)
         FocusChoice::avoid(this);
     if (onPressed)
         connect(this, &QToolButton::clicked, this, [fn = std::move(onPressed)] { fn(); });
