@@ -627,3 +627,15 @@ TEST_F(NavigatorTest, ARelayoutKeepsTheFocusOnItsControlOrItsCounterpart) {
         EXPECT_TRUE(FocusRing::shows(c.wide));
     }
 }
+
+// The host hands its view, and so the navigator, the focus as the window opens and each time it is
+// activated again: the focus goes on to the control the top page had.
+TEST_F(NavigatorTest, FocusGivenToTheNavigatorGoesToThePagesControl) {
+    spawn(root, openForm(root));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 2; }, testsupport::kEventWaitMs));
+    auto* phone = nav->topPage()->findChild<QLineEdit*>(QStringLiteral("phone"));
+    ASSERT_NE(phone, nullptr);
+    phone->setFocus(Qt::TabFocusReason);
+    nav->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), phone);
+}

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -21,7 +22,7 @@ bool isEditableField(const QWidget* w) {
         return !plain->isReadOnly();
     if (const auto* rich = qobject_cast<const QTextEdit*>(w))
         return !rich->isReadOnly();
-    // Number, date and time fields, and drop-downs one types into, are fields too.
+    // Number, date and time fields are fields too.
     return w->inherits("QAbstractSpinBox");
 }
 
@@ -29,6 +30,20 @@ bool isEditableField(const QWidget* w) {
 bool isStop(const QWidget* w, const QWidget* page) {
     return FocusRing::marks(w) && !w->focusProxy() && FocusChoice::canTakeFocus(w, page) &&
            w->isVisibleTo(page);
+}
+
+// The controls of `within` that Tab reaches and the program may choose, in Tab order.
+QList<QWidget*> choosableStops(QWidget* within) {
+    QList<QWidget*> stops;
+    QWidget* w = within;
+    for (int guard = 0; guard < kChainLimit; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == within)
+            break;
+        if (within->isAncestorOf(w) && isStop(w, within) && !FocusChoice::avoided(w))
+            stops << w;
+    }
+    return stops;
 }
 
 QWidget* deepestProxy(QWidget* w) {
@@ -67,20 +82,12 @@ QWidget* FocusChoice::forPage(QWidget* page, bool anyControl) {
         return nullptr;
     if (QWidget* proxy = deepestProxy(page); proxy != page && proxy->isEnabled() && proxy->isVisibleTo(page))
         return proxy;
-    QWidget* firstControl = nullptr;
-    QWidget* w = page;
-    for (int guard = 0; guard < kChainLimit; ++guard) {
-        w = w->nextInFocusChain();
-        if (!w || w == page)
-            break;
-        if (!page->isAncestorOf(w) || !isStop(w, page) || avoided(w))
-            continue;
+    const QList<QWidget*> stops = choosableStops(page);
+    for (QWidget* w : stops) {
         if (isEditableField(w))
             return w;
-        if (!firstControl)
-            firstControl = w;
     }
-    return anyControl ? firstControl : nullptr;
+    return anyControl && !stops.isEmpty() ? stops.first() : nullptr;
 }
 
 FocusChoice::Identity FocusChoice::identityOf(const QWidget* control) {
@@ -100,13 +107,7 @@ QWidget* FocusChoice::counterpart(QWidget* within, const Identity& identity) {
     if (!within || (identity.objectName.isEmpty() && identity.name.isEmpty()))
         return nullptr;
     QWidget* sameName = nullptr;
-    QWidget* w = within;
-    for (int guard = 0; guard < kChainLimit; ++guard) {
-        w = w->nextInFocusChain();
-        if (!w || w == within)
-            break;
-        if (!within->isAncestorOf(w) || !isStop(w, within) || avoided(w))
-            continue;
+    for (QWidget* w : choosableStops(within)) {
         const Identity other = identityOf(w);
         // Both names alike first; then the name alone, as a control of the other layout may be made
         // apart from this one's (a rail entry and a bottom-bar entry).

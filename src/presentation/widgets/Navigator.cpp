@@ -150,7 +150,10 @@ void Navigator::contentArrived(const QWidget* page) {
     // The window's focus, also while another window is active.
     const QWidget* focused = nav->window()->focusWidget();
     // A control has it, or had it until the content was rebuilt: settleFocus finds its counterpart.
-    if ((focused && focused->isVisible() && focused != nav->m_routes.back().layer) || nav->m_settleQueued)
+    // The navigator or what holds it (the host's view) counts as no control.
+    const bool onNoControl = !focused || !focused->isVisible() || focused == nav ||
+                             focused->isAncestorOf(nav) || focused == nav->m_routes.back().layer;
+    if (!onNoControl || nav->m_settleQueued)
         return;
     nav->focusTop();
 }
@@ -252,6 +255,20 @@ void Navigator::resizeEvent(QResizeEvent* event) {
     for (auto& e : m_routes)
         e.layer->setGeometry(rect());
     m_messages->relayout();
+}
+
+void Navigator::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (m_routes.empty())
+        return;
+    // Given to the navigator itself (the host's view on activating the window): the control the top page
+    // had last takes it again, or the one the page opens on.
+    RouteLayer* top = m_routes.back().layer;
+    QWidget* last = top->focusWidget();
+    if (last && last != top && last->isVisible() && last->isEnabled())
+        last->setFocus(event->reason());
+    else
+        focusTop();
 }
 
 void Navigator::keyPressEvent(QKeyEvent* event) {
