@@ -409,6 +409,9 @@ void AppStartup::showRoot() {
     m_window->setParent(view, Qt::Widget);
     if (view->layout())
         view->layout()->addWidget(m_window.get());
+    // The host gives its view the focus as it starts and whenever the window is activated; the
+    // navigator hands it on to the page's control.
+    view->setFocusProxy(m_window->navigator());
     m_window->show();
 }
 
