@@ -199,11 +199,13 @@ void BM_ReadWithinBounds(benchmark::State& state, const LimitCase* c) {
 }
 
 const int kRegistered = [] {
-    for (const LimitCase& c : limitCases()) {
-        benchmark::RegisterBenchmark(c.name, BM_ReadWithinBounds, &c)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+    for (const std::span<const LimitCase> cases : {limitCases(), keptTextCases()}) {
+        for (const LimitCase& c : cases) {
+            benchmark::RegisterBenchmark(c.name, BM_ReadWithinBounds, &c)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     return 0;
 }();
