@@ -1,17 +1,21 @@
 #pragma once
 
+#include "services/import/CellValue.h"
+
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 #include <stop_token>
 
 // How much of a file the reader keeps, and how much work it may do for it. A sheet keeps rows 1 to
 // 100,000 and columns A to SF (500); cells beyond are dropped. Over all sheets of one file it keeps at
-// most `cells` cells and row slots (a row without cells before a later one still takes a slot) and
-// `characters` characters of text as decoded (cell texts of their own and a workbook's shared
-// strings), so memory follows what a file really holds and no file under the size cap can take more
-// than a few hundred megabytes. What is read but not kept costs time all the same: blank cells, cells
+// most `cells` cells and row slots (a row without cells before a later one still takes a slot), and
+// at most `memory` bytes for them and for the texts it keeps (cell texts of their own and a workbook's
+// shared strings, each charged the block it takes, not its characters), so memory follows what a file
+// really holds and no file under the size cap takes more than the import's 512 MiB. What is read but
+// not kept costs time all the same: blank cells, cells
 // past the columns kept, comments, processing instructions and skipped elements all take `steps` of
 // work, so the time a read takes is bounded as its memory is. The steps cover every pass over what
 // was read: the read itself, the rows with data of each sheet and the guesses made on them.
@@ -44,9 +48,23 @@ struct SheetLimits {
     static constexpr qint64 stepsPerSheet = 16;
     static constexpr qint64 stepsPerPart = 1024;
 
-    // The caps of memory.
+    // The caps of memory. Cells as wide as the widest list (100,000 rows of 45 columns), each holding a
+    // text of a dozen characters, fit; the file, the parser and the guesses take the rest of 512 MiB.
     static constexpr qint64 defaultCells = 5'000'000;
-    static constexpr qint64 defaultCharacters = 64'000'000;
+    static constexpr qint64 defaultMemory = qint64(440) << 20;
+
+    // What kept values take: a cell in its row's list with its column, a row, and a text's block as the
+    // allocator hands it out (Qt's header, the UTF-16 units and a terminator, the allocator's own word,
+    // in steps of 16 bytes and at least 32). A text is charged by the units it has room for, so one
+    // holding more room than characters costs that room.
+    static constexpr qint64 bytesPerCell = qint64(sizeof(CellValue) + sizeof(quint16));
+    static constexpr qint64 bytesPerRow = 48;
+    static constexpr qint64 textBytes(qint64 units) {
+        return units <= 0 ? 0 : std::max<qint64>(32, (16 + 2 * (units + 1) + 8 + 15) / 16 * 16);
+    }
+    // The characters of shared strings a list within the caps may hold (about what the shared strings
+    // part may inflate to), for the work they take.
+    static constexpr qint64 listSharedCharacters = 64'000'000;
 
     // What one kept cell costs as Excel writes a list, in steps: its tags (c and v, each opened and
     // closed), its reference, style and type attributes, a text run, its bytes (about 40 with the
@@ -55,11 +73,11 @@ struct SheetLimits {
         4 * stepsPerTag + 3 * stepsPerAttribute + 1 + 40 / bytesPerStep + 1 + stepsPerKeptCell;
     // The work the largest file within the caps takes, so that every file within them reads whole
     // however wide it is: the cell cap's worth of cells as Excel writes them, in rows of the fewest
-    // cells a list at the cap holds (50, for its 100,000 rows), and the character cap's worth of shared
+    // cells a list at the cap holds (50, for its 100,000 rows), and `listSharedCharacters` of shared
     // strings, read and made (their bytes three times: inflated, handed to the reader as text and
     // made into strings), and the parts of a workbook. What Excel writes around a list's cells (row tags,
     // empty formatted cells, shared formulas) takes about a tenth of its cells' work more, which the cell
-    // cap's row slots and the characters a list does not fill leave room for. A file that needs more than
+    // cap's row slots and the shared strings a list does not fill leave room for. A file that needs more than
     // this holds more than the caps let through, and no file takes much longer than the largest that reads.
     static constexpr qint64 stepsFor(qint64 cells, qint64 characters) {
         return cells * stepsPerListCell + cells / 50 * stepsPerRowStarted + characters * 3 / bytesPerStep +
@@ -67,8 +85,8 @@ struct SheetLimits {
     }
 
     qint64 cells = defaultCells;
-    qint64 characters = defaultCharacters;
-    qint64 steps = stepsFor(defaultCells, defaultCharacters);
+    qint64 memory = defaultMemory;
+    qint64 steps = stepsFor(defaultCells, listSharedCharacters);
 
     // Once a stop is requested the work ends at its next check (SheetBudget::stepsPerCheck) with
     // WorkStopped.
@@ -95,9 +113,12 @@ public:
     SheetBudget(const SheetBudget&) = delete;
     SheetBudget& operator=(const SheetBudget&) = delete;
 
-    // Both throw ImportFileException with tooLargeSentence() once a cap is passed.
+    // Each throws ImportFileException with tooLargeSentence() once a cap is passed. Cells and rows kept
+    // take their room and a step each; a text kept, the block it holds (SheetLimits::textBytes).
     void takeCells(qint64 count);
-    void takeCharacters(qint64 count);
+    void takeRows(qint64 count);
+    void takeText(const QString& text) { takeMemory(SheetLimits::textBytes(text.capacity())); }
+    void takeMemory(qint64 bytes);
     // Throws ImportFileException with tooLargeSentence() past the steps allowed, and WorkStopped once a
     // stop was requested.
     void takeSteps(qint64 count) {
@@ -111,9 +132,10 @@ public:
 
 private:
     void check();
+    void keep(qint64 count, qint64 bytesEach);
 
     qint64 m_cells;
-    qint64 m_characters;
+    qint64 m_memory;
     qint64 m_maxSteps;
     qint64 m_steps = 0;
     qint64 m_nextCheck = 0;

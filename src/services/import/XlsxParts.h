@@ -41,7 +41,8 @@ struct XlsxRelationships {
 class XlsxSharedStrings {
 public:
     [[nodiscard]] qsizetype size() const { return m_ends.size(); }
-    // Adds the next string, UTF-8 with its _xHHHH_ escapes still in it; gives its characters.
+    // Adds the next string, UTF-8 with its _xHHHH_ escapes still in it; gives the bytes the list holds
+    // for it.
     qsizetype append(std::string_view escaped);
     void squeeze();
     // The string at `index` (0 <= index < size()).
@@ -50,6 +51,8 @@ public:
     [[nodiscard]] bool isBlank(qsizetype index) const;
     // The characters of the strings made so far: the work of making and telling them, done once each.
     [[nodiscard]] qint64 charactersMade() const { return m_charactersMade; }
+    // The memory the strings made so far hold, each sized to its characters.
+    [[nodiscard]] qint64 bytesMade() const { return m_bytesMade; }
 
 private:
     // Where string `index` stands among those made, made now when it was not yet.
@@ -66,6 +69,7 @@ private:
     mutable QList<bool> m_madeBlank;
     mutable QList<qint32> m_madeAt;
     mutable qint64 m_charactersMade = 0;
+    mutable qint64 m_bytesMade = 0;
 };
 
 // What the worksheets need of the workbook's other parts.
@@ -82,7 +86,7 @@ public:
     XlsxParts() = delete;
 
     [[nodiscard]] static XlsxRelationships relationships(XlsxPart& part);
-    // The strings' characters are taken from the budget: every cell that names one shares it.
+    // The memory of the strings is taken from the budget: every cell that names one shares it.
     [[nodiscard]] static XlsxSharedStrings sharedStrings(XlsxPart& part, const XlsxLimits& limits,
                                                          SheetBudget& budget);
     [[nodiscard]] static QList<XlsxDateKind> styles(XlsxPart& part);
