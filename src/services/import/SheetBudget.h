@@ -15,10 +15,10 @@
 // at most `memory` bytes for them and for the texts it keeps (cell texts of their own and a workbook's
 // shared strings, each charged the block it takes, not its characters), so memory follows what a file
 // really holds and no file under the size cap takes more than the import's 512 MiB. What is read but
-// not kept costs time all the same: blank cells, cells
-// past the columns kept, comments, processing instructions and skipped elements all take `steps` of
-// work, so the time a read takes is bounded as its memory is. The steps cover every pass over what
-// was read: the read itself, the rows with data of each sheet and the guesses made on them.
+// not kept costs time all the same: blank cells, cells past the columns kept, comments, processing
+// instructions and skipped elements all take `steps` of work, so the time a read takes is bounded as
+// its memory is. The steps cover every pass over what was read: the read itself, the rows with data
+// of each sheet and the guesses made on them.
 struct SheetLimits {
     static constexpr qint64 maxRows = 100'000;
     static constexpr qint64 maxColumns = 500;
