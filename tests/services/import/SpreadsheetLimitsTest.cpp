@@ -239,8 +239,8 @@ TEST(SpreadsheetLimitsTest, AHundredThousandRowsOfHindiTextsInFortyTwoColumnsFit
 }
 
 TEST(SpreadsheetLimitsTest, KeptTextsHoldNoRoomPastTheirCharacters) {
-    const QString word = QString::fromUtf8("दवादवादवादवा");
-    const QByteArray utf8 = word.toUtf8();
+    // Twelve characters of three bytes each.
+    const QByteArray utf8 = "दवादवादवादवा";
     const QByteArray cells = "<c><v>  " + utf8 + "  </v></c>" + R"(<c t="str"><v>)" + utf8 + "</v></c>" +
                              R"(<c t="e"><v> )" + utf8 + " </v></c>" + R"(<c t="d"><v> )" + utf8 +
                              " </v></c>" + R"(<c t="inlineStr"><is><t>)" + utf8 + "</t></is></c>" +
