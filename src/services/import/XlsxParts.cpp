@@ -25,6 +25,10 @@ bool isAsciiBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
 std::string_view asciiTrimmed(std::string_view text) {
     while (!text.empty() && isAsciiBlank(text.front()))
         text.remove_prefix(1);
@@ -38,6 +42,11 @@ std::string_view asciiTrimmed(std::string_view text) {
 // byte and trimming keeps that room, so a cell of a dozen three-byte characters would hold three times
 // what it needs for as long as the table is kept.
 QString textOf(std::string_view utf8, bool trim = false) {
+    // ASCII, the most of what a sheet holds, is a unit a byte, its blanks those QString trims.
+    if (isAscii(utf8)) {
+        const std::string_view ascii = trim ? asciiTrimmed(utf8) : utf8;
+        return QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QVarLengthArray<QChar, 256> units(decoder.requiredSpace(qsizetype(utf8.size())));
     const QChar* end =
@@ -338,7 +347,7 @@ std::optional<qint64> XlsxParts::integerOf(std::string_view text) {
     const auto [end, ec] = std::from_chars(begin, digits.data() + digits.size(), value);
     if (ec == std::errc() && end == digits.data() + digits.size() && end != begin)
         return value;
-    if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+    if (isAscii(text))
         return std::nullopt;
     return integerOfText(QStringView(textOf(text)));
 }
