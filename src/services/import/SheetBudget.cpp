@@ -6,6 +6,7 @@
 
 SheetBudget::SheetBudget(const SheetLimits& limits)
     : m_cells(limits.cells)
+    , m_characters(limits.characters)
     , m_memory(limits.memory)
     , m_maxSteps(limits.steps)
     , m_stop(limits.stop)
@@ -34,6 +35,12 @@ void SheetBudget::takeCells(qint64 count) {
 
 void SheetBudget::takeRows(qint64 count) {
     keep(count, SheetLimits::bytesPerRow);
+}
+
+void SheetBudget::takeCharacters(qint64 count) {
+    m_characters -= count;
+    if (m_characters < 0)
+        throw ImportFileException(tooLargeSentence());
 }
 
 void SheetBudget::takeMemory(qint64 bytes) {

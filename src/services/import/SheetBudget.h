@@ -11,14 +11,14 @@
 
 // How much of a file the reader keeps, and how much work it may do for it. A sheet keeps rows 1 to
 // 100,000 and columns A to SF (500); cells beyond are dropped. Over all sheets of one file it keeps at
-// most `cells` cells and row slots (a row without cells before a later one still takes a slot), and
-// at most `memory` bytes for them and for the texts it keeps (cell texts of their own and a workbook's
-// shared strings, each charged the block it takes, not its characters), so memory follows what a file
-// really holds and no file under the size cap takes more than the import's 512 MiB. What is read but
-// not kept costs time all the same: blank cells, cells past the columns kept, comments, processing
-// instructions and skipped elements all take `steps` of work, so the time a read takes is bounded as
-// its memory is. The steps cover every pass over what was read: the read itself, the rows with data
-// of each sheet and the guesses made on them.
+// most `cells` cells and row slots (a row without cells before a later one still takes a slot),
+// `characters` characters of text as decoded (cell texts of their own and a workbook's shared
+// strings) and `memory` bytes for all of them, each text charged the block it takes rather than its
+// characters, so memory follows what a file really holds and no file under the size cap takes more
+// than the import's 512 MiB. What is read but not kept costs time all the same: blank cells, cells
+// past the columns kept, comments, processing instructions and skipped elements all take `steps` of
+// work, so the time a read takes is bounded as its memory is. The steps cover every pass over what
+// was read: the read itself, the rows with data of each sheet and the guesses made on them.
 struct SheetLimits {
     static constexpr qint64 maxRows = 100'000;
     static constexpr qint64 maxColumns = 500;
@@ -48,9 +48,11 @@ struct SheetLimits {
     static constexpr qint64 stepsPerSheet = 16;
     static constexpr qint64 stepsPerPart = 1024;
 
-    // The caps of memory. Cells as wide as the widest list (100,000 rows of 45 columns), each holding a
-    // text of a dozen characters, fit; the file, the parser and the guesses take the rest of 512 MiB.
+    // The caps of memory. The characters bound the work of making texts, the memory what is kept: the
+    // widest list (100,000 rows of 45 columns) with a text of a dozen characters in every cell fits,
+    // and the file, the parser and the guesses take the rest of 512 MiB.
     static constexpr qint64 defaultCells = 5'000'000;
+    static constexpr qint64 defaultCharacters = 64'000'000;
     static constexpr qint64 defaultMemory = qint64(440) << 20;
 
     // What kept values take: a cell in its row's list with its column, a row, and a text's block as the
@@ -62,10 +64,6 @@ struct SheetLimits {
     static constexpr qint64 textBytes(qint64 units) {
         return units <= 0 ? 0 : std::max<qint64>(32, (16 + 2 * (units + 1) + 8 + 15) / 16 * 16);
     }
-    // The characters of shared strings a list within the caps may hold (about what the shared strings
-    // part may inflate to), for the work they take.
-    static constexpr qint64 listSharedCharacters = 64'000'000;
-
     // What one kept cell costs as Excel writes a list, in steps: its tags (c and v, each opened and
     // closed), its reference, style and type attributes, a text run, its bytes (about 40 with the
     // longest references and values of a sheet's most rows), the cell seen and the cell kept.
@@ -73,11 +71,11 @@ struct SheetLimits {
         4 * stepsPerTag + 3 * stepsPerAttribute + 1 + 40 / bytesPerStep + 1 + stepsPerKeptCell;
     // The work the largest file within the caps takes, so that every file within them reads whole
     // however wide it is: the cell cap's worth of cells as Excel writes them, in rows of the fewest
-    // cells a list at the cap holds (50, for its 100,000 rows), and `listSharedCharacters` of shared
+    // cells a list at the cap holds (50, for its 100,000 rows), and the character cap's worth of shared
     // strings, read and made (their bytes three times: inflated, handed to the reader as text and
     // made into strings), and the parts of a workbook. What Excel writes around a list's cells (row tags,
     // empty formatted cells, shared formulas) takes about a tenth of its cells' work more, which the cell
-    // cap's row slots and the shared strings a list does not fill leave room for. A file that needs more than
+    // cap's row slots and the characters a list does not fill leave room for. A file that needs more than
     // this holds more than the caps let through, and no file takes much longer than the largest that reads.
     static constexpr qint64 stepsFor(qint64 cells, qint64 characters) {
         return cells * stepsPerListCell + cells / 50 * stepsPerRowStarted + characters * 3 / bytesPerStep +
@@ -85,8 +83,9 @@ struct SheetLimits {
     }
 
     qint64 cells = defaultCells;
+    qint64 characters = defaultCharacters;
     qint64 memory = defaultMemory;
-    qint64 steps = stepsFor(defaultCells, listSharedCharacters);
+    qint64 steps = stepsFor(defaultCells, defaultCharacters);
 
     // Once a stop is requested the work ends at its next check (SheetBudget::stepsPerCheck) with
     // WorkStopped.
@@ -114,10 +113,15 @@ public:
     SheetBudget& operator=(const SheetBudget&) = delete;
 
     // Each throws ImportFileException with tooLargeSentence() once a cap is passed. Cells and rows kept
-    // take their room and a step each; a text kept, the block it holds (SheetLimits::textBytes).
+    // take their room and a step each; a text kept, its characters and the block it holds
+    // (SheetLimits::textBytes).
     void takeCells(qint64 count);
     void takeRows(qint64 count);
-    void takeText(const QString& text) { takeMemory(SheetLimits::textBytes(text.capacity())); }
+    void takeCharacters(qint64 count);
+    void takeText(const QString& text) {
+        takeCharacters(text.size());
+        takeMemory(SheetLimits::textBytes(text.capacity()));
+    }
     void takeMemory(qint64 bytes);
     // Throws ImportFileException with tooLargeSentence() past the steps allowed, and WorkStopped once a
     // stop was requested.
@@ -135,6 +139,7 @@ private:
     void keep(qint64 count, qint64 bytesEach);
 
     qint64 m_cells;
+    qint64 m_characters;
     qint64 m_memory;
     qint64 m_maxSteps;
     qint64 m_steps = 0;

@@ -198,8 +198,7 @@ qsizetype XlsxSharedStrings::append(std::string_view escaped) {
     }
     m_text.append(escaped.data(), qsizetype(escaped.size()));
     m_ends.append(quint32(m_text.size()));
-    // Its bytes, its end and where it stands among the strings made.
-    return qsizetype(escaped.size()) + qsizetype(sizeof(quint32) + sizeof(qint32));
+    return qsizetype(utf8Characters(escaped));
 }
 
 void XlsxSharedStrings::squeeze() {
@@ -254,7 +253,9 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
             if (name == "si" && inSi) {
                 if (strings.size() >= limits.sharedStringCount)
                     throw XlsxDamaged{};
-                budget.takeMemory(strings.append(current.view()));
+                const qint64 held = strings.bytesHeld();
+                budget.takeCharacters(strings.append(current.view()));
+                budget.takeMemory(strings.bytesHeld() - held);
                 budget.takeSteps(SheetLimits::stepsPerSharedString);
                 inSi = false;
                 inT = false;

@@ -41,9 +41,12 @@ struct XlsxRelationships {
 class XlsxSharedStrings {
 public:
     [[nodiscard]] qsizetype size() const { return m_ends.size(); }
-    // Adds the next string, UTF-8 with its _xHHHH_ escapes still in it; gives the bytes the list holds
-    // for it.
+    // Adds the next string, UTF-8 with its _xHHHH_ escapes still in it; gives its characters.
     qsizetype append(std::string_view escaped);
+    // The memory the list holds for the strings added: their bytes, ends and places among those made.
+    [[nodiscard]] qint64 bytesHeld() const {
+        return m_text.size() + m_ends.size() * qint64(sizeof(quint32) + sizeof(qint32));
+    }
     void squeeze();
     // The string at `index` (0 <= index < size()).
     [[nodiscard]] const QString& at(qsizetype index) const;
@@ -86,7 +89,7 @@ public:
     XlsxParts() = delete;
 
     [[nodiscard]] static XlsxRelationships relationships(XlsxPart& part);
-    // The memory of the strings is taken from the budget: every cell that names one shares it.
+    // The strings' characters and memory are taken from the budget: every cell that names one shares it.
     [[nodiscard]] static XlsxSharedStrings sharedStrings(XlsxPart& part, const XlsxLimits& limits,
                                                          SheetBudget& budget);
     [[nodiscard]] static QList<XlsxDateKind> styles(XlsxPart& part);

@@ -180,6 +180,42 @@ TEST(SpreadsheetLimitsTest, CellsAndRowsPastTheBudgetAreRefused) {
     }
 }
 
+TEST(SpreadsheetLimitsTest, TextPastTheBudgetIsRefused) {
+    SheetLimits kept;
+    kept.characters = 20;
+    const auto inlineCells = [](int cells) {
+        QByteArray row = "<row>";
+        for (int c = 0; c < cells; ++c)
+            row += R"(<c t="inlineStr"><is><t>12345678</t></is></c>)";
+        return sheetXml(row + "</row>");
+    };
+    QByteArray sameString;
+    for (int c = 0; c < 8; ++c)
+        sameString += R"(<c t="s"><v>0</v></c>)";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString answer;
+    } cases[] = {
+        {"two inline texts", workbookWithSheet(inlineCells(2)), {}},
+        {"three inline texts", workbookWithSheet(inlineCells(3)), kTooLarge},
+        // A shared string is counted once, however many cells name it.
+        {"one shared string in eight cells",
+         workbookWithSheet(sheetXml("<row>" + sameString + "</row>"),
+                           "<sst><si><t>fifteen letters</t></si></sst>"),
+         {}},
+        {"two long shared strings",
+         workbookWithSheet(sheetXml({}),
+                           "<sst><si><t>twelve chars</t></si><si><t>twelve chars</t></si></sst>"),
+         kTooLarge},
+        {"delimited text", "12345678,12345678\n12345678\n", kTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readOf(c.bytes, kept).refusal, c.answer);
+    }
+}
+
 TEST(SpreadsheetLimitsTest, KeptTextIsChargedTheMemoryItTakes) {
     // Room for one row of three cells of twelve characters each, and no more. A text is charged the
     // block it holds, whatever its characters took in the file: three bytes each in Hindi, one in ASCII.
@@ -225,13 +261,14 @@ TEST(SpreadsheetLimitsTest, KeptTextIsChargedTheMemoryItTakes) {
     }
 }
 
-TEST(SpreadsheetLimitsTest, AHundredThousandRowsOfHindiTextsInFortyTwoColumnsFitTheMemoryCap) {
-    // A thousand rows within a hundredth of the cap: a hundred thousand fit the whole of it.
+TEST(SpreadsheetLimitsTest, AHundredThousandRowsOfHindiTextsInFortyTwoColumnsFitTheCaps) {
+    // A thousand rows within a hundredth of the caps: a hundred thousand fit the whole of them.
     QByteArray cell;
     for (int k = 0; k < 12; ++k)
         cell += QString(QChar(char16_t(0x0915 + k))).toUtf8();
     const QByteArray row = "<row>" + ("<c><v>" + cell + "</v></c>").repeated(42) + "</row>";
     SheetLimits kept;
+    kept.characters = SheetLimits::defaultCharacters / 100;
     kept.memory = SheetLimits::defaultMemory / 100;
     const Answer read = readOf(workbookWithSheet(sheetXml(row.repeated(1'000))), kept);
     ASSERT_EQ(read.refusal, QString());
