@@ -64,6 +64,7 @@ struct SheetLimits {
     static constexpr qint64 textBytes(qint64 units) {
         return units <= 0 ? 0 : std::max<qint64>(32, (16 + 2 * (units + 1) + 8 + 15) / 16 * 16);
     }
+
     // What one kept cell costs as Excel writes a list, in steps: its tags (c and v, each opened and
     // closed), its reference, style and type attributes, a text run, its bytes (about 40 with the
     // longest references and values of a sheet's most rows), the cell seen and the cell kept.
