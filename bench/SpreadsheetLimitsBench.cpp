@@ -3,6 +3,7 @@
 #include "services/import/SpreadsheetReadWorker.h"
 #include "services/import/XlsxPackage.h"
 
+#include "SpreadsheetCostFiles.h"
 #include "SpreadsheetLimitFiles.h"
 
 #include <QElapsedTimer>
@@ -198,15 +199,19 @@ void BM_ReadWithinBounds(benchmark::State& state, const LimitCase* c) {
     state.SetLabel(outcome.answer);
 }
 
-const int kRegistered = [] {
-    for (const std::span<const LimitCase> cases : {limitCases(), keptTextCases()}) {
-        for (const LimitCase& c : cases) {
-            benchmark::RegisterBenchmark(c.name, BM_ReadWithinBounds, &c)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
-        }
+void registerCases(std::span<const LimitCase> cases) {
+    for (const LimitCase& c : cases) {
+        benchmark::RegisterBenchmark(c.name, BM_ReadWithinBounds, &c)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
+}
+
+const int kRegistered = [] {
+    registerCases(limitCases());
+    registerCases(costLimitCases());
+    registerCases(keptTextCases());
     return 0;
 }();
 

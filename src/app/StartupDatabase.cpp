@@ -127,7 +127,9 @@ QCoro::Task<std::optional<QString>> StartupDatabase::open(DatabaseHelper& databa
         co_return openFailure(QString::fromUtf8(refusal.what()), path);
     } catch (const NewerSchemaError& error) {
         co_return newerSchema(error.fileVersion(), path);
-    } catch (const ForeignFileError&) {
+    } catch (const ForeignFileError& error) {
+        qWarning().noquote() << QStringLiteral("[Startup] the stock database is another program's: %1")
+                                    .arg(QString::fromUtf8(error.what()));
         co_return openFailure(kForeignReason, path);
     } catch (const SqliteError& error) {
         qWarning().noquote() << QStringLiteral("[Startup] the stock database could not be opened: %1")

@@ -14,9 +14,10 @@ class DatabaseHelper;
 //         fail(*problem);
 //
 // A missing file is created, readable by its owner only (it holds the account e-mail and the shop's
-// prices). A file that exists is never recreated or overwritten: it is opened and judged (this
-// program's and not of a newer version, PRAGMA quick_check, writable where it lies) before anything is
-// written to it, so a damaged, read-only or foreign file stays as it was, to be recovered or restored.
+// prices). A file that exists is never recreated or overwritten: it is opened and judged (holding this
+// program's tables and not of a newer version, PRAGMA quick_check, writable where it lies) before
+// anything is written to it, so a damaged, read-only or foreign file stays as it was, to be recovered or
+// restored.
 // The window's sentence never quotes SQL; SQLite's whole message goes to the log. Once the program
 // runs on a sound file, addOpeningIndexes gives it the report indexes it may lack.
 class StartupDatabase {

@@ -681,6 +681,11 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
              other.exec("INSERT INTO products VALUES ('A1', 'Soap')");
          },
          [] {}, QStringLiteral("could not be opened: the file belongs to another program, not to Quillora.")},
+        // Many programs set a data version: one of ours, or one above it, does not make the file ours.
+        {"another program's file with data version 1", [&] { testsupport::writeForeignDatabase(path, 1); },
+         [] {}, QStringLiteral("could not be opened: the file belongs to another program, not to Quillora.")},
+        {"another program's file with data version 7", [&] { testsupport::writeForeignDatabase(path, 7); },
+         [] {}, QStringLiteral("could not be opened: the file belongs to another program, not to Quillora.")},
         // The file is writable, but SQLite keeps the journal of every change beside it: each save would
         // fail, so the start does.
         {"a writable file in a read-only folder",

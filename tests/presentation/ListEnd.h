@@ -1,11 +1,15 @@
 #pragma once
 
 #include "presentation/widgets/DeskRowsView.h"
+#include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QAbstractItemView>
+#include <QImage>
 #include <QRegion>
 
-// For screen tests of a list's end: whether a row shows whole in the window.
+// For tests of a list's rows and its footer: whether a row or the footer shows whole, and whether a row
+// shows the focus ring.
 namespace testsupport {
 
 // The band of the viewport in which model row `row` of `list` is drawn, from the row's top to its bottom
@@ -29,6 +33,30 @@ namespace testsupport {
             return false;
     }
     return true;
+}
+
+// True when `footer`, a widget after the rows of `list` (a child of its viewport), is shown whole in the
+// viewport.
+[[nodiscard]] inline bool footerWhollyInSight(const QAbstractItemView& list, const QWidget& footer) {
+    return footer.isVisible() && list.viewport()->rect().contains(footer.geometry());
+}
+
+// True when model row `row` of `list`, as the list paints it now, has the focus ring along the left edge
+// of its card: the mark of the row that the keyboard moves and opens.
+[[nodiscard]] inline bool rowShowsRing(QAbstractItemView& list, int row) {
+    const QRect area = rowArea(list, row);
+    const QImage image = list.viewport()->grab(area).toImage();
+    const QColor ring = FocusRing::colours(AppTheme::isDark(nullptr)).ring;
+    int marked = 0;
+    for (int y = image.height() / 4; y < image.height() / 2; ++y) {
+        for (int x = 0; x < qMin(6, image.width()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) <
+                60)
+                ++marked;
+        }
+    }
+    return marked > 0;
 }
 
 } // namespace testsupport

@@ -28,6 +28,17 @@ void writeDatabase(const QString& path, int userVersion, Release release) {
         conn.exec("PRAGMA user_version = " + std::to_string(userVersion));
 }
 
+void writeForeignDatabase(const QString& path, int userVersion) {
+    SqliteConnection conn(path);
+    conn.exec("CREATE TABLE products (code TEXT PRIMARY KEY, label TEXT NOT NULL, price REAL);"
+              "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, phone TEXT);"
+              "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER, code TEXT, qty INTEGER);"
+              "INSERT INTO products VALUES ('A1', 'Soap', 40.5);"
+              "INSERT INTO customers (name, phone) VALUES ('Ravi', '98220 11111');"
+              "INSERT INTO orders (customer_id, code, qty) VALUES (1, 'A1', 3);");
+    conn.exec("PRAGMA user_version = " + std::to_string(userVersion));
+}
+
 void writeDatabaseWithDamagedPage(const QString& path, Release release) {
     qint64 page = 0;
     qint64 pageSize = 0;

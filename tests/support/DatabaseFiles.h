@@ -14,6 +14,10 @@ enum class Release { Current, Previous };
 // when given (a file of a newer program).
 void writeDatabase(const QString& path, int userVersion = 0, Release release = Release::Current);
 
+// Another program's database: three tables of its own, one of them named as one of ours (products),
+// with a row each, and `userVersion` as its data version.
+void writeForeignDatabase(const QString& path, int userVersion);
+
 // A database of this program's schema whose page holding the products table is overwritten with
 // garbage: it opens and reads its version, but PRAGMA quick_check reports the damage.
 void writeDatabaseWithDamagedPage(const QString& path, Release release = Release::Current);

@@ -45,8 +45,7 @@ QCoro::Task<DatabaseWorker*> DatabaseHelper::open(Inspection inspect) {
     std::function<void(SqliteConnection&)> prepare = [notifier = &m_outboxNotifier,
                                                       inspect = std::move(inspect)](SqliteConnection& conn) {
         Schema::configure(conn);
-        Schema::refuseNewer(conn);
-        Schema::refuseForeign(conn);
+        Schema::refuseForeignOrNewer(conn);
         if (inspect)
             inspect(conn);
         Schema::prepare(conn);

@@ -40,11 +40,11 @@ public:
     // schema); a failure reaches the caller and is not kept, so the next call tries again.
     // Never null; stays open for the helper's lifetime.
     QCoro::Task<DatabaseWorker*> database();
-    // The same, with the file judged first: `inspect` runs once its version was found not newer and the
-    // file not another program's (Schema::refuseForeign), and before anything is written to it (a new
-    // file gets its schema only after it). When it throws, the connection is closed again, the file
-    // stays as it was and the error reaches the caller. Once the database is open, the same as
-    // database().
+    // The same, with the file judged first: `inspect` runs once the file was found to be new or this
+    // program's and not of a newer version (Schema::refuseForeignOrNewer), and before anything is
+    // written to it (a new file gets its schema only after it). When it throws, the connection is
+    // closed again, the file stays as it was and the error reaches the caller. Once the database is
+    // open, the same as database().
     QCoro::Task<DatabaseWorker*> open(Inspection inspect);
 
     // Opens the database when needed and runs `job` on it (see DatabaseWorker::run).

@@ -4,6 +4,7 @@
 #include "data/db/SqliteTransaction.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -14,6 +15,9 @@ struct Definition {
     std::string_view sql;
 };
 
+// The tables as the first schema version made them. Every file of this program holds them with at least
+// these columns: a later version changes a file through steps of its own (adding tables and columns), so
+// these stay as they are, and they tell a file of this program from another program's.
 const Definition kTables[] = {
     {"products", "CREATE TABLE products ("
                  "id TEXT PRIMARY KEY, "
@@ -119,8 +123,8 @@ NewerSchemaError::NewerSchemaError(long long fileVersion)
                          ", newer than this program's " + std::to_string(Schema::version))
     , m_fileVersion(fileVersion) {}
 
-ForeignFileError::ForeignFileError()
-    : std::runtime_error("the file holds tables but no schema version of this program") {}
+ForeignFileError::ForeignFileError(const std::string& why)
+    : std::runtime_error(why) {}
 
 void Schema::configure(SqliteConnection& conn) {
     conn.exec("PRAGMA foreign_keys = ON");
@@ -128,44 +132,90 @@ void Schema::configure(SqliteConnection& conn) {
 
 namespace {
 
-// The file's user_version; none when it holds no number.
-std::optional<qint64> fileVersion(SqliteConnection& conn) {
+// The file's user_version; 0 when it holds no number.
+qint64 fileVersion(SqliteConnection& conn) {
     const SqliteValue current = conn.scalar("PRAGMA user_version");
     const qint64* value = std::get_if<qint64>(&current);
-    return value ? std::optional<qint64>(*value) : std::nullopt;
+    return value ? *value : 0;
 }
 
-bool isNew(const std::optional<qint64>& version) {
-    return !version || *version == 0;
+// The file holds no schema object at all: a file this program may give its schema.
+bool isEmpty(SqliteConnection& conn) {
+    const SqliteValue objects = conn.scalar("SELECT COUNT(*) FROM sqlite_master");
+    const qint64* count = std::get_if<qint64>(&objects);
+    return count && *count == 0;
+}
+
+using TableColumns = std::vector<std::pair<std::string_view, std::vector<std::string>>>;
+
+// The columns of each of our tables, as SQLite reads them from their definitions, in a private database.
+const TableColumns& ourColumns() {
+    static const TableColumns columns = [] {
+        SqliteConnection scratch(QStringLiteral(":memory:"));
+        TableColumns out;
+        for (const Definition& table : kTables) {
+            scratch.exec(table.sql);
+            SqliteStatement info = scratch.prepare("SELECT name FROM pragma_table_info(?)");
+            info.bindAll(table.name);
+            std::vector<std::string> names;
+            while (info.step())
+                names.push_back(info.utf8(0));
+            out.emplace_back(table.name, std::move(names));
+        }
+        return out;
+    }();
+    return columns;
+}
+
+// The first of our tables the file lacks, or lacks a column of, in words for the log; none when it holds
+// them all.
+std::optional<std::string> missingTable(SqliteConnection& conn) {
+    SqliteStatement held =
+        conn.prepare("SELECT p.name FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+                     "WHERE m.type = 'table' AND m.name = ?");
+    for (const auto& [table, columns] : ourColumns()) {
+        held.reset();
+        held.bindAll(table);
+        std::set<std::string> names;
+        while (held.step())
+            names.insert(held.utf8(0));
+        if (names.empty())
+            return "it has no table " + std::string(table);
+        for (const std::string& column : columns) {
+            if (!names.contains(column))
+                return "its table " + std::string(table) + " has no column " + column;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-void Schema::refuseNewer(SqliteConnection& conn) {
-    const std::optional<qint64> current = fileVersion(conn);
-    if (current && *current > version)
-        throw NewerSchemaError(*current);
-}
-
-void Schema::refuseForeign(SqliteConnection& conn) {
-    if (!isNew(fileVersion(conn)))
+void Schema::refuseForeignOrNewer(SqliteConnection& conn) {
+    const qint64 current = fileVersion(conn);
+    if (current == 0 && isEmpty(conn))
         return;
-    const SqliteValue objects = conn.scalar("SELECT COUNT(*) FROM sqlite_master");
-    const qint64* count = std::get_if<qint64>(&objects);
-    if (count && *count > 0)
-        throw ForeignFileError();
+    // This program sets its version with its tables, in one transaction, and never to 0 or below.
+    if (current == 0)
+        throw ForeignFileError("the file holds tables but no schema version of this program");
+    if (current < 0)
+        throw ForeignFileError("the file has schema version " + std::to_string(current) +
+                               ", which this program never writes");
+    if (const std::optional<std::string> missing = missingTable(conn))
+        throw ForeignFileError("the file has schema version " + std::to_string(current) + " but " + *missing);
+    if (current > version)
+        throw NewerSchemaError(current);
 }
 
 bool Schema::prepare(SqliteConnection& conn) {
     configure(conn);
-    refuseNewer(conn);
-    refuseForeign(conn);
+    refuseForeignOrNewer(conn);
     // A file that has its schema is only read here: nothing is written to a file before it was judged.
-    if (!isNew(fileVersion(conn)))
+    if (fileVersion(conn) != 0)
         return false;
     SqliteTransaction tx(conn);
     // Read again under the write lock: the file is new only if it still is.
-    if (!isNew(fileVersion(conn)))
+    if (fileVersion(conn) != 0)
         return false;
     for (const Definition& table : kTables)
         conn.exec(table.sql);

@@ -17,11 +17,12 @@ private:
     long long m_fileVersion;
 };
 
-// The file holds tables but no schema version of this program: another program's database, which this
-// one must neither read nor write.
+// The file is another program's: it does not hold this program's tables, whatever its schema version
+// says (Schema::refuseForeignOrNewer). This program must neither read nor write it. The message says
+// what the file lacks, for the log.
 class ForeignFileError : public std::runtime_error {
 public:
-    ForeignFileError();
+    explicit ForeignFileError(const std::string& why);
 };
 
 // The local database's tables and indexes, and the steps that make a connection ready for use.
@@ -30,20 +31,21 @@ public:
     // The schema version kept in PRAGMA user_version. There is one version and no migrations.
     static constexpr int version = 1;
 
-    // Runs the configure step and reads the file's version; when the file is new (user_version 0),
-    // creates every table and index, the opening indexes included, and sets user_version, in one
-    // transaction: a failure or a crash half way leaves the file as it was. A file that has its schema
-    // is not written to (its missing opening indexes come from addOpeningIndexes). Returns true when
-    // it created the schema. Throws NewerSchemaError, having changed nothing, when user_version is
-    // above `version`, and ForeignFileError when the file is another program's (refuseForeign).
+    // Runs the configure step and judges the file (refuseForeignOrNewer); when the file is new, creates
+    // every table and index, the opening indexes included, and sets user_version, in one transaction: a
+    // failure or a crash half way leaves the file as it was. A file that has its schema is not written to
+    // (its missing opening indexes come from addOpeningIndexes). Returns true when it created the schema.
+    // Throws ForeignFileError or NewerSchemaError, having changed nothing, for a file it must not use.
     static bool prepare(SqliteConnection& conn);
 
-    // Throws NewerSchemaError when the file's user_version is above `version`. Only reads.
-    static void refuseNewer(SqliteConnection& conn);
-    // Throws ForeignFileError when the file has no schema version (user_version 0) yet holds tables,
-    // indexes or views: this program makes its schema and sets its version in one transaction, so such
-    // a file was made by another program. Only reads.
-    static void refuseForeign(SqliteConnection& conn);
+    // Judges the file as it was found, only reading it. A new file (no schema objects, user_version 0)
+    // passes. Otherwise the file is this program's when its user_version is one this program writes (1
+    // and up) and it holds every table of tableNames() with at least the columns this program made it
+    // with; anything else is another program's file (ForeignFileError), whatever its version. Indexes
+    // are not judged (an earlier release's file lacks the opening ones), nor are tables and columns
+    // beyond ours (sqlite_stat1 after an ANALYZE, or what a later version added). A file of this
+    // program whose user_version is above `version` throws NewerSchemaError.
+    static void refuseForeignOrNewer(SqliteConnection& conn);
 
     // Creates the opening indexes the file lacks (a file of an earlier release, which keeps its schema
     // version), in one transaction: a failure leaves none of them. Only for a file found sound and

@@ -386,7 +386,7 @@ void DeskRowsView::updateGeometries() {
     }
     QScrollBar* bar = verticalScrollBar();
     const int height = viewport()->height();
-    bar->setRange(0, m_shrinkWrap ? 0 : qMax(0, contentHeight() - height));
+    m_footer.keepEnd(rows, [&] { bar->setRange(0, m_shrinkWrap ? 0 : qMax(0, contentHeight() - height)); });
     bar->setPageStep(height);
     bar->setSingleStep(qMax(1, rowHeight(0) / 2));
     placeFooter();

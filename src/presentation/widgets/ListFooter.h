@@ -14,9 +14,17 @@ class QWidget;
 // The footer showing, hiding or asking for another height (its words wrapping anew) makes the list
 // work its range out again at once.
 //
-// The list owns one: it adds height() to its rows' height when it sets its scroll range, and calls
+// A list that stands at its end with the footer shown stays at its end whatever lays it out again (a
+// resize, new words in the footer, a style change), so the footer stays whole in sight; a footer shown
+// while the list stands at the end of its rows comes into sight. Those moves are the list's own, not the
+// user's: isAdjusting() tells them apart for a screen that pages on the scroll position. Rows added or
+// taken away leave the list where it stands. A control of the footer that takes the keyboard's focus
+// ("Try again") is scrolled into sight the same way.
+//
+// The list owns one: it sets its scroll range, counting height() in, inside keepEnd(), and calls
 // place() with the end of its rows whenever it laid out or scrolled (FooterListView, DeskRowsView).
 class ListFooter : public QObject {
+    Q_OBJECT
 public:
     // `relayout` works the list's scroll range out again and places the footer (its updateGeometries).
     ListFooter(QAbstractScrollArea& list, std::function<void()> relayout);
@@ -32,6 +40,12 @@ public:
     // Puts the footer under the rows, whose end lies at `rowsEnd` in the viewport.
     void place(int rowsEnd) const;
 
+    // Runs `setRange`, which sets the list's scroll range, and keeps a list that stood at its end there
+    // while the footer shows, unless its number of rows (`rows`) changed since the last call.
+    void keepEnd(int rows, const std::function<void()>& setRange);
+    // True while `list` moves by itself to keep its end (inside keepEnd): no scroll of the user's.
+    [[nodiscard]] static bool isAdjusting(const QAbstractScrollArea& list);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -39,4 +53,6 @@ private:
     QAbstractScrollArea& m_list;
     std::function<void()> m_relayout;
     QPointer<QWidget> m_footer;
+    int m_rows = -1; // at the last keepEnd
+    bool m_adjusting = false;
 };

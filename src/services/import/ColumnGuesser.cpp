@@ -167,6 +167,30 @@ void take(SheetBudget* budget, qint64 steps) {
         budget->takeSteps(steps);
 }
 
+// What matching a header text against the synonyms costs, in steps: a few, and two for each of its
+// characters (it is lower-cased, compacted and split into words, and every word opens the synonyms
+// that start with it). A text too long to be a header is not matched.
+qint64 headerSteps(const QString& header) {
+    return header.size() > ColumnGuesser::longestGuessedText ? 1 : 8 + 2 * header.size();
+}
+
+// What reading a value as a number, a quantity or a date costs, in steps: a text is trimmed,
+// lower-cased and run through patterns, which costs a few dozen steps and three for each of its
+// characters; a number or a date is read as it is. A text too long to be a value is not read.
+qint64 readingSteps(const CellValue& cell) {
+    const QString* text = std::get_if<QString>(&cell);
+    if (!text || text->size() > ColumnGuesser::longestGuessedText)
+        return 2;
+    return 24 + 3 * text->size();
+}
+
+qint64 readingSteps(const QList<CellValue>& cells) {
+    qint64 steps = 0;
+    for (const CellValue& cell : cells)
+        steps += readingSteps(cell);
+    return steps;
+}
+
 int penaltyForShare(double share, bool wantsMostToPass) {
     if (wantsMostToPass)
         return share < 0.2 ? 150 : share < 0.5 ? 60 : 0;
@@ -290,13 +314,14 @@ int ColumnGuesser::guessHeaderRow(const SheetTable& table, SheetBudget* budget) 
     int bestCount = 0;
     for (qsizetype r = 0; r < searched; ++r) {
         const SheetRow& cells = table.rows.at(r);
-        take(budget, 1 + 4 * cells.storedCount());
+        take(budget, 1 + cells.storedCount());
         std::array<bool, 13> seen{};
         int count = 0;
         for (qsizetype k = 0; k < cells.storedCount() && cells.storedColumn(k) < maxColumns; ++k) {
             const QString* text = std::get_if<QString>(&cells.storedCell(k));
             if (!text)
                 continue;
+            take(budget, headerSteps(*text));
             if (const std::optional<ImportField> field = bestField(*text); field && !seen[size_t(*field)]) {
                 seen[size_t(*field)] = true;
                 ++count;
@@ -321,8 +346,10 @@ int ColumnGuesser::guessHeaderRow(const SheetTable& table, SheetBudget* budget) 
         int dataCells = 0;
         for (qsizetype k = 0; k < cells.storedCount() && cells.storedColumn(k) < maxColumns && dataCells < 2;
              ++k) {
-            take(budget, 4);
-            dataCells += looksLikeData(guessedText(cells.storedCell(k))) ? 1 : 0;
+            const CellValue cell = guessedText(cells.storedCell(k));
+            // Read as a number and as a date.
+            take(budget, 2 * readingSteps(cell));
+            dataCells += looksLikeData(cell) ? 1 : 0;
         }
         return dataCells < 2 ? int(r) : -1;
     }
@@ -344,6 +371,7 @@ ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow, Sh
         const QString text = ImportValues::text(guessedText(header.storedCell(k)));
         if (text.isEmpty() || text.size() > longestGuessedText)
             continue;
+        take(budget, headerSteps(text));
         headerScores[size_t(column)] = scores(text);
         const std::array<int, 13>& s = headerScores[size_t(column)];
         matched[size_t(column)] = std::any_of(s.begin(), s.end(), [](int score) { return score > 0; });
@@ -363,7 +391,7 @@ ColumnMap ColumnGuesser::guessColumns(const SheetTable& table, int headerRow, Sh
             const int base = headerScores[size_t(column)][size_t(field)];
             if (base == 0)
                 continue;
-            take(budget, 4 * samples.at(column).size());
+            take(budget, readingsPerSample(field) * readingSteps(samples.at(column)));
             const int adjusted = base - contentPenalty(field, samples.at(column));
             if (adjusted >= 50)
                 candidates.push_back({adjusted, field, int(column)});
@@ -444,7 +472,7 @@ DateOrder ColumnGuesser::guessDateOrder(const SheetTable& table, int headerRow, 
         if (const auto it = columns.find(field); it != columns.end())
             samples << sampleValues(table, headerRow, it->second, dateSamples, budget);
     }
-    take(budget, 4 * samples.size());
+    take(budget, readingSteps(samples));
     return ImportValues::detectDateOrder(samples);
 }
 
@@ -464,6 +492,28 @@ SheetGuess ColumnGuesser::guessSheet(const SheetTable& table, std::optional<int>
     for (const QList<CellValue>& first : firsts)
         guess.firstValues.append(first.isEmpty() ? std::nullopt : std::optional<CellValue>(first.first()));
     return guess;
+}
+
+int ColumnGuesser::readingsPerSample(ImportField field) {
+    switch (field) {
+    case ImportField::name:
+    case ImportField::manufacturer:
+    case ImportField::category:
+    case ImportField::unit:
+        return 2;
+    case ImportField::quantity:
+    case ImportField::lowStock:
+    case ImportField::purchaseRate:
+    case ImportField::mrp:
+    case ImportField::mfgDate:
+    case ImportField::expiryDate:
+        return 1;
+    case ImportField::batchNo:
+    case ImportField::barcode:
+    case ImportField::notes:
+        return 0;
+    }
+    return 0;
 }
 
 int ColumnGuesser::contentPenalty(ImportField field, const QList<CellValue>& samples) {

@@ -35,7 +35,8 @@ struct SheetGuess {
 // look at the first 30 rows for the header, at the first 500 columns (all a sheet keeps) and at the
 // values below the header once, cell by stored cell, so a guess costs what the sheet holds; of a
 // text they read only its first few hundred characters (guessedText), so no cell costs more than a
-// short one. Given a budget, every row and cell walked takes a step from it, and a stop asked of it
+// short one. Given a budget, every row and cell walked takes a step from it, every header text matched
+// and every value read for its kind takes what that costs (by its characters), and a stop asked of it
 // ends the guess.
 class ColumnGuesser {
 public:
@@ -98,6 +99,8 @@ private:
     static QList<QList<CellValue>> sampleColumns(const SheetTable& table, int headerRow,
                                                  const std::vector<bool>& wanted, int max,
                                                  SheetBudget* budget);
+    // How many times contentPenalty reads each sample for the field (as a number, a date or a quantity).
+    static int readingsPerSample(ImportField field);
     static int contentPenalty(ImportField field, const QList<CellValue>& samples);
     static std::optional<ImportField> bestField(const QString& header);
 };

@@ -24,7 +24,8 @@ struct SheetLimits {
     static constexpr qint64 maxColumns = 500;
 
     // Steps of work, a step being about what the parser takes for 16 bytes of XML. Everything is
-    // counted at about what it costs, kept or not: each byte inflated, scanned again by the parser
+    // counted at about what it costs, kept or not: each byte read from a workbook's archive (what the
+    // inflater consumes, however little it gives), each byte inflated, scanned again by the parser
     // (which scans a piece it could not finish again once it has more), handed to a reader as text or
     // made into a string (`bytesPerStep` of them a step), each XML tag (`stepsPerTag`, at its start
     // and again at its end) and attribute (`stepsPerAttribute`), each piece of text the parser hands

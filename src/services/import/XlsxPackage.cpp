@@ -13,15 +13,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 namespace {
 
 constexpr qint64 chunkBytes = 64 * 1024;
 
-// What the parser of the part being read on this thread may still allocate. Expat's memory functions
-// take no argument of ours, so the cap of the parser at work is found here; each block carries its
-// size in front of it.
-thread_local qint64* parserAllowance = nullptr;
+// What the parser of the part being read on this thread may still allocate: bytes, and blocks (each
+// name it keeps holds one). Expat's memory functions take no argument of ours, so the caps of the
+// parser at work are found here; each block carries its size in front of it.
+struct ParserAllowance {
+    qint64 bytes;
+    qint64 blocks;
+};
+thread_local ParserAllowance* parserAllowance = nullptr;
 
 constexpr size_t blockHeader = alignof(std::max_align_t);
 
@@ -36,26 +41,36 @@ size_t sizeOfBlock(void* ptr) {
     return *reinterpret_cast<size_t*>(static_cast<char*>(ptr) - blockHeader);
 }
 
-bool allow(qint64 more) {
+bool allow(qint64 more, qint64 blocks) {
     if (!parserAllowance)
         return true;
-    if (more > *parserAllowance)
+    if (more > parserAllowance->bytes || blocks > parserAllowance->blocks)
         return false;
-    *parserAllowance -= more;
+    parserAllowance->bytes -= more;
+    parserAllowance->blocks -= blocks;
     return true;
 }
 
+void giveBack(qint64 bytes, qint64 blocks) {
+    if (!parserAllowance)
+        return;
+    parserAllowance->bytes += bytes;
+    parserAllowance->blocks += blocks;
+}
+
 void* parserMalloc(size_t size) {
-    if (!allow(qint64(size)))
+    if (!allow(qint64(size), 1))
         return nullptr;
-    return takeBlock(std::malloc(size + blockHeader), size);
+    void* block = takeBlock(std::malloc(size + blockHeader), size);
+    if (!block)
+        giveBack(qint64(size), 1);
+    return block;
 }
 
 void parserFree(void* ptr) {
     if (!ptr)
         return;
-    if (parserAllowance)
-        *parserAllowance += qint64(sizeOfBlock(ptr));
+    giveBack(qint64(sizeOfBlock(ptr)), 1);
     std::free(static_cast<char*>(ptr) - blockHeader);
 }
 
@@ -63,16 +78,16 @@ void* parserRealloc(void* ptr, size_t size) {
     if (!ptr)
         return parserMalloc(size);
     const size_t before = sizeOfBlock(ptr);
-    if (size > before && !allow(qint64(size - before)))
+    if (size > before && !allow(qint64(size - before), 0))
         return nullptr;
     void* moved = std::realloc(static_cast<char*>(ptr) - blockHeader, size + blockHeader);
     if (!moved) {
-        if (size > before && parserAllowance)
-            *parserAllowance += qint64(size - before);
+        if (size > before)
+            giveBack(qint64(size - before), 0);
         return nullptr;
     }
-    if (size < before && parserAllowance)
-        *parserAllowance += qint64(before - size);
+    if (size < before)
+        giveBack(qint64(before - size), 0);
     return takeBlock(moved, size);
 }
 
@@ -136,17 +151,52 @@ bool XlsxPackage::Bytes::seek(qint64 position) {
     return QBuffer::seek(position);
 }
 
+XlsxPackage::Archive::Archive(QIODevice& source, XlsxPackage& package)
+    : m_source(source)
+    , m_package(package) {
+    if (source.isOpen() || source.open(QIODevice::ReadOnly))
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+bool XlsxPackage::Archive::seek(qint64 position) {
+    return QIODevice::seek(position) && m_source.seek(position);
+}
+
+qint64 XlsxPackage::Archive::readData(char* data, qint64 maxSize) {
+    if (m_failure)
+        return -1;
+    const qint64 got = m_source.read(data, maxSize);
+    if (got <= 0)
+        return got;
+    m_untakenBytes += got;
+    try {
+        m_package.takeSteps(m_untakenBytes / SheetLimits::bytesPerStep);
+    } catch (...) {
+        m_failure = std::current_exception();
+        return -1;
+    }
+    m_untakenBytes %= SheetLimits::bytesPerStep;
+    return got;
+}
+
+void XlsxPackage::Archive::rethrow() const {
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+}
+
 XlsxPackage::XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits, SheetBudget* budget)
     : m_bytes(bytes)
     , m_buffer(&m_bytes)
-    , m_zip(&m_buffer)
+    , m_archive(m_buffer, *this)
+    , m_zip(&m_archive)
     , m_limits(limits)
     , m_budget(budget) {
     listFiles();
 }
 
 XlsxPackage::XlsxPackage(QIODevice& device, const XlsxLimits& limits, SheetBudget* budget)
-    : m_zip(&device)
+    : m_archive(device, *this)
+    , m_zip(&m_archive)
     , m_limits(limits)
     , m_budget(budget) {
     listFiles();
@@ -157,16 +207,76 @@ void XlsxPackage::takeSteps(qint64 count) {
         m_budget->takeSteps(count);
 }
 
+void XlsxPackage::fail() const {
+    m_archive.rethrow();
+    throw XlsxDamaged{};
+}
+
+namespace {
+
+quint64 littleEndian(const char* bytes, int width) {
+    quint64 value = 0;
+    for (int k = width - 1; k >= 0; --k)
+        value = value << 8 | uchar(bytes[k]);
+    return value;
+}
+
+} // namespace
+
+XlsxPackage::Span XlsxPackage::spanOfCurrentEntry(const unz_file_info64& info) {
+    // The library keeps where the entry's local header is to itself; its directory record says. A
+    // record that is not where the library says (bytes before the archive) makes the package damaged.
+    const auto record = qint64(unzGetOffset64(m_zip.getUnzFile()));
+    char fixed[46];
+    if (!m_archive.seek(record) || m_archive.read(fixed, sizeof fixed) != qint64(sizeof fixed))
+        fail();
+    if (littleEndian(fixed, 4) != 0x02014b50 || littleEndian(fixed + 28, 2) != info.size_filename ||
+        littleEndian(fixed + 30, 2) != info.size_file_extra)
+        fail();
+    quint64 localHeader = littleEndian(fixed + 42, 4);
+    if (localHeader == 0xFFFFFFFF) {
+        // In the record's ZIP64 field, after the sizes that are there.
+        QByteArray extra(qsizetype(info.size_file_extra), Qt::Uninitialized);
+        if (!m_archive.seek(record + 46 + qint64(info.size_filename)) ||
+            m_archive.read(extra.data(), extra.size()) != extra.size())
+            fail();
+        qsizetype field = 0;
+        while (field + 4 <= extra.size() && littleEndian(extra.constData() + field, 2) != 1)
+            field += 4 + qsizetype(littleEndian(extra.constData() + field + 2, 2));
+        qsizetype at = field + 4;
+        at += littleEndian(fixed + 24, 4) == 0xFFFFFFFF ? 8 : 0;
+        at += littleEndian(fixed + 20, 4) == 0xFFFFFFFF ? 8 : 0;
+        if (field + 4 > extra.size() || at + 8 > extra.size())
+            fail();
+        localHeader = littleEndian(extra.constData() + at, 8);
+    }
+    // No archive comes near; the sums below stay far from overflowing.
+    constexpr quint64 farPast = quint64(1) << 60;
+    if (localHeader > farPast || info.compressed_size > farPast)
+        fail();
+    // Where the data starts depends on the local header's own extra field too, but the library reads no
+    // more of it than its compressed size: with no two spans crossing, all the entries inflate no more
+    // of the archive than it holds.
+    return {localHeader, localHeader + 30 + info.size_filename + info.compressed_size};
+}
+
 void XlsxPackage::listFiles() {
-    if (!m_zip.open(QuaZip::mdUnzip))
+    if (!m_archive.isOpen())
         throw XlsxDamaged{};
+    if (!m_zip.open(QuaZip::mdUnzip))
+        fail();
+    std::vector<Span> spans;
     for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {
         takeSteps(1);
-        // The library cuts longer names, so such an entry could only be found under a name it does
-        // not have.
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(m_zip.getUnzFile(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            throw XlsxDamaged{};
+            fail();
+        // The directory itself ends the data of the entries before it.
+        if (spans.empty())
+            spans.push_back({quint64(unzGetOffset64(m_zip.getUnzFile())), 0});
+        spans.push_back(spanOfCurrentEntry(info));
+        // The library cuts longer names, so such an entry could only be found under a name it does
+        // not have.
         if (info.size_filename >= QuaZip::MAX_FILE_NAME_LENGTH)
             continue;
         const QString name = m_zip.getCurrentFileName();
@@ -174,7 +284,16 @@ void XlsxPackage::listFiles() {
             m_files.insert(name);
     }
     if (m_zip.getZipError() != UNZ_OK)
-        throw XlsxDamaged{};
+        fail();
+    // Sorted by where they start, an entry that shares data with another reaches past the next start.
+    takeSteps(2 * qint64(spans.size()));
+    if (!spans.empty())
+        spans.front().end = spans.front().start + 1;
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    for (size_t k = 1; k < spans.size(); ++k) {
+        if (spans[k - 1].end > spans[k].start)
+            throw XlsxDamaged{};
+    }
 }
 
 // Expat and what it reports to: the part's events and the work they take. Expat is C, so nothing is
@@ -183,7 +302,7 @@ void XlsxPackage::listFiles() {
 struct XlsxPart::Parser {
     explicit Parser(XlsxPart& owner)
         : part(owner)
-        , allowance(owner.m_package.m_limits.parserBytes) {
+        , allowance{owner.m_package.m_limits.parserBytes, owner.m_package.m_limits.parserBlocks} {
         parserAllowance = &allowance;
         parser = XML_ParserCreate_MM(nullptr, &parserMemory, nullptr);
         parserAllowance = nullptr;
@@ -304,7 +423,7 @@ struct XlsxPart::Parser {
     XML_Parser parser = nullptr;
     XmlEvents* events = nullptr;
     std::exception_ptr failure;
-    qint64 allowance;
+    ParserAllowance allowance;
     int depth = 0;
     // Bytes handed to the parser, and those of the piece it holds unfinished; decoded characters of
     // the text run it is in.
@@ -318,9 +437,13 @@ XlsxPart::XlsxPart(XlsxPackage& package, const QString& path, qint64 cap)
     , m_file(&package.m_zip)
     , m_cap(cap) {
     package.takeSteps(SheetLimits::stepsPerPart);
-    if (!package.hasFile(path) || !package.m_zip.setCurrentFile(path, QuaZip::csSensitive) ||
-        !m_file.open(QIODevice::ReadOnly))
+    // A part is read in one role: a workbook that names one part in two (its styles as its shared
+    // strings, itself as a sheet) is not one a spreadsheet program writes.
+    if (!package.hasFile(path) || package.m_inflatedFiles.contains(path))
         throw XlsxDamaged{};
+    package.m_inflatedFiles.insert(path);
+    if (!package.m_zip.setCurrentFile(path, QuaZip::csSensitive) || !m_file.open(QIODevice::ReadOnly))
+        package.fail();
     m_parser = std::make_unique<Parser>(*this);
 }
 
@@ -354,12 +477,12 @@ bool XlsxPart::feed() {
     const qint64 got = m_file.read(m_waiting.data() + before, chunkBytes);
     m_waiting.resize(before + std::max<qint64>(got, 0));
     if (got < 0)
-        throw XlsxDamaged{};
+        m_package.fail();
     if (got == 0) {
         m_file.close();
         // A stored checksum that does not match what was inflated.
         if (m_file.getZipError() != UNZ_OK)
-            throw XlsxDamaged{};
+            m_package.fail();
         parseWaiting(true);
         return false;
     }

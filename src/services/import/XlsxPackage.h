@@ -9,7 +9,9 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/unzip.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,10 @@ struct XlsxLimits {
     int nestingDepth = 64;
     // What the parser may allocate for one part: the piece it holds and the names it has seen.
     qint64 parserBytes = qint64(64) << 20;
+    // Blocks the parser may hold at once for one part. Each name it has met (an element's, an
+    // attribute's) holds one for as long as the part is read, in a table whose lookups slow as it
+    // grows; a part of real spreadsheet programs meets a few hundred names, the rest are a few dozen.
+    qint64 parserBlocks = 4'096;
 };
 
 // Thrown inside the reader for a package that cannot be read; becomes the damaged-file sentence.
@@ -42,12 +48,16 @@ struct XlsxDamaged {};
 // directory entries, and entries whose names the ZIP library cuts (past 256 bytes), count as missing.
 // Nothing is extracted to disk. The bytes are read as a file is (a seek past their end is allowed and
 // reads nothing there), so a package gives the same answer from its bytes as from its file, damaged
-// directories included.
+// directories included. Every byte of the archive lies in one entry's data at most: a directory whose
+// entries share data (two names for one local header, or ranges that cross) is damaged, as is a
+// directory that does not stand where it says. Each entry is inflated once at most, so no byte of the
+// archive is inflated twice.
 class XlsxPackage {
 public:
     // Both throw XlsxDamaged when the bytes are not a readable ZIP container. The device must allow
-    // seeking and outlive the package. With a budget, every entry of the directory, every XML event
-    // and the bytes inflated take steps from it (SheetLimits); it must outlive the package.
+    // seeking and outlive the package. With a budget, every entry of the directory, every byte read
+    // from the archive (what the inflater consumes included), every XML event and the bytes inflated
+    // take steps from it (SheetLimits); it must outlive the package.
     XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits, SheetBudget* budget = nullptr);
     XlsxPackage(QIODevice& device, const XlsxLimits& limits, SheetBudget* budget = nullptr);
 
@@ -64,13 +74,48 @@ private:
         bool seek(qint64 position) override;
     };
 
+    // The archive as the ZIP library reads it: each byte it reads takes its share of a step, so a
+    // stop is answered within a check's worth of the archive read, however little that inflates to.
+    // The library is C, so nothing is thrown through it: a read that fails keeps what the budget threw
+    // and reads nothing more, and the package throws it once the library has returned (rethrow()).
+    class Archive : public QIODevice {
+    public:
+        Archive(QIODevice& source, XlsxPackage& package);
+        [[nodiscard]] bool isSequential() const override { return false; }
+        [[nodiscard]] qint64 size() const override { return m_source.size(); }
+        bool seek(qint64 position) override;
+        void rethrow() const;
+
+    protected:
+        qint64 readData(char* data, qint64 maxSize) override;
+        qint64 writeData(const char*, qint64) override { return -1; }
+
+    private:
+        QIODevice& m_source;
+        XlsxPackage& m_package;
+        qint64 m_untakenBytes = 0;
+        std::exception_ptr m_failure;
+    };
+
+    // The bytes of the archive the entry's data may take: from its local header on.
+    struct Span {
+        quint64 start;
+        quint64 end;
+    };
+
     void listFiles();
+    [[nodiscard]] Span spanOfCurrentEntry(const unz_file_info64& info);
     void takeSteps(qint64 count);
+    // Throws what the budget threw while the library read the archive, else XlsxDamaged.
+    [[noreturn]] void fail() const;
 
     QByteArray m_bytes;
     Bytes m_buffer;
+    Archive m_archive;
     QuaZip m_zip;
     QSet<QString> m_files;
+    // The entries inflated so far.
+    QSet<QString> m_inflatedFiles;
     XlsxLimits m_limits;
     SheetBudget* m_budget;
     qint64 m_inflated = 0;

@@ -3,7 +3,6 @@
 #include "services/import/ImportValues.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
@@ -284,13 +283,19 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
     return std::move(reader.strings);
 }
 
-QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
+QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part, SheetBudget& budget) {
     struct Reader final : XmlEvents {
+        explicit Reader(SheetBudget& work)
+            : budget(work) {}
+
         void startElement(std::string_view qualified, const XmlAttributes& attributes) override {
             const std::string_view name = xmlLocalName(qualified);
             if (name == "numFmt") {
-                if (const std::optional<qint64> id = integerOf(attributes.value("numFmtId")))
-                    customKinds.insert(*id, kindOfCode(attributeText(attributes, "formatCode")));
+                if (const std::optional<qint64> id = integerOf(attributes.value("numFmtId"))) {
+                    const char* code = attributes.value("formatCode");
+                    budget.takeSteps(SheetLimits::stepsPerOwnText);
+                    customKinds.insert(*id, kindOfCode(code ? code : "", &budget));
+                }
             } else if (name == "cellXfs") {
                 inCellXfs = true;
             } else if (name == "xf" && inCellXfs) {
@@ -303,13 +308,16 @@ QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
         }
         void text(std::string_view) override {}
 
+        SheetBudget& budget;
         // Each custom code is read once, however many cell formats name it.
         QHash<qint64, XlsxDateKind> customKinds;
         QList<qint64> formatIds;
         bool inCellXfs = false;
-    } reader;
+    } reader(budget);
     part.read(reader);
 
+    // Each cell format is looked up once more.
+    budget.takeSteps(reader.formatIds.size());
     QList<XlsxDateKind> kinds;
     kinds.reserve(reader.formatIds.size());
     for (const qint64 id : reader.formatIds) {
@@ -325,18 +333,89 @@ QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part) {
     return kinds;
 }
 
-XlsxDateKind XlsxParts::kindOfCode(const QString& formatCode) {
-    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
-    static const QRegularExpression escaped(QStringLiteral("\\\\."));
-    static const QRegularExpression bracketed(QStringLiteral("\\[[^\\]]*\\]"));
-    QString code = formatCode;
-    code.remove(quoted).remove(escaped).remove(bracketed);
-    code = code.section(u';', 0, 0).toLower();
-    if (code.contains(u'd'))
+namespace {
+
+// The bytes a pass over a format code has gone over, taken from the budget a check's worth at a time,
+// so that a stop lands within a check however long the code.
+class PassWork {
+public:
+    explicit PassWork(SheetBudget* budget)
+        : m_budget(budget) {}
+    void reached(size_t position) {
+        if (m_budget && position >= m_taken + size_t(SheetBudget::stepsPerCheck * SheetLimits::bytesPerStep))
+            take(position);
+    }
+    void done(size_t size) {
+        if (m_budget)
+            take(size);
+        m_taken = 0;
+    }
+
+private:
+    void take(size_t position) {
+        m_budget->takeSteps(qint64(position - m_taken) / SheetLimits::bytesPerStep);
+        m_taken = position;
+    }
+
+    SheetBudget* m_budget;
+    size_t m_taken = 0;
+};
+
+} // namespace
+
+XlsxDateKind XlsxParts::kindOfCode(std::string_view formatCode, SheetBudget* budget) {
+    // Three passes, each over what the one before left: quoted literals out, then a backslash with
+    // the character after it, then bracketed sections (colours, conditions, locales). A quote or a
+    // bracket never closed stays as written. Only ASCII letters and marks decide, so the code is read
+    // as bytes: a backslash before a character of several bytes leaves only bytes that decide nothing.
+    PassWork work(budget);
+    std::string code;
+    code.reserve(formatCode.size());
+    for (size_t i = 0; i < formatCode.size(); ++i) {
+        work.reached(i);
+        const size_t close = formatCode[i] == '"' ? formatCode.find('"', i + 1) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            if (formatCode[i] == '"') {
+                code.append(formatCode.substr(i));
+                break;
+            }
+            code += formatCode[i];
+        } else {
+            i = close;
+        }
+    }
+    work.done(formatCode.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < code.size(); ++i) {
+        work.reached(i);
+        if (code[i] == '\\' && i + 1 < code.size() && code[i + 1] != '\n')
+            ++i;
+        else
+            code[kept++] = code[i];
+    }
+    work.done(code.size());
+    code.resize(kept);
+    kept = 0;
+    for (size_t i = 0; i < code.size(); ++i) {
+        work.reached(i);
+        const size_t close = code[i] == '[' ? code.find(']', i + 1) : std::string::npos;
+        if (close == std::string::npos)
+            code[kept++] = code[i];
+        else
+            i = close;
+    }
+    work.done(code.size());
+    code.resize(kept);
+    const std::string_view section = std::string_view(code).substr(0, code.find(';'));
+    const auto has = [&](char letter) {
+        return std::any_of(section.begin(), section.end(),
+                           [&](char c) { return c == letter || c == letter - 'a' + 'A'; });
+    };
+    if (has('d'))
         return XlsxDateKind::day;
-    if (!code.contains(u'y'))
+    if (!has('y'))
         return XlsxDateKind::none;
-    return code.contains(u'm') ? XlsxDateKind::month : XlsxDateKind::day;
+    return has('m') ? XlsxDateKind::month : XlsxDateKind::day;
 }
 
 std::optional<qint64> XlsxParts::integerOf(std::string_view text) {

@@ -92,9 +92,12 @@ public:
     // The strings' characters and memory are taken from the budget: every cell that names one shares it.
     [[nodiscard]] static XlsxSharedStrings sharedStrings(XlsxPart& part, const XlsxLimits& limits,
                                                          SheetBudget& budget);
-    [[nodiscard]] static QList<XlsxDateKind> styles(XlsxPart& part);
+    // The number format codes are read by their bytes, and taken from the budget as they are read.
+    [[nodiscard]] static QList<XlsxDateKind> styles(XlsxPart& part, SheetBudget& budget);
 
-    [[nodiscard]] static XlsxDateKind kindOfCode(const QString& formatCode);
+    // The date kind of a number format code, in one pass over its bytes for each of its three removals;
+    // given a budget, each pass takes its bytes from it as it goes.
+    [[nodiscard]] static XlsxDateKind kindOfCode(std::string_view formatCode, SheetBudget* budget = nullptr);
 
     // The kinds of cell a "t" attribute names; number when there is none or it names no other kind.
     enum class CellType { number, sharedString, inlineString, formulaString, flag, error, date };

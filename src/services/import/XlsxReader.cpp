@@ -122,7 +122,7 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
     }
     if (const QString path = partOfType(u"styles", QStringLiteral("styles.xml")); package.hasFile(path)) {
         XlsxPart part(package, path, capOf(limits, PartKind::other));
-        data.dateKinds = XlsxParts::styles(part);
+        data.dateKinds = XlsxParts::styles(part, budget);
     }
     Workbook workbook;
     {

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -277,6 +279,83 @@ TEST_F(DatabaseHelperTest, AnotherProgramsFileIsRefusedAndLeftAsItWas) {
         EXPECT_EQ(objectsOf(other), std::vector<std::string>{"table ledger"});
     }
     EXPECT_EQ(testsupport::fileBytes(m_path), before);
+}
+
+// A file is this program's when it holds our tables, whatever its data version says; only such a file
+// can be of a newer version. Every file refused is neither judged further nor changed.
+TEST_F(DatabaseHelperTest, AFileIsJudgedByTheTablesItHolds) {
+    enum class Verdict { Opened, Foreign, Newer };
+    struct Case {
+        std::string name;
+        std::function<void(const QString&)> make;
+        Verdict verdict;
+    };
+    const auto ours = [](const char* change) {
+        return [change](const QString& path) {
+            testsupport::writeDatabase(path);
+            SqliteConnection(path).exec(change);
+        };
+    };
+    std::vector<Case> cases = {
+        {"another program's file of data version 1",
+         [](const QString& p) { testsupport::writeForeignDatabase(p, 1); }, Verdict::Foreign},
+        {"another program's file of data version 7",
+         [](const QString& p) { testsupport::writeForeignDatabase(p, 7); }, Verdict::Foreign},
+        {"a data version and no tables",
+         [](const QString& p) { SqliteConnection(p).exec("PRAGMA user_version = 1"); }, Verdict::Foreign},
+        {"our tables but one", ours("DROP TABLE price_changes"), Verdict::Foreign},
+        {"a table of ours a column short", ours("ALTER TABLE batches DROP COLUMN mfg_date"),
+         Verdict::Foreign},
+        {"our tables without a data version", ours("PRAGMA user_version = 0"), Verdict::Foreign},
+        {"a negative data version", ours("PRAGMA user_version = -1"), Verdict::Foreign},
+        {"our tables with the statistics of ANALYZE", ours("ANALYZE"), Verdict::Opened},
+        {"our tables with a table and a column of a newer version",
+         ours("CREATE TABLE later_notes (id TEXT PRIMARY KEY, body TEXT);"
+              "ALTER TABLE products ADD COLUMN later_flag INTEGER;"
+              "PRAGMA user_version = 7"),
+         Verdict::Newer},
+    };
+    // Files this program made, at every data version up to its own, of this release and the one before.
+    for (int version = 1; version <= Schema::version; ++version) {
+        for (testsupport::Release release : {testsupport::Release::Previous, testsupport::Release::Current}) {
+            cases.push_back(
+                {"ours at data version " + std::to_string(version) +
+                     (release == testsupport::Release::Previous ? " of the release before" : ""),
+                 [version, release](const QString& p) { testsupport::writeDatabase(p, version, release); },
+                 Verdict::Opened});
+        }
+    }
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.filePath(QStringLiteral("judged-%1.db").arg(++made));
+        c.make(path);
+        const QByteArray before = testsupport::fileBytes(path);
+        DatabaseHelper helper(path);
+        bool inspected = false;
+        auto opening = helper.open([&inspected](SqliteConnection&) { inspected = true; });
+        switch (c.verdict) {
+        case Verdict::Opened:
+            EXPECT_NO_THROW(testsupport::awaitTask(std::move(opening)));
+            EXPECT_TRUE(inspected);
+            break;
+        case Verdict::Foreign:
+            EXPECT_THROW(testsupport::awaitTask(std::move(opening)), ForeignFileError);
+            EXPECT_FALSE(inspected);
+            break;
+        case Verdict::Newer:
+            try {
+                testsupport::awaitTask(std::move(opening));
+                ADD_FAILURE() << "opened a file of a newer version";
+            } catch (const NewerSchemaError& error) {
+                EXPECT_EQ(error.fileVersion(), 7);
+            }
+            EXPECT_FALSE(inspected);
+            break;
+        }
+        // Judging reads the file and writes nothing, whatever the verdict.
+        EXPECT_EQ(testsupport::fileBytes(path), before);
+    }
 }
 
 TEST_F(DatabaseHelperTest, FailedOpeningIsTriedAgain) {

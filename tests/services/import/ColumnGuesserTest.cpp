@@ -198,6 +198,43 @@ TEST(GuessColumnsTest, columnsPastTheLimitAndLongTextsNameNoField) {
     EXPECT_TRUE(ColumnGuesser::guessColumns(table, 1).empty());
 }
 
+// Matching a header text and reading a value for its kind cost what their characters do, so texts four
+// times as long cost the guess about that many times the steps (each value once took four steps).
+TEST(GuessSheetTest, headerMatchingAndValueReadingAreChargedByTheirCharacters) {
+    const QStringList words = {"Item Name", "Batch No", "Expiry Date", "Qty", "MRP", "Rate", "Pack", "Mfr"};
+    // 31 rows of 50 texts alike, each two field names and a word of no meaning up to `length`
+    // characters, so every row looks like a header and every value below like one.
+    const auto lookAlike = [&](qsizetype length) {
+        SheetTable table;
+        for (int r = 0; r < 31; ++r) {
+            SheetRow row;
+            for (int c = 0; c < 50; ++c) {
+                QString text = words.at((r + c) % words.size()) + u' ' + words.at((r + c + 1) % words.size());
+                text += u' ' + QString(length - text.size() - 1, u'x');
+                row.append(CellValue(text));
+            }
+            table.rows.append(row);
+        }
+        return table;
+    };
+    const auto stepsOf = [](const SheetTable& table) {
+        qint64 steps = 0;
+        SheetLimits limits;
+        limits.stepsTaken = &steps;
+        {
+            SheetBudget budget(limits);
+            EXPECT_EQ(ColumnGuesser::guessSheet(table, std::nullopt, &budget).headerRow, 0);
+        }
+        return steps;
+    };
+    const qint64 shortTexts = stepsOf(lookAlike(24));
+    const qint64 longTexts = stepsOf(lookAlike(96));
+    EXPECT_GE(longTexts, 5 * shortTexts / 2);
+    // Each of the 31 x 50 texts is matched as a header (the first 30 rows) or read as a value at least
+    // once, at two steps a character or more.
+    EXPECT_GE(longTexts, 2 * 31 * 50 * 85);
+}
+
 TEST(ImportFieldTest, labelsAndRequiredFieldsFollowDeclaredOrder) {
     QStringList labels;
     QList<ImportField> required;

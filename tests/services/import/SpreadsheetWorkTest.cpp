@@ -6,6 +6,7 @@
 #include "services/import/XlsxReader.h"
 
 #include "CellPrinters.h"
+#include "StoppingDevice.h"
 #include "ZipBuilder.h"
 
 #include <QBuffer>
@@ -208,32 +209,6 @@ QByteArray directoryPastTheEnd(QByteArray zip) {
     zip[entry + 31] = char(0xEF);
     return zip;
 }
-
-// A device over bytes that asks for a stop once the reader has read `stopAfter` bytes of them.
-class StoppingDevice : public QBuffer {
-public:
-    StoppingDevice(const QByteArray& bytes, qint64 stopAfter, std::stop_source stop)
-        : m_bytes(bytes)
-        , m_stopAfter(stopAfter)
-        , m_stop(std::move(stop)) {
-        setBuffer(&m_bytes);
-        open(QIODevice::ReadOnly);
-    }
-
-protected:
-    qint64 readData(char* data, qint64 length) override {
-        const qint64 got = QBuffer::readData(data, length);
-        if ((m_read += got) >= m_stopAfter)
-            m_stop.request_stop();
-        return got;
-    }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_stopAfter;
-    std::stop_source m_stop;
-    qint64 m_read = 0;
-};
 
 // A read of the workbook from a device that asks for a stop once `stopAfter` of its bytes were read.
 ReadOutcome outcomeStoppedAfter(const QByteArray& workbook, qint64 stopAfter) {

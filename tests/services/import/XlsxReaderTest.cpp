@@ -324,15 +324,26 @@ TEST(XlsxPartsTest, FormatCodesReferencesSerialsAndPaths) {
         const char* code;
         XlsxDateKind kind;
     } codes[] = {
-        {"dd/mm/yyyy", XlsxDateKind::day}, {"mmmm yyyy", XlsxDateKind::month},
-        {"yyyy", XlsxDateKind::day},       {"h:mm", XlsxDateKind::none},
-        {"mm:ss", XlsxDateKind::none},     {"[$-409]mmm-yy;@\"day\"", XlsxDateKind::month},
-        {"0.00\"d\"", XlsxDateKind::none}, {"[Red]0;\\d", XlsxDateKind::none},
-        {"General", XlsxDateKind::none},   {"MMM-YY", XlsxDateKind::month},
+        {"dd/mm/yyyy", XlsxDateKind::day},
+        {"mmmm yyyy", XlsxDateKind::month},
+        {"yyyy", XlsxDateKind::day},
+        {"h:mm", XlsxDateKind::none},
+        {"mm:ss", XlsxDateKind::none},
+        {"[$-409]mmm-yy;@\"day\"", XlsxDateKind::month},
+        {"0.00\"d\"", XlsxDateKind::none},
+        {"[Red]0;\\d", XlsxDateKind::none},
+        {"General", XlsxDateKind::none},
+        {"MMM-YY", XlsxDateKind::month},
+        // Quoted literals go first, then escapes, then brackets, each from what the one before left.
+        {"\\\"d\"yy", XlsxDateKind::day},
+        {"\\[d]", XlsxDateKind::day},
+        {"\"dd", XlsxDateKind::day},
+        {"[dd", XlsxDateKind::day},
+        {"\"d\"\"m\"yyyy;dd", XlsxDateKind::day},
     };
     for (const auto& c : codes) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(XlsxParts::kindOfCode(QString::fromLatin1(c.code)), c.kind);
+        EXPECT_EQ(XlsxParts::kindOfCode(c.code), c.kind);
     }
 
     const struct {
@@ -427,4 +438,45 @@ TEST(SpreadsheetReaderXlsxTest, APickedFileIsReadFromItsPath) {
         ASSERT_TRUE(file.resize(SpreadsheetReader::maximumBytes + 1));
     }
     EXPECT_EQ(refusalOf(large), "The file is too large (over 25 MB). Split it into smaller files.");
+}
+
+// A number format's code is read by its bytes, and charged as it is read: a code of a million more
+// quotes costs their inflating, parsing and a pass over them, in proportion, and a budget that runs
+// out in the middle of a code ends its reading within a check.
+TEST(XlsxPartsTest, FormatCodesAreReadInWorkCountedByTheirBytes) {
+    const auto quotes = [](qsizetype count) {
+        return QByteArray(count, '"') + "dd/mm/yyyy";
+    };
+    const auto read = [&](qsizetype count) {
+        const QByteArray styles = R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode=')" +
+                                  quotes(count) +
+                                  R"('/></numFmts>)"
+                                  R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>)";
+        qint64 steps = 0;
+        SheetLimits limits;
+        limits.stepsTaken = &steps;
+        const QList<SheetTable> sheets = XlsxReader::read(
+            workbookWithSheet(sheetXml(R"(<row><c s="1"><v>45292</v></c></row>)"), {}, styles), {}, limits);
+        EXPECT_EQ(sheets.at(0).rows.at(0).at(0), dateCell(2024, 1, 1));
+        return steps;
+    };
+    const qint64 fewer = read(1'000'000);
+    const qint64 more = read(2'000'000);
+    EXPECT_GE(more - fewer, 2 * 1'000'000 / SheetLimits::bytesPerStep);
+    EXPECT_LE(more - fewer, 5 * 1'000'000 / SheetLimits::bytesPerStep);
+
+    const QByteArray code = quotes(3'000'000);
+    {
+        SheetBudget budget;
+        EXPECT_EQ(XlsxParts::kindOfCode(std::string_view(code.constData(), size_t(code.size())), &budget),
+                  XlsxDateKind::day);
+        EXPECT_GE(budget.steps(), code.size() / SheetLimits::bytesPerStep);
+    }
+    SheetLimits few;
+    few.steps = 10'000;
+    SheetBudget budget(few);
+    EXPECT_THROW(
+        (void)XlsxParts::kindOfCode(std::string_view(code.constData(), size_t(code.size())), &budget),
+        ImportFileException);
+    EXPECT_LE(budget.steps(), few.steps + SheetBudget::stepsPerCheck);
 }

@@ -6,24 +6,153 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <stdexcept>
 
-QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries, ZipEntries kept) {
+namespace {
+
+void addEntry(QuaZip& zip, const QString& path, const QByteArray& content, ZipEntries kept,
+              const QByteArray* deflated) {
+    QuaZipNewInfo info(path);
+    info.uncompressedSize = quint64(content.size());
+    const auto crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size())));
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::WriteOnly, info, nullptr, deflated ? crc : 0,
+                   kept == ZipEntries::stored ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION, deflated != nullptr))
+        throw std::runtime_error("cannot add zip entry");
+    file.write(deflated ? *deflated : content);
+    file.close();
+}
+
+QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries, ZipEntries kept,
+                 const QString& deflatedPath, const QByteArray* deflated) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip zip(&buffer);
     if (!zip.open(QuaZip::mdCreate))
         throw std::runtime_error("cannot create zip");
-    for (const auto& [path, content] : entries) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(path), nullptr, 0,
-                       kept == ZipEntries::stored ? 0 : Z_DEFLATED))
-            throw std::runtime_error("cannot add zip entry");
-        file.write(content);
-        file.close();
-    }
+    for (const auto& [path, content] : entries)
+        addEntry(zip, path, content, kept, path == deflatedPath ? deflated : nullptr);
     zip.close();
     return bytes;
+}
+
+quint32 littleEndian(const QByteArray& bytes, qsizetype at, int width) {
+    quint32 value = 0;
+    for (int k = width - 1; k >= 0; --k)
+        value = value << 8 | uchar(bytes.at(at + k));
+    return value;
+}
+
+void setLittleEndian(QByteArray& bytes, qsizetype at, quint32 value, int width) {
+    for (int k = 0; k < width; ++k)
+        bytes[at + k] = char(value >> (8 * k) & 0xFF);
+}
+
+// Where the directory record of the entry at `path` starts, and where the directory does.
+std::pair<qsizetype, qsizetype> recordOf(const QByteArray& zip, const QByteArray& path) {
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    const qsizetype directory = littleEndian(zip, end + 16, 4);
+    for (qsizetype at = directory; at < end;) {
+        const qsizetype name = littleEndian(zip, at + 28, 2);
+        if (zip.mid(at + 46, name) == path)
+            return {at, directory};
+        at += 46 + name + littleEndian(zip, at + 30, 2) + littleEndian(zip, at + 32, 2);
+    }
+    throw std::runtime_error("no such entry");
+}
+
+// The bits of a deflate stream, least significant first.
+class DeflateBits {
+public:
+    void put(quint32 value, int count) {
+        m_pending |= quint64(value) << m_count;
+        m_count += count;
+        for (; m_count >= 8; m_count -= 8, m_pending >>= 8)
+            bytes += char(m_pending & 0xFF);
+    }
+    void alignToByte() {
+        if (m_count > 0)
+            put(0, 8 - m_count);
+    }
+
+    QByteArray bytes;
+
+private:
+    quint64 m_pending = 0;
+    int m_count = 0;
+};
+
+} // namespace
+
+QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries, ZipEntries kept) {
+    return zipOf(entries, kept, {}, nullptr);
+}
+
+QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries, const QString& path,
+                 const QByteArray& deflated) {
+    return zipOf(entries, ZipEntries::deflated, path, &deflated);
+}
+
+QByteArray emptyDeflateBlocksThen(qint64 bytes, const QByteArray& content) {
+    DeflateBits out;
+    while (out.bytes.size() < bytes) {
+        // Not the last, code tables of its own: 257 literal and length codes, one distance code and
+        // 18 code-length codes, of which 18 (a run of zeros) has one bit and 0 and 1 two.
+        out.put(0, 1);
+        out.put(2, 2);
+        out.put(0, 5);
+        out.put(0, 5);
+        out.put(14, 4);
+        for (const int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1})
+            out.put(symbol == 18 ? 1 : symbol == 0 || symbol == 1 ? 2 : 0, 3);
+        // 256 literals of no code (runs of 138 and 118 zeros), the end of block and the one distance
+        // of one bit each (the code of 1 is 11); then the block's only symbol, its end.
+        out.put(0, 1);
+        out.put(138 - 11, 7);
+        out.put(0, 1);
+        out.put(118 - 11, 7);
+        out.put(3, 2);
+        out.put(3, 2);
+        out.put(0, 1);
+    }
+    qsizetype at = 0;
+    do {
+        const qsizetype length = std::min<qsizetype>(content.size() - at, 65'535);
+        out.put(at + length == content.size() ? 1 : 0, 1);
+        out.put(0, 2);
+        out.alignToByte();
+        out.put(quint32(length), 16);
+        out.put(quint32(~length & 0xFFFF), 16);
+        out.bytes += content.mid(at, length);
+        at += length;
+    } while (at < content.size());
+    return out.bytes;
+}
+
+QByteArray namedAgain(QByteArray zip, const QByteArray& path, const QList<QByteArray>& names) {
+    const auto [record, directory] = recordOf(zip, path);
+    const qsizetype length = 46 + littleEndian(zip, record + 28, 2) + littleEndian(zip, record + 30, 2) +
+                             littleEndian(zip, record + 32, 2);
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    QByteArray added;
+    for (const QByteArray& name : names)
+        added += zip.mid(record, length).replace(46, path.size(), name);
+    const auto entries = quint32(littleEndian(zip, end + 10, 2) + names.size());
+    setLittleEndian(zip, end + 8, entries, 2);
+    setLittleEndian(zip, end + 10, entries, 2);
+    setLittleEndian(zip, end + 12, quint32(end - directory + added.size()), 4);
+    zip.insert(end, added);
+    return zip;
+}
+
+QByteArray withLongerData(QByteArray zip, const QByteArray& path, quint32 more) {
+    const qsizetype record = recordOf(zip, path).first;
+    setLittleEndian(zip, record + 20, littleEndian(zip, record + 20, 4) + more, 4);
+    return zip;
 }
 
 QByteArray sheetXml(const QByteArray& sheetData) {

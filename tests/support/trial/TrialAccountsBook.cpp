@@ -2,6 +2,7 @@
 
 #include "core/Inr.h"
 #include "data/models/JsonDate.h"
+#include "domain/Gstin.h"
 #include "support/trial/TrialRoutes.h"
 
 #include <QString>
@@ -193,6 +194,21 @@ const Json* returnedBillLine(const Json* bill, const Json& returned) {
             return &item;
     }
     return nullptr;
+}
+
+bool isRegisteredSupplier(const std::string& gstin) {
+    return Gstin::isValid(QString::fromStdString(gstin));
+}
+
+bool givesInputCredit(const Json& purchase) {
+    return isRegisteredSupplier(bookText(purchase, "supplier_gstin"));
+}
+
+bool reversesInputCredit(const Account& account, const Json& debitNote) {
+    if (const auto it = account.purchases.find(bookText(debitNote, "purchase_id"));
+        it != account.purchases.end())
+        return givesInputCredit(it->second);
+    return isRegisteredSupplier(bookText(debitNote, "party_gstin"));
 }
 
 qint64 counterReceived(const Json& bill) {

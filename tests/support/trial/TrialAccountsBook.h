@@ -44,6 +44,18 @@ struct BookEntry {
 // The day a purchase counts on: its invoice date, else the day it was recorded.
 [[nodiscard]] std::optional<QDate> purchaseDayOf(const Json& purchase);
 
+// Whether a purchase's tax is input credit. Credit needs a tax invoice of a registered supplier (section
+// 16(2)(a) of the CGST Act, rule 36(1)), so the purchase must carry its supplier's valid GSTIN as it was
+// recorded with the purchase: a GSTIN the party gets later does not reach back, nor does dropping one take
+// credit away. The tax of any other purchase is part of what its goods cost (createPurchase prices their
+// batches with it), so the profit report counts it.
+[[nodiscard]] bool givesInputCredit(const Json& purchase);
+// The same for the supplier's GSTIN as a purchase being recorded takes it from its party.
+[[nodiscard]] bool isRegisteredSupplier(const std::string& gstin);
+// Whether a debit note takes input credit back: only where its purchase gave credit (its own record of
+// the supplier's GSTIN when the purchase is not found).
+[[nodiscard]] bool reversesInputCredit(const Account& account, const Json& debitNote);
+
 // What was paid at the counter when the bill was made: its `received_paise`, else its `paid_paise`, else
 // all of it unless it was sold on credit (as the app reads a bill without them); never above its total.
 [[nodiscard]] qint64 counterReceived(const Json& bill);

@@ -431,8 +431,8 @@ struct Gstr3bMonth {
     Heads outward; // taxed supplies net of the month's credit notes
     qint64 nilRated = 0;
     std::map<std::string, Heads> unregistered; // inter-state supplies to unregistered buyers, by place
-    Heads available;                           // credit on the month's purchases (by invoice date)
-    Heads reversed;                            // credit taken back by the month's debit notes
+    Heads available; // credit on the month's purchases from registered suppliers (by invoice date)
+    Heads reversed;  // credit taken back by the month's debit notes on those
 
     [[nodiscard]] Heads netCredit() const {
         Heads net = available;
@@ -468,7 +468,8 @@ std::map<QDate, Gstr3bMonth> gstr3bMonths(const Account& account) {
             continue;
         Gstr3bMonth& month = months[monthOf(*day)];
         if (gstText(note, "kind") != "credit_note") {
-            month.reversed.add(note);
+            if (reversesInputCredit(account, note))
+                month.reversed.add(note);
             continue;
         }
         const Json* bill = billOfCreditNote(account, note);
@@ -486,7 +487,7 @@ std::map<QDate, Gstr3bMonth> gstr3bMonths(const Account& account) {
     }
     for (const auto& [id, purchase] : account.purchases) {
         const std::optional<QDate> day = purchaseDayOf(purchase);
-        if (!gstCancelled(purchase) && day)
+        if (!gstCancelled(purchase) && day && givesInputCredit(purchase))
             months[monthOf(*day)].available.add(purchase);
     }
     return months;
@@ -512,10 +513,11 @@ Json headsWithTotal(const TaxHeads& h) {
 }
 
 // GSTR-3B from the same documents: outward supplies net of the month's credit notes, input tax credit
-// from the month's purchases (by invoice date) with the month's debit notes reversed, and the tax left to
-// pay in cash once the credit ledger (what earlier months left, and this month's credit) is set off head
-// against head as the law orders (TrialGstSetOff). Net credit below nothing is paid as tax; credit notes
-// beyond a head's tax are a negative liability that comes off the next months' tax.
+// from the month's purchases from registered suppliers (by invoice date; givesInputCredit) with the
+// month's debit notes on them reversed, and the tax left to pay in cash once the credit ledger (what
+// earlier months left, and this month's credit) is set off head against head as the law orders
+// (TrialGstSetOff). Net credit below nothing is paid as tax; credit notes beyond a head's tax are a
+// negative liability that comes off the next months' tax.
 FakeReply gstr3b(const Account& account, const QDate& first) {
     Json report = head(account, first);
     const std::map<QDate, Gstr3bMonth> months = gstr3bMonths(account);

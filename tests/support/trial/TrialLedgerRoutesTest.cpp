@@ -354,6 +354,23 @@ protected:
         return bill;
     }
 
+    // A tax object's heads as "IGST CGST SGST", and its total after "=" where it has one.
+    static std::string headsOf(const Json& tax) {
+        std::string out = std::to_string(tax["igst_paise"].get<qint64>()) + " " +
+                          std::to_string(tax["cgst_paise"].get<qint64>()) + " " +
+                          std::to_string(tax["sgst_paise"].get<qint64>());
+        if (tax.contains("total_paise"))
+            out += " = " + std::to_string(tax["total_paise"].get<qint64>());
+        return out;
+    }
+
+    // A figure of a month's GSTR-3B: where in the report, and its heads as headsOf writes them.
+    struct Figure {
+        const char* month;
+        const char* at;
+        const char* heads;
+    };
+
     FixedClock m_clock{QDateTime(QDate(2026, 12, 14), QTime(10, 0))};
     std::unique_ptr<trial::TrialServer> m_server;
     QString m_token;
@@ -699,20 +716,6 @@ TEST_F(TrialLedgerRoutesTest, TheCreditLedgerAndNegativeLiabilityRunIntoTheNextM
     ASSERT_TRUE(m_server->putBill(
         "meera@shop.in", interStateBill("sale-6", "INV/26-27/000006", 20, "2027-02-15T05:00:00.000Z")));
 
-    // A tax object's heads as "IGST CGST SGST", and its total after "=" where it has one.
-    const auto heads = [](const Json& tax) {
-        std::string out = std::to_string(tax["igst_paise"].get<qint64>()) + " " +
-                          std::to_string(tax["cgst_paise"].get<qint64>()) + " " +
-                          std::to_string(tax["sgst_paise"].get<qint64>());
-        if (tax.contains("total_paise"))
-            out += " = " + std::to_string(tax["total_paise"].get<qint64>());
-        return out;
-    };
-    struct Figure {
-        const char* month;
-        const char* at;
-        const char* heads;
-    };
     const Figure figures[] = {
         {"2027-01", "/outward_taxable", "0 -300 -300"},
         {"2027-01", "/itc/net", "0 3600 3600"},
@@ -749,7 +752,7 @@ TEST_F(TrialLedgerRoutesTest, TheCreditLedgerAndNegativeLiabilityRunIntoTheNextM
         returns[month] = get(QStringLiteral("/gst/gstr3b"), {{"month", month}});
     for (const Figure& f : figures) {
         SCOPED_TRACE(std::string(f.month) + " " + f.at);
-        EXPECT_EQ(heads(returns[f.month].at(Json::json_pointer(f.at))), f.heads);
+        EXPECT_EQ(headsOf(returns[f.month].at(Json::json_pointer(f.at))), f.heads);
     }
     // Each month opens on what the one before it closed on, and a month after the last document (March)
     // opens on February's nothing.
@@ -766,6 +769,83 @@ TEST_F(TrialLedgerRoutesTest, TheCreditLedgerAndNegativeLiabilityRunIntoTheNextM
               R"([{"place_of_supply":"29","taxable_paise":20000,"igst_paise":2400}])");
     EXPECT_EQ(get(QStringLiteral("/gst/gstr3b"), {{"month", "2027-02"}}), returns["2027-02"])
         << "asking again, after later months, answers the same";
+}
+
+// Input credit needs a tax invoice of a registered supplier: a purchase from a supplier without a GSTIN
+// gives none, its debit note takes none back, and its tax is part of what its goods cost (paise):
+//
+// May 2027, no sales:
+//   LOC/1 (10 May)    Pune Health Mart, no GSTIN: 1000 strips of Dolo at 5000: taxable 5000000,
+//                     300000 + 300000; a strip costs the shop 5600 with its tax
+//   APX/201 (12 May)  Apex Pharma: 10 strips at 6000: taxable 60000, 3600 + 3600; a strip costs 6000
+// Credit available 3600 a head, from Apex alone, none used: 7200 carried forward.
+//
+// June 2027:
+//   DN/27-28/0001     100 strips back to Pune Health Mart from LOC/1: 500000, 30000 + 30000, no credit back
+//   INV/27-28/000001  walk-in, cash: 50 tablets of LOC/1: taxable 50000, 3000 + 3000, costing 28000
+// Tax payable 3000 a head, all of it from May's credit: nothing in cash, 600 a head carried forward.
+TEST_F(TrialLedgerRoutesTest, APurchaseFromASupplierWithoutAGstinGivesNoInputCreditAndCostsItsTax) {
+    ASSERT_NO_FATAL_FAILURE(stockTheShop());
+    Json supplier{{"id", "phm"},        {"type", "supplier"},         {"name", "Pune Health Mart"},
+                  {"phone", nullptr},   {"gstin", nullptr},           {"state_code", "27"},
+                  {"address", nullptr}, {"opening_balance_paise", 0}, {"notes", nullptr}};
+    post("/parties", supplier);
+    m_clock.set(QDateTime(QDate(2027, 5, 20), QTime(10, 0)));
+    buyDolo("pur-l", "phm", "LOC/1", "2027-05-10", 1000, 5000);
+    buyDolo("pur-a", "apex", "APX/201", "2027-05-12", 10, 6000);
+    m_clock.set(QDateTime(QDate(2027, 6, 15), QTime(10, 0)));
+    post("/purchase-returns", Json{{"id", "dn-l"},
+                                   {"device_id", "dev-1"},
+                                   {"purchase_id", "pur-l"},
+                                   {"lines", Json::array({Json{{"purchase_item_id", 1}, {"qty", 100}}})}});
+    const auto batchOf = [&](const char* purchaseId) {
+        return get(QStringLiteral("/purchases/%1")
+                       .arg(QLatin1String(purchaseId)))["purchase"]["items"][0]["batch_id"]
+            .get<std::string>();
+    };
+    const std::string local = batchOf("pur-l");
+    sell("sale-l", {{local, 50}}, false);
+
+    const auto rateOf = [&](const std::string& batchId) {
+        return m_server->row("meera@shop.in", "batches", batchId)["purchase_rate_paise"];
+    };
+    EXPECT_EQ(rateOf(local), 5600) << "its tax is part of its cost";
+    EXPECT_EQ(rateOf(batchOf("pur-a")), 6000);
+    const Json profit =
+        get(QStringLiteral("/reports/profit"), {{"from", "2027-06-01"}, {"to", "2027-06-30"}});
+    EXPECT_EQ(profit["totals"]["revenue_paise"], 50000);
+    EXPECT_EQ(profit["totals"]["cost_paise"], 28000);
+
+    const Figure figures[] = {
+        {"2027-05", "/itc/available", "0 3600 3600"},
+        {"2027-05", "/itc/net", "0 3600 3600"},
+        {"2027-05", "/payment/cash_payable", "0 0 0 = 0"},
+        {"2027-05", "/payment/itc_carried_forward", "0 3600 3600 = 7200"},
+        {"2027-06", "/outward_taxable", "0 3000 3000"},
+        {"2027-06", "/itc/available", "0 0 0"},
+        {"2027-06", "/itc/reversed", "0 0 0"},
+        {"2027-06", "/payment/itc_reversal_payable", "0 0 0"},
+        {"2027-06", "/payment/tax_payable", "0 3000 3000"},
+        {"2027-06", "/credit_ledger/opening", "0 3600 3600 = 7200"},
+        {"2027-06", "/payment/itc_used", "0 3000 3000"},
+        {"2027-06", "/payment/cash_payable", "0 0 0 = 0"},
+        {"2027-06", "/payment/itc_carried_forward", "0 600 600 = 1200"},
+    };
+    const auto expectFigures = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const Figure& f : figures) {
+            SCOPED_TRACE(std::string(f.month) + " " + f.at);
+            const Json report = get(QStringLiteral("/gst/gstr3b"), {{"month", f.month}});
+            EXPECT_EQ(headsOf(report.at(Json::json_pointer(f.at))), f.heads);
+        }
+    };
+    expectFigures("as recorded");
+    // The GSTIN the purchase was recorded with counts, not the one its party has since.
+    supplier["gstin"] = gstinOf("27AAKFP7311Q1Z").toStdString();
+    const ApiResponse edited =
+        awaited(client().patchResult(QStringLiteral("/parties/phm"), supplier, m_token));
+    ASSERT_EQ(edited.status, 200) << edited.body.value_or(Json()).dump();
+    expectFigures("after the supplier got a GSTIN");
 }
 
 // A bill with goods back on a credit note is neither edited nor cancelled: the edit would put the returned

@@ -12,9 +12,11 @@
 // server: each line becomes a new batch (and, for a product the server does not know, a new product
 // under the id the app sent), with a "purchase" movement, so the next pull brings them to every
 // device. The tax goes on top of each line's rate (after its discount), CGST and SGST from a supplier
-// in the shop's state, IGST from another, and the total is rounded to the rupee. A purchase id seen before is
-// answered again as replayed, adding nothing; another bill with the same supplier invoice number from the
-// same supplier is refused as "duplicate_invoice".
+// in the shop's state, IGST from another, and the total is rounded to the rupee. A batch costs its
+// line's rate after discount, with the tax when the supplier has no GSTIN, since that tax is no input
+// credit (givesInputCredit). A purchase id seen before is answered again as replayed, adding nothing;
+// another bill with the same supplier invoice number from the same supplier is refused as
+// "duplicate_invoice".
 namespace trial {
 
 namespace {
@@ -101,6 +103,7 @@ FakeReply createPurchase(Call& call) {
     const std::string place =
         Gstin::isValid(QString::fromStdString(supplierGstin)) ? supplierGstin.substr(0, 2) : shopState;
     const bool inter = !shopState.empty() && !place.empty() && place != shopState;
+    const bool credited = isRegisteredSupplier(supplierGstin);
     Json items = Json::array();
     QList<GstLine> gstLines;
     qint64 itemId = 1;
@@ -124,6 +127,18 @@ FakeReply createPurchase(Call& call) {
         const qint64 rate = integerOf(line, "rate_paise");
         const qint64 discount = integerOf(line, "discount_bp");
         const qint64 net = rate * (10000 - discount) / 10000;
+        // The line's rate, else the product's, else the shop's default.
+        int gstRate = 500;
+        const Json* const sources[] = {&line, &product->row, &shop};
+        for (const Json* from : sources) {
+            const char* key = from == &shop ? "default_gst_rate_bp" : "gst_rate_bp";
+            if (const auto it = from->find(key); it != from->end() && it->is_number_integer()) {
+                gstRate = it->get<int>();
+                break;
+            }
+        }
+        // Tax that is no input credit is part of what the goods cost.
+        const qint64 cost = credited ? net : net + GstMath::mulDiv(net, gstRate, 10000);
         const std::string batchId = purchaseRowId();
         account.stock.put(
             "batches", Json{{"id", batchId},
@@ -132,7 +147,7 @@ FakeReply createPurchase(Call& call) {
                             {"expiry_date", line.value("expiry_date", Json(nullptr))},
                             {"mfg_date", line.contains("mfg_date") ? line["mfg_date"] : Json(nullptr)},
                             {"mrp_paise", perProductPack(integerOf(line, "mrp_paise"), pricePack, perPack)},
-                            {"purchase_rate_paise", perProductPack(net, pricePack, perPack)},
+                            {"purchase_rate_paise", perProductPack(cost, pricePack, perPack)},
                             {"qty_units", units},
                             {"edit_version", 1},
                             {"updated_at", now},
@@ -145,16 +160,6 @@ FakeReply createPurchase(Call& call) {
                                                   {"ref_type", "purchase"},
                                                   {"ref_id", *id},
                                                   {"occurred_at", now}});
-        // The line's rate, else the product's, else the shop's default.
-        int gstRate = 500;
-        const Json* const sources[] = {&line, &product->row, &shop};
-        for (const Json* from : sources) {
-            const char* key = from == &shop ? "default_gst_rate_bp" : "gst_rate_bp";
-            if (const auto it = from->find(key); it != from->end() && it->is_number_integer()) {
-                gstRate = it->get<int>();
-                break;
-            }
-        }
         const GstLine gst = GstMath::purchaseLine(int(discount), gstRate, inter, qty, rate);
         gstLines.append(gst);
         items.push_back(Json{{"id", itemId++},

@@ -568,11 +568,12 @@ TEST_F(TrialServerTest, ProfitAddsUpTheRangesBillsAtTheBatchesPurchaseRates) {
 
 TEST_F(TrialServerTest, APurchasedBatchIsPricedPerPackOfItsProduct) {
     // A bill prices a pack of `units_per_pack` stock units; a batch keeps the price of its product's
-    // price pack: a strip of 15 for tablets bought in tens, one bottle for a syrup of 200 ml.
+    // price pack: a strip of 15 for tablets bought in tens, one bottle for a syrup of 200 ml. The supplier
+    // has a GSTIN, so the tax is input credit and no part of the price.
     const ApiClient client = api();
-    ASSERT_EQ(
-        wait(client.postResult(q("/parties"), partyBody("s-1", "Apex Pharma", "supplier"), m_token)).status,
-        201);
+    Json supplier = partyBody("s-1", "Apex Pharma", "supplier");
+    supplier["gstin"] = (q("27AAPFU0939F1Z") + Gstin::checkChar(q("27AAPFU0939F1Z"))).toStdString();
+    ASSERT_EQ(wait(client.postResult(q("/parties"), supplier, m_token)).status, 201);
     const auto line = [](const std::string& productId, const Json& product, qint64 perPack) {
         return Json{{"product_id", productId},   {"product", product}, {"batch_no", "B-" + productId},
                     {"expiry_date", "2028-06"},  {"qty", 2},           {"free_qty", 0},

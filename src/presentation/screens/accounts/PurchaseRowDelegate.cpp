@@ -4,6 +4,7 @@
 #include "presentation/screens/accounts/PurchasesListModel.h"
 #include "presentation/widgets/StatusPill.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QPainter>
 
@@ -31,6 +32,8 @@ void PurchaseRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setBrush(
         AppTheme::fill(option.state & QStyle::State_MouseOver ? AppTheme::background : QColor(Qt::white)));
     p->drawRoundedRect(card, 16, 16);
+    if (option.state & QStyle::State_HasFocus)
+        FocusRing::paint(*p, card, 16);
 
     const QRectF inner = card.adjusted(16, 12, -16, -12);
     const qreal half = inner.height() / 2;

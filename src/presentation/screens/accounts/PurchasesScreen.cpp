@@ -124,14 +124,11 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     m_view->setModel(m_model);
     m_view->setItemDelegate(new PurchaseRowDelegate(*m_model, m_view));
     setUpTileList(*m_view);
-    connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
-            spawn(this, openPurchase(index.row()));
-    });
+    connect(m_view, &FooterListView::rowActivated, this, [this](int row) { spawn(this, openPurchase(row)); });
     // A page that failed is asked for again on the next scroll, never at once.
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        // The list moving on to show that a page failed is no scroll of the user's.
-        if (m_moreFailed->isRevealing())
+        // The list keeping the notice of a failed page in sight is no scroll of the user's.
+        if (m_moreFailed->listKeepsItInSight())
             return;
         m_retryHeld = false;
         maybeLoadMore();
@@ -250,13 +247,18 @@ QCoro::Task<> PurchasesScreen::load(int page) {
     const QPointer<PurchasesScreen> self(this);
     const int request = ++m_requests;
     m_loading = true;
-    m_moreFailed->hide();
+    // A later page asked for again keeps the notice (and "Try again" the focus) until it comes.
+    if (page == 1)
+        m_moreFailed->dismiss(*m_view);
     showState();
     const std::optional<QDate> from = firstDay(m_range, m_clock.today());
     QString search = m_search->text();
     ApiOutcome<ApiPage<PurchaseSummary>> answer = co_await m_api.purchases(from, page, std::move(search));
     if (!self || request != m_requests)
         co_return;
+    // Gone before the page's rows come, while still loading: a list at its end then moves back to its
+    // last row, which asks for nothing.
+    const bool keyboardOnNotice = answer.value && m_moreFailed->dismiss(*m_view);
     m_loading = false;
     if (!answer.value) {
         if (page == 1) {
@@ -279,7 +281,11 @@ QCoro::Task<> PurchasesScreen::load(int page) {
             m_view->doItemsLayout();
             m_view->verticalScrollBar()->setValue(0);
         } else {
+            const int first = m_model->rowCount();
             m_model->append(m_page->items);
+            // The keyboard goes on from the notice to the first row the page brought.
+            if (keyboardOnNotice && first < m_model->rowCount())
+                m_view->setCurrentIndex(m_model->index(first, 0));
         }
     }
     showState();

@@ -191,10 +191,7 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
     setUpTileList(*m_view);
-    connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
-            spawn(this, openBill(index.row()));
-    });
+    connect(m_view, &FooterListView::rowActivated, this, [this](int row) { spawn(this, openBill(row)); });
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &BillsScreen::maybeLoadMore);
     listColumn->addWidget(m_view, 1);
     m_empty = emptyState();
@@ -299,9 +296,10 @@ QCoro::Task<> BillsScreen::load(int page) {
     const QPointer<BillsScreen> self(this);
     const int request = ++m_requests;
     m_loading = true;
-    if (page == 1)
+    if (page == 1) {
         m_failure.reset();
-    m_moreFailed->hide();
+        m_moreFailed->dismiss(*view());
+    }
     refreshChrome();
     const bool due = m_range == BillsRange::pending;
     std::optional<QDate> from;
@@ -315,6 +313,9 @@ QCoro::Task<> BillsScreen::load(int page) {
     ApiOutcome<BillPage> answer = co_await m_services.billing->list(from, to, search, due, page);
     if (!self || request != m_requests)
         co_return;
+    // Gone before the page's rows come, while still loading: a list at its end then moves back to its
+    // last row, which asks for nothing.
+    const bool keyboardOnNotice = answer.value && m_moreFailed->dismiss(*view());
     m_loading = false;
     if (!answer.value) {
         if (page == 1) {
@@ -328,17 +329,21 @@ QCoro::Task<> BillsScreen::load(int page) {
     } else {
         m_failure.reset();
         m_page = *answer.value;
+        const int first = m_model->rowCount();
         if (page == 1)
             m_model->replace(answer.value->items);
         else
             m_model->append(answer.value->items);
+        // The keyboard goes on from the notice to the first row the page brought.
+        if (keyboardOnNotice && page > 1 && first < m_model->rowCount())
+            view()->setCurrentIndex(m_model->index(first, 0));
     }
     refreshChrome();
 }
 
 void BillsScreen::maybeLoadMore() {
-    // The list moving on to show that a page failed is no scroll of the user's.
-    if (!m_page || m_page->currentPage >= m_page->lastPage || m_loading || m_moreFailed->isRevealing())
+    // The list keeping the notice of a failed page in sight is no scroll of the user's.
+    if (!m_page || m_page->currentPage >= m_page->lastPage || m_loading || m_moreFailed->listKeepsItInSight())
         return;
     const QScrollBar* bar = view()->verticalScrollBar();
     if (bar->maximum() - bar->value() < kLoadMoreDistance)

@@ -1,14 +1,15 @@
 #include "presentation/screens/billing/LaterPageNotice.h"
 
+#include "presentation/widgets/ListFooter.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
-#include <QAbstractScrollArea>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,16 +56,22 @@ void LaterPageNotice::showFailure(bool offline, const std::optional<QString>& me
                                        kIconSize, devicePixelRatioF()));
     m_title->setText(m_look.title(offline));
     m_text->setText(m_look.text(offline, message));
-    // The list asked for the page as it neared its end; one that stands at its very end would hold the
-    // notice just out of sight.
-    auto* list =
-        parentWidget() ? qobject_cast<QAbstractScrollArea*>(parentWidget()->parentWidget()) : nullptr;
-    QScrollBar* bar = list ? list->verticalScrollBar() : nullptr;
-    const bool atEnd = bar && bar->value() >= bar->maximum();
+    // A list that stands at the end of its rows moves on to show it (ListFooter).
     show();
-    if (atEnd) {
-        m_revealing = true;
-        bar->setValue(bar->maximum());
-        m_revealing = false;
-    }
+}
+
+bool LaterPageNotice::dismiss(QAbstractItemView& list) {
+    const bool keyboard = isAncestorOf(QApplication::focusWidget());
+    // Before it hides: Qt would hand the focus on past the list.
+    if (keyboard)
+        list.setFocus(Qt::OtherFocusReason);
+    hide();
+    return keyboard;
+}
+
+bool LaterPageNotice::listKeepsItInSight() const {
+    const QWidget* viewport = parentWidget();
+    const auto* list =
+        viewport ? qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    return !isHidden() && list && ListFooter::isAdjusting(*list);
 }

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <future>
+
 namespace {
 
 class PartyFormScreenTest : public AccountsFixture {
@@ -262,15 +264,13 @@ TEST_F(PartyFormScreenTest, ANewSupplierIsPostedWithItsIdAndNullsAndAnEditIsPatc
     openForm(std::nullopt, PartyType::Supplier);
     typeInto("partyName", QStringLiteral("  Apex Pharma "));
     typeInto("openingAmount", QStringLiteral("1,00,000"));
+    // Read first: the party created closes the form.
+    const QString id = m_form->newId();
     save();
-    const Json expected{{"id", m_form->newId().toStdString()},
-                        {"type", "supplier"},
-                        {"name", "Apex Pharma"},
-                        {"phone", nullptr},
-                        {"gstin", nullptr},
-                        {"state_code", nullptr},
-                        {"address", nullptr},
-                        {"opening_balance_paise", -10000000},
+    const Json expected{{"id", id.toStdString()}, {"type", "supplier"},
+                        {"name", "Apex Pharma"},  {"phone", nullptr},
+                        {"gstin", nullptr},       {"state_code", nullptr},
+                        {"address", nullptr},     {"opening_balance_paise", -10000000},
                         {"notes", nullptr}};
     EXPECT_EQ(sent("POST", "/parties", 1).dump(), expected.dump());
     ASSERT_TRUE(waitUntil([&] { return m_closing->done; }));
@@ -325,11 +325,16 @@ TEST_F(PartyFormScreenTest, ServerFieldErrorsStandUnderTheirFieldsUntilTheNextSa
     QTest::keyClicks(line("partyGstin"), other.right(1));
     EXPECT_EQ(error("partyGstin"), QStringLiteral("Another party already has this GSTIN."));
 
-    m_server.on("POST", "/parties", [](const RecordedRequest& r) {
+    // The party created closes the form: the answer waits until the form was read.
+    std::promise<void> read;
+    std::shared_future<void> answer = read.get_future().share();
+    m_server.on("POST", "/parties", [answer](const RecordedRequest& r) {
+        answer.wait_for(std::chrono::seconds(5));
         return FakeReply::json(201, {{"party", r.json()}});
     });
     save();
     EXPECT_EQ(error("partyGstin"), QString()) << "a Save clears them first";
+    read.set_value();
     ASSERT_TRUE(waitUntil([&] { return m_closing->done; }));
     EXPECT_EQ(m_server.requestsTo("POST", "/parties").size(), 2u);
 }

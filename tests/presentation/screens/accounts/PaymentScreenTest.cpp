@@ -243,8 +243,10 @@ TEST_F(PaymentScreenTest, TheBodyNamesTheBillOrThePurchaseAndLeavesBlanksOut) {
     QTest::keyClicks(reference, QStringLiteral("  UPI-4471  "));
     QTest::keyClicks(m_payment->findChild<QWidget*>(QStringLiteral("paymentNotes")),
                      QStringLiteral(" cleared "));
+    // Read first: the payment recorded closes the screen.
+    const QString billPaymentId = m_payment->paymentId();
     save();
-    const Json bill{{"id", m_payment->paymentId().toStdString()},
+    const Json bill{{"id", billPaymentId.toStdString()},
                     {"device_id", "dev-1"},
                     {"party_id", "party-7"},
                     {"direction", "in"},
@@ -261,8 +263,9 @@ TEST_F(PaymentScreenTest, TheBodyNamesTheBillOrThePurchaseAndLeavesBlanksOut) {
     openPayment(false, mixedDocs(), QStringLiteral("pur-1"));
     QTest::keyClicks(m_payment->findChild<QLineEdit*>(QStringLiteral("paymentReference")),
                      QStringLiteral("   "));
+    const QString purchasePaymentId = m_payment->paymentId();
     save();
-    const Json purchase{{"id", m_payment->paymentId().toStdString()},
+    const Json purchase{{"id", purchasePaymentId.toStdString()},
                         {"device_id", "dev-1"},
                         {"party_id", "party-7"},
                         {"direction", "out"},

@@ -11,9 +11,11 @@
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/StatusPill.h"
+#include "presentation/widgets/TapTarget.h"
 #include "services/ApiClient.h"
 #include "support/DialogAnswers.h"
 #include "support/ManualTimers.h"
@@ -528,4 +530,133 @@ TEST_F(PurchasesScreenTest, CancellingSendsOnlyTheDeviceForABlankReasonAndReload
     EXPECT_EQ(Json::parse(sent.front().body).dump(), R"({"device_id":"dev-1"})");
     EXPECT_EQ(MessageBars::of(m_detail)->currentText(),
               QStringLiteral("Purchase cancelled. Its stock was taken out of inventory."));
+}
+
+// At the list's end with a later page failed, the notice stays whole in sight through a relayout: a
+// window of another size, and the page failing once more, after "Try again", in other words. The list
+// keeping it there is no scroll of the user's, so nothing more is asked for (the wheel is not turned
+// here: a turn to the end would hide a list that slid away).
+TEST_F(PurchasesScreenTest, AtTheEndAFailedPagesNoticeStaysWhollyInSightThroughARelayoutAndAsksForNothing) {
+    std::atomic<int> failures{0};
+    m_server.on("GET", "/purchases", [&failures](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page == 1)
+            return FakeReply::json(200, purchasePage("m", page, 3, 20));
+        const std::string message =
+            ++failures == 1 ? "Down for upkeep"
+                            : "Purchases are down for upkeep until this evening, so no further purchases can "
+                              "be read now. Purchases already shown stay as they are, and supplier bills can "
+                              "be recorded again once the service is back; nothing is lost meanwhile.";
+        return FakeReply::json(503, {{"message", message}});
+    });
+    openList();
+    resize(900, 620);
+    ASSERT_TRUE(settled(1));
+    auto* notice = m_list->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+    ASSERT_NE(notice, nullptr);
+    QListView* list = m_list->view();
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([notice] { return notice->isVisible(); }));
+    ASSERT_TRUE(settled(2));
+    settlePosted();
+    const auto wholeInSight = [list, notice] {
+        return testsupport::footerWhollyInSight(*list, *notice);
+    };
+    ASSERT_TRUE(wholeInSight());
+    const size_t asked = listRequests().size();
+
+    for (const QSize size : {QSize(600, 560), QSize(1280, 900), QSize(700, 640)}) {
+        SCOPED_TRACE(size.width());
+        resize(size.width(), size.height());
+        settlePosted();
+        EXPECT_TRUE(wholeInSight()) << notice->y() << "+" << notice->height() << " in "
+                                    << list->viewport()->height();
+        EXPECT_EQ(listRequests().size(), asked);
+    }
+
+    const int before = notice->height();
+    testsupport::clickThroughWindow(notice->findChild<QWidget*>(QStringLiteral("tryAgainButton")));
+    ASSERT_TRUE(settled(asked + 1));
+    settlePosted();
+    ASSERT_TRUE(textsOn(notice).join(u' ').contains(QStringLiteral("until this evening")));
+    EXPECT_GT(notice->height(), before) << "the new words take more lines";
+    EXPECT_TRUE(wholeInSight()) << notice->y() << "+" << notice->height() << " in "
+                                << list->viewport()->height();
+    EXPECT_EQ(listRequests().size(), asked + 1);
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
+}
+
+// The list of purchases is a Tab stop between the last range and "Try again" of a failed later page: it
+// comes in on a purchase in sight and rings it, the arrows move the ring and Enter or Space opens that
+// purchase, as a click does. "Try again" keeps the focus when the page fails once more; when the page
+// comes, the focus goes back to the list, on the first purchase it brought, and after a purchase closed
+// (the list read anew) it rings a purchase in sight again.
+TEST_F(PurchasesScreenTest, TheListIsATabStopThatRingsItsPurchaseAndTryAgainKeepsTheFocus) {
+    std::atomic<bool> down{true};
+    m_server.on("GET", "/purchases", [&down](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page > 1 && down)
+            return FakeReply::json(503, {{"message", "Down for upkeep"}});
+        return FakeReply::json(200, purchasePage("m", page, 2, 20));
+    });
+    openList();
+    ASSERT_TRUE(settled(1));
+    auto* notice = m_list->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+    ASSERT_NE(notice, nullptr);
+    QListView* list = m_list->view();
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitUntil([notice] { return notice->isVisible(); }));
+    ASSERT_TRUE(settled(2));
+    QWidget* retry = notice->findChild<QWidget*>(QStringLiteral("tryAgainButton"));
+    const auto key = [this](Qt::Key k) {
+        QTest::keyClick(m_window->windowHandle(), k);
+    };
+
+    m_list->findChild<PillChoice*>(QStringLiteral("range All"))->target()->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const int first = list->currentIndex().row();
+    EXPECT_TRUE(testsupport::rowWhollyInSight(*list, first)) << first;
+    EXPECT_TRUE(testsupport::rowShowsRing(*list, first));
+    key(Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex().row(), first - 1);
+    EXPECT_TRUE(testsupport::rowShowsRing(*list, first - 1));
+    EXPECT_FALSE(testsupport::rowShowsRing(*list, first));
+    // The row moved up into sight with the list: a scroll of the user's, which asks again.
+    ASSERT_TRUE(waitUntil([this] { return !m_list->isLoading(); }));
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), retry);
+    EXPECT_TRUE(testsupport::footerWhollyInSight(*list, *notice)) << "the row moved up took the list along";
+    m_server.clearRequests();
+    key(Qt::Key_Space);
+    ASSERT_TRUE(settled(1));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), retry) << "the page failed again";
+
+    down = false;
+    key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 40 && !m_list->isLoading(); }));
+    EXPECT_FALSE(notice->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->currentIndex().row(), 20);
+    EXPECT_TRUE(testsupport::rowWhollyInSight(*list, 20));
+
+    for (const Qt::Key opening : {Qt::Key_Return, Qt::Key_Space}) {
+        ASSERT_TRUE(list->currentIndex().isValid());
+        const int row = list->currentIndex().row();
+        EXPECT_TRUE(testsupport::rowWhollyInSight(*list, row));
+        EXPECT_TRUE(testsupport::rowShowsRing(*list, row));
+        const std::string path = "/purchases/" + m_list->model().at(row).id.toStdString();
+        m_server.clearRequests();
+        key(opening);
+        ASSERT_TRUE(
+            waitUntil([this] { return topPage()->objectName() == QStringLiteral("purchaseDetailScreen"); }));
+        ASSERT_TRUE(waitUntil([this, &path] { return !m_server.requestsTo("GET", path).empty(); }));
+        m_nav->popRoute(topPage());
+        ASSERT_TRUE(settled(1)) << "the list reads its first page again";
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), list) << "back on the list after the purchase closed";
+    }
 }

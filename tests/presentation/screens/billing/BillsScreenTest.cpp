@@ -13,6 +13,7 @@
 #include "presentation/widgets/PullToRefresh.h"
 #include "presentation/widgets/RefreshRing.h"
 #include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/TapTarget.h"
 #include "services/ApiClient.h"
 #include "support/TestSupport.h"
 #include "support/WindowClicks.h"
@@ -735,4 +736,158 @@ TEST_F(BillsScreenTest, WithALaterPageFailedTheWheelBringsTheLastLoadedRowWholly
         m_nav->popRoute(m_bills);
         QApplication::processEvents();
     }
+}
+
+// At the list's end with a later page failed, the notice stays whole in sight through a relayout: a
+// window of another size, and the page failing once more, after "Try again", in other words. The list
+// keeping it there is no scroll of the user's, so nothing more is asked for (the wheel is not turned
+// here: a turn to the end would hide a list that slid away).
+TEST_F(BillsScreenTest, AtTheEndAFailedPagesNoticeStaysWhollyInSightThroughARelayoutAndAsksForNothing) {
+    std::atomic<int> failures{0};
+    m_server.on("GET", "/bills", [&failures](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page == 1)
+            return FakeReply::json(200, pageOf("e", page, 3, 30));
+        const std::string message =
+            ++failures == 1 ? "Server error"
+                            : "The bills service is down for upkeep until this evening, so no further bills "
+                              "can be read now. Bills already shown stay as they are, and new bills can be "
+                              "made again once the service is back; nothing is lost meanwhile.";
+        return FakeReply::json(500, {{"message", message}});
+    });
+    const auto settlePosted = [] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    // The phone's tiles and the desktop table, each resized within its layout.
+    const QList<QSize> windows[] = {{{600, 640}, {480, 560}, {600, 820}, {560, 600}},
+                                    {{1200, 640}, {960, 560}, {1200, 820}, {1100, 600}}};
+    for (const QList<QSize>& sizes : windows) {
+        SCOPED_TRACE(sizes.front().width());
+        failures = 0;
+        openBills(sizes.front().width());
+        resize(sizes.front().width(), sizes.front().height());
+        ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+        ASSERT_TRUE(settle());
+        auto* notice = m_bills->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+        ASSERT_NE(notice, nullptr);
+        m_server.clearRequests();
+        scrollToEnd();
+        ASSERT_TRUE(waitUntil([notice] { return notice->isVisible(); }));
+        ASSERT_TRUE(settle());
+        settlePosted();
+        QAbstractItemView* list = m_bills->view();
+        const auto wholeInSight = [list, notice] {
+            return testsupport::footerWhollyInSight(*list, *notice);
+        };
+        ASSERT_TRUE(wholeInSight());
+        const size_t asked = listRequests().size();
+
+        for (const QSize& size : sizes.mid(1)) {
+            SCOPED_TRACE(size.width());
+            SCOPED_TRACE(size.height());
+            resize(size.width(), size.height());
+            settlePosted();
+            ASSERT_EQ(m_bills->view(), list) << "the same layout";
+            EXPECT_TRUE(wholeInSight())
+                << notice->y() << "+" << notice->height() << " in " << list->viewport()->height();
+            EXPECT_EQ(listRequests().size(), asked);
+        }
+
+        const int before = notice->height();
+        testsupport::clickThroughWindow(notice->findChild<QWidget*>(QStringLiteral("tryAgainButton")));
+        ASSERT_TRUE(waitUntil([this, asked] { return listRequests().size() == asked + 1; }));
+        ASSERT_TRUE(settle());
+        settlePosted();
+        ASSERT_TRUE(textsOn(notice).join(u' ').contains(QStringLiteral("down for upkeep")));
+        if (!m_bills->isDesktop()) {
+            EXPECT_GT(notice->height(), before) << "the new words take more lines";
+        }
+        EXPECT_TRUE(wholeInSight()) << notice->y() << "+" << notice->height() << " in "
+                                    << list->viewport()->height();
+        EXPECT_EQ(listRequests().size(), asked + 1);
+        EXPECT_EQ(ApiClient::openExchanges(), 0);
+        m_nav->popRoute(m_bills);
+        QApplication::processEvents();
+    }
+}
+
+// On the phone the list of bills is a Tab stop between the last chip and "Try again" of a failed later
+// page: it comes in on a bill in sight and rings it, the arrows move the ring and Enter or Space opens
+// that bill, as a click does. "Try again" keeps the focus when the page fails once more; when the page
+// comes, the focus goes back to the list, on the first bill it brought, and after a bill closed (the
+// list read anew) it rings a bill in sight again.
+TEST_F(BillsScreenTest, ThePhoneListIsATabStopThatRingsItsBillAndTryAgainKeepsTheFocus) {
+    std::atomic<bool> down{true};
+    m_server.on("GET", "/bills", [&down](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page > 1 && down)
+            return FakeReply::json(500, {{"message", "Server error"}});
+        return FakeReply::json(200, pageOf("t", page, 2, 30));
+    });
+    openBills(600);
+    resize(600, 720);
+    ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+    ASSERT_TRUE(settle());
+    auto* notice = m_bills->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+    ASSERT_NE(notice, nullptr);
+    scrollToEnd();
+    ASSERT_TRUE(waitUntil([notice] { return notice->isVisible(); }));
+    ASSERT_TRUE(settle());
+    QAbstractItemView* list = m_bills->view();
+    QWidget* retry = notice->findChild<QWidget*>(QStringLiteral("tryAgainButton"));
+    const auto key = [this](Qt::Key k) {
+        QTest::keyClick(m_window->windowHandle(), k);
+    };
+
+    chip(QStringLiteral("Pending"))->target()->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const int first = list->currentIndex().row();
+    EXPECT_TRUE(testsupport::rowWhollyInSight(*list, first)) << first;
+    EXPECT_TRUE(testsupport::rowShowsRing(*list, first));
+    key(Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex().row(), first - 1);
+    EXPECT_TRUE(testsupport::rowShowsRing(*list, first - 1));
+    EXPECT_FALSE(testsupport::rowShowsRing(*list, first));
+    // The row moved up into sight with the list: a scroll of the user's, which asks again.
+    ASSERT_TRUE(settle());
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), retry);
+    EXPECT_TRUE(testsupport::footerWhollyInSight(*list, *notice)) << "the row moved up took the list along";
+    m_server.clearRequests();
+    key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), retry) << "the page failed again";
+
+    down = false;
+    key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 60; }));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(notice->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->currentIndex().row(), 30);
+    EXPECT_TRUE(testsupport::rowWhollyInSight(*list, 30));
+
+    const auto opens = [this, list](Qt::Key k) {
+        const QString id = m_bills->model().at(list->currentIndex().row()).id;
+        QTest::keyClick(m_window->windowHandle(), k);
+        ASSERT_TRUE(
+            waitUntil([this] { return topPage()->objectName() == QStringLiteral("billDetailPlaceholder"); }));
+        EXPECT_TRUE(textsOn(topPage()).join(u'|').contains(QStringLiteral("Bill ") + id));
+        m_nav->popRoute(topPage());
+        ASSERT_TRUE(settle());
+        QApplication::processEvents();
+    };
+    opens(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), list) << "back on the list after the bill closed";
+    ASSERT_TRUE(list->currentIndex().isValid());
+    EXPECT_TRUE(testsupport::rowWhollyInSight(*list, list->currentIndex().row()));
+    EXPECT_TRUE(testsupport::rowShowsRing(*list, list->currentIndex().row()));
+    opens(Qt::Key_Space);
 }

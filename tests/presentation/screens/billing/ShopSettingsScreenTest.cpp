@@ -61,12 +61,13 @@ protected:
     }
     // Presses Save; answers the body sent, or a discarded value when nothing was sent. The form's
     // checks run on the press itself: a refused save leaves the button enabled and sends nothing,
-    // so there is nothing to wait for.
+    // so there is nothing to wait for. A save sent disables the button, or, answered at once, has
+    // closed the screen with it.
     Json save() {
         const size_t before = m_server.requestsTo("PATCH", "/shops/current").size();
-        auto* button = m_settings->findChild<QWidget*>("saveShop");
+        const QPointer<QWidget> button = m_settings->findChild<QWidget*>("saveShop");
         clickThroughWindow(button);
-        if (button->isEnabled()) {
+        if (button && button->isEnabled()) {
             QApplication::processEvents();
             EXPECT_EQ(m_server.requestsTo("PATCH", "/shops/current").size(), before);
             return Json(Json::value_t::discarded);
