@@ -19,3 +19,5 @@ struct LimitCase {
 };
 
 [[nodiscard]] std::span<const LimitCase> limitCases();
+// Files whose kept cells and texts cost more memory than they hold (SpreadsheetKeptTextFiles.cpp).
+[[nodiscard]] std::span<const LimitCase> keptTextCases();

@@ -211,6 +211,7 @@ void registerCases(std::span<const LimitCase> cases) {
 const int kRegistered = [] {
     registerCases(limitCases());
     registerCases(costLimitCases());
+    registerCases(keptTextCases());
     return 0;
 }();
 

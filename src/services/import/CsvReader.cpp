@@ -17,6 +17,21 @@ qsizetype skipLineBreak(const QString& text, qsizetype i) {
     return i + 1;
 }
 
+// The inside of a quoted field, each of its `doubled` pairs of double quotes read as one.
+QString unquoted(QStringView inside, qsizetype doubled) {
+    if (doubled == 0)
+        return inside.toString();
+    QString field(inside.size() - doubled, Qt::Uninitialized);
+    QChar* out = field.data();
+    for (qsizetype k = 0; k < inside.size(); ++k) {
+        *out++ = inside[k];
+        // Inside the field every double quote is the first of a pair, or stands alone.
+        if (inside[k] == u'"' && k + 1 < inside.size() && inside[k + 1] == u'"')
+            ++k;
+    }
+    return field;
+}
+
 struct SepLine {
     QChar delimiter;
     qsizetype dataStart = 0;
@@ -136,42 +151,39 @@ void CsvReader::parse(const QString& text, Sink& sink) {
                 continue;
             }
         } else if (text.at(i) == u'"' && !unquotedLine) {
-            const qsizetype opening = i;
+            // Found first, then made at its size: a field grown a character at a time would keep the
+            // room it grew into.
             qsizetype j = i + 1;
+            qsizetype doubled = 0;
             bool closed = false;
-            field.clear();
             while (j < n) {
-                const QChar c = text.at(j);
-                if (c == u'"') {
+                if (text.at(j) == u'"') {
                     if (j + 1 < n && text.at(j + 1) == u'"') {
-                        if (wanted)
-                            field.append(u'"');
+                        ++doubled;
                         j += 2;
                         continue;
                     }
                     if (j + 1 == n || text.at(j + 1) == delimiter || isLineBreak(text.at(j + 1))) {
                         closed = true;
-                        ++j;
                         break;
                     }
                 }
-                if (wanted)
-                    field.append(c);
                 ++j;
             }
             if (!closed) {
-                i = opening;
                 unquotedLine = true;
                 noCloseLeft = true;
                 continue;
             }
-            i = j;
+            if (wanted)
+                field = unquoted(QStringView(text).sliced(i + 1, j - i - 1), doubled);
+            i = j + 1;
         } else {
             qsizetype j = i;
             while (j < n && text.at(j) != delimiter && !isLineBreak(text.at(j)))
                 ++j;
             if (wanted)
-                field = text.mid(i, j - i);
+                field = QStringView(text).sliced(i, j - i).toString();
             i = j;
         }
         if (wanted)

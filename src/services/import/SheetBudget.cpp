@@ -7,6 +7,7 @@
 SheetBudget::SheetBudget(const SheetLimits& limits)
     : m_cells(limits.cells)
     , m_characters(limits.characters)
+    , m_memory(limits.memory)
     , m_maxSteps(limits.steps)
     , m_stop(limits.stop)
     , m_stepsTaken(limits.stepsTaken) {
@@ -20,16 +21,31 @@ SheetBudget::~SheetBudget() {
         *m_stepsTaken = m_steps;
 }
 
-void SheetBudget::takeCells(qint64 count) {
+void SheetBudget::keep(qint64 count, qint64 bytesEach) {
     takeSteps(SheetLimits::stepsPerKeptCell * count);
     m_cells -= count;
     if (m_cells < 0)
         throw ImportFileException(tooLargeSentence());
+    takeMemory(count * bytesEach);
+}
+
+void SheetBudget::takeCells(qint64 count) {
+    keep(count, SheetLimits::bytesPerCell);
+}
+
+void SheetBudget::takeRows(qint64 count) {
+    keep(count, SheetLimits::bytesPerRow);
 }
 
 void SheetBudget::takeCharacters(qint64 count) {
     m_characters -= count;
     if (m_characters < 0)
+        throw ImportFileException(tooLargeSentence());
+}
+
+void SheetBudget::takeMemory(qint64 bytes) {
+    m_memory -= bytes;
+    if (m_memory < 0)
         throw ImportFileException(tooLargeSentence());
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "services/import/CellValue.h"
+
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 #include <stop_token>
 
 // How much of a file the reader keeps, and how much work it may do for it. A sheet keeps rows 1 to
 // 100,000 and columns A to SF (500); cells beyond are dropped. Over all sheets of one file it keeps at
-// most `cells` cells and row slots (a row without cells before a later one still takes a slot) and
+// most `cells` cells and row slots (a row without cells before a later one still takes a slot),
 // `characters` characters of text as decoded (cell texts of their own and a workbook's shared
-// strings), so memory follows what a file really holds and no file under the size cap can take more
-// than a few hundred megabytes. What is read but not kept costs time all the same: blank cells, cells
+// strings) and `memory` bytes for all of them, each text charged the block it takes rather than its
+// characters, so memory follows what a file really holds and no file under the size cap takes more
+// than the import's 512 MiB. What is read but not kept costs time all the same: blank cells, cells
 // past the columns kept, comments, processing instructions and skipped elements all take `steps` of
 // work, so the time a read takes is bounded as its memory is. The steps cover every pass over what
 // was read: the read itself, the rows with data of each sheet and the guesses made on them.
@@ -45,9 +49,22 @@ struct SheetLimits {
     static constexpr qint64 stepsPerSheet = 16;
     static constexpr qint64 stepsPerPart = 1024;
 
-    // The caps of memory.
+    // The caps of memory. The characters bound the work of making texts, the memory what is kept: the
+    // widest list (100,000 rows of 45 columns) with a text of a dozen characters in every cell fits,
+    // and the file, the parser and the guesses take the rest of 512 MiB.
     static constexpr qint64 defaultCells = 5'000'000;
     static constexpr qint64 defaultCharacters = 64'000'000;
+    static constexpr qint64 defaultMemory = qint64(440) << 20;
+
+    // What kept values take: a cell in its row's list with its column, a row, and a text's block as the
+    // allocator hands it out (Qt's header, the UTF-16 units and a terminator, the allocator's own word,
+    // in steps of 16 bytes and at least 32). A text is charged by the units it has room for, so one
+    // holding more room than characters costs that room.
+    static constexpr qint64 bytesPerCell = qint64(sizeof(CellValue) + sizeof(quint16));
+    static constexpr qint64 bytesPerRow = 48;
+    static constexpr qint64 textBytes(qint64 units) {
+        return units <= 0 ? 0 : std::max<qint64>(32, (16 + 2 * (units + 1) + 8 + 15) / 16 * 16);
+    }
 
     // What one kept cell costs as Excel writes a list, in steps: its tags (c and v, each opened and
     // closed), its reference, style and type attributes, a text run, its bytes (about 40 with the
@@ -69,6 +86,7 @@ struct SheetLimits {
 
     qint64 cells = defaultCells;
     qint64 characters = defaultCharacters;
+    qint64 memory = defaultMemory;
     qint64 steps = stepsFor(defaultCells, defaultCharacters);
 
     // Once a stop is requested the work ends at its next check (SheetBudget::stepsPerCheck) with
@@ -96,9 +114,17 @@ public:
     SheetBudget(const SheetBudget&) = delete;
     SheetBudget& operator=(const SheetBudget&) = delete;
 
-    // Both throw ImportFileException with tooLargeSentence() once a cap is passed.
+    // Each throws ImportFileException with tooLargeSentence() once a cap is passed. Cells and rows kept
+    // take their room and a step each; a text kept, its characters and the block it holds
+    // (SheetLimits::textBytes).
     void takeCells(qint64 count);
+    void takeRows(qint64 count);
     void takeCharacters(qint64 count);
+    void takeText(const QString& text) {
+        takeCharacters(text.size());
+        takeMemory(SheetLimits::textBytes(text.capacity()));
+    }
+    void takeMemory(qint64 bytes);
     // Throws ImportFileException with tooLargeSentence() past the steps allowed, and WorkStopped once a
     // stop was requested.
     void takeSteps(qint64 count) {
@@ -112,9 +138,11 @@ public:
 
 private:
     void check();
+    void keep(qint64 count, qint64 bytesEach);
 
     qint64 m_cells;
     qint64 m_characters;
+    qint64 m_memory;
     qint64 m_maxSteps;
     qint64 m_steps = 0;
     qint64 m_nextCheck = 0;

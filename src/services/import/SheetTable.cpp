@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <numeric>
 
+static_assert(sizeof(SheetRow) <= SheetLimits::bytesPerRow,
+              "a kept row takes more than the budget charges it");
+
 qsizetype SheetRow::storedIndex(qsizetype column) const {
     if (column < 0 || m_columns.isEmpty() || column > m_columns.constLast())
         return -1;

@@ -61,12 +61,12 @@ public:
     }
     void field(qsizetype, QString text) override {
         m_budget.takeCells(1);
-        m_budget.takeCharacters(text.size());
+        m_budget.takeText(text);
         m_row.append(std::move(text));
     }
     bool endRow() override {
         m_budget.takeSteps(1);
-        m_budget.takeCells(1);
+        m_budget.takeRows(1);
         m_row.squeeze();
         m_rows.append(std::exchange(m_row, SheetRow()));
         return m_rows.size() < SheetLimits::maxRows;

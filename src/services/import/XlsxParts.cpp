@@ -3,6 +3,8 @@
 #include "services/import/ImportValues.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -22,6 +24,10 @@ bool isAsciiBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
 std::string_view asciiTrimmed(std::string_view text) {
     while (!text.empty() && isAsciiBlank(text.front()))
         text.remove_prefix(1);
@@ -30,8 +36,22 @@ std::string_view asciiTrimmed(std::string_view text) {
     return text;
 }
 
-QString textOf(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+// UTF-8 decoded as QString::fromUtf8 decodes it (malformed sequences become U+FFFD), and trimmed when
+// asked, into a string with no room past its characters. fromUtf8 gives a string room for a unit per
+// byte and trimming keeps that room, so a cell of a dozen three-byte characters would hold three times
+// what it needs for as long as the table is kept.
+QString textOf(std::string_view utf8, bool trim = false) {
+    // ASCII, the most of what a sheet holds, is a unit a byte, its blanks those QString trims.
+    if (isAscii(utf8)) {
+        const std::string_view ascii = trim ? asciiTrimmed(utf8) : utf8;
+        return QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QVarLengthArray<QChar, 256> units(decoder.requiredSpace(qsizetype(utf8.size())));
+    const QChar* end =
+        decoder.appendToBuffer(units.data(), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    const QStringView text(units.data(), end - units.data());
+    return (trim ? text.trimmed() : text).toString();
 }
 
 QString attributeText(const XmlAttributes& attributes, std::string_view name) {
@@ -193,9 +213,10 @@ qsizetype XlsxSharedStrings::made(qsizetype index) const {
     if (at < 0) {
         const qsizetype begin = index == 0 ? 0 : m_ends.at(index - 1);
         at = qint32(m_made.size());
-        QString text = QString::fromUtf8(QByteArrayView(m_text).sliced(begin, m_ends.at(index) - begin));
+        QString text = textOf(std::string_view(m_text.constData() + begin, size_t(m_ends.at(index) - begin)));
         m_madeBlank.append(std::all_of(text.cbegin(), text.cend(), &ImportValues::isBlank));
         m_charactersMade += text.size();
+        m_bytesMade += SheetLimits::textBytes(text.capacity()) + qint64(sizeof(QString) + sizeof(bool));
         m_made.append(std::move(text));
     }
     return at;
@@ -231,7 +252,9 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
             if (name == "si" && inSi) {
                 if (strings.size() >= limits.sharedStringCount)
                     throw XlsxDamaged{};
+                const qint64 held = strings.bytesHeld();
                 budget.takeCharacters(strings.append(current.view()));
+                budget.takeMemory(strings.bytesHeld() - held);
                 budget.takeSteps(SheetLimits::stepsPerSharedString);
                 inSi = false;
                 inT = false;
@@ -404,7 +427,7 @@ std::optional<qint64> XlsxParts::integerOf(std::string_view text) {
     const auto [end, ec] = std::from_chars(begin, digits.data() + digits.size(), value);
     if (ec == std::errc() && end == digits.data() + digits.size() && end != begin)
         return value;
-    if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+    if (isAscii(text))
         return std::nullopt;
     return integerOfText(QStringView(textOf(text)));
 }
@@ -456,15 +479,15 @@ CellValue XlsxParts::value(CellType type, qint64 style, std::string_view valueTe
         return unescapedText(valueText);
     case CellType::flag: {
         // A flag cell without a value holds nothing, as one written <c t="b"/> does.
-        const QString trimmed = textOf(valueText).trimmed();
+        const QString trimmed = textOf(valueText, true);
         if (trimmed.isEmpty())
             return std::monostate{};
         return trimmed == u"1" || trimmed.toLower() == u"true";
     }
     case CellType::error:
-        return textOf(valueText).trimmed();
+        return textOf(valueText, true);
     case CellType::date: {
-        const QString trimmed = textOf(valueText).trimmed();
+        const QString trimmed = textOf(valueText, true);
         if (const std::optional<QDate> date = isoDate(trimmed))
             return CellDate(*date);
         return trimmed;
@@ -476,7 +499,7 @@ CellValue XlsxParts::value(CellType type, qint64 style, std::string_view valueTe
     // Most numbers are ASCII with nothing around them; any other text is trimmed as a QString is.
     std::optional<double> number = numberOf(asciiTrimmed(valueText));
     if (!number) {
-        const QString trimmed = textOf(valueText).trimmed();
+        const QString trimmed = textOf(valueText, true);
         if (trimmed.isEmpty()) {
             if (inlineText.empty())
                 return std::monostate{};

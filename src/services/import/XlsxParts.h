@@ -43,6 +43,10 @@ public:
     [[nodiscard]] qsizetype size() const { return m_ends.size(); }
     // Adds the next string, UTF-8 with its _xHHHH_ escapes still in it; gives its characters.
     qsizetype append(std::string_view escaped);
+    // The memory the list holds for the strings added: their bytes, ends and places among those made.
+    [[nodiscard]] qint64 bytesHeld() const {
+        return m_text.size() + m_ends.size() * qint64(sizeof(quint32) + sizeof(qint32));
+    }
     void squeeze();
     // The string at `index` (0 <= index < size()).
     [[nodiscard]] const QString& at(qsizetype index) const;
@@ -50,6 +54,8 @@ public:
     [[nodiscard]] bool isBlank(qsizetype index) const;
     // The characters of the strings made so far: the work of making and telling them, done once each.
     [[nodiscard]] qint64 charactersMade() const { return m_charactersMade; }
+    // The memory the strings made so far hold, each sized to its characters.
+    [[nodiscard]] qint64 bytesMade() const { return m_bytesMade; }
 
 private:
     // Where string `index` stands among those made, made now when it was not yet.
@@ -66,6 +72,7 @@ private:
     mutable QList<bool> m_madeBlank;
     mutable QList<qint32> m_madeAt;
     mutable qint64 m_charactersMade = 0;
+    mutable qint64 m_bytesMade = 0;
 };
 
 // What the worksheets need of the workbook's other parts.
@@ -82,7 +89,7 @@ public:
     XlsxParts() = delete;
 
     [[nodiscard]] static XlsxRelationships relationships(XlsxPart& part);
-    // The strings' characters are taken from the budget: every cell that names one shares it.
+    // The strings' characters and memory are taken from the budget: every cell that names one shares it.
     [[nodiscard]] static XlsxSharedStrings sharedStrings(XlsxPart& part, const XlsxLimits& limits,
                                                          SheetBudget& budget);
     // The number format codes are read by their bytes, and taken from the budget as they are read.

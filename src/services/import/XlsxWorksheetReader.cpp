@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@ namespace {
 
 // A row being read: its cells and their columns as they came. While the columns only grow the row
 // needs no more than appending; a cell to the left of one already there marks it unsorted, and it is
-// sorted once, when the reader is done with it.
+// sorted once, when the reader is done with it. Sorting drops a cell whose place a later one took.
 struct RowBuild {
     QList<CellValue> cells;
     QList<quint16> columns;
@@ -21,16 +22,18 @@ struct RowBuild {
     bool left = false;
     bool revisited = false;
 
-    void set(qint64 column, CellValue cell) {
+    // Where the cell now stands among the cells.
+    qsizetype set(qint64 column, CellValue cell) {
         if (sorted && !columns.isEmpty() && column <= columns.constLast()) {
             if (column == columns.constLast()) {
                 cells.last() = std::move(cell);
-                return;
+                return cells.size() - 1;
             }
             sorted = false;
         }
         cells.append(std::move(cell));
         columns.append(quint16(column));
+        return cells.size() - 1;
     }
 
     // Columns ascending, a later cell of a column replacing an earlier one.
@@ -57,6 +60,9 @@ struct RowBuild {
         sorted = true;
     }
 
+    // As many cells as two rows of every column: some places were given more than once.
+    [[nodiscard]] bool holdsRepeats() const { return !sorted && cells.size() >= 2 * SheetLimits::maxColumns; }
+
     void squeeze() {
         cells.squeeze();
         columns.squeeze();
@@ -69,7 +75,8 @@ public:
         : m_workbook(workbook)
         , m_limits(limits)
         , m_budget(budget)
-        , m_madeTaken(workbook.sharedStrings.charactersMade()) {}
+        , m_madeTaken(workbook.sharedStrings.charactersMade())
+        , m_madeBytesTaken(workbook.sharedStrings.bytesMade()) {}
 
     void startElement(std::string_view qualified, const XmlAttributes& attributes) override {
         const std::string_view name = xmlLocalName(qualified);
@@ -181,11 +188,15 @@ private:
         if (m_cellOpen && m_cellKept && !selfClosing && m_rowIndex >= 0 && m_rowIndex < maxRows) {
             CellValue cell =
                 XlsxParts::keptValue(m_type, m_style, m_valueText.view(), m_inlineText.view(), m_workbook);
-            // A shared string named for the first time was made and told blank or not.
+            // A shared string named for the first time was made and told blank or not, and is kept.
             if (const qint64 made = m_workbook.sharedStrings.charactersMade(); made > m_madeTaken) {
                 m_budget.takeSteps((made - m_madeTaken) / SheetLimits::bytesPerStep +
                                    SheetLimits::stepsPerStringMade);
                 m_madeTaken = made;
+            }
+            if (const qint64 bytes = m_workbook.sharedStrings.bytesMade(); bytes > m_madeBytesTaken) {
+                m_budget.takeMemory(bytes - m_madeBytesTaken);
+                m_madeBytesTaken = bytes;
             }
             if (!std::holds_alternative<std::monostate>(cell)) {
                 store(std::move(cell));
@@ -200,18 +211,18 @@ private:
 
     void store(CellValue cell) {
         if (qint64(m_rows.size()) <= m_rowIndex) {
-            m_budget.takeCells(m_rowIndex + 1 - qint64(m_rows.size()));
+            m_budget.takeRows(m_rowIndex + 1 - qint64(m_rows.size()));
             m_rows.resize(size_t(m_rowIndex + 1));
         }
-        m_budget.takeCells(1);
         // A shared string's text is counted once, with the list that holds it; a cell's own text was
         // parsed in its bytes and is counted here as made.
         if (const QString* text = std::get_if<QString>(&cell); text && m_type != CellType::sharedString) {
-            m_budget.takeCharacters(text->size());
+            m_budget.takeText(*text);
             m_budget.takeSteps(SheetLimits::stepsPerOwnText + text->size() / SheetLimits::bytesPerStep);
         }
         RowBuild& row = m_rows[size_t(m_rowIndex)];
         if (m_filledRow != m_rowIndex) {
+            ++m_visit;
             if (m_filledRow >= 0) {
                 RowBuild& before = m_rows[size_t(m_filledRow)];
                 m_rowCells = before.cells.size();
@@ -228,7 +239,24 @@ private:
             }
             m_filledRow = m_rowIndex;
         }
-        row.set(m_column, std::move(cell));
+        // A place given again while the cells stay in one row: the later cell replaces the earlier one
+        // there and then, so however often a row names a place it holds one cell for it.
+        const auto column = size_t(m_column);
+        if (m_placeVisit[column] == m_visit) {
+            m_budget.takeSteps(SheetLimits::stepsPerKeptCell);
+            row.cells[m_placeAt[column]] = std::move(cell);
+            return;
+        }
+        m_budget.takeCells(1);
+        m_placeVisit[column] = m_visit;
+        m_placeAt[column] = row.set(m_column, std::move(cell));
+        // Places given again after the cells left the row and came back are found only by sorting: the
+        // row holds them until then, no more than twice the columns it may have.
+        if (row.holdsRepeats()) {
+            m_budget.takeSteps(row.cells.size());
+            row.sort();
+            ++m_visit;
+        }
     }
 
     // A row is done with once the cells move on: it is sorted and gives back its spare room. One the
@@ -263,6 +291,13 @@ private:
     XmlText m_valueText;
     XmlText m_inlineText;
     qint64 m_madeTaken;
+    qint64 m_madeBytesTaken;
+    // Each time the cells come to a row, from another row or from the start, a visit begins; the
+    // places filled in the present visit (those whose visit is the present one) and where their cells
+    // stand in the row.
+    quint32 m_visit = 0;
+    std::array<quint32, size_t(maxColumns)> m_placeVisit{};
+    std::array<qsizetype, size_t(maxColumns)> m_placeAt{};
 };
 
 } // namespace

@@ -216,6 +216,125 @@ TEST(SpreadsheetLimitsTest, TextPastTheBudgetIsRefused) {
     }
 }
 
+TEST(SpreadsheetLimitsTest, KeptTextIsChargedTheMemoryItTakes) {
+    // Room for one row of three cells of twelve characters each, and no more. A text is charged the
+    // block it holds, whatever its characters took in the file: three bytes each in Hindi, one in ASCII.
+    SheetLimits kept;
+    kept.memory = SheetLimits::bytesPerRow + 3 * (SheetLimits::bytesPerCell + SheetLimits::textBytes(12));
+    const QByteArray hindi = "दवादवादवादवा";
+    const QByteArray ascii = "Paracetamol5";
+    const auto row = [](const QByteArray& cell, int cells) {
+        return sheetXml("<row>" + cell.repeated(cells) + "</row>");
+    };
+    const auto inlineText = [](const QByteArray& text) {
+        return R"(<c t="inlineStr"><is><t>)" + text + "</t></is></c>";
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString answer;
+    } cases[] = {
+        {"three Hindi inline texts", workbookWithSheet(row(inlineText(hindi), 3)), {}},
+        {"three ASCII inline texts", workbookWithSheet(row(inlineText(ascii), 3)), {}},
+        {"four Hindi inline texts", workbookWithSheet(row(inlineText(hindi), 4)), kTooLarge},
+        // Trimmed, with nothing kept of the room the blanks took.
+        {"three Hindi texts in number cells",
+         workbookWithSheet(row("<c><v>  " + hindi + "  </v></c>", 3)),
+         {}},
+        {"three Hindi formula texts",
+         workbookWithSheet(row(R"(<c t="str"><v>)" + hindi + "</v></c>", 3)),
+         {}},
+        {"three Hindi error texts", workbookWithSheet(row(R"(<c t="e"><v> )" + hindi + " </v></c>", 3)), {}},
+        // A shared string is charged once, with the list that holds it, however many cells name it.
+        {"one shared string in three cells",
+         workbookWithSheet(row(R"(<c t="s"><v>0</v></c>)", 3), "<sst><si><t>" + hindi + "</t></si></sst>"),
+         {}},
+        {"shared strings no cell names",
+         workbookWithSheet(sheetXml({}), "<sst>" + ("<si><t>" + hindi + "</t></si>").repeated(8) + "</sst>"),
+         kTooLarge},
+        {"three delimited Hindi fields", hindi + ',' + hindi + ",\"" + hindi + "\"\n", {}},
+        {"four delimited Hindi fields", (hindi + ',').repeated(3) + hindi + "\n", kTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readOf(c.bytes, kept).refusal, c.answer);
+    }
+}
+
+TEST(SpreadsheetLimitsTest, AHundredThousandRowsOfHindiTextsInFortyTwoColumnsFitTheCaps) {
+    // A thousand rows within a hundredth of the caps: a hundred thousand fit the whole of them.
+    QByteArray cell;
+    for (int k = 0; k < 12; ++k)
+        cell += QString(QChar(char16_t(0x0915 + k))).toUtf8();
+    const QByteArray row = "<row>" + ("<c><v>" + cell + "</v></c>").repeated(42) + "</row>";
+    SheetLimits kept;
+    kept.characters = SheetLimits::defaultCharacters / 100;
+    kept.memory = SheetLimits::defaultMemory / 100;
+    const Answer read = readOf(workbookWithSheet(sheetXml(row.repeated(1'000))), kept);
+    ASSERT_EQ(read.refusal, QString());
+    EXPECT_EQ(read.sheets.at(0).rows.size(), 1'000);
+}
+
+TEST(SpreadsheetLimitsTest, KeptTextsHoldNoRoomPastTheirCharacters) {
+    // Twelve characters of three bytes each.
+    const QByteArray utf8 = "दवादवादवादवा";
+    const QByteArray cells = "<c><v>  " + utf8 + "  </v></c>" + R"(<c t="str"><v>)" + utf8 + "</v></c>" +
+                             R"(<c t="e"><v> )" + utf8 + " </v></c>" + R"(<c t="d"><v> )" + utf8 +
+                             " </v></c>" + R"(<c t="inlineStr"><is><t>)" + utf8 + "</t></is></c>" +
+                             R"(<c t="inlineStr"><is><t>)" + utf8.left(33) + "_x0906_</t></is></c>" +
+                             R"(<c><v></v><is><t>)" + utf8 + "</t></is></c>" + R"(<c t="s"><v>0</v></c>)";
+    const QByteArray quotedAndNot =
+        utf8 + ",\"" + utf8 + "\",\"" + utf8.left(15) + "\"\"" + utf8.mid(18) + "\"\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qsizetype texts;
+    } cases[] = {
+        {"a workbook's cells of every kind",
+         workbookWithSheet(sheetXml("<row>" + cells + "</row>"), "<sst><si><t>" + utf8 + "</t></si></sst>"),
+         8},
+        {"delimited fields, quoted or not", quotedAndNot, 3},
+        {"a delimited text that is one field", utf8, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Answer read = readOf(c.bytes);
+        ASSERT_EQ(read.refusal, QString());
+        const SheetRow& row = read.sheets.at(0).rows.at(0);
+        ASSERT_EQ(row.storedCount(), c.texts);
+        for (qsizetype k = 0; k < row.storedCount(); ++k) {
+            SCOPED_TRACE(k);
+            const QString& text = std::get<QString>(row.storedCell(k));
+            EXPECT_EQ(text.size(), 12);
+            EXPECT_EQ(text.capacity(), text.size());
+        }
+    }
+}
+
+TEST(SpreadsheetLimitsTest, APlaceGivenAgainKeepsTheLastCellGiven) {
+    // A row of B1, then A1 ten thousand times: two cells, within a cap of one row and two cells.
+    QByteArray repeated = R"(<row r="1"><c r="B1"><v>2</v></c>)";
+    for (int k = 1; k <= 10'000; ++k)
+        repeated += R"(<c r="A1"><v>)" + QByteArray::number(k) + "</v></c>";
+    SheetLimits kept;
+    kept.cells = 3;
+    const Answer oneRow = readOf(workbookWithSheet(sheetXml(repeated + "</row>")), kept);
+    ASSERT_EQ(oneRow.refusal, QString());
+    EXPECT_EQ(oneRow.sheets.at(0).rows, (QList<SheetRow>{{wholeCell(10'000), wholeCell(2)}}));
+
+    // Places given again out of order, and again after the cells left the row and came back, more
+    // often than a row has columns.
+    QByteArray back =
+        R"(<row r="1"><c r="C1"><v>3</v></c><c r="A1"><v>1</v></c><c r="C1"><v>5</v></c></row>)";
+    for (int k = 1; k <= 1'500; ++k)
+        back += R"(<row r="2"><c r="B2"><v>)" + QByteArray::number(k) +
+                R"(</v></c></row><row r="1"><c r="A1"><v>)" + QByteArray::number(k) + "</v></c></row>";
+    const Answer twoRows = readOf(workbookWithSheet(sheetXml(back)));
+    ASSERT_EQ(twoRows.refusal, QString());
+    EXPECT_EQ(twoRows.sheets.at(0).rows, (QList<SheetRow>{{wholeCell(1'500), CellValue{}, wholeCell(5)},
+                                                          {CellValue{}, wholeCell(1'500)}}));
+}
+
 TEST(SpreadsheetLimitsTest, RowsPastTheLastKeptAreLeftUnread) {
     // 2 MiB of rows past row 100,000 that the worksheet cap of 1 MiB would refuse if they were
     // inflated, ending in XML that would be damaged if it were parsed.
