@@ -264,7 +264,8 @@ QCoro::Task<> PurchasesScreen::load(int page, bool fromTop) {
         co_return;
     // Gone before the page's rows come, while still loading: a list at its end then moves back to its
     // last row, which asks for nothing.
-    const bool keyboardOnNotice = answer.value && m_moreFailed->dismiss(*m_view);
+    const bool arrived = answer.value.has_value();
+    const bool keyboardOnNotice = arrived && m_moreFailed->dismiss(*m_view);
     if (!answer.value) {
         m_returnTo.reset();
         if (page == 1) {
@@ -305,8 +306,17 @@ QCoro::Task<> PurchasesScreen::load(int page, bool fromTop) {
     // Loading until the rows and the scroll stand: a scroll moved meanwhile asks for nothing.
     m_loading = false;
     showState();
-    // A short first page leaves nothing to scroll: the next one is asked for at once.
-    QTimer::singleShot(0, this, &PurchasesScreen::maybeLoadMore);
+    // A short first page leaves nothing to scroll: the next one is asked for at once. The check sees the
+    // rows laid out: before that, the scroll's end is still the end of the rows before this page.
+    // After a failed page nothing is asked for until "Try again" or the next scroll.
+    if (!arrived)
+        co_return;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_view->isVisible())
+            return;
+        m_view->doItemsLayout();
+        maybeLoadMore();
+    });
 }
 
 void PurchasesScreen::maybeLoadMore() {

@@ -296,7 +296,9 @@ TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOne
     openList();
     ASSERT_TRUE(settled(1));
     ASSERT_EQ(m_list->model().rowCount(), 20);
+    // As the user scrolls: to the end of the rows shown, once laid out.
     const auto scrollToEnd = [this] {
+        settlePosted();
         QScrollBar* bar = m_list->view()->verticalScrollBar();
         bar->setValue(bar->maximum());
         QApplication::processEvents();
