@@ -1,0 +1,25 @@
+#pragma once
+
+#include <Qt>
+
+#include <functional>
+
+class QWindow;
+
+namespace testsupport {
+
+// How the platform marks the auto-repeats of a held key. X11 sends each repeat as a release and a press
+// with one time stamp; Qt's xcb marks both isAutoRepeat() when the press has come in by the time it reads
+// the release, and under load it often has not (seen under Xvfb with xdotool on a busy machine): the
+// pair then comes as a plain release and press.
+enum class Repeats { Marked, SomeUnmarked };
+
+// `key` held down on `window` as X11 delivers it: one press, `repeats` auto-repeated release and press
+// pairs from the repeat delay on (every second one unmarked with Repeats::SomeUnmarked), then the
+// release. The events carry the time stamps a real keyboard gives them. `whileHeld` runs after the
+// first press and after each repeat, so what the program does meanwhile (a page it opens, an answer it
+// awaits) happens while the key is still down.
+void holdKey(QWindow* window, Qt::Key key, int repeats, Repeats marks,
+             const std::function<void()>& whileHeld = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+} // namespace testsupport
