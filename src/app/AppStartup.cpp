@@ -10,6 +10,7 @@
 #include "core/Spawn.h"
 #include "data/db/DatabaseHelper.h"
 #include "data/repositories/OutboxNotifier.h"
+#include "input/InputFilters.h"
 #include "presentation/platform/PluginRegistry.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/accounts/AccountScreens.h"
@@ -156,6 +157,7 @@ QCoro::Task<> AppStartup::start() {
         QCoro::Task<> preparing = prepare();
         if (!m_otherCopy)
             followSystemTheme();
+        installInputFilters();
         applyTheme();
         co_await std::move(preparing);
         if (m_otherCopy) {
@@ -407,6 +409,9 @@ void AppStartup::showRoot() {
     m_window->setParent(view, Qt::Widget);
     if (view->layout())
         view->layout()->addWidget(m_window.get());
+    // The host gives its view the focus as it starts and whenever the window is activated; the
+    // navigator hands it on to the page's control.
+    view->setFocusProxy(m_window->navigator());
     m_window->show();
 }
 

@@ -1,13 +1,9 @@
 #include "theme/AppTheme.h"
 
 #include "theme/AssetPicture.h"
-#include "theme/ClickCursor.h"
-#include "theme/EnterPress.h"
-#include "theme/FocusInSight.h"
 #include "theme/FocusRing.h"
 #include "theme/KitStyle.h"
 #include "theme/SystemTheme.h"
-#include "theme/WheelGuard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -118,11 +114,7 @@ bool AppTheme::loadFonts() {
 
 void AppTheme::apply(const ThemeData& theme) {
     loadStartFonts();
-    ClickCursor::install();
-    WheelGuard::install();
     FocusRing::install();
-    FocusInSight::install();
-    EnterPress::install();
     // Once: with the style sheet set, QApplication::style() answers the sheet's style, not this one.
     static QPointer<KitStyle> kitStyle;
     if (!kitStyle) {

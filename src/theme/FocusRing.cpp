@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kRadius = "focusRingRadius";
 constexpr const char* kShape = "focusRingShape";
+constexpr const char* kPane = "focusRingPane";
 
 FocusRing* installed = nullptr;
 
@@ -42,9 +43,30 @@ qreal defaultRadius(const QWidget* control) {
     return 10;
 }
 
+// A scroll area's own paint lies under its viewport and text: the ring goes on a see-through pane laid
+// over the whole area, made the first time the area takes the focus and shown while it has it.
+QWidget* ringPane(QScrollArea* area) {
+    auto* pane = area->findChild<QWidget*>(QLatin1String(kPane), Qt::FindDirectChildrenOnly);
+    if (!pane) {
+        pane = new QWidget(area);
+        pane->setObjectName(QLatin1String(kPane));
+        pane->setAttribute(Qt::WA_TransparentForMouseEvents);
+        pane->setAttribute(Qt::WA_NoSystemBackground);
+        pane->setFocusPolicy(Qt::NoFocus);
+    }
+    pane->setGeometry(area->rect());
+    pane->raise();
+    pane->show();
+    return pane;
+}
+
 QWidget* shapeOf(QWidget* control) {
     auto* shape = qobject_cast<QWidget*>(control->property(kShape).value<QObject*>());
-    return shape ? shape : control;
+    if (shape)
+        return shape;
+    if (auto* area = qobject_cast<QScrollArea*>(control))
+        return ringPane(area);
+    return control;
 }
 
 } // namespace
@@ -75,7 +97,7 @@ bool FocusRing::marks(const QWidget* widget) {
          qobject_cast<const QAbstractSpinBox*>(widget->parentWidget())))
         return false;
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
-           isTextField(widget);
+           isTextField(widget) || qobject_cast<const QScrollArea*>(widget);
 }
 
 void FocusRing::showOn(QWidget* control) {
@@ -93,12 +115,6 @@ FocusRing::Colours FocusRing::colours(bool dark) {
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::Polish:
-        // A scroll area is no control: Tab goes on to the controls in it.
-        if (auto* scroll = qobject_cast<QScrollArea*>(watched);
-            scroll && (scroll->focusPolicy() & Qt::TabFocus))
-            scroll->setFocusPolicy(Qt::ClickFocus);
-        break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
@@ -123,6 +139,11 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         if (watched == m_control)
             follow(nullptr);
+        break;
+    case QEvent::Resize:
+        // The pane over a scroll area keeps to the area's size.
+        if (watched == m_control && m_shape && m_shape->objectName() == QLatin1String(kPane))
+            m_shape->setGeometry(m_control->rect());
         break;
     case QEvent::Paint:
         if (watched == m_shape && !m_painting && shows(m_control)) {
@@ -151,7 +172,9 @@ void FocusRing::setKeyboard(bool keyboard) {
 }
 
 void FocusRing::follow(QWidget* control) {
-    if (m_shape)
+    if (m_shape && m_shape->objectName() == QLatin1String(kPane))
+        m_shape->hide();
+    else if (m_shape)
         m_shape->update();
     m_control = marks(control) ? control : nullptr;
     m_shape = m_control ? shapeOf(m_control) : nullptr;

@@ -1,9 +1,17 @@
 #include "presentation/widgets/Navigator.h"
 #include "core/Spawn.h"
 #include "presentation/widgets/AdaptiveLayout.h"
+#include "presentation/widgets/AppBar.h"
+#include "presentation/widgets/BottomSheet.h"
 #include "presentation/widgets/ConfirmDialog.h"
+#include "presentation/widgets/DatePicker.h"
+#include "presentation/widgets/DateRangeDialog.h"
+#include "presentation/widgets/ExpiryPicker.h"
 #include "presentation/widgets/PopGuard.h"
+#include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/ReasonDialog.h"
 #include "presentation/widgets/RouteLayer.h"
+#include "presentation/widgets/TimePicker.h"
 #include "support/DialogAnswers.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
@@ -11,6 +19,7 @@
 #include "theme/FocusRing.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -416,4 +425,217 @@ TEST_F(NavigatorTest, AQuestionOpensOnAMarkedButtonThatEnterPresses) {
         EXPECT_EQ(*answer, std::optional<bool>(c.answer));
         EXPECT_EQ(nav->depth(), 1);
     }
+}
+
+namespace {
+
+// A sub-page with the app bar (its close button first in the Tab order) and `controls` under it.
+QWidget* subPage(const QString& title, const QList<QWidget*>& controls) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new AppBar(title));
+    for (QWidget* control : controls)
+        layout->addWidget(control);
+    layout->addStretch(1);
+    return page;
+}
+
+QLineEdit* namedField(const char* name) {
+    auto* field = new QLineEdit;
+    field->setObjectName(QString::fromLatin1(name));
+    return field;
+}
+
+const QDate kToday(2026, 3, 10);
+
+QCoro::Task<> openCancelQuestion(QWidget* at) {
+    ReasonQuestion question{QStringLiteral("Cancel this purchase?"), QStringLiteral("Its stock goes."),
+                            QStringLiteral("Keep"), QStringLiteral("keepPurchase"),
+                            QStringLiteral("Cancel purchase")};
+    (void)co_await ReasonDialog::ask(at, std::move(question));
+}
+
+QCoro::Task<> openThemeSheet(QWidget* at) {
+    QString title = QStringLiteral("Theme");
+    QStringList modes{QStringLiteral("System default"), QStringLiteral("Light"), QStringLiteral("Dark")};
+    (void)co_await BottomSheet::pickOne(at, std::move(title), std::move(modes), 2);
+}
+
+QCoro::Task<> openLayoutSheet(QWidget* at) {
+    QString title = QStringLiteral("Layout");
+    QList<BottomSheet::Choice> choices{{QStringLiteral("A4"), QStringLiteral("Tax invoice")},
+                                       {QStringLiteral("80 mm"), QStringLiteral("Receipt")}};
+    (void)co_await BottomSheet::pickChoice(at, std::move(title), std::move(choices));
+}
+
+QCoro::Task<> openCalendar(QWidget* at) {
+    QString title = QStringLiteral("Select date");
+    (void)co_await pickDate(at, kToday, kToday.addYears(-1), kToday, std::move(title));
+}
+
+QCoro::Task<> openRange(QWidget* at) {
+    QString title = QStringLiteral("Select range");
+    (void)co_await DateRangeDialog::pick(at, kToday.addYears(-1), kToday, {kToday, kToday}, std::move(title));
+}
+
+QCoro::Task<> openTime(QWidget* at) {
+    QString title = QStringLiteral("Select time");
+    (void)co_await pickTime(at, QTime(9, 30), std::move(title));
+}
+
+QCoro::Task<> openExpiry(QWidget* at) {
+    (void)co_await pickExpiry(at, std::nullopt, std::nullopt, kToday);
+}
+
+QCoro::Task<> openForm(QWidget* at) {
+    QWidget* page = subPage(QStringLiteral("Add customer"), {namedField("name"), namedField("phone")});
+    co_await AdaptiveLayout::open(at, page, AdaptiveLayout::kFormWidth);
+}
+
+QCoro::Task<> openButtonsPage(QWidget* at) {
+    auto* print = new PrimaryButton(QStringLiteral("Print"), [] {});
+    print->setObjectName(QStringLiteral("print"));
+    QWidget* page = subPage(QStringLiteral("Bill"), {print});
+    co_await AdaptiveLayout::open(at, page);
+}
+
+} // namespace
+
+// Every kind of dialog, sheet and form the kit opens starts on a control that shows the ring, also when
+// opened by a click: the safe button of a question that destroys something, the choice in force, the
+// first field, the button that accepts; never the close button.
+TEST_F(NavigatorTest, EveryDialogSheetAndFormOpensOnAMarkedControl) {
+    AppTheme::apply(AppTheme::light());
+    const struct {
+        const char* name;
+        QCoro::Task<> (*open)(QWidget*);
+        const char* opensOn;
+    } cases[] = {
+        {"a cancel question with a reason", &openCancelQuestion, "keepPurchase"},
+        {"a sheet of choices with one in force", &openThemeSheet, "option2"},
+        {"a sheet of choices", &openLayoutSheet, "option0"},
+        {"a calendar", &openCalendar, "datePickerOk"},
+        {"a range of days", &openRange, "rangeSave"},
+        {"a time", &openTime, "timePickerEdit"},
+        {"an expiry", &openExpiry, "expiryMonthField"},
+        {"a form", &openForm, "name"},
+        {"a page of buttons", &openButtonsPage, "print"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::clickThroughWindow(root);
+        spawn(root, c.open(root));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 2; }, testsupport::kEventWaitMs));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QString::fromLatin1(c.opensOn))
+            << focused->metaObject()->className();
+        EXPECT_TRUE(FocusRing::shows(focused));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        ASSERT_TRUE(testsupport::waitForAnswer([&] { return nav->depth() == 1; }));
+    }
+}
+
+namespace {
+
+// A page in one column below 900 pixels and two from 900, as the bill is: `moved` goes into the second
+// column, `each` stands for a control each layout makes of its own (alike in object name and text), and
+// `narrowOnly` has no counterpart in the wide layout.
+class ColumnsPage : public QWidget {
+public:
+    ColumnsPage() {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new AppBar(QStringLiteral("New bill")));
+        auto* columns = new QHBoxLayout;
+        layout->addLayout(columns, 1);
+        auto* left = new QWidget;
+        m_left = new QVBoxLayout(left);
+        m_right = new QWidget;
+        m_rightColumn = new QVBoxLayout(m_right);
+        columns->addWidget(left);
+        columns->addWidget(m_right);
+        m_left->addWidget(namedField("search"));
+        moved = button("moved", "Choose customer account");
+        eachNarrow = button("each", "Cash");
+        eachWide = button("each", "Cash");
+        narrowOnly = button("narrowOnly", "Total");
+        m_left->addWidget(moved);
+        m_left->addWidget(eachNarrow);
+        m_left->addWidget(narrowOnly);
+        m_rightColumn->addWidget(eachWide);
+    }
+
+    QPushButton* moved;
+    QPushButton* eachNarrow;
+    QPushButton* eachWide;
+    QPushButton* narrowOnly;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const bool wide = AdaptiveLayout::isDesktop(this);
+        (wide ? m_rightColumn : m_left)->insertWidget(0, moved);
+        m_right->setVisible(wide);
+        eachNarrow->setVisible(!wide);
+        narrowOnly->setVisible(!wide);
+    }
+
+private:
+    static QPushButton* button(const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromLatin1(text));
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    }
+
+    QVBoxLayout* m_left;
+    QWidget* m_right;
+    QVBoxLayout* m_rightColumn;
+};
+
+} // namespace
+
+// Widening the window turns the page from one column into two: the focus stays on its control though
+// the control moved, or goes to its counterpart in the new layout, or, with none, to the page's first
+// field; never to the close button. The ring stays on it.
+TEST_F(NavigatorTest, ARelayoutKeepsTheFocusOnItsControlOrItsCounterpart) {
+    AppTheme::apply(AppTheme::light());
+    resize(900, 620);
+    auto* page = new ColumnsPage;
+    static_cast<void>(nav->push(AdaptiveLayout::route(root, page, AdaptiveLayout::kWideWidth)));
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        QWidget* narrow;
+        QWidget* wide;
+    } cases[] = {
+        {"moved into the other column", page->moved, page->moved},
+        {"made anew by each layout", page->eachNarrow, page->eachWide},
+        {"gone", page->narrowOnly, page->findChild<QLineEdit*>(QStringLiteral("search"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resize(900, 620);
+        ASSERT_FALSE(page->eachWide->isVisible());
+        c.narrow->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(FocusRing::shows(c.narrow));
+        resize(1400, 900);
+        ASSERT_TRUE(page->eachWide->isVisible());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == c.wide; }, testsupport::kEventWaitMs))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "none");
+        EXPECT_TRUE(FocusRing::shows(c.wide));
+    }
+}
+
+// The host hands its view, and so the navigator, the focus as the window opens and each time it is
+// activated again: the focus goes on to the control the top page had.
+TEST_F(NavigatorTest, FocusGivenToTheNavigatorGoesToThePagesControl) {
+    spawn(root, openForm(root));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 2; }, testsupport::kEventWaitMs));
+    auto* phone = nav->topPage()->findChild<QLineEdit*>(QStringLiteral("phone"));
+    ASSERT_NE(phone, nullptr);
+    phone->setFocus(Qt::TabFocusReason);
+    nav->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), phone);
 }

@@ -28,16 +28,18 @@ inline void prepareTestEnvironment() {
 void checkLeaksOnceThreadsAreQuiet();
 
 // A test main: the environment, a session bus of the program's own, an application object of type `App`
-// while the tests run, then the leak check. The bus comes before the application object, so nothing in
-// the program (nor a program that a test starts) reaches the desktop's own session bus: its colour
-// scheme, notification service or keyring never change what a test sees.
-template <typename App> int runAllTests(int argc, char** argv) {
+// (readied by `prepareApp` when given) while the tests run, then the leak check. The bus comes before the
+// application object, so nothing in the program (nor a program that a test starts) reaches the desktop's own
+// session bus: its colour scheme, notification service or keyring never change what a test sees.
+template <typename App> int runAllTests(int argc, char** argv, void (*prepareApp)() = nullptr) {
     prepareTestEnvironment();
     const PrivateSessionBus bus;
     bus.becomeSessionBus();
     int result = 0;
     {
         App app(argc, argv);
+        if (prepareApp)
+            prepareApp();
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }

@@ -1,3 +1,4 @@
+#include "input/InputFilters.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -8,7 +9,8 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 
-// Widget tests run with a full application on the offscreen platform.
+// Widget tests run with a full application on the offscreen platform, with the keyboard, focus, wheel
+// and cursor filters the program installs before its first window.
 int main(int argc, char** argv) {
-    return testsupport::runAllTests<QApplication>(argc, argv);
+    return testsupport::runAllTests<QApplication>(argc, argv, &installInputFilters);
 }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -119,12 +118,9 @@ TEST(AppThemeTest, ThemeModeChoosesBrightness) {
     }
 }
 
-TEST(AppThemeTest, ApplyingGivesWidgetsThePaletteAndTheClickCursor) {
+TEST(AppThemeTest, ApplyingGivesWidgetsThePalette) {
     AppTheme::apply(AppTheme::dark());
     EXPECT_TRUE(AppTheme::isDark(nullptr));
-    QPushButton button(QStringLiteral("Save"));
-    button.show();
-    EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
 
     AppTheme::apply(AppTheme::light());
     EXPECT_FALSE(AppTheme::isDark(nullptr));

@@ -6,11 +6,9 @@
 #include "theme/AppTheme.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -95,37 +93,4 @@ TEST(FocusRingTest, TheRingStandsOutFromFilledButtonsAndFromThePageInBothThemes)
                   3.0);
     }
     AppTheme::apply(AppTheme::light());
-}
-
-// Every Tab stop shows the ring: a scroll area is none, Tab goes from the field before it straight to
-// the controls inside it.
-TEST(FocusRingTest, TabPassesOverScrollAreasToTheControlsInThem) {
-    AppTheme::apply(AppTheme::light());
-    QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto* field = new QLineEdit;
-    column->addWidget(field);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    auto* content = new QWidget;
-    auto* inside = new QHBoxLayout(content);
-    auto* first = new PrimaryButton(QStringLiteral("Print"), [] {});
-    auto* second = new PrimaryButton(QStringLiteral("Share"), [] {});
-    inside->addWidget(first);
-    inside->addWidget(second);
-    scroll->setWidget(content);
-    column->addWidget(scroll);
-    window.resize(360, 260);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::setActiveWindow(&window);
-    field->setFocus();
-
-    QList<QWidget*> walk;
-    for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-        walk << QApplication::focusWidget();
-        EXPECT_TRUE(FocusRing::marks(walk.last())) << walk.last()->metaObject()->className();
-    }
-    EXPECT_EQ(walk, (QList<QWidget*>{first, second, field}));
 }

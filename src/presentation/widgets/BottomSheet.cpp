@@ -111,6 +111,9 @@ QCoro::Task<std::optional<int>> BottomSheet::pickOne(QWidget* context, QString t
             row, false, i == current, Qt::Alignment());
         target->setObjectName(QStringLiteral("option%1").arg(i));
         target->setMinimumHeight(52);
+        // The sheet opens on the choice in force: Return keeps it.
+        if (i == current)
+            sheet->setFocusProxy(target);
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         layout->addWidget(target);
     }

@@ -19,7 +19,8 @@ public:
     template <class T>
     static QCoro::Task<std::optional<T>> open(QWidget* context, QWidget* content,
                                               int maxHeightPercent = Route::kSheetHeightPercent);
-    // A titled list of choices with a check mark at `current`; the chosen index, or nothing when dismissed.
+    // A titled list of choices with a check mark at `current`, which has the focus as it opens; the chosen
+    // index, or nothing when dismissed.
     static QCoro::Task<std::optional<int>> pickOne(QWidget* context, QString title, QStringList options,
                                                    int current = -1);
 

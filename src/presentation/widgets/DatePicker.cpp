@@ -22,6 +22,7 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* context, QDate initial, QDat
     card->addButton(QStringLiteral("Cancel"), QVariant());
     QPushButton* ok = card->addButton(QStringLiteral("OK"), QVariant());
     ok->setObjectName(QStringLiteral("datePickerOk"));
+    card->setDefaultButton(ok);
     QObject::disconnect(ok, &QPushButton::clicked, nullptr, nullptr);
     QObject::connect(ok, &QPushButton::clicked, card,
                      [card, calendar] { card->finish(calendar->selectedDate()); });

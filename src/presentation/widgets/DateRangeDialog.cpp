@@ -71,6 +71,8 @@ DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWi
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
+    // It opens on Save, which the navigator focuses: Return keeps the range shown.
+    setFocusProxy(m_save);
     refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "presentation/widgets/IconButton.h"
 
+#include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/PlainTip.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -19,6 +20,10 @@ IconButton::IconButton(Glyph glyph, const QString& tooltip, std::function<void()
     setIconSize(QSize(24, 24));
     setFixedSize(40, 40);
     setAutoRaise(true);
+    // Close, back, remove and delete: only the user's own Tab or click ever puts the focus there.
+    if (glyph == Glyph::Close || glyph == Glyph::ArrowBack || glyph == Glyph::ChevronLeft ||
+        glyph == Glyph::Delete)
+        FocusChoice::avoid(this);
     if (onPressed)
         connect(this, &QToolButton::clicked, this, [fn = std::move(onPressed)] { fn(); });
     updateIcon();

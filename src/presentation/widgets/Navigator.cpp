@@ -4,18 +4,30 @@
 #include "presentation/widgets/PopGuard.h"
 #include "presentation/widgets/RouteCompletion.h"
 #include "presentation/widgets/RouteLayer.h"
+#include "theme/FocusRing.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+// Turns of the event loop a control moved into another layout may take to be shown there.
+constexpr int kSettleRetries = 3;
+} // namespace
 
 Navigator::Navigator(QWidget* parent)
     : QWidget(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     m_messages = new MessageBars(this);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        m_focusWatch = connect(app, &QApplication::focusChanged, this,
+                               [this](QWidget*, QWidget* now) { onFocusChanged(now); });
 }
 
 Navigator::~Navigator() {
+    // Deleting the pages moves the focus; this is no navigator by then.
+    disconnect(m_focusWatch);
     for (auto& e : m_routes)
         e.completion->complete({});
 }
@@ -107,7 +119,7 @@ std::shared_ptr<RouteCompletion> Navigator::place(const Route& route) {
     m_routes.push_back(e);
     restack();
     e.layer->show();
-    e.layer->focusFirst();
+    focusTop();
     Q_EMIT stackChanged();
     return e.completion;
 }
@@ -120,12 +132,98 @@ void Navigator::closeAt(size_t index, const QVariant& result) {
     e.layer->setParent(nullptr);
     e.layer->deleteLater();
     restack();
+    // Given back as to a window that comes back to the front: the page under the route is as the user
+    // left it, scrolled where it was, whatever the focus's place (FocusInSight).
     if (index == m_routes.size() && e.focusBefore && e.focusBefore->isVisible())
-        e.focusBefore->setFocus(Qt::OtherFocusReason);
+        e.focusBefore->setFocus(Qt::ActiveWindowFocusReason);
     else if (index == m_routes.size() && !m_routes.empty())
-        m_routes.back().layer->focusFirst();
+        focusTop();
     e.completion->complete(result);
     Q_EMIT stackChanged();
+}
+
+void Navigator::contentArrived(const QWidget* page) {
+    Navigator* nav = of(page);
+    if (!nav)
+        return;
+    const int index = nav->indexOf(page);
+    if (index < 0 || index != nav->depth() - 1)
+        return;
+    // The window's focus, also while another window is active.
+    const QWidget* focused = nav->window()->focusWidget();
+    // A control has it, or had it until the content was rebuilt: settleFocus finds its counterpart.
+    // The navigator or what holds it (the host's view) counts as no control.
+    const bool onNoControl = !focused || !focused->isVisible() || focused == nav ||
+                             focused->isAncestorOf(nav) || focused == nav->m_routes.back().layer;
+    if (!onNoControl || nav->m_settleQueued)
+        return;
+    nav->focusTop();
+}
+
+void Navigator::focusTop() {
+    // The first page is the shell or a sign-in page: it may open with nothing focused.
+    QWidget* opensOn = m_routes.back().layer->focusFirst(m_routes.size() > 1);
+    // Before the window is shown and active the control only keeps the focus for then.
+    m_ringOwed = opensOn && !opensOn->hasFocus() ? opensOn : nullptr;
+}
+
+void Navigator::onFocusChanged(QWidget* now) {
+    if (now && m_ringOwed) {
+        if (now == m_ringOwed)
+            FocusRing::showOn(now);
+        m_ringOwed = nullptr;
+    }
+    // A popup or another window has it: the focus comes back by itself when it closes.
+    if (now && now->window() != window())
+        return;
+    const int index = now ? indexOf(now) : -1;
+    if (index >= 0 && !qobject_cast<RouteLayer*>(now)) {
+        if (now->focusPolicy() & Qt::TabFocus)
+            m_kept = {now, m_routes[static_cast<size_t>(index)].layer, FocusChoice::identityOf(now)};
+        else
+            m_kept = {};
+        return;
+    }
+    // The focus went to a layer or nowhere: its control may have been moved or rebuilt.
+    if (!m_kept.layer || m_settleQueued)
+        return;
+    m_settleQueued = true;
+    m_settleRetries = 0;
+    QTimer::singleShot(0, this, &Navigator::settleFocus);
+}
+
+void Navigator::settleFocus() {
+    m_settleQueued = false;
+    // Losing the window (another program, a closing) takes the focus too; it comes back by itself.
+    if (m_routes.empty() || !isActiveWindow())
+        return;
+    RouteLayer* top = m_routes.back().layer;
+    const QWidget* focused = QApplication::focusWidget();
+    if ((focused && focused != top) || m_kept.layer != top)
+        return;
+    QWidget* control = m_kept.control;
+    if (control && FocusChoice::canTakeFocus(control, top)) {
+        // The control is there and the focus went nowhere: taken away on purpose (clearFocus).
+        if (focused != top)
+            return;
+        if (control->isVisible()) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        // Moved into a layout that shows it at a later turn.
+        if (m_settleRetries++ < kSettleRetries) {
+            m_settleQueued = true;
+            QTimer::singleShot(0, this, &Navigator::settleFocus);
+            return;
+        }
+    }
+    // Rebuilt, or hidden for good: its counterpart in the layout shown now, or where the page opens.
+    const FocusChoice::Identity identity = control ? FocusChoice::identityOf(control) : m_kept.identity;
+    QWidget* target = FocusChoice::counterpart(top->page(), identity);
+    if (!target)
+        target = FocusChoice::forPage(top->page(), m_routes.size() > 1);
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 int Navigator::indexOf(const QWidget* within) const {
@@ -159,6 +257,20 @@ void Navigator::resizeEvent(QResizeEvent* event) {
     for (auto& e : m_routes)
         e.layer->setGeometry(rect());
     m_messages->relayout();
+}
+
+void Navigator::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (m_routes.empty())
+        return;
+    // Given to the navigator itself (the host's view on activating the window): the control the top page
+    // had last takes it again, or the one the page opens on.
+    RouteLayer* top = m_routes.back().layer;
+    QWidget* last = top->focusWidget();
+    if (last && last != top && last->isVisible() && last->isEnabled())
+        last->setFocus(event->reason());
+    else
+        focusTop();
 }
 
 void Navigator::keyPressEvent(QKeyEvent* event) {

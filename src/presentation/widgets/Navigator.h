@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/Route.h"
 
 #include <QCoro/QCoroTask>
@@ -66,11 +67,17 @@ public:
 
     [[nodiscard]] MessageBars* messages() const { return m_messages; }
 
+    // For a page whose controls come after it opened (a detail read from the server, a notice with "Try
+    // again"): when the focus still rests on its route and on no control, the page's opening control
+    // takes it, as on opening. Nothing when `page` is on no navigator or under another route.
+    static void contentArrived(const QWidget* page);
+
 Q_SIGNALS:
     void stackChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -80,14 +87,34 @@ private:
         QPointer<QWidget> focusBefore;
     };
 
+    // The control that had the focus last, and how to know it again in another layout.
+    struct KeptFocus {
+        QPointer<QWidget> control;
+        QPointer<RouteLayer> layer;
+        FocusChoice::Identity identity;
+    };
+
     // Shows the route; completes with what it closes with.
     QCoro::Task<QVariant> awaitRoute(Route route);
     std::shared_ptr<RouteCompletion> place(const Route& route);
     void closeAt(size_t index, const QVariant& result);
     [[nodiscard]] int indexOf(const QWidget* within) const;
     void restack();
+    // Focuses the control the top route's page opens on.
+    void focusTop();
+    void onFocusChanged(QWidget* now);
+    // Once a relayout has settled: when it took the focus from its control, the control gets it back
+    // where it stands now, or its counterpart in the new layout, or the page's opening control.
+    void settleFocus();
 
     std::vector<Entry> m_routes;
+    QMetaObject::Connection m_focusWatch;
+    KeptFocus m_kept;
+    // The control a page opened on while the window was not active yet: it shows the ring on getting
+    // the focus, as it would have on opening.
+    QPointer<QWidget> m_ringOwed;
+    bool m_settleQueued = false;
+    int m_settleRetries = 0;
     MessageBars* m_messages = nullptr;
 };
 

@@ -30,9 +30,12 @@ QCoro::Task<std::optional<QString>> ReasonDialog::ask(QWidget* context, ReasonQu
     QObject::connect(field, &QLineEdit::textChanged, field, [typed](const QString& text) { *typed = text; });
     auto* card = new DialogCard(question.title, body);
     card->setObjectName(QStringLiteral("cancelDialog"));
-    card->addButton(question.keepLabel, false)->setObjectName(question.keepName);
+    QPushButton* keep = card->addButton(question.keepLabel, false);
+    keep->setObjectName(question.keepName);
     card->addButton(question.confirmLabel, true, DialogCard::Danger)
         ->setObjectName(QStringLiteral("confirmCancel"));
+    // Return keeps; the reason is one Tab away.
+    card->setDefaultButton(keep);
     Navigator* nav = Navigator::of(context);
     if (!nav) {
         delete card;

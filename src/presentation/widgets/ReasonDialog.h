@@ -8,7 +8,8 @@
 class QWidget;
 
 // A confirmation that takes an optional reason: the sentence, a "Reason (optional)" field of at most
-// 255 characters (object name "cancelReason"), a keep button and a red confirming one ("confirmCancel").
+// 255 characters (object name "cancelReason"), a keep button, which it opens on, and a red confirming one
+// ("confirmCancel").
 // Answers the reason typed (possibly empty) when confirmed, none when kept or dismissed.
 //
 //     ReasonQuestion question{tr("Cancel this bill?"), sentence, tr("Keep bill"), "keepBill", tr("Cancel

@@ -1,10 +1,10 @@
 #include "presentation/widgets/RouteLayer.h"
 
 #include "presentation/widgets/AdaptiveLayout.h"
+#include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/Navigator.h"
-#include "theme/FocusRing.h"
 
-#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -152,19 +152,17 @@ void RouteLayer::relayout() {
     update();
 }
 
-void RouteLayer::focusFirst() {
-    // A page that names its first field as focus proxy (a sign-in form, an edit dialog) opens with the
-    // caret there, ready for typing. A dialog that opens on one of its buttons
-    // (DialogCard::setDefaultButton) shows the ring on it, so it is plain which one Enter presses.
-    if (m_page && m_page->focusProxy() && m_page->focusProxy()->isEnabled()) {
-        m_page->setFocus(Qt::OtherFocusReason);
-        if (qobject_cast<QAbstractButton*>(m_page->focusProxy()))
-            FocusRing::showOn(m_page->focusProxy());
-        return;
+QWidget* RouteLayer::focusFirst(bool anyControl) {
+    // The page opens on the control it names (a default button, a first field), else on its first field,
+    // with the ring on it, so it is plain what Return or Space presses and typing goes where the caret is.
+    if (QWidget* control = FocusChoice::forPage(m_page, anyControl)) {
+        FocusChoice::give(control);
+        return control;
     }
-    // Otherwise the layer itself takes focus, so Escape and Tab start here without a focus ring on a
-    // control.
+    // Nothing to choose (yet): the layer itself takes focus, so Escape and Tab start here without a
+    // focus ring on a control.
     setFocus(Qt::OtherFocusReason);
+    return nullptr;
 }
 
 void RouteLayer::paintEvent(QPaintEvent*) {
@@ -205,6 +203,16 @@ void RouteLayer::keyPressEvent(QKeyEvent* event) {
 }
 
 bool RouteLayer::focusNextPrevChild(bool next) {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused) && !focused->isVisible()) {
+        // Not a Tab: Qt moves the focus on from a control as it is hidden, as when a relayout moves it
+        // into another column. The layer holds the focus meanwhile, and the navigator gives it back to
+        // that control once shown again, or to its counterpart in the new layout, never to whatever
+        // happens to come next (the close button).
+        if (isVisible())
+            setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     // Tab and Shift+Tab go round the controls of this route only: what lies under a dialog is out of reach.
     QWidget* start = focusWidget();
     if (!start || !isAncestorOf(start))

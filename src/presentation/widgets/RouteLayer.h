@@ -23,7 +23,9 @@ public:
     [[nodiscard]] QRect boxGeometry() const;
 
     void relayout();
-    void focusFirst();
+    // Focuses the control the page opens on (FocusChoice::forPage) and returns it, or focuses the layer
+    // itself and returns nullptr when there is none; `anyControl` as there.
+    QWidget* focusFirst(bool anyControl = true);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
+#include "theme/FocusRing.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -106,6 +107,29 @@ TEST_F(MedicineFormFixture, EachModeStartsWithItsOwnValues) {
         EXPECT_FALSE(formOpen());
     }
     EXPECT_EQ(m_win->nav->depth(), 1);
+}
+
+// The form opens with the caret in its name field, marked, ready for typing: never on "Back" or "Scan
+// invoice" above it, also when opened with the mouse.
+TEST_F(MedicineFormFixture, EachModeOpensOnTheNameField) {
+    store({batch(QStringLiteral("b1"), QStringLiteral("B1"), 25)});
+    const Medicine stored = loaded(QStringLiteral("b1"));
+    const struct {
+        const char* name;
+        MedicineFormInputs inputs;
+    } cases[] = {
+        {"new product", {}}, {"add batch", {.templateBatch = stored}}, {"edit", {.medicine = stored}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        formtest::clickThroughWindow(m_win->root);
+        open(c.inputs);
+        ASSERT_TRUE(formOpen());
+        QLineEdit* name = field("field_name")->lineEdit();
+        EXPECT_EQ(QApplication::focusWidget(), name);
+        EXPECT_TRUE(FocusRing::shows(name));
+        click("cancelButton");
+        EXPECT_FALSE(formOpen());
+    }
 }
 
 TEST_F(MedicineFormFixture, StoredValuesOutsideTheListsAreListedAndKept) {

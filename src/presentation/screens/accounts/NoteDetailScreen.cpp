@@ -8,6 +8,7 @@
 #include "presentation/screens/billing/BillingSectionLabel.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "presentation/widgets/ThinProgress.h"
 #include "services/AccountingApi.h"
@@ -85,6 +86,7 @@ void NoteDetailScreen::showBody() {
             m_pages->addWidget(m_content);
         }
         m_pages->setCurrentWidget(m_content);
+        Navigator::contentArrived(this);
         return;
     }
     if (m_notice) {
@@ -100,6 +102,7 @@ void NoteDetailScreen::showBody() {
                                          m_failure->message);
     m_pages->addWidget(m_notice);
     m_pages->setCurrentWidget(m_notice);
+    Navigator::contentArrived(this);
 }
 
 QWidget* NoteDetailScreen::buildContent(const ReturnNote& note) {

@@ -53,9 +53,11 @@ DialogCard* cancelPaymentCard(const LedgerEntry& entry, const std::shared_ptr<QS
     column->addWidget(field);
     auto* card = new DialogCard(QStringLiteral("Cancel this payment?"), body);
     card->setObjectName(QStringLiteral("cancelPaymentDialog"));
-    card->addButton(QStringLiteral("Keep"), false)->setObjectName(QStringLiteral("keepPayment"));
+    QPushButton* keep = card->addButton(QStringLiteral("Keep"), false);
+    keep->setObjectName(QStringLiteral("keepPayment"));
     card->addButton(QStringLiteral("Cancel payment"), true, DialogCard::Danger)
         ->setObjectName(QStringLiteral("confirmCancelPayment"));
+    card->setDefaultButton(keep);
     return card;
 }
 

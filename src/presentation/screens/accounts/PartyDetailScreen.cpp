@@ -17,6 +17,7 @@
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/IconButton.h"
+#include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/RowListView.h"
 #include "presentation/widgets/SecondaryButton.h"
@@ -368,6 +369,7 @@ void PartyDetailScreen::showBody() {
     if (m_detail) {
         m_pages->setCurrentWidget(m_content);
         m_progress->setVisible(m_loading || m_busy);
+        Navigator::contentArrived(this);
         return;
     }
     if (!m_errorText) {
@@ -378,6 +380,7 @@ void PartyDetailScreen::showBody() {
     m_notice->setObjectName(QStringLiteral("partyNotice"));
     m_pages->addWidget(m_notice);
     m_pages->setCurrentWidget(m_notice);
+    Navigator::contentArrived(this);
 }
 
 void PartyDetailScreen::fillParty() {

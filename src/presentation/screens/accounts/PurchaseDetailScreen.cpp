@@ -11,6 +11,7 @@
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/MessageBars.h"
+#include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/ReasonDialog.h"
 #include "presentation/widgets/SecondaryButton.h"
@@ -100,6 +101,7 @@ void PurchaseDetailScreen::rebuild() {
         m_body->addWidget(m_content);
         m_body->setCurrentWidget(m_content);
         setBusy(m_busy);
+        Navigator::contentArrived(this);
         return;
     }
     if (!m_failure) {
@@ -111,6 +113,7 @@ void PurchaseDetailScreen::rebuild() {
     m_notice->setObjectName(QStringLiteral("offlineNotice"));
     m_body->addWidget(m_notice);
     m_body->setCurrentWidget(m_notice);
+    Navigator::contentArrived(this);
 }
 
 QWidget* PurchaseDetailScreen::buildContent(const Purchase& purchase) {

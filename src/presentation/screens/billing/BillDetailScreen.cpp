@@ -22,6 +22,7 @@
 
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -160,9 +161,13 @@ void BillDetailScreen::rebuild() {
         outer->addWidget(columnBox, 1);
         outer->addStretch(0);
         // The banner tells of the save just made; once the bill is cancelled it is no longer true.
+        // Right after a save the page opens on the banner's "New bill": Return goes on to the next bill.
+        setFocusProxy(nullptr);
         if (m_justCreated && !bill.isCancelled()) {
-            column->addWidget(BillDetailContent::savedBanner([this] { newBill(); }));
+            QWidget* banner = BillDetailContent::savedBanner([this] { newBill(); });
+            column->addWidget(banner);
             column->addSpacing(12);
+            setFocusProxy(banner->findChild<QPushButton*>(QStringLiteral("newBillButton")));
         }
         column->addWidget(BillDetailContent::headerCard(bill));
         column->addSpacing(12);
@@ -197,6 +202,7 @@ void BillDetailScreen::rebuild() {
         fillMenu();
         setBusy(m_busy);
         m_body->setCurrentIndex(1);
+        Navigator::contentArrived(this);
         return;
     }
     if (!m_loading && m_failure) {
@@ -205,6 +211,7 @@ void BillDetailScreen::rebuild() {
         m_notice->setObjectName(QStringLiteral("offlineNotice"));
         m_body->addWidget(m_notice);
         m_body->setCurrentWidget(m_notice);
+        Navigator::contentArrived(this);
         return;
     }
     m_body->setCurrentWidget(m_spinner);

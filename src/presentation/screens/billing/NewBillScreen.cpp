@@ -23,6 +23,7 @@
 #include "presentation/widgets/BottomSheet.h"
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/ConfirmDialog.h"
+#include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
@@ -99,6 +100,7 @@ NewBillScreen::NewBillScreen(AppServices& services, std::optional<Bill> bill, Da
         }(this));
     });
     m_clearButton->setObjectName(QStringLiteral("clearBill"));
+    FocusChoice::avoid(m_clearButton);
     m_appBar = new AppBar(m_bill ? QStringLiteral("Edit ") + m_bill->invoiceNo : QStringLiteral("New bill"),
                           {m_clearButton});
     m_appBar->setObjectName(QStringLiteral("newBillAppBar"));
@@ -358,7 +360,7 @@ void NewBillScreen::setGate(Gate gate, std::optional<QString> message) {
         break;
     case Gate::ready:
         m_pages->setCurrentWidget(m_readyPage);
-        m_search->setFocus();
+        FocusChoice::give(m_search);
         break;
     case Gate::offline:
     case Gate::failed:
@@ -366,6 +368,8 @@ void NewBillScreen::setGate(Gate gate, std::optional<QString> message) {
             new BillingOfflineNotice([this] { spawn(this, checkOnline()); }, gate == Gate::offline, message);
         m_pages->addWidget(m_notice);
         m_pages->setCurrentWidget(m_notice);
+        // "Try again", unless the user went on elsewhere meanwhile.
+        Navigator::contentArrived(this);
         break;
     }
     onCart();

@@ -261,6 +261,8 @@ void ShopSettingsScreen::showBody() {
     } else {
         m_pages->setCurrentWidget(m_formPage);
     }
+    // The form's first field, or "Try again".
+    Navigator::contentArrived(this);
 }
 
 QCoro::Task<> ShopSettingsScreen::load() {

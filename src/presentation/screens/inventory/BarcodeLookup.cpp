@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 QCoro::Task<std::optional<QString>> readBarcode(QWidget* context) {
     Navigator* nav = Navigator::of(context);
@@ -35,7 +34,6 @@ QCoro::Task<std::optional<QString>> readBarcode(QWidget* context) {
     };
     QObject::connect(find, &QPushButton::clicked, card, submit);
     QObject::connect(field, &QLineEdit::returnPressed, card, submit);
-    QTimer::singleShot(0, field, [field] { field->setFocus(); });
     const std::optional<QString> answer = co_await nav->open<QString>({card, RouteKind::Dialog, 440});
     if (!answer || answer->trimmed().isEmpty())
         co_return std::nullopt;

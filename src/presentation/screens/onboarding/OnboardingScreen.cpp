@@ -7,11 +7,14 @@
 #include "presentation/screens/onboarding/SlidePager.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/CardSurface.h"
+#include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/IconButton.h"
+#include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "services/SettingsService.h"
 #include "theme/AppTheme.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -65,7 +68,6 @@ OnboardingScreen::OnboardingScreen(SettingsService& settings, QWidget* parent)
     // The layouts themselves are built when the page first gets its size: only the one that size
     // needs, the other when the window crosses the desktop width.
     m_stack = new QStackedLayout(this);
-    setFocusProxy(m_pager);
 }
 
 QWidget* OnboardingScreen::buildPhone() {
@@ -220,8 +222,23 @@ void OnboardingScreen::updateLayout() {
     (desktop ? m_desktopSlot : m_phoneSlot)->addWidget(m_pager);
     for (OnboardingSlide* slide : m_slides)
         slide->setDesktop(desktop);
-    m_stack->setCurrentWidget(desktop ? m_desktopPage : m_phone);
+    // The stack would hand the focus to the first control of the new layout ("Skip"); the control's
+    // counterpart takes it instead.
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus =
+        focused && m_stack->currentWidget() && m_stack->currentWidget()->isAncestorOf(focused);
+    const FocusChoice::Identity identity = FocusChoice::identityOf(focused);
+    QWidget* shown = desktop ? m_desktopPage : m_phone;
+    m_stack->setCurrentWidget(shown);
+    // The page opens on "Next": Return or Space walks the slides.
+    setFocusProxy(desktop ? m_desktopNext : m_phoneNext);
     refresh();
+    QWidget* counterpart = hadFocus ? FocusChoice::counterpart(shown, identity) : nullptr;
+    if (counterpart)
+        counterpart->setFocus(Qt::OtherFocusReason);
+    else if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    Navigator::contentArrived(this);
 }
 
 void OnboardingScreen::onSlideChanged(int index) {

@@ -1,7 +1,6 @@
 #include "presentation/screens/onboarding/SlidePager.h"
 
 #include <QDateTime>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVariantAnimation>
 
@@ -18,7 +17,9 @@ constexpr qreal kFlickVelocity = 0.8;
 SlidePager::SlidePager(QWidget* parent)
     : QWidget(parent)
     , m_animation(new QVariantAnimation(this)) {
-    setFocusPolicy(Qt::StrongFocus);
+    // No Tab stop: it would show no ring and do nothing on Space or Return. "Next" and "Previous" are
+    // the keyboard's way through the slides.
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this,
@@ -138,16 +139,4 @@ void SlidePager::settle(qreal velocity) {
     if (std::abs(velocity) > kFlickVelocity && std::abs(moved) > 0.05)
         target = static_cast<int>(velocity > 0 ? std::ceil(m_position) : std::floor(m_position));
     animateTo(target);
-}
-
-void SlidePager::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Right) {
-        animateTo(m_current + 1);
-        return;
-    }
-    if (event->key() == Qt::Key_Left) {
-        animateTo(m_current - 1);
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

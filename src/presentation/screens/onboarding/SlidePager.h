@@ -8,8 +8,8 @@
 
 class QVariantAnimation;
 
-// Pages side by side, one filling the view, changed by a horizontal swipe (mouse or touch drag, the arrow
-// keys) or by animateTo(). The current page is the one that covers most of the view, so `currentChanged`
+// Pages side by side, one filling the view, changed by a horizontal swipe (mouse or touch drag) or by
+// animateTo(). The current page is the one that covers most of the view, so `currentChanged`
 // already fires half-way through a swipe or an animation, as the dots and labels over it expect.
 class SlidePager : public QWidget {
     Q_OBJECT
@@ -36,7 +36,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Where the strip of pages stands, as a page position (1.5 = half-way between pages 1 and 2).

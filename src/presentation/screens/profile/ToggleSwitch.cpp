@@ -6,8 +6,7 @@
 #include <QPainter>
 
 ToggleSwitch::ToggleSwitch(QWidget* parent)
-    : QAbstractButton(parent) {
-    setCheckable(true);
+    : QCheckBox(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     FocusRing::setShape(this, 14);
@@ -16,6 +15,10 @@ ToggleSwitch::ToggleSwitch(QWidget* parent)
 
 QSize ToggleSwitch::sizeHint() const {
     return {46, 28};
+}
+
+bool ToggleSwitch::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #include "presentation/screens/sync/AccountSwitchDialogs.h"
 
 #include "presentation/widgets/DialogCard.h"
+#include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
@@ -35,7 +36,6 @@ void makeMain(QPushButton* button, const QColor& colour) {
                                          "border-radius: 12px; padding: 9px 18px; font-size: 14px; "
                                          "font-weight: 700; } QPushButton:hover { background: %2; }")
                               .arg(colour.name(), colour.darker(112).name()));
-    button->setDefault(true);
 }
 
 } // namespace
@@ -74,6 +74,7 @@ QCoro::Task<> askAboutPreviousAccountChanges(QWidget* context, SyncEngine& engin
             first->addButton(accountSwitchSignInLabel(pending->previousEmail), kSignInAgain);
         signIn->setObjectName(QStringLiteral("signInAgainButton"));
         makeMain(signIn, AppTheme::brand);
+        first->setDefaultButton(signIn);
         const std::optional<QString> answer = co_await nav->open<QString>({first, RouteKind::Dialog, 480});
         if (!page || !guard || !nav || !answer)
             co_return;
@@ -88,11 +89,14 @@ QCoro::Task<> askAboutPreviousAccountChanges(QWidget* context, SyncEngine& engin
             QStringLiteral("removeChangesDialog"), QStringLiteral("Remove %1?").arg(changes),
             QStringLiteral("They were never uploaded, so they will be lost for good. This device "
                            "will then show only the signed-in account's medicines."));
-        second->addButton(QStringLiteral("Keep them"), false)
-            ->setObjectName(QStringLiteral("keepThemButton"));
+        QPushButton* keep = second->addButton(QStringLiteral("Keep them"), false);
+        keep->setObjectName(QStringLiteral("keepThemButton"));
         QPushButton* remove = second->addButton(QStringLiteral("Remove"), true);
         remove->setObjectName(QStringLiteral("removeButton"));
         makeMain(remove, AppTheme::danger);
+        // Red, yet not drawn as a red text button: marked so the program never chooses it.
+        FocusChoice::avoid(remove);
+        second->setDefaultButton(keep);
         const std::optional<bool> confirmed = co_await nav->open<bool>({second, RouteKind::Dialog, 440});
         if (!page || !guard)
             co_return;
@@ -126,6 +130,7 @@ QCoro::Task<std::optional<LocalDataChoice>> askLocalDataChoice(QWidget* context)
     QPushButton* add = card->addButton(QStringLiteral("Add them"), kMerge);
     add->setObjectName(QStringLiteral("mergeLocalButton"));
     makeMain(add, AppTheme::brand);
+    card->setDefaultButton(add);
     const std::optional<QString> answer = co_await nav->open<QString>({card, RouteKind::Dialog, 480});
     if (answer == kMerge)
         co_return LocalDataChoice::merge;

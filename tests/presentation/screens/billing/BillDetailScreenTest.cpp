@@ -372,6 +372,25 @@ TEST_F(BillDetailScreenTest, ACancelThatCannotReachTheServerChangesNothing) {
     EXPECT_TRUE(barText().isEmpty());
 }
 
+// "Cancel this bill?" opens on "Keep bill", marked, also when asked for with the mouse: Return keeps
+// the bill and sends nothing.
+TEST_F(BillDetailScreenTest, CancelThisBillOpensOnKeepBillAndReturnKeepsIt) {
+    showJson(creditBill());
+    testsupport::clickThroughWindow(m_detail);
+    spawn(m_detail, m_detail->cancel());
+    ASSERT_TRUE(waitUntil([this] { return topPage()->objectName() == QStringLiteral("cancelDialog"); }));
+    auto* keep = topPage()->findChild<QPushButton*>(QStringLiteral("keepBill"));
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), keep);
+    EXPECT_TRUE(FocusRing::shows(keep));
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitForAnswer(
+        [this] { return topPage()->objectName() != QStringLiteral("cancelDialog"); }));
+    EXPECT_EQ(ApiClient::openExchanges(), 0);
+    EXPECT_TRUE(m_server.requestsTo("POST", "/bills/bill-1/cancel").empty());
+    EXPECT_FALSE(m_detail->bill()->isCancelled());
+}
+
 TEST_F(BillDetailScreenTest, MarkAsPaidFetchesTheBillAgainHoweverThePaymentScreenCloses) {
     m_server.on(
         "GET", "/parties/party-7",

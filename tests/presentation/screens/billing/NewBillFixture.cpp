@@ -152,10 +152,10 @@ void NewBillFixture::answerShop(int status) {
     }
 }
 
-NewBillScreen* NewBillFixture::open(std::optional<Bill> bill, int width, int height) {
+NewBillScreen* NewBillFixture::open(std::optional<Bill> bill, int width, int height, RouteKind kind) {
     flushStock();
     m_screen = new NewBillScreen(m_services, std::move(bill), m_db.helper());
-    (void)m_nav->push({m_screen, RouteKind::Page, 1200});
+    (void)m_nav->push({m_screen, kind, 1200});
     resize(width, height);
     m_window->show();
     EXPECT_TRUE(waitUntil([&] { return m_screen->gate() != NewBillScreen::Gate::checking; }));

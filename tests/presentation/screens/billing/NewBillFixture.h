@@ -55,8 +55,10 @@ protected:
     void useServer(const QString& baseUrl = {});
     // The session of the signed-in user, as the app binds its typed APIs to it.
     [[nodiscard]] ApiSession boundSession();
-    // Pushes a new-bill screen (a bill to edit when given) as a page and waits for its gate to settle.
-    NewBillScreen* open(std::optional<Bill> bill = std::nullopt, int width = 1200, int height = 800);
+    // Pushes a new-bill screen (a bill to edit when given) as a page, or as the app opens it on a wide
+    // window (RouteKind::SubPage, at most 1200 wide), and waits for its gate to settle.
+    NewBillScreen* open(std::optional<Bill> bill = std::nullopt, int width = 1200, int height = 800,
+                        RouteKind kind = RouteKind::Page);
     void resize(int width, int height = 800);
 
     [[nodiscard]] QWidget* topPage() const;

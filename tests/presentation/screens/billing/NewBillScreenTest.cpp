@@ -449,6 +449,34 @@ TEST_F(NewBillScreenTest, ResizingAcross900KeepsTheCartAndTypedText) {
     EXPECT_EQ(m_screen->cart().fields().customerName, QStringLiteral("Ravi"));
 }
 
+// The bill opened from a 900-pixel window lays out in one column; widened, in two. The focus stays on
+// the control it was on, marked, though the customer section moved into the other column: Return then
+// does what that control does, never closes the bill.
+TEST_F(NewBillScreenTest, AResizeFromOneColumnToTwoKeepsTheFocusOnChooseCustomerAccount) {
+    open(std::nullopt, 900, 620, RouteKind::SubPage);
+    ASSERT_FALSE(m_screen->isWide());
+    EXPECT_TRUE(m_screen->searchField()->hasFocus());
+    EXPECT_TRUE(FocusRing::shows(m_screen->searchField()));
+    const auto focused = [] {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    };
+    for (int i = 0; i < 20 && focused() != QLatin1String("chooseParty"); ++i)
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Backtab);
+    QWidget* choose = QApplication::focusWidget();
+    ASSERT_EQ(focused(), QStringLiteral("chooseParty"));
+
+    resize(1400, 900);
+    ASSERT_TRUE(m_screen->isWide());
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == choose; })) << focused().toStdString();
+    EXPECT_TRUE(FocusRing::shows(choose));
+    // And back to one column.
+    resize(900, 620);
+    ASSERT_FALSE(m_screen->isWide());
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == choose; }));
+    EXPECT_TRUE(FocusRing::shows(choose));
+}
+
 TEST_F(NewBillScreenTest, RemovingACardLeavesAnotherCardsTypingAlone) {
     addStock("Azee 500", "Cipla", 30, kLater, 45.0, "Tablets", 10);
     addStock("Pain Balm", "Zandu", 30, kLater, 50.0, "Tubes", 1);

@@ -308,12 +308,14 @@ TEST_F(ImportWizardFixture, ColumnChoicesMoveBetweenFieldsAndFollowTheDates) {
     chooseItem(find<DropDown>(QStringLiteral("unitChoice")), 1);
     EXPECT_EQ(m_wizard->defaultUnit(), QStringLiteral("Strips"));
 
-    // Another header row replaces every changed column with fresh guesses.
+    // Another header row replaces every changed column with fresh guesses, once they come from the
+    // worker.
     clickNamed(QStringLiteral("backButton"));
     click(find<QWidget>(QStringLiteral("rowTile_1")));
     EXPECT_EQ(m_wizard->headerRow(), 1);
     click(find<QWidget>(QStringLiteral("rowTile_0")));
     EXPECT_EQ(m_wizard->headerRow(), 0);
+    waitForWorkers();
     EXPECT_EQ(m_wizard->columns().at(ImportField::batchNo), 1);
     EXPECT_EQ(m_wizard->columns().count(ImportField::notes), 0u);
     EXPECT_EQ(m_wizard->dateOrder(), DateOrder::monthFirst);

@@ -7,10 +7,12 @@
 #include "presentation/widgets/Navigator.h"
 #include "services/SettingsService.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -227,5 +229,31 @@ TEST_F(OnboardingScreenTest, EveryButtonTakesAClickThroughTheWindowOnEverySlide)
         page->pager()->animateTo(slide);
         settle();
         EXPECT_EQ(testsupport::unreachableControls(page), QStringList());
+    }
+}
+
+// The page opens on "Next", marked, so Return walks the slides, and keeps it on "Next" when the window
+// changes layout. Tab goes round its buttons only, each marked; the slides are no stop.
+TEST_F(OnboardingScreenTest, OpensOnNextAndEveryTabStopIsAMarkedButton) {
+    for (const int width : {1100, 600}) {
+        SCOPED_TRACE(width);
+        resize(width);
+        QPushButton* next = shown<QPushButton>("onboardingNext");
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == next; }, testsupport::kEventWaitMs));
+        EXPECT_TRUE(FocusRing::shows(next));
+        const int before = page->currentIndex();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(page->currentIndex(), before + 1);
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_NE(qobject_cast<QAbstractButton*>(focused), nullptr) << focused->metaObject()->className();
+            EXPECT_TRUE(FocusRing::shows(focused)) << focused->objectName().toStdString();
+        }
+        next->setFocus(Qt::TabFocusReason);
     }
 }

@@ -8,10 +8,12 @@
 #include "presentation/screens/shell/RailItem.h"
 #include "presentation/widgets/MessageBars.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include "support/QtPrinters.h"
 #include "support/WindowClicks.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -222,6 +224,21 @@ TEST_F(MainShellTest, AddMedicineOpensTheFormAtFormWidth) {
     EXPECT_EQ(m_nav->topKind(), RouteKind::Page);
 }
 
+// Narrowing the window turns the rail into the bottom bar: the focus goes from a rail entry to the
+// bar's entry of the same tab, marked.
+TEST_F(MainShellTest, TheFocusGoesFromTheRailToTheBottomBarsEntryOfTheSameTab) {
+    MainShell* shell = showShell(1280);
+    auto* rail = shell->findChild<QWidget*>(QStringLiteral("railItem2"));
+    ASSERT_NE(rail, nullptr);
+    rail->setFocus(Qt::TabFocusReason);
+    m_nav->resize(600, 800);
+    settle();
+    ASSERT_FALSE(shell->isRailShown());
+    QWidget* bar = shell->findChild<QWidget*>(QStringLiteral("barItem2"));
+    EXPECT_EQ(QApplication::focusWidget(), bar);
+    EXPECT_TRUE(FocusRing::shows(bar));
+}
+
 class ShellSyncQuestionsTest : public ShellFixture {
 protected:
     // The database still belongs to old@shop.in and holds its unsent changes; u2 signs in.
@@ -269,6 +286,26 @@ TEST_F(ShellSyncQuestionsTest, OneDialogAtATime) {
     EXPECT_EQ(m_nav->depth(), 1);
     EXPECT_FALSE(m_sync->pendingAccountSwitch());
     EXPECT_TRUE(waitFor([&] { return m_stock->products().isEmpty(); }));
+}
+
+// Each question opens on its safe answer, marked, also the red one's: Return on "Remove 3 changes?"
+// keeps them and asks the first question again.
+TEST_F(ShellSyncQuestionsTest, EachQuestionOpensOnItsSafeAnswer) {
+    switchAccount(QStringLiteral("old@shop.in"));
+    showShell(1280);
+    sync();
+    ASSERT_EQ(top()->objectName(), QStringLiteral("accountSwitchDialog"));
+    EXPECT_EQ(QApplication::focusWidget(), button(top(), "signInAgainButton"));
+    EXPECT_TRUE(FocusRing::shows(QApplication::focusWidget()));
+    testsupport::clickThroughWindow(button(top(), "removeThemButton"));
+    settle();
+    ASSERT_EQ(top()->objectName(), QStringLiteral("removeChangesDialog"));
+    EXPECT_EQ(QApplication::focusWidget(), button(top(), "keepThemButton"));
+    EXPECT_TRUE(FocusRing::shows(QApplication::focusWidget()));
+    QTest::keyClick(m_nav->windowHandle(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(top()->objectName(), QStringLiteral("accountSwitchDialog"));
+    EXPECT_TRUE(m_sync->pendingAccountSwitch());
 }
 
 TEST_F(ShellSyncQuestionsTest, UnknownPreviousAccountAndSignInAgain) {

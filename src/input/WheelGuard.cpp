@@ -1,6 +1,6 @@
-#include "theme/WheelGuard.h"
+#include "input/WheelGuard.h"
 
-#include "theme/AppFilter.h"
+#include "input/AppFilter.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>

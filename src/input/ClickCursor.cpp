@@ -1,6 +1,6 @@
-#include "theme/ClickCursor.h"
+#include "input/ClickCursor.h"
 
-#include "theme/AppFilter.h"
+#include "input/AppFilter.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
