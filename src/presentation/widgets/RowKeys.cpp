@@ -1,81 +1,10 @@
 #include "presentation/widgets/RowKeys.h"
 
+#include "input/EnterPress.h"
+
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QScrollArea>
-
-#include <optional>
-
-namespace {
-
-// The key that opened a row, from its press until it is let go: its repeats go nowhere, wherever the
-// focus went meanwhile (a held Return would otherwise go on into the page the row opened). X11 sends
-// each repeat as a release and a press with one time stamp, which Qt's xcb marks as repeats only when it
-// has read the press by the time it reads the release; under load some come as a plain release and
-// press, so the hold goes on through a press at the time of its last release. One filter on the
-// application, made on the first hold.
-class RowKeyHold : public QObject {
-public:
-    using QObject::QObject;
-
-    static void start(const QKeyEvent& press) {
-        static QPointer<RowKeyHold> hold;
-        if (!hold && qApp) {
-            hold = new RowKeyHold(qApp);
-            qApp->installEventFilter(hold);
-        }
-        if (!hold)
-            return;
-        hold->m_key = press.key();
-        hold->m_pressedAt = press.timestamp();
-        hold->m_repeated = false;
-        hold->m_releasedAt.reset();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (m_key == 0 || (type != QEvent::KeyPress && type != QEvent::KeyRelease))
-            return QObject::eventFilter(watched, event);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != m_key)
-            return QObject::eventFilter(watched, event);
-        if (key->isAutoRepeat()) {
-            m_repeated = true;
-            event->accept();
-            return true;
-        }
-        if (type == QEvent::KeyRelease) {
-            // Let go before a keyboard repeats: a tap, over with its release.
-            if (m_repeated || key->timestamp() - m_pressedAt >= kRepeatsAfterMs)
-                m_releasedAt = key->timestamp();
-            else
-                m_key = 0;
-            event->accept();
-            return true;
-        }
-        if (m_releasedAt == key->timestamp()) {
-            event->accept();
-            return true;
-        }
-        // A new press: the key was let go, or its release went to another window.
-        m_key = 0;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // Keyboards start repeating a held key later than this after its press (X11's default is 660 ms,
-    // the desktops' settings start at about 250 ms).
-    static constexpr quint64 kRepeatsAfterMs = 200;
-
-    int m_key = 0; // none held
-    quint64 m_pressedAt = 0;
-    bool m_repeated = false;
-    std::optional<quint64> m_releasedAt;
-};
-
-} // namespace
 
 RowKeys::RowKeys(QAbstractItemView& view, std::function<void()> layOut)
     : QObject(&view)
@@ -128,7 +57,7 @@ bool RowKeys::keyPress(QKeyEvent* event) {
     event->accept();
     if (event->isAutoRepeat())
         return true;
-    RowKeyHold::start(*event);
+    EnterPress::holdAfter(*event);
     Q_EMIT activated(current.row()); // last: the receiver may close the list
     return true;
 }
@@ -174,7 +103,9 @@ QModelIndex RowKeys::keyboardRow() const {
     const QModelIndex current = m_view.currentIndex();
     if (current.isValid() && shown.contains(m_view.visualRect(current)))
         return current;
-    const auto rectOf = [&](int row) { return m_view.visualRect(model->index(row, 0, root)); };
+    const auto rectOf = [&](int row) {
+        return m_view.visualRect(model->index(row, 0, root));
+    };
     // The first row that begins in sight: the rows stand one under another.
     int first = 0;
     for (int last = rows; first < last;) {

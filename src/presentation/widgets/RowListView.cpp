@@ -6,7 +6,7 @@ RowListView::RowListView(QWidget* parent)
     : QListView(parent)
     , m_keys(*this, [this] { executeDelayedItemsLayout(); }) {
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
+        if (index.isValid() && m_clicksOpen)
             Q_EMIT rowActivated(index.row());
     });
     connect(&m_keys, &RowKeys::activated, this, &RowListView::rowActivated);

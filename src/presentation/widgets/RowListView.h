@@ -17,10 +17,13 @@ public:
     explicit RowListView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
+    // Off for rows with buttons of their own, whose clicks the delegate answers: then only the keyboard
+    // opens a row through rowActivated.
+    void setClicksOpenRows(bool open) { m_clicksOpen = open; }
     [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 Q_SIGNALS:
-    // A row was clicked, or Enter or Space pressed on the current row.
+    // A row was clicked (see setClicksOpenRows), or Enter or Space pressed on the current row.
     void rowActivated(int row);
 
 protected:
@@ -29,4 +32,5 @@ protected:
 
 private:
     RowKeys m_keys;
+    bool m_clicksOpen = true;
 };
