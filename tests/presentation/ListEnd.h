@@ -48,8 +48,11 @@ namespace testsupport {
     const QRect area = rowArea(list, row);
     const QImage image = list.viewport()->grab(area).toImage();
     const QColor ring = FocusRing::colours(AppTheme::isDark(nullptr)).ring;
+    // A list that draws no background of its own grabs as see-through, which reads as black.
     const auto isRing = [&ring](const QColor& c) {
-        return qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) < 60;
+        return c.alpha() == 255 &&
+               qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) <
+                   60;
     };
     for (int x = 0; x < image.width() / 4; ++x) {
         bool line = image.height() >= 4;

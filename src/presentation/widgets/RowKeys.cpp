@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 
+#include <utility>
+
 RowKeys::RowKeys(QAbstractItemView& view, std::function<void()> layOut)
     : QObject(&view)
     , m_view(view)
@@ -21,14 +23,26 @@ void RowKeys::modelSet() {
     m_model = m_view.model();
     m_selection = m_view.selectionModel();
     if (m_model) {
+        connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] { m_rowBeforeReset = m_view.currentIndex().row(); });
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
             // Once the rows read anew are placed (their owner may scroll to them) and the selection
-            // model has forgotten the row before.
+            // model has forgotten the row before: the keyboard stays on that row's place while it
+            // is in sight (the list read again as a page it opened closed).
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (m_view.hasFocus())
-                        markRowInSight();
+                    const int before = std::exchange(m_rowBeforeReset, -1);
+                    if (!m_view.hasFocus())
+                        return;
+                    if (m_layOut)
+                        m_layOut();
+                    // Made current only in sight: the view scrolls to a new current row.
+                    const QModelIndex again = m_view.model()->index(before, 0, m_view.rootIndex());
+                    if (again.isValid() && !m_view.currentIndex().isValid() &&
+                        sight().contains(m_view.visualRect(again)))
+                        m_view.selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
+                    markRowInSight();
                 },
                 Qt::QueuedConnection);
         });

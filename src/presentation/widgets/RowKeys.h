@@ -16,7 +16,8 @@ class QRect;
 // every such list (RowListView, FooterListView, DeskRowsView):
 // - the list is a Tab stop for the keyboard alone: a click opens a row and leaves the focus where it was;
 // - it comes in on a row in sight (the current row when that one is), also where a page that scrolls
-//   around the list cuts it off, and on one again when its rows are read anew while it has the focus;
+//   around the list cuts it off, and on one again when its rows are read anew while it has the focus
+//   (the same place when that is in sight);
 // - the view marks that row while it has the focus: its delegate sees QStyle::State_HasFocus and draws
 //   FocusRing::paint round the row;
 // - the arrows, Page Up, Page Down, Home and End move the row (the view's own moves), and a page that
@@ -65,4 +66,6 @@ private:
     std::function<void()> m_layOut;
     QPointer<QAbstractItemModel> m_model;
     QPointer<QItemSelectionModel> m_selection;
+    // The keyboard's row as the model began to reset, or -1.
+    int m_rowBeforeReset = -1;
 };
