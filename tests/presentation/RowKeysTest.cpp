@@ -3,9 +3,11 @@
 #include "ListEnd.h"
 
 #include "support/KeyHold.h"
+#include "support/WindowClicks.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,10 +27,10 @@ constexpr int kRowHeight = 50;
 class RingedRows : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
-        if (option.state & QStyle::State_HasFocus)
-            FocusRing::paint(*painter, QRectF(option.rect), 10);
+        FocusRing::paintOnRow(*painter, option, QRectF(option.rect), 10);
     }
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {200, kRowHeight};
@@ -103,6 +105,34 @@ TEST(RowKeysTest, AHeldKeyOpensItsRowOnceWhereverTheFocusWent) {
         QTest::keyClick(window.windowHandle(), c.key);
         EXPECT_EQ(opened, QList<int>({1, 1})) << "a new press opens again";
     }
+}
+
+// The ring marks the keyboard's row only while the keyboard is in use: a list given the focus by the
+// program after a click, or still holding it after one elsewhere, shows no ring, as no control does.
+TEST(RowKeysTest, TheRowIsRingedOnlyWhileTheKeyboardIsInUse) {
+    AppTheme::apply(AppTheme::light());
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("Rows"));
+    column->addWidget(label);
+    RowListView* list = rowsList(5, &window);
+    column->addWidget(list);
+    window.resize(300, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(testsupport::rowShowsRing(*list, 0));
+    testsupport::clickThroughWindow(label);
+    settle();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_FALSE(testsupport::rowShowsRing(*list, 0)) << "after a click";
+    list->clearFocus();
+    list->setFocus(Qt::OtherFocusReason);
+    settle();
+    EXPECT_FALSE(testsupport::rowShowsRing(*list, 0)) << "focused by the program";
 }
 
 // A list as high as its rows in a page that scrolls: Tab comes in on the first row wholly in sight where

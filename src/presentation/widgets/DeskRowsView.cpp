@@ -23,12 +23,13 @@ DeskRowsView::DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QW
     : QAbstractItemView(parent)
     , m_columns(columns)
     , m_shrinkWrap(shrinkWrap)
-    , m_footer(*this, [this] {
-        // Shrink-wrapped, the view is as high as its rows and footer.
-        if (m_shrinkWrap)
-            updateGeometry();
-        updateGeometries();
-    })
+    , m_footer(*this,
+               [this] {
+                   // Shrink-wrapped, the view is as high as its rows and footer.
+                   if (m_shrinkWrap)
+                       updateGeometry();
+                   updateGeometries();
+               })
     , m_keys(*this, [this] { executeDelayedItemsLayout(); }) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -461,7 +462,7 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
             option.displayAlignment = m_columns[column].alignment;
             itemDelegateForIndex(index)->paint(&p, option, index);
         }
-        if (row == focusedRow)
+        if (row == focusedRow && FocusRing::keyboardInUse())
             FocusRing::paint(p, QRectF(r.adjusted(0, 0, 0, -kBottomLine)), kFocusRadius);
     }
 }

@@ -30,8 +30,7 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const bool hovered = option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
     const QRect tile = tileRect(option.rect);
     TilePaint::tile(*painter, tile, look, hovered);
-    if (option.state & QStyle::State_HasFocus)
-        FocusRing::paint(*painter, QRectF(tile), TilePaint::kTileRadius);
+    FocusRing::paintOnRow(*painter, option, QRectF(tile), TilePaint::kTileRadius);
 }
 
 QSize TileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {

@@ -168,7 +168,6 @@ void LedgerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setPen(AppTheme::fill(AppTheme::line));
     p->drawLine(QPointF(option.rect.left(), option.rect.bottom() + 0.5),
                 QPointF(option.rect.right(), option.rect.bottom() + 0.5));
-    if (option.state & QStyle::State_HasFocus)
-        FocusRing::paint(*p, QRectF(option.rect), kRingRadius);
+    FocusRing::paintOnRow(*p, option, QRectF(option.rect), kRingRadius);
     p->restore();
 }

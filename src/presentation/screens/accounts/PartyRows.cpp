@@ -125,9 +125,7 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->drawLine(QPointF(option.rect.left() + 16, option.rect.bottom() + 0.5),
                     QPointF(option.rect.right() - 16, option.rect.bottom() + 0.5));
     }
-    if (option.state & QStyle::State_HasFocus) {
-        const QRectF box = tile ? QRectF(option.rect).adjusted(0, 0, 0, -kGap) : QRectF(option.rect);
-        FocusRing::paint(*p, box, tile ? kTileRadius : kRowRadius);
-    }
+    const QRectF box = tile ? QRectF(option.rect).adjusted(0, 0, 0, -kGap) : QRectF(option.rect);
+    FocusRing::paintOnRow(*p, option, box, tile ? kTileRadius : kRowRadius);
     p->restore();
 }

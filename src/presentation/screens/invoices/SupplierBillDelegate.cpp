@@ -157,8 +157,7 @@ void SupplierBillDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         p->setPen(AppTheme::text(AppTheme::ink));
         p->drawText(QRectF(remove), Qt::AlignCenter, QStringLiteral("Remove"));
     }
-    if (option.state & QStyle::State_HasFocus)
-        FocusRing::paint(*p, QRectF(cardRect(option.rect)), kCardRadius);
+    FocusRing::paintOnRow(*p, option, QRectF(cardRect(option.rect)), kCardRadius);
     p->restore();
 }
 
