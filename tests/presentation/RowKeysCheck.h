@@ -54,7 +54,8 @@ inline void goThroughRowsByKeys(QAbstractItemView& list, Navigator& nav, const s
     };
 
     QWidget* before = list.previousInFocusChain();
-    while (before != &list && !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+    while (before != &list &&
+           !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
         before = before->previousInFocusChain();
     ASSERT_NE(before, &list);
     before->setFocus(Qt::TabFocusReason);
