@@ -76,7 +76,7 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     setObjectName(QStringLiteral("purchasesScreen"));
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(std::chrono::milliseconds(kSearchDelayMs));
-    connect(m_debounce.get(), &Timer::timeout, this, &PurchasesScreen::refresh);
+    connect(m_debounce.get(), &Timer::timeout, this, &PurchasesScreen::startOver);
 
     auto* refreshButton = new IconButton(Glyph::Refresh, QStringLiteral("Refresh"), [this] { refresh(); });
     refreshButton->setObjectName(QStringLiteral("refreshPurchases"));
@@ -230,14 +230,18 @@ void PurchasesScreen::refresh() {
     spawn(this, load(1));
 }
 
+void PurchasesScreen::startOver() {
+    spawn(this, load(1, true));
+}
+
 void PurchasesScreen::setRange(Range range) {
     m_range = range;
     for (int i = 0; i < m_pills.size(); ++i)
         m_pills[i]->setSelected(kPurchaseRanges[size_t(i)] == range);
-    refresh();
+    startOver();
 }
 
-QCoro::Task<> PurchasesScreen::load(int page) {
+QCoro::Task<> PurchasesScreen::load(int page, bool fromTop) {
     if (!m_auth.token()) {
         m_failure =
             ApiOutcome<ApiPage<PurchaseSummary>>::failure(401, QStringLiteral("Please log in again."));
@@ -247,6 +251,8 @@ QCoro::Task<> PurchasesScreen::load(int page) {
     const QPointer<PurchasesScreen> self(this);
     const int request = ++m_requests;
     m_loading = true;
+    // Where a list read anew goes back to: where it was left, or its top for a new range or search.
+    const int leftAt = fromTop ? 0 : m_view->verticalScrollBar()->value();
     // A later page asked for again keeps the notice (and "Try again" the focus) until it comes.
     if (page == 1)
         m_moreFailed->dismiss(*m_view);
@@ -259,8 +265,8 @@ QCoro::Task<> PurchasesScreen::load(int page) {
     // Gone before the page's rows come, while still loading: a list at its end then moves back to its
     // last row, which asks for nothing.
     const bool keyboardOnNotice = answer.value && m_moreFailed->dismiss(*m_view);
-    m_loading = false;
     if (!answer.value) {
+        m_returnTo.reset();
         if (page == 1) {
             m_failure = std::move(answer);
             m_model->replace({});
@@ -275,11 +281,8 @@ QCoro::Task<> PurchasesScreen::load(int page) {
         m_retryHeld = false;
         m_page = std::move(*answer.value);
         if (page == 1) {
+            m_returnTo = leftAt;
             m_model->replace(m_page->items);
-            // A new first page shows from its top, laid out at once: the check below then sees its
-            // real height, whenever the view would have laid it out.
-            m_view->doItemsLayout();
-            m_view->verticalScrollBar()->setValue(0);
         } else {
             const int first = m_model->rowCount();
             m_model->append(m_page->items);
@@ -287,7 +290,20 @@ QCoro::Task<> PurchasesScreen::load(int page) {
             if (keyboardOnNotice && first < m_model->rowCount())
                 m_view->setCurrentIndex(m_model->index(first, 0));
         }
+        // Laid out at once, so that the check below sees its real height whenever the view would have
+        // laid it out. The list read anew (a purchase closed, a refresh) stands where it was left, as far
+        // as the pages read so far reach: while it stands at their end, the next page comes by itself. A
+        // new range or search shows from its first purchase.
+        if (m_returnTo) {
+            m_view->doItemsLayout();
+            QScrollBar* bar = m_view->verticalScrollBar();
+            bar->setValue(std::min(*m_returnTo, bar->maximum()));
+            if (bar->maximum() >= *m_returnTo)
+                m_returnTo.reset();
+        }
     }
+    // Loading until the rows and the scroll stand: a scroll moved meanwhile asks for nothing.
+    m_loading = false;
     showState();
     // A short first page leaves nothing to scroll: the next one is asked for at once.
     QTimer::singleShot(0, this, &PurchasesScreen::maybeLoadMore);

@@ -62,8 +62,12 @@ public:
     [[nodiscard]] QLineEdit* searchField() const { return m_search; }
 
     // The routines behind the controls; public for tests.
-    QCoro::Task<> load(int page);
+    // Page 1 read anew keeps the list where it stands; `fromTop` (a new range or search) shows it from
+    // its first purchase.
+    QCoro::Task<> load(int page, bool fromTop = false);
     void refresh();
+    // Reads the first page of a new range or search, shown from its top.
+    void startOver();
     void setRange(Range range);
     void maybeLoadMore();
     // Asks for the page after the last one received ("Try again" of a later page that failed).
@@ -92,6 +96,8 @@ private:
     bool m_retryHeld = false;
     bool m_started = false;
     int m_requests = 0;
+    // The scroll position a list read anew goes back to, until the pages read reach it.
+    std::optional<int> m_returnTo;
 
     PurchasesListModel* m_model;
     QLineEdit* m_search;

@@ -94,7 +94,7 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     m_delegate = new BillsDelegate(*m_model, this);
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(kSearchDelayMs);
-    connect(&m_searchTimer, &QTimer::timeout, this, &BillsScreen::refresh);
+    connect(&m_searchTimer, &QTimer::timeout, this, &BillsScreen::startOver);
 
     // Phone header: the title and "New bill".
     m_phoneHeader = new QWidget;
@@ -290,12 +290,18 @@ void BillsScreen::refresh() {
     spawn(this, load(1));
 }
 
-QCoro::Task<> BillsScreen::load(int page) {
+void BillsScreen::startOver() {
+    spawn(this, load(1, true));
+}
+
+QCoro::Task<> BillsScreen::load(int page, bool fromTop) {
     if (!m_services.auth || !m_services.auth->token() || !m_services.billing)
         co_return;
     const QPointer<BillsScreen> self(this);
     const int request = ++m_requests;
     m_loading = true;
+    // Where a list read anew goes back to: where it was left, or its top for a new range or search.
+    const int leftAt = fromTop ? 0 : view()->verticalScrollBar()->value();
     if (page == 1) {
         m_failure.reset();
         m_moreFailed->dismiss(*view());
@@ -316,8 +322,8 @@ QCoro::Task<> BillsScreen::load(int page) {
     // Gone before the page's rows come, while still loading: a list at its end then moves back to its
     // last row, which asks for nothing.
     const bool keyboardOnNotice = answer.value && m_moreFailed->dismiss(*view());
-    m_loading = false;
     if (!answer.value) {
+        m_returnTo.reset();
         if (page == 1) {
             m_failure = std::move(answer);
             m_model->clear();
@@ -330,15 +336,37 @@ QCoro::Task<> BillsScreen::load(int page) {
         m_failure.reset();
         m_page = *answer.value;
         const int first = m_model->rowCount();
-        if (page == 1)
+        if (page == 1) {
+            m_returnTo = leftAt;
             m_model->replace(answer.value->items);
-        else
+        } else {
             m_model->append(answer.value->items);
+        }
+        // The rows read anew stand where the list was left, in the table as in the phone's list, as far as
+        // the pages read so far reach: while the list stands at their end, the next page comes by itself.
+        if (m_returnTo) {
+            view()->doItemsLayout();
+            QScrollBar* bar = view()->verticalScrollBar();
+            bar->setValue(std::min(*m_returnTo, bar->maximum()));
+            if (bar->maximum() >= *m_returnTo)
+                m_returnTo.reset();
+        }
         // The keyboard goes on from the notice to the first row the page brought.
         if (keyboardOnNotice && page > 1 && first < m_model->rowCount())
             view()->setCurrentIndex(m_model->index(first, 0));
     }
+    // Loading until the rows and the scroll stand: a scroll moved meanwhile asks for nothing.
+    m_loading = false;
     refreshChrome();
+    // A list read anew where it was left at its end, or a page too short to scroll, goes on with the next
+    // page: else its end would show no more, and a wheel there moves nothing to ask for it.
+    if (answer.value)
+        QTimer::singleShot(0, this, [this] {
+            if (!view()->isVisible())
+                return;
+            view()->doItemsLayout();
+            maybeLoadMore();
+        });
 }
 
 void BillsScreen::maybeLoadMore() {
@@ -358,7 +386,7 @@ void BillsScreen::loadMore() {
 void BillsScreen::setRange(BillsRange range) {
     m_range = range;
     refreshChips();
-    refresh();
+    startOver();
 }
 
 QCoro::Task<> BillsScreen::pickDates() {
@@ -371,7 +399,7 @@ QCoro::Task<> BillsScreen::pickDates() {
     m_custom = *picked;
     m_range = BillsRange::custom;
     refreshChips();
-    refresh();
+    startOver();
 }
 
 void BillsScreen::onSearchEdited() {
@@ -383,7 +411,7 @@ void BillsScreen::clearSearch() {
     m_searchTimer.stop();
     m_search->clear();
     m_clearAction->setVisible(false);
-    refresh();
+    startOver();
 }
 
 QCoro::Task<> BillsScreen::openBill(int row) {

@@ -69,8 +69,12 @@ public:
     [[nodiscard]] QString rangeLabel() const;
 
     // The routines behind the controls; public for tests.
-    QCoro::Task<> load(int page);
+    // Page 1 read anew keeps the list where it stands; `fromTop` (a new range or search) shows it from
+    // its first bill.
+    QCoro::Task<> load(int page, bool fromTop = false);
     void refresh();
+    // Reads the first page of a new range or search, shown from its top.
+    void startOver();
     // Asks for the page after the last one received ("Try again" of a later page that failed).
     void loadMore();
     void setRange(BillsRange range);
@@ -104,6 +108,8 @@ private:
     std::optional<ApiOutcome<BillPage>> m_failure;
     bool m_loading = false;
     int m_requests = 0;
+    // The scroll position a list read anew goes back to, until the pages read reach it.
+    std::optional<int> m_returnTo;
     QTimer m_searchTimer;
 
     BillsListModel* m_model;

@@ -333,6 +333,46 @@ TEST_F(PurchasesScreenTest, PagesFollowTheScrollAStalePageIsDroppedAndAFailedOne
     EXPECT_TRUE(listRequests().empty());
 }
 
+// Read anew (a purchase opened from the list closed, a refresh), the list stands where it was left: the
+// pages after the first come by themselves until they reach that place. Another range shows from its top.
+TEST_F(PurchasesScreenTest, ReadAnewTheListStandsWhereItWasLeftAndAnotherRangeFromItsTop) {
+    m_server.on("GET", "/purchases", [](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        return FakeReply::json(200, purchasePage("s", page, 3, 20));
+    });
+    openList();
+    ASSERT_TRUE(settled(1));
+    QAbstractItemView* list = m_list->view();
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([this] { return m_list->model().rowCount() == 40 && !m_list->isLoading(); }));
+    settlePosted();
+    // Among the second page's purchases, far enough from the end to ask for nothing more.
+    bar->setValue(bar->maximum() - 600);
+    settlePosted();
+    const int leftAt = bar->value();
+    ASSERT_GT(leftAt, 0);
+    ASSERT_FALSE(m_list->isLoading());
+    ASSERT_EQ(m_list->model().rowCount(), 40);
+    ASSERT_FALSE(testsupport::rowWhollyInSight(*list, 19)) << "the first page's rows alone do not reach it";
+
+    m_server.clearRequests();
+    m_list->refresh();
+    ASSERT_TRUE(settled(2));
+    settlePosted();
+    EXPECT_EQ(listRequests().size(), 2u);
+    EXPECT_EQ(m_list->model().rowCount(), 40);
+    EXPECT_EQ(bar->value(), leftAt);
+
+    m_server.clearRequests();
+    m_list->setRange(Range::all);
+    ASSERT_TRUE(settled(1));
+    settlePosted();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(listRequests().size(), 1u);
+    EXPECT_EQ(m_list->model().rowCount(), 20);
+}
+
 // With a later page failed, the row saying so follows the last loaded row inside the list: the wheel,
 // turned over the list through the window, brings that row wholly into sight, never under the notice,
 // at every size of the window.

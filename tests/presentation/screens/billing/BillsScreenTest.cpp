@@ -814,6 +814,75 @@ TEST_F(BillsScreenTest, AtTheEndAFailedPagesNoticeStaysWhollyInSightThroughARela
     }
 }
 
+// Come back to, the list reads its first page anew and stands where it was left, the desktop table as the
+// phone's tiles: the pages after the first come by themselves until they reach that place, and at its end
+// it goes on with the next page (it does not stop at the first page's last bill, where a wheel would move
+// nothing to ask for more). A new range shows from its top.
+TEST_F(BillsScreenTest, ComeBackToTheListStandsWhereItWasLeftAndAtItsEndGoesOnWithTheNextPage) {
+    std::atomic<bool> down{false};
+    const auto settlePosted = [] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    m_server.on("GET", "/bills", [&down](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        if (page > 1 && down)
+            return FakeReply::json(500, {{"message", "Server error"}});
+        return FakeReply::json(200, pageOf("b", page, 3, 30));
+    });
+    for (const int width : {600, 1200}) {
+        SCOPED_TRACE(width);
+        down = true;
+        openBills(width);
+        ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+        ASSERT_TRUE(settle());
+        auto* notice = m_bills->findChild<QWidget*>(QStringLiteral("laterPageNotice"));
+        scrollToEnd();
+        ASSERT_TRUE(waitUntil([notice] { return notice->isVisible(); }));
+        ASSERT_TRUE(settle());
+
+        down = false;
+        m_server.clearRequests();
+        m_bills->setProperty("active", false);
+        m_bills->setProperty("active", true);
+        ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 60; }));
+        ASSERT_TRUE(settle());
+        const std::vector<RecordedRequest> asked = listRequests();
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0].queryValue("page"), std::optional<std::string>("1"));
+        EXPECT_EQ(asked[1].queryValue("page"), std::optional<std::string>("2"));
+        // Where it was left: at the first page's last bill, now followed by the second page's.
+        EXPECT_TRUE(testsupport::rowWhollyInSight(*m_bills->view(), 29));
+        EXPECT_FALSE(testsupport::rowWhollyInSight(*m_bills->view(), 0));
+
+        // Left among the second page's bills, read anew (a bill opened from there closed): the first page
+        // comes, then the second by itself, and the list stands where it was.
+        QScrollBar* bar = m_bills->view()->verticalScrollBar();
+        bar->setValue(testsupport::rowArea(*m_bills->view(), 40).top() + bar->value());
+        QApplication::processEvents();
+        const int leftAt = bar->value();
+        m_server.clearRequests();
+        m_bills->refresh();
+        ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 2 && !m_bills->isLoading(); }));
+        settlePosted();
+        EXPECT_EQ(m_bills->model().rowCount(), 60);
+        EXPECT_EQ(bar->value(), leftAt);
+        EXPECT_TRUE(testsupport::rowWhollyInSight(*m_bills->view(), 40));
+
+        // Another range shows from its first bill.
+        m_server.clearRequests();
+        m_bills->setRange(BillsRange::yesterday);
+        ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1 && !m_bills->isLoading(); }));
+        settlePosted();
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(listRequests().size(), 1u);
+        m_nav->popRoute(m_bills);
+        QApplication::processEvents();
+    }
+}
+
 // On the phone the list of bills is a Tab stop between the last chip and "Try again" of a failed later
 // page: it comes in on a bill in sight and rings it, the arrows move the ring and Enter or Space opens
 // that bill, as a click does. "Try again" keeps the focus when the page fails once more; when the page
