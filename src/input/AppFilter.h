@@ -2,12 +2,13 @@
 
 #include <QCoreApplication>
 
-// Installs one `Filter` (an event filter owned by the application) on the application; later calls do
-// nothing, as do calls before the application exists.
-template <class Filter> void installAppFilter() {
+// Installs one `Filter` (an event filter owned by the application) on the application and returns it;
+// later calls return the one installed, calls before the application exists nullptr.
+template <class Filter> Filter* installAppFilter() {
     static Filter* filter = nullptr;
     if (filter || !qApp)
-        return;
+        return filter;
     filter = new Filter(qApp);
     qApp->installEventFilter(filter);
+    return filter;
 }

@@ -52,13 +52,22 @@ bool EnterPress::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
-    m_held = key->key();
-    m_pressedAt = key->timestamp();
-    m_repeated = false;
-    m_down = button;
-    m_releasedAt.reset();
+    hold(*key, button);
     event->accept();
     return true;
+}
+
+void EnterPress::holdAfter(const QKeyEvent& press) {
+    if (EnterPress* filter = installAppFilter<EnterPress>())
+        filter->hold(press, nullptr);
+}
+
+void EnterPress::hold(const QKeyEvent& press, QAbstractButton* down) {
+    m_held = press.key();
+    m_pressedAt = press.timestamp();
+    m_repeated = false;
+    m_down = down;
+    m_releasedAt.reset();
 }
 
 bool EnterPress::holds(const QKeyEvent* key) {

@@ -31,19 +31,24 @@ public:
     // checked as one of a group.
     [[nodiscard]] static bool presses(const QAbstractButton* button);
 
+    // `press` has acted on the control it reached (a list opened its row): its key's auto-repeats go
+    // nowhere until it is let go, as those of an Enter that pressed a button.
+    static void holdAfter(const QKeyEvent& press);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void hold(const QKeyEvent& press, QAbstractButton* down);
     // Whether `key`, of the key held, belongs to its hold and goes nowhere; its first release lets the
     // button act.
     bool holds(const QKeyEvent* key);
     void act();
     void forget();
 
-    // The Enter key held since its press put a button down (0: none), that press's time stamp, whether
-    // a marked repeat of it came, the button, and the time stamp of the key's last release once it was
-    // held long enough to repeat.
+    // The key held since its press put a button down or acted (0: none), that press's time stamp,
+    // whether a marked repeat of it came, the button (if any), and the time stamp of the key's last release
+    // once it was held long enough to repeat.
     int m_held = 0;
     quint64 m_pressedAt = 0;
     bool m_repeated = false;

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionViewItem>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -86,6 +87,16 @@ void FocusRing::setShape(QWidget* control, qreal radius, QWidget* shape) {
 bool FocusRing::shows(const QWidget* control) {
     return installed && installed->m_keyboard && control && control == installed->m_control &&
            control->hasFocus();
+}
+
+bool FocusRing::keyboardInUse() {
+    return installed && installed->m_keyboard;
+}
+
+void FocusRing::paintOnRow(QPainter& painter, const QStyleOptionViewItem& option, const QRectF& box,
+                           qreal radius) {
+    if ((option.state & QStyle::State_HasFocus) && keyboardInUse())
+        paint(painter, box, radius);
 }
 
 bool FocusRing::marks(const QWidget* widget) {
@@ -169,6 +180,9 @@ void FocusRing::setKeyboard(bool keyboard) {
     m_keyboard = keyboard;
     if (m_shape)
         m_shape->update();
+    // A list rings its current row itself.
+    if (auto* list = qobject_cast<QAbstractScrollArea*>(QApplication::focusWidget()))
+        list->viewport()->update();
 }
 
 void FocusRing::follow(QWidget* control) {

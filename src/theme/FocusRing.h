@@ -6,6 +6,7 @@
 
 class QPainter;
 class QRectF;
+class QStyleOptionViewItem;
 class QWidget;
 
 // The mark of the control that has the keyboard focus: a 2 px ring with a halo of the opposite tone
@@ -43,6 +44,14 @@ public:
     // Shows the ring on `control`, which has the focus, as if the keyboard had brought it there: a
     // dialog that opens on one of its buttons shows which one Enter or Space presses.
     static void showOn(QWidget* control);
+
+    // Whether the keyboard is in use: from a move of the focus by Tab or Shift+Tab until the next press
+    // of the mouse.
+    [[nodiscard]] static bool keyboardInUse();
+    // Draws the ring inside `box` for the row `option` paints, when that is the current row of a list
+    // that has the focus (QStyle::State_HasFocus) and the keyboard is in use.
+    static void paintOnRow(QPainter& painter, const QStyleOptionViewItem& option, const QRectF& box,
+                           qreal radius);
 
     // Draws the ring inside `box`, with corners of `radius` (below 0: a circle): the mark of a part that
     // its control paints itself, such as the current row of a list.

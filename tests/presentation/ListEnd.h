@@ -42,21 +42,26 @@ namespace testsupport {
 }
 
 // True when model row `row` of `list`, as the list paints it now, has the focus ring along the left edge
-// of its card: the mark of the row that the keyboard moves and opens.
+// of its card (which may stand in from the row's edge): the mark of the row that the keyboard moves and
+// opens. The ring is an unbroken line of its colour down the middle of the row, which no text draws.
 [[nodiscard]] inline bool rowShowsRing(QAbstractItemView& list, int row) {
     const QRect area = rowArea(list, row);
     const QImage image = list.viewport()->grab(area).toImage();
     const QColor ring = FocusRing::colours(AppTheme::isDark(nullptr)).ring;
-    int marked = 0;
-    for (int y = image.height() / 4; y < image.height() / 2; ++y) {
-        for (int x = 0; x < qMin(6, image.width()); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) <
-                60)
-                ++marked;
-        }
+    // A list that draws no background of its own grabs as see-through, which reads as black.
+    const auto isRing = [&ring](const QColor& c) {
+        return c.alpha() == 255 &&
+               qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) <
+                   60;
+    };
+    for (int x = 0; x < image.width() / 4; ++x) {
+        bool line = image.height() >= 4;
+        for (int y = image.height() / 4; line && y < image.height() / 2; ++y)
+            line = isRing(image.pixelColor(x, y));
+        if (line)
+            return true;
     }
-    return marked > 0;
+    return false;
 }
 
 } // namespace testsupport

@@ -4,11 +4,10 @@
 #include "presentation/widgets/DeskCellRoles.h"
 #include "presentation/widgets/DeskRow.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -16,7 +15,7 @@
 
 namespace {
 constexpr int kBottomLine = 1;
-constexpr int kFocusBar = 3;
+constexpr qreal kFocusRadius = 10;
 } // namespace
 
 DeskRowsView::DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QWidget* footer,
@@ -24,12 +23,14 @@ DeskRowsView::DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QW
     : QAbstractItemView(parent)
     , m_columns(columns)
     , m_shrinkWrap(shrinkWrap)
-    , m_footer(*this, [this] {
-        // Shrink-wrapped, the view is as high as its rows and footer.
-        if (m_shrinkWrap)
-            updateGeometry();
-        updateGeometries();
-    }) {
+    , m_footer(*this,
+               [this] {
+                   // Shrink-wrapped, the view is as high as its rows and footer.
+                   if (m_shrinkWrap)
+                       updateGeometry();
+                   updateGeometries();
+               })
+    , m_keys(*this, [this] { executeDelayedItemsLayout(); }) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(shrinkWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
@@ -42,6 +43,7 @@ DeskRowsView::DeskRowsView(const QList<DeskColumn>& columns, bool shrinkWrap, QW
     if (shrinkWrap)
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_footer.set(footer);
+    connect(&m_keys, &RowKeys::activated, this, &DeskRowsView::rowActivated);
 }
 
 void DeskRowsView::setModel(QAbstractItemModel* model) {
@@ -54,6 +56,7 @@ void DeskRowsView::setModel(QAbstractItemModel* model) {
         connect(model, &QAbstractItemModel::rowsMoved, this, &DeskRowsView::relayout);
         connect(model, &QAbstractItemModel::layoutChanged, this, &DeskRowsView::relayout);
     }
+    m_keys.modelSet();
     relayout();
 }
 
@@ -231,14 +234,7 @@ void DeskRowsView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const QRect row = rowRect(index.row());
     if (m_shrinkWrap) {
         // The table is as high as its rows: the page it sits in scrolls instead.
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-            auto* area = qobject_cast<QScrollArea*>(w);
-            if (area && area->widget() && area->widget()->isAncestorOf(this)) {
-                const QPoint centre = viewport()->mapTo(area->widget(), row.center());
-                area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 1);
-                break;
-            }
-        }
+        RowKeys::showInPage(*this, row);
         return;
     }
     QScrollBar* bar = verticalScrollBar();
@@ -458,8 +454,6 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
             p.fillRect(r, AppTheme::fill(AppTheme::background));
         p.fillRect(QRect(0, r.bottom() + 1 - kBottomLine, width, kBottomLine),
                    AppTheme::fill(AppTheme::soft));
-        if (row == focusedRow)
-            p.fillRect(QRect(0, r.top(), kFocusBar, r.height() - kBottomLine), AppTheme::brand);
         for (int column = 0; column < m_columns.size(); ++column) {
             const QModelIndex index = model()->index(row, column, rootIndex());
             if (!index.isValid())
@@ -468,17 +462,14 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
             option.displayAlignment = m_columns[column].alignment;
             itemDelegateForIndex(index)->paint(&p, option, index);
         }
+        if (row == focusedRow && FocusRing::keyboardInUse())
+            FocusRing::paint(p, QRectF(r.adjusted(0, 0, 0, -kBottomLine)), kFocusRadius);
     }
 }
 
 void DeskRowsView::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier && currentIndex().isValid()) {
-        event->accept();
-        Q_EMIT rowActivated(currentIndex().row());
-        return;
-    }
-    QAbstractItemView::keyPressEvent(event);
+    if (!m_keys.keyPress(event))
+        QAbstractItemView::keyPressEvent(event);
 }
 
 void DeskRowsView::mousePressEvent(QMouseEvent* event) {
@@ -511,7 +502,14 @@ void DeskRowsView::mouseReleaseEvent(QMouseEvent* event) {
         Q_EMIT rowActivated(row); // last: the receiver may close the screen
 }
 
+QVariant DeskRowsView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImCursorRectangle)
+        return m_keys.keyboardRect();
+    return QAbstractItemView::inputMethodQuery(query);
+}
+
 void DeskRowsView::focusInEvent(QFocusEvent* event) {
+    m_keys.focusIn();
     QAbstractItemView::focusInEvent(event);
     viewport()->update();
 }

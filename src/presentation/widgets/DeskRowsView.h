@@ -3,6 +3,7 @@
 #include "presentation/widgets/DeskColumn.h"
 #include "presentation/widgets/DeskColumnGeometry.h"
 #include "presentation/widgets/ListFooter.h"
+#include "presentation/widgets/RowKeys.h"
 
 #include <QAbstractItemView>
 #include <QList>
@@ -17,10 +18,11 @@
 // Shrink-wrapped form: each row is as high as its own cells, the view as high as all of them, no scroll bar.
 // The table's footer (any widget) follows the last row, inside what scrolls (ListFooter).
 //
-// The current row is drawn focused while the view has the focus; Up, Down, Home, End, Page Up and Page
-// Down move it and scroll it into view. A click on a row (press and release on it) or Enter on the
-// current row emits rowActivated with the view's row. The view's accessible name is the current row read
-// out (spokenRow), so a screen reader follows the keys.
+// A click on a row (press and release on it) emits rowActivated with the view's row; the keyboard goes
+// through the rows as in every list whose rows open (RowKeys): a Tab stop that comes in on a row in
+// sight and rings it, Up, Down, Home, End, Page Up and Page Down move it and scroll it into view, Enter
+// or Space opens it. The view's accessible name is the current row read out (spokenRow), so a screen
+// reader follows the keys.
 class DeskRowsView : public QAbstractItemView {
     Q_OBJECT
 public:
@@ -34,6 +36,7 @@ public:
     [[nodiscard]] QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     [[nodiscard]] QModelIndex indexAt(const QPoint& point) const override;
+    [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // The row at `y` in the viewport, or -1.
     [[nodiscard]] int rowAt(int y) const;
@@ -103,6 +106,7 @@ private:
     QList<DeskColumn> m_columns;
     bool m_shrinkWrap;
     ListFooter m_footer;
+    RowKeys m_keys;
     int m_rowHeight = 0;     // every row, scrolling form (0: not measured yet)
     std::vector<int> m_tops; // shrink-wrapped form: the top of each row, then the end of the last
     bool m_topsStale = true; // shrink-wrapped form: the rows must be measured again

@@ -38,9 +38,10 @@ class QSortFilterProxyModel;
 // as high as its rows (inside a scrolling page). A footer widget, if any, follows the last row inside
 // what scrolls, and takes room only while shown (setFooter gives one later).
 //
-// A click on a row or Enter on the current row emits rowActivated with the row of the model given (also
-// when sorted). The table takes the focus on a click or Tab; Up, Down, Home, End, Page Up and Page Down move
-// the current row. setSortingEnabled(true) sorts by the clicked heading through a proxy (a second click
+// A click on a row, or Enter or Space on the current row, emits rowActivated with the row of the model
+// given (also when sorted). The rows are a Tab stop for the keyboard alone (RowKeys): they come in on a
+// row in sight and ring it, and Up, Down, Home, End, Page Up and Page Down move it; a click leaves the
+// focus where it was. setSortingEnabled(true) sorts by the clicked heading through a proxy (a second click
 // reverses it); the heading shows the order.
 //
 //     auto* model = new QStandardItemModel(0, 2, this); // or a model of your own over your records

@@ -2,6 +2,7 @@
 
 #include "presentation/widgets/PlainTip.h"
 #include "presentation/widgets/TilePaint.h"
+#include "theme/FocusRing.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -27,7 +28,9 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
     const TileLook look = index.data(LookRole).value<TileLook>();
     const bool hovered = option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
-    TilePaint::tile(*painter, tileRect(option.rect), look, hovered);
+    const QRect tile = tileRect(option.rect);
+    TilePaint::tile(*painter, tile, look, hovered);
+    FocusRing::paintOnRow(*painter, option, QRectF(tile), TilePaint::kTileRadius);
 }
 
 QSize TileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {

@@ -138,13 +138,13 @@ void tile(QPainter& p, const QRect& card, const TileLook& look, bool hovered) {
     const QRectF edge = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(AppTheme::fill(look.borderColor), 1));
     p.setBrush(AppTheme::fill(Qt::white));
-    p.drawRoundedRect(edge, 18, 18);
+    p.drawRoundedRect(edge, kTileRadius, kTileRadius);
     if (hovered) {
         QColor overlay = AppTheme::text(AppTheme::ink);
         overlay.setAlphaF(0.035f);
         p.setPen(Qt::NoPen);
         p.setBrush(overlay);
-        p.drawRoundedRect(edge, 18, 18);
+        p.drawRoundedRect(edge, kTileRadius, kTileRadius);
     }
     const QRect inner = card.adjusted(14, 14, -16, -14);
     avatar(p, QRectF(inner.left(), inner.top(), 44, 44),

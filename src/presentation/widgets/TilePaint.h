@@ -45,6 +45,8 @@ namespace TilePaint {
 
 // The tile's height without the gap under it.
 inline constexpr int kTileHeight = 94;
+// The radius of the tile's corners.
+inline constexpr qreal kTileRadius = 18;
 
 void avatar(QPainter& p, const QRectF& r, const QString& text, const QColor& color, const QColor& background);
 // The title's lines in a tile drawn in `card`: one, or two where the tile has the height for them; the

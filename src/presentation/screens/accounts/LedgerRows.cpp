@@ -4,6 +4,7 @@
 #include "domain/BalanceText.h"
 #include "presentation/widgets/DeskTable.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QPainter>
 
@@ -167,5 +168,6 @@ void LedgerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setPen(AppTheme::fill(AppTheme::line));
     p->drawLine(QPointF(option.rect.left(), option.rect.bottom() + 0.5),
                 QPointF(option.rect.right(), option.rect.bottom() + 0.5));
+    FocusRing::paintOnRow(*p, option, QRectF(option.rect), kRingRadius);
     p->restore();
 }

@@ -40,11 +40,13 @@ private:
 };
 
 // Paints a ledger row of LedgerModel on the phone: the title (bold, heavier on the closing row) over the
-// grey sub-line at the left, the amount (heavy) over the grey Dr/Cr balance at the right, a hairline below.
+// grey sub-line at the left, the amount (heavy) over the grey Dr/Cr balance at the right, a hairline below;
+// the row the keyboard stands on (QStyle::State_HasFocus) ringed.
 class LedgerRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 62;
+    static constexpr qreal kRingRadius = 10;
 
     explicit LedgerRowDelegate(QObject* parent = nullptr);
 

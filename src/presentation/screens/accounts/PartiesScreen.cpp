@@ -15,6 +15,7 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/RowListView.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/TileDelegate.h"
 #include "services/AccountingApi.h"
@@ -26,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QShortcut>
@@ -183,19 +183,12 @@ PartiesScreen::PartiesScreen(AppServices& services, TimerFactory makeTimer, QWid
     listColumn->addWidget(m_spinner, 1);
     m_empty = partiesEmptyState();
     listColumn->addWidget(m_empty, 1);
-    m_view = new QListView;
+    m_view = new RowListView;
     m_view->setObjectName(QStringLiteral("partiesView"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new PartyRowDelegate(m_view, PartyRowDelegate::Look::tile));
     setUpTileList(*m_view);
-    connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
-            spawn(this, openParty(index.row()));
-    });
-    connect(m_view, &QListView::activated, this, [this](const QModelIndex& index) {
-        if (index.isValid())
-            spawn(this, openParty(index.row()));
-    });
+    connect(m_view, &RowListView::rowActivated, this, [this](int row) { spawn(this, openParty(row)); });
     listColumn->addWidget(m_view, 1);
 
     m_body = new QStackedWidget;

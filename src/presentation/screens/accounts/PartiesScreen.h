@@ -3,6 +3,7 @@
 #include "core/Timer.h"
 #include "data/models/ApiPage.h"
 #include "data/models/Party.h"
+#include "presentation/widgets/RowListView.h"
 #include "services/ApiOutcome.h"
 
 #include <QCoro/QCoroTask>
@@ -16,7 +17,6 @@ class AccountsPill;
 class PartyListModel;
 class QAction;
 class QLineEdit;
-class QListView;
 class QProgressBar;
 class QStackedWidget;
 class StatCard;
@@ -47,7 +47,7 @@ public:
     [[nodiscard]] const std::optional<ApiOutcome<ApiPage<Party>>>& failure() const { return m_failure; }
     [[nodiscard]] const PartyListModel& model() const { return *m_model; }
     [[nodiscard]] QLineEdit* searchField() const { return m_search; }
-    [[nodiscard]] QListView* view() const { return m_view; }
+    [[nodiscard]] RowListView* view() const { return m_view; }
     // "To collect" and "To pay": the sums over the parties listed.
     [[nodiscard]] qint64 toCollectPaise() const;
     [[nodiscard]] qint64 toPayPaise() const;
@@ -87,7 +87,7 @@ private:
     QProgressBar* m_progress;
     QWidget* m_spinner;
     QWidget* m_empty;
-    QListView* m_view;
+    RowListView* m_view;
     QPointer<QWidget> m_notice;
     QWidget* m_addButton;
 };

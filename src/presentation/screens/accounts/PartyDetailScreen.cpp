@@ -19,13 +19,13 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/RowListView.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>
-#include <QListView>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -255,7 +255,7 @@ void PartyDetailScreen::buildContent() {
             spawn(this, openEntry(entry));
     });
     ledgerColumn->addWidget(m_table);
-    m_list = new QListView;
+    m_list = new RowListView;
     m_list->setObjectName(QStringLiteral("ledgerList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new LedgerRowDelegate(m_list));
@@ -268,8 +268,8 @@ void PartyDetailScreen::buildContent() {
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QListView { background: palette(base); border: none; }"));
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        const int entry = m_model->entryIndexOf(index.row());
+    connect(m_list, &RowListView::rowActivated, this, [this](int row) {
+        const int entry = m_model->entryIndexOf(row);
         if (entry >= 0)
             spawn(this, openEntry(entry));
     });

@@ -21,7 +21,7 @@ class DeskTable;
 class KitButton;
 class LedgerModel;
 class PlainLabel;
-class QListView;
+class RowListView;
 class QProgressBar;
 class QStackedWidget;
 class QVBoxLayout;
@@ -140,6 +140,6 @@ private:
     LedgerModel* m_model;
     QWidget* m_ledgerCard = nullptr;
     DeskTable* m_table = nullptr;
-    QListView* m_list = nullptr;
+    RowListView* m_list = nullptr;
     PlainLabel* m_nothing = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "presentation/widgets/BottomSheet.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/RowListView.h"
 #include "presentation/widgets/TapTarget.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -68,7 +68,7 @@ PartyPicker::PartyPicker(AccountingApi& api, AuthService& auth, PartyPickRequest
     , m_debounce(makeTimer())
     , m_results(new QStackedWidget)
     , m_progress(new QWidget)
-    , m_list(new QListView)
+    , m_list(new RowListView)
     , m_model(new PartyListModel(this))
     , m_empty(new PlainLabel({}, AppTheme::body(AppTheme::muted, 14, 500))) {
     setObjectName(QStringLiteral("partyPicker"));
@@ -129,8 +129,7 @@ PartyPicker::PartyPicker(AccountingApi& api, AuthService& auth, PartyPickRequest
     m_debounce->setInterval(std::chrono::milliseconds(kDebounceMs));
     connect(m_debounce.get(), &Timer::timeout, this, [this] { spawn(this, load()); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { m_debounce->start(); });
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
-    connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { choose(index.row()); });
+    connect(m_list, &RowListView::rowActivated, this, &PartyPicker::choose);
     setFocusProxy(m_search);
     showResults();
     spawn(this, load());

@@ -3,6 +3,7 @@
 #include "core/Timer.h"
 #include "data/models/Party.h"
 #include "presentation/screens/accounts/PartyPickRequest.h"
+#include "presentation/widgets/RowListView.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -14,7 +15,6 @@ class AccountingApi;
 class AuthService;
 class PartyListModel;
 class QLineEdit;
-class QListView;
 class QStackedWidget;
 class PlainLabel;
 struct AppServices;
@@ -40,7 +40,7 @@ public:
     ~PartyPicker() override;
 
     [[nodiscard]] QLineEdit* searchField() const { return m_search; }
-    [[nodiscard]] QListView* list() const { return m_list; }
+    [[nodiscard]] RowListView* list() const { return m_list; }
     [[nodiscard]] const PartyListModel& model() const { return *m_model; }
     [[nodiscard]] bool isLoading() const { return m_loading; }
     // "customer" or "supplier".
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<Timer> m_debounce;
     QStackedWidget* m_results;
     QWidget* m_progress;
-    QListView* m_list;
+    RowListView* m_list;
     PartyListModel* m_model;
     PlainLabel* m_empty;
     QWidget* m_notice = nullptr;

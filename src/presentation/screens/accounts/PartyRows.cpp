@@ -3,6 +3,7 @@
 #include "domain/BalanceText.h"
 #include "presentation/screens/accounts/BalanceLabel.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -79,7 +80,7 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     if (tile) {
         area = area.adjusted(0.5, 0.5, -0.5, -(kGap + 0.5));
         QPainterPath shape;
-        shape.addRoundedRect(area, 14, 14);
+        shape.addRoundedRect(area, kTileRadius, kTileRadius);
         p->fillPath(shape, AppTheme::fill(hovered ? AppTheme::soft : QColor(Qt::white)));
         p->setPen(QPen(AppTheme::fill(AppTheme::line), 1));
         p->drawPath(shape);
@@ -124,5 +125,7 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->drawLine(QPointF(option.rect.left() + 16, option.rect.bottom() + 0.5),
                     QPointF(option.rect.right() - 16, option.rect.bottom() + 0.5));
     }
+    const QRectF box = tile ? QRectF(option.rect).adjusted(0, 0, 0, -kGap) : QRectF(option.rect);
+    FocusRing::paintOnRow(*p, option, box, tile ? kTileRadius : kRowRadius);
     p->restore();
 }

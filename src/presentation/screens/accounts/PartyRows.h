@@ -36,6 +36,7 @@ private:
 // and under it the detail line (only when there is one) at the left, the balance in words in its colour
 // at the right, a hairline below. A tile (the parties screen's): a white rounded card with a light
 // border, kGap under it, holding the name over the grey type and phone line and the balance in words.
+// The row the keyboard stands on (QStyle::State_HasFocus) is ringed.
 class PartyRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -45,6 +46,9 @@ public:
     static constexpr int kShortRow = 50;
     static constexpr int kTileHeight = 68;
     static constexpr int kGap = 10;
+    static constexpr qreal kTileRadius = 14;
+    // The corners of the focus ring round a row of the plain look.
+    static constexpr qreal kRowRadius = 10;
 
     explicit PartyRowDelegate(QObject* parent = nullptr, Look look = Look::row);
 

@@ -32,8 +32,7 @@ void PurchaseRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setBrush(
         AppTheme::fill(option.state & QStyle::State_MouseOver ? AppTheme::background : QColor(Qt::white)));
     p->drawRoundedRect(card, 16, 16);
-    if (option.state & QStyle::State_HasFocus)
-        FocusRing::paint(*p, card, 16);
+    FocusRing::paintOnRow(*p, option, card, 16);
 
     const QRectF inner = card.adjusted(16, 12, -16, -12);
     const qreal half = inner.height() / 2;

@@ -108,8 +108,7 @@ void BillsDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, i
     p->setPen(QPen(AppTheme::fill(AppTheme::line), 1));
     p->setBrush(AppTheme::fill(hover ? AppTheme::background : QColor(Qt::white)));
     p->drawRoundedRect(card, 16, 16);
-    if (option.state & QStyle::State_HasFocus)
-        FocusRing::paint(*p, card, 16);
+    FocusRing::paintOnRow(*p, option, card, 16);
 
     const QRectF inner = card.adjusted(16, 12, -16, -12);
     const BillsTexts::PaymentMark mark = BillsTexts::paymentMark(bill);

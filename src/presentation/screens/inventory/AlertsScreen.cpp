@@ -10,6 +10,7 @@
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/RebuildScheduler.h"
+#include "presentation/widgets/RowListView.h"
 #include "presentation/widgets/StatusPill.h"
 #include "presentation/widgets/TileDelegate.h"
 #include "state/MedicineProvider.h"
@@ -18,7 +19,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -224,7 +224,7 @@ void AlertsScreen::rebuildNow() {
             bcol->addStretch(1);
             return box;
         }
-        auto* list = new QListView;
+        auto* list = new RowListView;
         list->setObjectName(QStringLiteral("sectionList"));
         auto* model = new AlertListModel(list);
         model->setEntries(spec.entries);
@@ -244,11 +244,12 @@ void AlertsScreen::rebuildNow() {
             list->setFixedHeight(int(spec.entries.size()) * delegate->rowHeight());
         }
         const AlertKind kind = spec.kind;
-        connect(list, &QListView::clicked, this, [this, kind](const QModelIndex& index) {
+        connect(list, &RowListView::rowActivated, this, [this, kind, model](int row) {
+            const AlertListModel::Entry& entry = model->entry(row);
             if (kind == AlertKind::lowStock)
-                openProduct(index.data(AlertListModel::ProductIdRole).toString());
+                openProduct(entry.productId);
             else
-                openBatch(index.data(AlertListModel::BatchIdRole).toString());
+                openBatch(entry.batchId);
         });
         bcol->addWidget(list, scrolls ? 1 : 0);
         return box;

@@ -14,6 +14,7 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/RebuildScheduler.h"
+#include "presentation/widgets/RowListView.h"
 #include "presentation/widgets/SearchAndChipsLayout.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "presentation/widgets/SyncBadge.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -169,7 +169,7 @@ QWidget* InventoryScreen::buildList() {
         m_listPage = m_table;
         return m_table;
     }
-    m_list = new QListView;
+    m_list = new RowListView;
     m_list->setObjectName(QStringLiteral("productList"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
@@ -180,8 +180,8 @@ QWidget* InventoryScreen::buildList() {
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_list->setModel(&m_model);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        openProduct(index.data(ProductListModel::ProductIdRole).toString());
+    connect(m_list, &RowListView::rowActivated, this, [this](int row) {
+        openProduct(m_model.index(row).data(ProductListModel::ProductIdRole).toString());
     });
     m_list->setItemDelegate(new TileDelegate(18, 10, m_list));
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));

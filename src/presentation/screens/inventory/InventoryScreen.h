@@ -15,8 +15,8 @@ class PlainLabel;
 class QLabel;
 class QLineEdit;
 class QAbstractItemView;
-class QListView;
 class QStackedWidget;
+class RowListView;
 class ScreenRegistry;
 class SyncEngine;
 class TileDelegate;
@@ -81,7 +81,7 @@ private:
     QStackedWidget* m_body = nullptr;
     QWidget* m_spinner = nullptr;
     QWidget* m_listPage = nullptr;
-    QListView* m_list = nullptr;
+    RowListView* m_list = nullptr;
     DeskTable* m_table = nullptr;
     QWidget* m_empty = nullptr;
     QLabel* m_emptyIcon = nullptr;

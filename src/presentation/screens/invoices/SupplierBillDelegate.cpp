@@ -3,6 +3,7 @@
 #include "presentation/screens/invoices/SupplierBillsModel.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -103,7 +104,7 @@ void SupplierBillDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     const bool hover = scan.isDone() && (option.state & QStyle::State_MouseOver);
     p->setPen(QPen(AppTheme::fill(AppTheme::line), 1));
     p->setBrush(AppTheme::fill(hover ? AppTheme::background : QColor(Qt::white)));
-    p->drawRoundedRect(card, 16, 16);
+    p->drawRoundedRect(card, kCardRadius, kCardRadius);
 
     const StatusLook look = statusLook(scan);
     const QRectF inner = card.adjusted(kBillPadX, kBillPadY, -kBillPadX, -kBillPadY);
@@ -156,6 +157,7 @@ void SupplierBillDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         p->setPen(AppTheme::text(AppTheme::ink));
         p->drawText(QRectF(remove), Qt::AlignCenter, QStringLiteral("Remove"));
     }
+    FocusRing::paintOnRow(*p, option, QRectF(cardRect(option.rect)), kCardRadius);
     p->restore();
 }
 

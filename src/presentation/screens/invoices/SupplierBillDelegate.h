@@ -10,7 +10,8 @@ class SupplierBillsModel;
 // Paints the supplier bills without a widget per row: a white card with the status icon, the bill's
 // name in bold over its status line, a chevron on a bill ready to check, and "Try again" (when the scan
 // may be read again) and "Remove" under a failed one. It also takes the row's clicks: a click on one
-// of the buttons asks for that action, a click elsewhere on a ready bill asks to open it.
+// of the buttons asks for that action, a click elsewhere on a ready bill asks to open it. The row the
+// keyboard stands on (QStyle::State_HasFocus) is ringed.
 class SupplierBillDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 
     static constexpr int kGap = 10;
     static constexpr int kButtonHeight = 40;
+    static constexpr qreal kCardRadius = 16;
 
     SupplierBillDelegate(const SupplierBillsModel& model, QObject* parent = nullptr);
 

@@ -13,6 +13,7 @@
 #include "presentation/widgets/OpenPage.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/RowListView.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "services/AuthService.h"
 #include "services/InvoiceScanService.h"
@@ -21,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QListView>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -111,13 +111,16 @@ SupplierBillsScreen::SupplierBillsScreen(InvoiceScanService& service, AuthServic
 
     m_delegate = new SupplierBillDelegate(*m_model, this);
     connect(m_delegate, &SupplierBillDelegate::activated, this, &SupplierBillsScreen::onRow);
-    m_view = new QListView;
+    m_view = new RowListView;
     m_view->setObjectName(QStringLiteral("billsList"));
+    // The delegate answers clicks, which may fall on a row's own buttons; the keyboard opens a ready bill.
+    m_view->setClicksOpenRows(false);
+    connect(m_view, &RowListView::rowActivated, this,
+            [this](int row) { onRow(row, SupplierBillDelegate::Part::row); });
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setMouseTracking(true);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "core/Timer.h"
 #include "data/models/InvoiceScan.h"
 #include "presentation/screens/invoices/SupplierBillDelegate.h"
+#include "presentation/widgets/RowListView.h"
 #include "services/PickedFile.h"
 
 #include <QCoro/QCoroTask>
@@ -19,7 +20,6 @@ class AuthService;
 class FilePicker;
 class InvoiceScanService;
 class KitButton;
-class QListView;
 class QVBoxLayout;
 class ScreenRegistry;
 class SupplierBillsModel;
@@ -49,7 +49,7 @@ public:
     [[nodiscard]] const QStringList& failures() const { return m_failures; }
     [[nodiscard]] bool isReloadPending() const;
     [[nodiscard]] SupplierBillsModel& model() const { return *m_model; }
-    [[nodiscard]] QListView* view() const { return m_view; }
+    [[nodiscard]] RowListView* view() const { return m_view; }
     [[nodiscard]] SupplierBillDelegate& delegate() const { return *m_delegate; }
 
     // The steps behind the controls; public for tests.
@@ -90,5 +90,5 @@ private:
     QWidget* m_empty;
     SupplierBillsModel* m_model;
     SupplierBillDelegate* m_delegate;
-    QListView* m_view;
+    RowListView* m_view;
 };

@@ -2,6 +2,8 @@
 // and the sub-pages it opens.
 #include "AccountsFixture.h"
 
+#include "../../RowKeysCheck.h"
+
 #include "core/Inr.h"
 #include "presentation/screens/accounts/AccountsOfflineNotice.h"
 #include "presentation/screens/accounts/PartiesScreen.h"
@@ -178,3 +180,30 @@ TEST_F(PartiesScreenTest, SubPagesReloadTheListWhenTheyCloseWhateverTheyReturn) 
 }
 
 } // namespace
+
+// The parties' tiles go by the keyboard as by the mouse at both widths: Tab comes in on a tile in sight
+// and rings it, Down moves it, Enter and Space open the party a click opens, a held Enter once; the list
+// read again as the party closes keeps the tile.
+TEST_F(PartiesScreenTest, TheTilesRingTheirRowAndOpenThePartyByTheKeys) {
+    serveParties({{QStringLiteral("Meena Rao"), 150050},
+                  {QStringLiteral("Kumar Pharma"), -1840000},
+                  {QStringLiteral("Anand Kumar"), 0},
+                  {QStringLiteral("Sai Clinic"), 125000}});
+    const auto party = [](const QWidget* page) {
+        const auto* detail = qobject_cast<const PartyDetailScreen*>(page);
+        return detail ? detail->partyId() : QString();
+    };
+    for (const int width : {480, 1280}) {
+        SCOPED_TRACE(width);
+        PartiesScreen* screen = openParties(width);
+        ASSERT_TRUE(waitUntil([&] { return screen->model().rowCount() == 4 && !screen->isLoading(); }));
+        const auto settle = [&] {
+            QApplication::processEvents();
+            ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+            QApplication::processEvents();
+        };
+        testsupport::goThroughRowsByKeys(*screen->view(), *m_nav, settle, party);
+        m_nav->popRoute(screen);
+        QApplication::processEvents();
+    }
+}

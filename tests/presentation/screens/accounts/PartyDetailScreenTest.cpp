@@ -2,6 +2,8 @@
 // documents behind entries, cancelling a payment, deleting the party and the ledger statement.
 #include "AccountsFixture.h"
 
+#include "../../RowKeysCheck.h"
+
 #include "presentation/screens/accounts/AccountingShare.h"
 #include "presentation/screens/accounts/AccountsPill.h"
 #include "presentation/screens/accounts/LedgerRows.h"
@@ -411,3 +413,31 @@ TEST_F(PartyDetailScreenTest, APickedRangeAsksForItsDatesAndNamesThePill) {
 }
 
 } // namespace
+
+// The ledger's rows go by the keyboard as by the mouse, in the phone's painted rows and the desktop's
+// table: Tab comes in on a row in sight and rings it, Down moves it, Enter and Space open the entry that
+// a click opens, a held Enter once; the page read again as the entry closes keeps the row.
+TEST_F(PartyDetailScreenTest, TheLedgerRingsItsRowAndOpensItsEntryByTheKeys) {
+    Json entries = Json::array();
+    for (int i = 1; i <= 4; ++i)
+        entries.push_back(entry("sale", QStringLiteral("b-%1").arg(i), ("INV/" + std::to_string(i)).c_str(),
+                                "2026-03-04", QStringLiteral("Sale"), 100 * i, 0, 100 * i));
+    serveLedger(entries);
+    for (const int width : {480, 1280}) {
+        SCOPED_TRACE(width);
+        PartyDetailScreen* screen = openDetail(width);
+        ASSERT_TRUE(loaded(screen));
+        const QString name = width >= 900 ? QStringLiteral("ledgerTable") : QStringLiteral("ledgerList");
+        auto* list =
+            qobject_cast<QAbstractItemView*>(width >= 900 ? screen->findChild<DeskTable*>(name)->rowsView()
+                                                          : screen->findChild<QWidget*>(name));
+        ASSERT_NE(list, nullptr);
+        testsupport::goThroughRowsByKeys(*list, *m_nav, [&] {
+            QApplication::processEvents();
+            ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+            QApplication::processEvents();
+        });
+        m_nav->popRoute(screen);
+        QApplication::processEvents();
+    }
+}

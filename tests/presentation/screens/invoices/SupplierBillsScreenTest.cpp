@@ -1,5 +1,7 @@
 #include "ImportFixture.h"
 
+#include "../../RowKeysCheck.h"
+
 #include "presentation/screens/invoices/InvoiceScanScreen.h"
 #include "presentation/screens/invoices/QueueBanner.h"
 #include "presentation/screens/invoices/SupplierBillsModel.h"
@@ -333,6 +335,42 @@ TEST_F(SupplierBillsScreenTest, AReadyBillOpensForReviewAndTheListReloadsAfterwa
     settle();
     EXPECT_EQ(barText(), QStringLiteral("This scan was not found. Please scan the invoice again."));
     EXPECT_EQ(topPage(), screen);
+}
+
+// The bills go by the keyboard as by the mouse: Tab comes in on a bill in sight and rings it, Down
+// moves it, Enter and Space open the ready bill a click opens, a held Enter once.
+TEST_F(SupplierBillsScreenTest, TheBillsRingTheirRowAndOpenAReadyBillByTheKeys) {
+    Json scans = Json::array();
+    for (const int id : {61, 62, 63}) {
+        const Json ready =
+            scanJson(id, "done", {{"items_count", 1}, {"supplier_name", "Supplier " + std::to_string(id)}});
+        scans.push_back(ready);
+        Json fetched = ready;
+        fetched["result"] = readingJson({"Item " + std::to_string(id)});
+        m_server.on("GET", "/invoices/scan/" + std::to_string(id), FakeReply::json(200, {{"scan", fetched}}));
+    }
+    m_server.on("GET", "/invoices/scans", listReply(scans));
+    SupplierBillsScreen* screen = openLoaded();
+    // Each bill closed reads the list again: the keys go on once it has come.
+    int closed = 0;
+    int readAgain = 0;
+    const int depth = m_win->nav->depth();
+    QObject::connect(m_win->nav, &Navigator::stackChanged, screen, [&] {
+        if (m_win->nav->depth() == depth)
+            ++closed;
+    });
+    QObject::connect(&screen->model(), &QAbstractItemModel::modelReset, screen, [&] { ++readAgain; });
+    const auto settled = [&] {
+        settle();
+        ASSERT_TRUE(waitForEventsOnly([&] { return readAgain >= closed; }));
+        settle();
+    };
+    const auto supplier = [](const QWidget* page) {
+        const auto* scan = qobject_cast<const InvoiceScanScreen*>(page);
+        return scan && scan->draft() && !scan->draft()->lines.isEmpty() ? scan->draft()->lines.front().name
+                                                                        : QString();
+    };
+    testsupport::goThroughRowsByKeys(*screen->view(), *m_win->nav, settled, supplier);
 }
 
 TEST_F(SupplierBillsScreenTest, TypeABillInsteadOpensTheManualForm) {

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ListEnd.h"
+
+#include "presentation/widgets/Navigator.h"
+#include "support/KeyHold.h"
+#include "support/Waiting.h"
+#include "support/WindowClicks.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// For screen tests of a list whose rows open a page on a click: the keyboard goes through it as through
+// every such list.
+namespace testsupport {
+
+// What a page shows: its kind, its name and the words of its labels, enough to tell the page of one row
+// from that of another.
+inline QString pageWords(const QWidget* page) {
+    if (!page)
+        return {};
+    QStringList words{QString::fromLatin1(page->metaObject()->className()), page->objectName()};
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(page) && !label->text().isEmpty())
+            words << label->text();
+    }
+    return words.join(u'|');
+}
+
+// Goes through `list`, a list of a page under `nav` whose rows open a page on a click, by the keyboard:
+// Tab from the stop before it comes in on a row wholly in sight, which shows the ring; Down moves the
+// ring to the next row; Enter and then Space open what a click on that row opens (`describe` tells the
+// pages apart), each once; a key held down with its repeats, some of them unmarked as X11 sends them
+// under load, opens it once. Every page opened is closed again, which gives the focus back to the list.
+// `settle` lets what the screen posted run.
+inline void goThroughRowsByKeys(QAbstractItemView& list, Navigator& nav, const std::function<void()>& settle,
+                                const std::function<QString(const QWidget*)>& describe = pageWords) {
+    QWindow* window = list.window()->windowHandle();
+    const int depth = nav.depth();
+    const auto opened = [&] {
+        return QTest::qWaitFor([&] { return nav.depth() > depth; }, kEventWaitMs);
+    };
+    const auto closeAndComeBack = [&] {
+        nav.popRoute(nav.topPage());
+        settle();
+        ASSERT_EQ(nav.depth(), depth);
+        ASSERT_EQ(QApplication::focusWidget(), &list) << "back on the list after the page closed";
+    };
+
+    QWidget* before = list.previousInFocusChain();
+    while (before != &list &&
+           !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    ASSERT_NE(before, &list);
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), &list) << "Tab from " << before->objectName().toStdString();
+    const int first = list.currentIndex().row();
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(rowWhollyInSight(list, first)) << first;
+    EXPECT_TRUE(rowShowsRing(list, first)) << first;
+
+    int row = first;
+    if (first + 1 < list.model()->rowCount(list.rootIndex())) {
+        QTest::keyClick(window, Qt::Key_Down);
+        settle();
+        row = first + 1;
+        ASSERT_EQ(list.currentIndex().row(), row);
+        EXPECT_TRUE(rowWhollyInSight(list, row));
+        EXPECT_TRUE(rowShowsRing(list, row));
+        EXPECT_FALSE(rowShowsRing(list, first));
+    }
+
+    clickThroughWindow(list.viewport(), Qt::LeftButton, rowArea(list, row).center());
+    ASSERT_TRUE(opened());
+    settle();
+    const QString byClick = describe(nav.topPage());
+    closeAndComeBack();
+    ASSERT_EQ(list.currentIndex().row(), row);
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Enter");
+        QTest::keyClick(window, key);
+        ASSERT_TRUE(opened());
+        settle();
+        EXPECT_EQ(nav.depth(), depth + 1);
+        EXPECT_EQ(describe(nav.topPage()), byClick);
+        closeAndComeBack();
+    }
+
+    holdKey(window, Qt::Key_Return, 12, Repeats::SomeUnmarked, settle);
+    ASSERT_TRUE(opened());
+    settle();
+    EXPECT_EQ(nav.depth(), depth + 1) << "a held Enter opened more than once";
+    EXPECT_EQ(describe(nav.topPage()), byClick);
+    closeAndComeBack();
+}
+
+} // namespace testsupport
