@@ -100,6 +100,14 @@ protected:
         return waitUntil([this] { return !m_bills || !m_bills->isLoading(); });
     }
 
+    // Runs what is posted: a check for more after an answer, the list laid out at its new height.
+    static void settlePosted() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
     void scrollToEnd() {
         QScrollBar* bar = m_bills->view()->verticalScrollBar();
         const int before = bar->maximum();
@@ -348,12 +356,6 @@ TEST_F(BillsScreenTest, AFailingLaterPageSaysSoAndIsAskedForAgainOnTryAgainOrThe
             return FakeReply::json(500, {{"message", "Server error"}}).after(std::chrono::milliseconds(200));
         return FakeReply::json(200, pageOf("p", page, 3, 30));
     });
-    const auto settlePosted = [] {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
     for (const int width : {1200, 600}) {
         SCOPED_TRACE(width);
         down = false;
@@ -755,12 +757,6 @@ TEST_F(BillsScreenTest, AtTheEndAFailedPagesNoticeStaysWhollyInSightThroughARela
                               "made again once the service is back; nothing is lost meanwhile.";
         return FakeReply::json(500, {{"message", message}});
     });
-    const auto settlePosted = [] {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
     // The phone's tiles and the desktop table, each resized within its layout.
     const QList<QSize> windows[] = {{{600, 640}, {480, 560}, {600, 820}, {560, 600}},
                                     {{1200, 640}, {960, 560}, {1200, 820}, {1100, 600}}};
@@ -820,12 +816,6 @@ TEST_F(BillsScreenTest, AtTheEndAFailedPagesNoticeStaysWhollyInSightThroughARela
 // nothing to ask for more). A new range shows from its top.
 TEST_F(BillsScreenTest, ComeBackToTheListStandsWhereItWasLeftAndAtItsEndGoesOnWithTheNextPage) {
     std::atomic<bool> down{false};
-    const auto settlePosted = [] {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
     m_server.on("GET", "/bills", [&down](const RecordedRequest& r) {
         const int page = std::stoi(r.queryValue("page").value_or("1"));
         if (page > 1 && down)
