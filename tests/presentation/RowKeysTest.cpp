@@ -113,15 +113,20 @@ TEST(RowKeysTest, TheRowIsRingedOnlyWhileTheKeyboardIsInUse) {
     AppTheme::apply(AppTheme::light());
     QWidget window;
     auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    column->addWidget(before);
     auto* label = new QLabel(QStringLiteral("Rows"));
     column->addWidget(label);
     RowListView* list = rowsList(5, &window);
     column->addWidget(list);
     window.resize(300, 400);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The window active and the focus before the list, so that Tab brings it in, whatever came before.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::OtherFocusReason);
 
-    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
     settle();
     ASSERT_TRUE(list->hasFocus());
     EXPECT_TRUE(testsupport::rowShowsRing(*list, 0));
