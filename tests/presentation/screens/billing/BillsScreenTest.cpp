@@ -92,6 +92,16 @@ protected:
         });
     }
 
+    // Pages of 30 bills named after `tag`, up to `lastPage`; a later page fails while `down` is set.
+    void answerPagesFailingLaterWhile(const std::atomic<bool>& down, const std::string& tag, int lastPage) {
+        m_server.on("GET", "/bills", [&down, tag, lastPage](const RecordedRequest& r) {
+            const int page = std::stoi(r.queryValue("page").value_or("1"));
+            if (page > 1 && down)
+                return FakeReply::json(500, {{"message", "Server error"}});
+            return FakeReply::json(200, pageOf(tag, page, lastPage, 30));
+        });
+    }
+
     [[nodiscard]] std::vector<RecordedRequest> listRequests() const {
         return m_server.requestsTo("GET", "/bills");
     }
@@ -654,12 +664,7 @@ TEST_F(BillsScreenTest, TheRangePickerGreysTheDaysAfterToday) {
 // box, the filters and the summary above the list stay where they were (they once moved up 3 px).
 TEST_F(BillsScreenTest, TheFailedLaterPageRowMovesNothingAboveTheList) {
     std::atomic<bool> down{false};
-    m_server.on("GET", "/bills", [&down](const RecordedRequest& r) {
-        const int page = std::stoi(r.queryValue("page").value_or("1"));
-        if (page > 1 && down)
-            return FakeReply::json(500, {{"message", "Server error"}});
-        return FakeReply::json(200, pageOf("p", page, 3, 30));
-    });
+    answerPagesFailingLaterWhile(down, "p", 3);
     for (const int width : {1200, 600}) {
         SCOPED_TRACE(width);
         down = false;
@@ -816,12 +821,7 @@ TEST_F(BillsScreenTest, AtTheEndAFailedPagesNoticeStaysWhollyInSightThroughARela
 // nothing to ask for more). A new range shows from its top.
 TEST_F(BillsScreenTest, ComeBackToTheListStandsWhereItWasLeftAndAtItsEndGoesOnWithTheNextPage) {
     std::atomic<bool> down{false};
-    m_server.on("GET", "/bills", [&down](const RecordedRequest& r) {
-        const int page = std::stoi(r.queryValue("page").value_or("1"));
-        if (page > 1 && down)
-            return FakeReply::json(500, {{"message", "Server error"}});
-        return FakeReply::json(200, pageOf("b", page, 3, 30));
-    });
+    answerPagesFailingLaterWhile(down, "b", 3);
     for (const int width : {600, 1200}) {
         SCOPED_TRACE(width);
         down = true;
@@ -880,12 +880,7 @@ TEST_F(BillsScreenTest, ComeBackToTheListStandsWhereItWasLeftAndAtItsEndGoesOnWi
 // list read anew) it rings a bill in sight again.
 TEST_F(BillsScreenTest, ThePhoneListIsATabStopThatRingsItsBillAndTryAgainKeepsTheFocus) {
     std::atomic<bool> down{true};
-    m_server.on("GET", "/bills", [&down](const RecordedRequest& r) {
-        const int page = std::stoi(r.queryValue("page").value_or("1"));
-        if (page > 1 && down)
-            return FakeReply::json(500, {{"message", "Server error"}});
-        return FakeReply::json(200, pageOf("t", page, 2, 30));
-    });
+    answerPagesFailingLaterWhile(down, "t", 2);
     openBills(600);
     resize(600, 720);
     ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
