@@ -1,33 +1,19 @@
 #include "SpreadsheetLimitFiles.h"
 
-#include "StockWorkbook.h"
-
-#include <QBuffer>
+#include <QIODevice>
 #include <QString>
-
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 // Files whose kept cells cost more memory than what they hold: texts of many-byte characters in
 // every cell, one place in a row given again and again, and quoted delimited fields.
 namespace {
 
-// A workbook of one sheet without relationships, whose rows `writeRows` writes into sheetData.
-QByteArray oneSheetOfRows(const std::function<void(QIODevice&)>& writeRows) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    addZipEntry(zip, QStringLiteral("xl/workbook.xml"),
-                R"(<workbook><sheets><sheet name="Stock"/></sheets></workbook>)");
-    QuaZipFile sheet(&zip);
-    sheet.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet1.xml")));
-    sheet.write("<worksheet><sheetData>");
-    writeRows(sheet);
-    sheet.write("</sheetData></worksheet>");
-    sheet.close();
-    zip.close();
-    return bytes;
+// A workbook of one sheet whose rows `writeRows` writes into sheetData.
+QByteArray oneSheetOfRows(const PartWriter& writeRows) {
+    return workbookOf(1, true, [&](QIODevice& out) {
+        out.write("<worksheet><sheetData>");
+        writeRows(out);
+        out.write("</sheetData></worksheet>");
+    });
 }
 
 // 100,000 rows of `columns` cells without a type, each holding a text of 12 characters: Devanagari
@@ -77,9 +63,7 @@ std::span<const LimitCase> keptTextCases() {
          [] {
              return oneSheetOfRows([](QIODevice& out) {
                  out.write(R"(<row r="1"><c r="B1"><v>2</v></c>)");
-                 const QByteArray cells = QByteArray(R"(<c r="A1"><v>1</v></c>)").repeated(50'000);
-                 for (int k = 0; k < 97; ++k)
-                     out.write(cells);
+                 repeat(out, R"(<c r="A1"><v>1</v></c>)", 4'850'000);
                  out.write("</row>");
              });
          }},

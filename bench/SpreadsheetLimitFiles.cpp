@@ -15,53 +15,6 @@ namespace {
 constexpr qint64 kMiB = 1 << 20;
 constexpr qint64 kFileCap = 26'214'400;
 
-using PartWriter = std::function<void(QIODevice&)>;
-
-// Writes `piece` `times` times in blocks of about a mebibyte, so no part lies whole in memory.
-void repeat(QIODevice& out, const QByteArray& piece, qint64 times) {
-    const qint64 perBlock = std::max<qint64>(1, kMiB / piece.size());
-    const QByteArray block = piece.repeated(perBlock);
-    for (; times >= perBlock; times -= perBlock)
-        out.write(block);
-    out.write(piece.repeated(times));
-}
-
-// A workbook of `sheets` sheets whose worksheet parts `writeSheet` writes: one part that every sheet
-// names, or a part of its own for each sheet; `writeStrings`, when given, writes the shared strings.
-QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet,
-                      const PartWriter& writeStrings = {}) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    QByteArray workbook = R"(<workbook xmlns:r="r"><sheets>)";
-    QByteArray rels = "<Relationships>";
-    for (int s = 1; s <= sheets; ++s) {
-        workbook += QStringLiteral(R"(<sheet name="Sheet %1" sheetId="%1" r:id="rId%1"/>)").arg(s).toUtf8();
-        rels +=
-            QStringLiteral(R"(<Relationship Id="rId%1" Type="x/worksheet" Target="worksheets/sheet%2.xml"/>)")
-                .arg(s)
-                .arg(onePart ? 1 : s)
-                .toUtf8();
-    }
-    addZipEntry(zip, QStringLiteral("xl/workbook.xml"), workbook + "</sheets></workbook>");
-    addZipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
-    for (int s = 1; s <= (onePart ? 1 : sheets); ++s) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)));
-        writeSheet(file);
-        file.close();
-    }
-    if (writeStrings) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/sharedStrings.xml")));
-        writeStrings(file);
-        file.close();
-    }
-    zip.close();
-    return bytes;
-}
-
 // A worksheet of `rows` rows of `cells` cells, each naming shared string `index(row, cell)`.
 PartWriter cellsNamingStrings(int rows, int cells, const std::function<qint64(int, int)>& index) {
     return [=](QIODevice& out) {
@@ -251,6 +204,48 @@ QByteArray longPieces(int sheets, const QByteArray& open, char fill, const QByte
 }
 
 } // namespace
+
+void repeat(QIODevice& out, const QByteArray& piece, qint64 times) {
+    const qint64 perBlock = std::max<qint64>(1, kMiB / piece.size());
+    const QByteArray block = piece.repeated(perBlock);
+    for (; times >= perBlock; times -= perBlock)
+        out.write(block);
+    out.write(piece.repeated(times));
+}
+
+QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet,
+                      const PartWriter& writeStrings) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    QByteArray workbook = R"(<workbook xmlns:r="r"><sheets>)";
+    QByteArray rels = "<Relationships>";
+    for (int s = 1; s <= sheets; ++s) {
+        workbook += QStringLiteral(R"(<sheet name="Sheet %1" sheetId="%1" r:id="rId%1"/>)").arg(s).toUtf8();
+        rels +=
+            QStringLiteral(R"(<Relationship Id="rId%1" Type="x/worksheet" Target="worksheets/sheet%2.xml"/>)")
+                .arg(s)
+                .arg(onePart ? 1 : s)
+                .toUtf8();
+    }
+    addZipEntry(zip, QStringLiteral("xl/workbook.xml"), workbook + "</sheets></workbook>");
+    addZipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
+    for (int s = 1; s <= (onePart ? 1 : sheets); ++s) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet%1.xml").arg(s)));
+        writeSheet(file);
+        file.close();
+    }
+    if (writeStrings) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/sharedStrings.xml")));
+        writeStrings(file);
+        file.close();
+    }
+    zip.close();
+    return bytes;
+}
 
 std::span<const LimitCase> limitCases() {
     // Made on first use: the benchmarks register one run per file while the program starts.

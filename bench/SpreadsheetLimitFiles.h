@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 #include <functional>
 #include <span>
 
@@ -17,6 +19,16 @@ struct LimitCase {
     // allow, the floor of any read.
     bool scanOnly = false;
 };
+
+using PartWriter = std::function<void(QIODevice&)>;
+
+// Writes `piece` `times` times in blocks of about a mebibyte, so no part lies whole in memory.
+void repeat(QIODevice& out, const QByteArray& piece, qint64 times);
+
+// A workbook of `sheets` sheets whose worksheet parts `writeSheet` writes: one part that every sheet
+// names, or a part of its own for each sheet; `writeStrings`, when given, writes the shared strings.
+[[nodiscard]] QByteArray workbookOf(int sheets, bool onePart, const PartWriter& writeSheet,
+                                    const PartWriter& writeStrings = {});
 
 [[nodiscard]] std::span<const LimitCase> limitCases();
 // Files whose kept cells and texts cost more memory than they hold (SpreadsheetKeptTextFiles.cpp).

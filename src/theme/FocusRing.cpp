@@ -3,6 +3,7 @@
 #include "theme/AppTheme.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -181,7 +182,7 @@ void FocusRing::setKeyboard(bool keyboard) {
     if (m_shape)
         m_shape->update();
     // A list rings its current row itself.
-    if (auto* list = qobject_cast<QAbstractScrollArea*>(QApplication::focusWidget()))
+    if (auto* list = qobject_cast<QAbstractItemView*>(QApplication::focusWidget()))
         list->viewport()->update();
 }
 

@@ -48,7 +48,7 @@ QCoro::Task<DatabaseWorker*> DatabaseHelper::open(Inspection inspect) {
         Schema::refuseForeignOrNewer(conn);
         if (inspect)
             inspect(conn);
-        Schema::prepare(conn);
+        Schema::createIfNew(conn);
         conn.setOutboxNotifier(notifier);
     };
     co_await m_worker->open(m_path, std::move(prepare));

@@ -210,6 +210,10 @@ void Schema::refuseForeignOrNewer(SqliteConnection& conn) {
 bool Schema::prepare(SqliteConnection& conn) {
     configure(conn);
     refuseForeignOrNewer(conn);
+    return createIfNew(conn);
+}
+
+bool Schema::createIfNew(SqliteConnection& conn) {
     // A file that has its schema is only read here: nothing is written to a file before it was judged.
     if (fileVersion(conn) != 0)
         return false;

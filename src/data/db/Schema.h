@@ -38,6 +38,10 @@ public:
     // Throws ForeignFileError or NewerSchemaError, having changed nothing, for a file it must not use.
     static bool prepare(SqliteConnection& conn);
 
+    // The step of prepare after the file was judged: for a file found new, creates the schema as
+    // prepare says; any other file is left as it is. Returns true when it created the schema.
+    static bool createIfNew(SqliteConnection& conn);
+
     // Judges the file as it was found, only reading it. A new file (no schema objects, user_version 0)
     // passes. Otherwise the file is this program's when its user_version is one this program writes (1
     // and up) and it holds every table of tableNames() with at least the columns this program made it

@@ -35,8 +35,7 @@ void RowKeys::modelSet() {
                     const int before = std::exchange(m_rowBeforeReset, -1);
                     if (!m_view.hasFocus())
                         return;
-                    if (m_layOut)
-                        m_layOut();
+                    m_layOut();
                     // Made current only in sight: the view scrolls to a new current row.
                     const QModelIndex again = m_view.model()->index(before, 0, m_view.rootIndex());
                     if (again.isValid() && !m_view.currentIndex().isValid() &&
@@ -143,8 +142,7 @@ void RowKeys::markRowInSight() {
     if (!m_view.model() || !m_view.selectionModel())
         return;
     // Rows read anew are laid out on the next turn of the loop: where they stand is wanted now.
-    if (m_layOut)
-        m_layOut();
+    m_layOut();
     const QModelIndex row = keyboardRow();
     if (row.isValid() && row != m_view.currentIndex())
         m_view.selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);

@@ -37,7 +37,7 @@ class RowKeys : public QObject {
     Q_OBJECT
 public:
     // `layOut` lays out now the rows that the view would lay out on the next turn of the loop.
-    explicit RowKeys(QAbstractItemView& view, std::function<void()> layOut = {});
+    RowKeys(QAbstractItemView& view, std::function<void()> layOut);
 
     // After the view took a model (and with it a new selection model).
     void modelSet();

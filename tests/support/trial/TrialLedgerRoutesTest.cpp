@@ -833,10 +833,12 @@ TEST_F(TrialLedgerRoutesTest, APurchaseFromASupplierWithoutAGstinGivesNoInputCre
     };
     const auto expectFigures = [&](const std::string& when) {
         SCOPED_TRACE(when);
+        std::map<std::string, Json> returns;
+        for (const char* month : {"2027-05", "2027-06"})
+            returns[month] = get(QStringLiteral("/gst/gstr3b"), {{"month", month}});
         for (const Figure& f : figures) {
             SCOPED_TRACE(std::string(f.month) + " " + f.at);
-            const Json report = get(QStringLiteral("/gst/gstr3b"), {{"month", f.month}});
-            EXPECT_EQ(headsOf(report.at(Json::json_pointer(f.at))), f.heads);
+            EXPECT_EQ(headsOf(returns[f.month].at(Json::json_pointer(f.at))), f.heads);
         }
     };
     expectFigures("as recorded");

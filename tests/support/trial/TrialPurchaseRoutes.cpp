@@ -2,7 +2,6 @@
 #include "support/trial/TrialRoutes.h"
 
 #include "domain/GstMath.h"
-#include "domain/Gstin.h"
 
 #include <QUuid>
 
@@ -100,10 +99,9 @@ FakeReply createPurchase(Call& call) {
     const Json& shop = account.shop;
     const std::string shopState = textField(shop, "state_code").value_or("");
     const std::string supplierGstin = textField(party->second, "gstin").value_or("");
-    const std::string place =
-        Gstin::isValid(QString::fromStdString(supplierGstin)) ? supplierGstin.substr(0, 2) : shopState;
-    const bool inter = !shopState.empty() && !place.empty() && place != shopState;
     const bool credited = isRegisteredSupplier(supplierGstin);
+    const std::string place = credited ? supplierGstin.substr(0, 2) : shopState;
+    const bool inter = !shopState.empty() && !place.empty() && place != shopState;
     Json items = Json::array();
     QList<GstLine> gstLines;
     qint64 itemId = 1;

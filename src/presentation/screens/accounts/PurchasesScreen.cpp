@@ -267,7 +267,7 @@ QCoro::Task<> PurchasesScreen::load(int page, bool fromTop) {
     const bool arrived = answer.value.has_value();
     const bool keyboardOnNotice = arrived && m_moreFailed->dismiss(*m_view);
     if (!answer.value) {
-        m_returnTo.reset();
+        m_return.clear();
         if (page == 1) {
             m_failure = std::move(answer);
             m_model->replace({});
@@ -282,7 +282,7 @@ QCoro::Task<> PurchasesScreen::load(int page, bool fromTop) {
         m_retryHeld = false;
         m_page = std::move(*answer.value);
         if (page == 1) {
-            m_returnTo = leftAt;
+            m_return.aim(leftAt);
             m_model->replace(m_page->items);
         } else {
             const int first = m_model->rowCount();
@@ -291,32 +291,18 @@ QCoro::Task<> PurchasesScreen::load(int page, bool fromTop) {
             if (keyboardOnNotice && first < m_model->rowCount())
                 m_view->setCurrentIndex(m_model->index(first, 0));
         }
-        // Laid out at once, so that the check below sees its real height whenever the view would have
-        // laid it out. The list read anew (a purchase closed, a refresh) stands where it was left, as far
-        // as the pages read so far reach: while it stands at their end, the next page comes by itself. A
-        // new range or search shows from its first purchase.
-        if (m_returnTo) {
-            m_view->doItemsLayout();
-            QScrollBar* bar = m_view->verticalScrollBar();
-            bar->setValue(std::min(*m_returnTo, bar->maximum()));
-            if (bar->maximum() >= *m_returnTo)
-                m_returnTo.reset();
-        }
+        // The list read anew (a purchase closed, a refresh) stands where it was left; a new range or search
+        // shows from its first purchase.
+        m_return.follow(*m_view);
     }
     // Loading until the rows and the scroll stand: a scroll moved meanwhile asks for nothing.
     m_loading = false;
     showState();
-    // A short first page leaves nothing to scroll: the next one is asked for at once. The check sees the
-    // rows laid out: before that, the scroll's end is still the end of the rows before this page.
-    // After a failed page nothing is asked for until "Try again" or the next scroll.
-    if (!arrived)
-        co_return;
-    QTimer::singleShot(0, this, [this] {
-        if (!m_view->isVisible())
-            return;
-        m_view->doItemsLayout();
-        maybeLoadMore();
-    });
+    // A short first page leaves nothing to scroll: the next one is asked for at once. After a failed
+    // page nothing is asked for until "Try again" or the next scroll.
+    if (arrived)
+        ListReturn::checkWhenLaidOut(
+            this, [this] { return m_view; }, [this] { maybeLoadMore(); });
 }
 
 void PurchasesScreen::maybeLoadMore() {

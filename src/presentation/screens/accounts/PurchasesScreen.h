@@ -4,6 +4,7 @@
 #include "data/models/ApiPage.h"
 #include "data/models/PurchaseSummary.h"
 #include "presentation/widgets/FooterListView.h"
+#include "presentation/widgets/ListReturn.h"
 #include "services/ApiOutcome.h"
 
 #include <QCoro/QCoroTask>
@@ -96,8 +97,7 @@ private:
     bool m_retryHeld = false;
     bool m_started = false;
     int m_requests = 0;
-    // The scroll position a list read anew goes back to, until the pages read reach it.
-    std::optional<int> m_returnTo;
+    ListReturn m_return;
 
     PurchasesListModel* m_model;
     QLineEdit* m_search;

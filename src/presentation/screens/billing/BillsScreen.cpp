@@ -323,7 +323,7 @@ QCoro::Task<> BillsScreen::load(int page, bool fromTop) {
     // last row, which asks for nothing.
     const bool keyboardOnNotice = answer.value && m_moreFailed->dismiss(*view());
     if (!answer.value) {
-        m_returnTo.reset();
+        m_return.clear();
         if (page == 1) {
             m_failure = std::move(answer);
             m_model->clear();
@@ -337,22 +337,15 @@ QCoro::Task<> BillsScreen::load(int page, bool fromTop) {
         m_page = *answer.value;
         const int first = m_model->rowCount();
         if (page == 1) {
-            m_returnTo = leftAt;
+            m_return.aim(leftAt);
             m_model->replace(answer.value->items);
         } else {
             m_model->append(answer.value->items);
         }
-        // The rows read anew stand where the list was left, in the table as in the phone's list, as far as
-        // the pages read so far reach: while the list stands at their end, the next page comes by itself.
-        if (m_returnTo) {
-            view()->doItemsLayout();
-            QScrollBar* bar = view()->verticalScrollBar();
-            bar->setValue(std::min(*m_returnTo, bar->maximum()));
-            if (bar->maximum() >= *m_returnTo)
-                m_returnTo.reset();
-        }
+        // The rows read anew stand where the list was left, in the table as in the phone's list.
+        m_return.follow(*view());
         // The keyboard goes on from the notice to the first row the page brought.
-        if (keyboardOnNotice && page > 1 && first < m_model->rowCount())
+        if (keyboardOnNotice && first < m_model->rowCount())
             view()->setCurrentIndex(m_model->index(first, 0));
     }
     // Loading until the rows and the scroll stand: a scroll moved meanwhile asks for nothing.
@@ -361,12 +354,8 @@ QCoro::Task<> BillsScreen::load(int page, bool fromTop) {
     // A list read anew where it was left at its end, or a page too short to scroll, goes on with the next
     // page: else its end would show no more, and a wheel there moves nothing to ask for it.
     if (answer.value)
-        QTimer::singleShot(0, this, [this] {
-            if (!view()->isVisible())
-                return;
-            view()->doItemsLayout();
-            maybeLoadMore();
-        });
+        ListReturn::checkWhenLaidOut(
+            this, [this] { return view(); }, [this] { maybeLoadMore(); });
 }
 
 void BillsScreen::maybeLoadMore() {

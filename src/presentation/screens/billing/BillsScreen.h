@@ -2,6 +2,7 @@
 
 #include "data/models/BillPage.h"
 #include "presentation/screens/billing/BillsRange.h"
+#include "presentation/widgets/ListReturn.h"
 #include "services/ApiOutcome.h"
 
 #include <QCoro/QCoroTask>
@@ -108,8 +109,7 @@ private:
     std::optional<ApiOutcome<BillPage>> m_failure;
     bool m_loading = false;
     int m_requests = 0;
-    // The scroll position a list read anew goes back to, until the pages read reach it.
-    std::optional<int> m_returnTo;
+    ListReturn m_return;
     QTimer m_searchTimer;
 
     BillsListModel* m_model;

@@ -21,10 +21,6 @@ QVariant AlertListModel::data(const QModelIndex& index, int role) const {
         return e.look.title;
     case Qt::AccessibleTextRole:
         return e.look.spoken();
-    case BatchIdRole:
-        return e.batchId;
-    case ProductIdRole:
-        return e.productId;
     case TileDelegate::LookRole:
         return QVariant::fromValue(e.look);
     default:

@@ -10,8 +10,6 @@
 class AlertListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { BatchIdRole = Qt::UserRole + 1, ProductIdRole };
-
     struct Entry {
         TileLook look;
         QString batchId;
