@@ -22,6 +22,23 @@ bool isZip(QByteArrayView head) {
             (head[2] == 7 && head[3] == 8));
 }
 
+// Text that is not UTF-8 is taken as Windows-1252, what a plain "CSV" save gives on an English
+// Windows: bytes 80 to 9F hold its quotes, dashes, the euro sign and the like, where Latin-1 has
+// invisible control characters. Its five undefined bytes keep their Latin-1 characters.
+QString windows1252(QByteArrayView bytes) {
+    static constexpr char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto b = uchar(c);
+        *out++ = QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
 QString utf16(const QByteArray& bytes, bool littleEndian) {
     const qsizetype units = (bytes.size() - 2) / 2;
     QString text(units, Qt::Uninitialized);
@@ -163,7 +180,7 @@ QString SpreadsheetReader::decodeText(const QByteArray& bytes) {
     QString text = strict.decode(bytes);
     if (!strict.hasError())
         return text;
-    return QString::fromLatin1(bytes);
+    return windows1252(bytes);
 }
 
 QList<QStringList> SpreadsheetReader::parseCsv(const QString& text) {

@@ -36,7 +36,7 @@ public:
                                                     SheetBudget& budget);
 
     // UTF-8 after its mark (malformed sequences replaced), UTF-16 after either mark, else strict
-    // UTF-8, and when that fails Latin-1 (every byte the character of the same code).
+    // UTF-8, and when that fails Windows-1252 (its undefined bytes as their Latin-1 characters).
     [[nodiscard]] static QString decodeText(const QByteArray& bytes);
 
     [[nodiscard]] static QList<QStringList> parseCsv(const QString& text);

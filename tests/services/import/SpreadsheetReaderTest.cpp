@@ -130,8 +130,15 @@ TEST(SpreadsheetReaderTest, DecodesTheEncodingsOfTextFiles) {
          QString::fromUtf8("a\uFFFDb")},
         {"UTF-16 LE with an odd last byte", utf16(text, true, true) + "x", text},
         {"UTF-16 BE", utf16(text, false, true), text},
-        {"Latin-1", "Caf\xE9 \x96", QString::fromUtf8("Café \u0096")},
-        {"encoded surrogate is not UTF-8", "\xED\xA0\x80", QString::fromLatin1("\xED\xA0\x80")},
+        {"Windows-1252", "Caf\xE9 \x96", QString::fromUtf8("Café –")},
+        {"Windows-1252 quote", "Dr. Rao\x92s Laboratories", QString::fromUtf8("Dr. Rao’s Laboratories")},
+        {"Windows-1252 from 80 to 9F",
+         "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94\x95\x96\x97"
+         "\x98\x99\x9A\x9B\x9C\x9E\x9F",
+         QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ")},
+        {"bytes Windows-1252 leaves undefined", "\x81\x8D\x8F\x90\x9D",
+         QString::fromLatin1("\x81\x8D\x8F\x90\x9D")},
+        {"encoded surrogate is not UTF-8", "\xED\xA0\x80", QString::fromUtf8("í\u00A0€")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
