@@ -158,7 +158,7 @@ struct Shop {
         QFile::copy(path, indexedPath);
         SqliteConnection conn(indexedPath);
         const auto start = std::chrono::steady_clock::now();
-        Schema::addOpeningIndexes(conn);
+        Schema::addMissingIndexes(conn);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr, "the start built the indexes of a file of %d movements in %.0f ms (once)\n",

@@ -186,9 +186,9 @@ QCoro::Task<> AppStartup::start() {
         co_return;
     }
     spawn(m_stock.get(), m_stock->load());
-    // The file was judged sound and writable: the report indexes it may lack are built now, on the
-    // worker after the first stock load, while the first page shows.
-    spawn(this, StartupDatabase::addOpeningIndexes(*m_database));
+    // The file was judged sound and writable: the indexes it may lack are built now, on the worker
+    // after the first stock load, while the first page shows.
+    spawn(this, StartupDatabase::addMissingIndexes(*m_database));
     showRoot();
     // The first frame first: the faces it does not draw with, listening for later starts, sync,
     // the account refresh and notifications come once it is drawn.

@@ -139,13 +139,13 @@ QCoro::Task<std::optional<QString>> StartupDatabase::open(DatabaseHelper& databa
     co_return std::nullopt;
 }
 
-QCoro::Task<> StartupDatabase::addOpeningIndexes(DatabaseHelper& database) {
+QCoro::Task<> StartupDatabase::addMissingIndexes(DatabaseHelper& database) {
     try {
-        co_await database.run([](SqliteConnection& conn) { Schema::addOpeningIndexes(conn); });
+        co_await database.run([](SqliteConnection& conn) { Schema::addMissingIndexes(conn); });
     } catch (const std::exception& error) {
         qWarning().noquote() << QStringLiteral(
-                                    "[Startup] the report indexes could not be added (reports work "
-                                    "without them; the next start tries again): %1")
+                                    "[Startup] the database's missing indexes could not be added (it "
+                                    "works without them, more slowly; the next start tries again): %1")
                                     .arg(QString::fromUtf8(error.what()));
     }
 }

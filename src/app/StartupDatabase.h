@@ -19,17 +19,18 @@ class DatabaseHelper;
 // anything is written to it, so a damaged, read-only or foreign file stays as it was, to be recovered or
 // restored.
 // The window's sentence never quotes SQL; SQLite's whole message goes to the log. Once the program
-// runs on a sound file, addOpeningIndexes gives it the report indexes it may lack.
+// runs on a sound file, addMissingIndexes gives it the indexes it may lack.
 class StartupDatabase {
 public:
     // None when the database is open and fit for use; otherwise the sentence for the error window.
     // `path` is the file that `database` opens.
     static QCoro::Task<std::optional<QString>> open(DatabaseHelper& database, QString path);
 
-    // Adds the report indexes a file of an earlier release lacks (Schema::addOpeningIndexes), on the
-    // database worker, after the jobs already sent to it. A failure (a full disk) is logged and
-    // changes nothing: the reports work without them, and the next start tries again. Never throws.
-    static QCoro::Task<> addOpeningIndexes(DatabaseHelper& database);
+    // Adds the indexes the file lacks (Schema::addMissingIndexes: the report indexes a file of an
+    // earlier release lacks, or any other that was dropped), on the database worker, after the jobs
+    // already sent to it. A failure (a full disk) is logged and changes nothing: every query works
+    // without them, only more slowly, and the next start tries again. Never throws.
+    static QCoro::Task<> addMissingIndexes(DatabaseHelper& database);
 
     // "The stock database could not be opened: <reason>. ..." with where the file is kept.
     [[nodiscard]] static QString openFailure(const QString& reason, const QString& path);

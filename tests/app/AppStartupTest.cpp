@@ -744,21 +744,25 @@ TEST_F(AppStartupTest, AStockDatabaseThatCannotBeUsedStopsTheStartAndIsKeptAsItW
     EXPECT_EQ(server.requests().size(), 0u);
 }
 
-// A file of the release before gets the report indexes once it was judged sound, while the first page
-// shows. When they cannot be added (a full disk; here a table in the place of one) the program runs on
-// without them, its reports too, and the next start adds them.
-TEST_F(AppStartupTest, ReportIndexesThatCannotBeAddedLeaveTheProgramRunningAndTheNextStartAddsThem) {
+// A file of the release before, which lacks the report indexes, and here two of the others besides, gets
+// every index it lacks once it was judged sound, while the first page shows. When they cannot be added (a
+// full disk; here a table in the place of one) the program runs on without them, its reports too, and the
+// next start adds them.
+TEST_F(AppStartupTest, IndexesThatCannotBeAddedLeaveTheProgramRunningAndTheNextStartAddsThem) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     const QString path = QDir(dataFolder()).filePath(AppStartup::kDatabaseFile);
     ASSERT_TRUE(QDir().mkpath(dataFolder()));
     testsupport::writeDatabase(path, 0, testsupport::Release::Previous);
+    std::vector<std::string_view> ours = Schema::indexNames();
+    ours.insert(ours.end(), Schema::openingIndexNames().begin(), Schema::openingIndexNames().end());
+    SqliteConnection(path).exec("DROP INDEX idx_batches_product; DROP INDEX idx_inv_mov_batch");
     const std::string inTheWay(Schema::openingIndexNames().back());
     SqliteConnection(path).exec("CREATE TABLE " + inTheWay + " (x)");
     // Sent after the jobs of the start, so it runs once the indexes were tried.
-    const auto openingIndexes = [](DatabaseHelper& helper) {
-        return testsupport::awaitTask(helper.run([](SqliteConnection& conn) {
+    const auto indexesHeld = [&ours](DatabaseHelper& helper) {
+        return testsupport::awaitTask(helper.run([&ours](SqliteConnection& conn) {
             std::size_t found = 0;
-            for (std::string_view index : Schema::openingIndexNames()) {
+            for (std::string_view index : ours) {
                 SqliteStatement st =
                     conn.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
                 st.bindAll(index);
@@ -767,6 +771,7 @@ TEST_F(AppStartupTest, ReportIndexesThatCannotBeAddedLeaveTheProgramRunningAndTh
             return found;
         }));
     };
+    const std::size_t held = ours.size() - Schema::openingIndexNames().size() - 2;
     {
         DatabaseHelper first(path);
         AppStartupOptions o = options();
@@ -775,8 +780,9 @@ TEST_F(AppStartupTest, ReportIndexesThatCannotBeAddedLeaveTheProgramRunningAndTh
         launch(std::move(o));
         ASSERT_FALSE(startup->hasFailed()) << startup->failure()->toStdString();
         EXPECT_EQ(screen(), RootGate::Screen::Login);
-        EXPECT_EQ(openingIndexes(first), 0u) << "none of them, not half";
-        EXPECT_TRUE(log.joined().contains(QStringLiteral("[Startup] the report indexes could not be added")))
+        EXPECT_EQ(indexesHeld(first), held) << "none of them, not half";
+        EXPECT_TRUE(log.joined().contains(
+            QStringLiteral("[Startup] the database's missing indexes could not be added")))
             << log.joined().toStdString();
         EXPECT_NO_THROW(testsupport::awaitTask(ReportRepository(first).stockAsOf()));
         close();
@@ -788,7 +794,7 @@ TEST_F(AppStartupTest, ReportIndexesThatCannotBeAddedLeaveTheProgramRunningAndTh
         o.database = &next;
         launch(std::move(o));
         ASSERT_FALSE(startup->hasFailed()) << startup->failure()->toStdString();
-        EXPECT_EQ(openingIndexes(next), Schema::openingIndexNames().size());
+        EXPECT_EQ(indexesHeld(next), ours.size());
         close();
     }
 }

@@ -84,23 +84,25 @@ const Definition kTables[] = {
     {"sync_state", "CREATE TABLE sync_state (key TEXT PRIMARY KEY, value TEXT)"},
 };
 
+// Every index is made "IF NOT EXISTS": the same statements give a new file its indexes and give back
+// those an existing file lacks (addMissingIndexes).
 const Definition kIndexes[] = {
-    {"idx_batches_product", "CREATE INDEX idx_batches_product ON batches(product_id)"},
-    {"idx_batches_expiry", "CREATE INDEX idx_batches_expiry ON batches(expiry_date)"},
-    {"idx_products_barcode", "CREATE INDEX idx_products_barcode ON products(barcode)"},
-    {"idx_products_norm", "CREATE INDEX idx_products_norm ON products(name_norm)"},
-    {"idx_inv_mov_batch", "CREATE INDEX idx_inv_mov_batch ON inv_movements(batch_id)"},
-    {"idx_outbox_row", "CREATE INDEX idx_outbox_row ON outbox(row_id, status)"},
+    {"idx_batches_product", "CREATE INDEX IF NOT EXISTS idx_batches_product ON batches(product_id)"},
+    {"idx_batches_expiry", "CREATE INDEX IF NOT EXISTS idx_batches_expiry ON batches(expiry_date)"},
+    {"idx_products_barcode", "CREATE INDEX IF NOT EXISTS idx_products_barcode ON products(barcode)"},
+    {"idx_products_norm", "CREATE INDEX IF NOT EXISTS idx_products_norm ON products(name_norm)"},
+    {"idx_inv_mov_batch", "CREATE INDEX IF NOT EXISTS idx_inv_mov_batch ON inv_movements(batch_id)"},
+    {"idx_outbox_row", "CREATE INDEX IF NOT EXISTS idx_outbox_row ON outbox(row_id, status)"},
 };
 
-// Indexes of the report queries, added to a file that lacks them once the start has found it sound
-// and writable (a new file gets them with its schema). Both sums of stockAsOf read one covering index
-// instead of every movement row of a batch: the movements the server has not counted yet are a range
-// of it (batch, then synced = 0), those after a cutoff are read from a batch's entries. One index for
-// both, as every index costs each movement written: a stock change at the counter writes one more
-// index entry, not two. The write-offs come off a partial index of their own, already newest first
-// (ties in the order they were written, as the sort without it gave them), which only a write-off
-// costs. The schema version stays, so an earlier program still opens the file.
+// Indexes of the report queries, which a file of an earlier release lacks: the start adds them with any
+// other index the file lacks once it has found it sound and writable (a new file gets them with its
+// schema). Both sums of stockAsOf read one covering index instead of every movement row of a batch: the
+// movements the server has not counted yet are a range of it (batch, then synced = 0), those after a cutoff
+// are read from a batch's entries. One index for both, as every index costs each movement written: a stock
+// change at the counter writes one more index entry, not two. The write-offs come off a partial index of
+// their own, already newest first (ties in the order they were written, as the sort without it gave them),
+// which only a write-off costs. The schema version stays, so an earlier program still opens the file.
 const Definition kOpeningIndexes[] = {
     {"idx_inv_mov_batch_synced_time", "CREATE INDEX IF NOT EXISTS idx_inv_mov_batch_synced_time ON "
                                       "inv_movements(batch_id, synced, occurred_at, delta_units)"},
@@ -232,8 +234,10 @@ bool Schema::createIfNew(SqliteConnection& conn) {
     return true;
 }
 
-void Schema::addOpeningIndexes(SqliteConnection& conn) {
+void Schema::addMissingIndexes(SqliteConnection& conn) {
     SqliteTransaction tx(conn);
+    for (const Definition& index : kIndexes)
+        conn.exec(index.sql);
     for (const Definition& index : kOpeningIndexes)
         conn.exec(index.sql);
     tx.commit();

@@ -34,7 +34,7 @@ public:
     // Runs the configure step and judges the file (refuseForeignOrNewer); when the file is new, creates
     // every table and index, the opening indexes included, and sets user_version, in one transaction: a
     // failure or a crash half way leaves the file as it was. A file that has its schema is not written to
-    // (its missing opening indexes come from addOpeningIndexes). Returns true when it created the schema.
+    // (the indexes it lacks come from addMissingIndexes). Returns true when it created the schema.
     // Throws ForeignFileError or NewerSchemaError, having changed nothing, for a file it must not use.
     static bool prepare(SqliteConnection& conn);
 
@@ -46,16 +46,18 @@ public:
     // passes. Otherwise the file is this program's when its user_version is one this program writes (1
     // and up) and it holds every table of tableNames() with at least the columns this program made it
     // with; anything else is another program's file (ForeignFileError), whatever its version. Indexes
-    // are not judged (an earlier release's file lacks the opening ones), nor are tables and columns
-    // beyond ours (sqlite_stat1 after an ANALYZE, or what a later version added). A file of this
-    // program whose user_version is above `version` throws NewerSchemaError.
+    // are not judged (an earlier release's file lacks the opening ones; addMissingIndexes makes any
+    // that are missing), nor are tables and columns beyond ours (sqlite_stat1 after an ANALYZE, or what
+    // a later version added). A file of this program whose user_version is above `version` throws
+    // NewerSchemaError.
     static void refuseForeignOrNewer(SqliteConnection& conn);
 
-    // Creates the opening indexes the file lacks (a file of an earlier release, which keeps its schema
-    // version), in one transaction: a failure leaves none of them. Only for a file found sound and
-    // writable; on a large file it reads every movement, so it runs after the file was judged, never
-    // as part of the verdict.
-    static void addOpeningIndexes(SqliteConnection& conn);
+    // Creates every index of indexNames() and openingIndexNames() that the file lacks (the opening ones
+    // in a file of an earlier release, which keeps its schema version; any other that was dropped), in
+    // one transaction: a failure leaves none of them. A file that has them all is not changed. Only for
+    // a file found sound and writable; on a large file it reads every movement, so it runs after the
+    // file was judged, never as part of the verdict.
+    static void addMissingIndexes(SqliteConnection& conn);
 
     // Settings of every opening: PRAGMA foreign_keys = ON.
     static void configure(SqliteConnection& conn);
@@ -64,7 +66,7 @@ public:
     [[nodiscard]] static const std::vector<std::string_view>& tableNames();
     // The index names in order of creation.
     [[nodiscard]] static const std::vector<std::string_view>& indexNames();
-    // The indexes of the report queries, added by addOpeningIndexes to a file that lacks them (a file
-    // of an earlier program, which keeps its schema version): in order of creation, after the rest.
+    // The indexes of the report queries, which a file of an earlier program lacks (it keeps its schema
+    // version; addMissingIndexes adds them): in order of creation, after the rest.
     [[nodiscard]] static const std::vector<std::string_view>& openingIndexNames();
 };

@@ -213,12 +213,12 @@ TEST_F(DatabaseHelperTest, AFileOfThePreviousReleaseIsOnlyReadUntilItsIndexesAre
         // One of the names taken by a table: adding the indexes fails and adds none of them.
         const std::string inTheWay(Schema::openingIndexNames().back());
         conn.exec("CREATE TABLE " + inTheWay + " (x)");
-        EXPECT_THROW(Schema::addOpeningIndexes(conn), SqliteError);
+        EXPECT_THROW(Schema::addMissingIndexes(conn), SqliteError);
         EXPECT_FALSE(conn.inTransaction());
         EXPECT_EQ(objectsOf(conn).size(), 13u);
         conn.exec("DROP TABLE " + inTheWay);
 
-        Schema::addOpeningIndexes(conn);
+        Schema::addMissingIndexes(conn);
         std::vector<std::string> indexes;
         for (std::string_view index : Schema::openingIndexNames())
             indexes.push_back("index " + std::string(index));
@@ -233,6 +233,51 @@ TEST_F(DatabaseHelperTest, AFileOfThePreviousReleaseIsOnlyReadUntilItsIndexesAre
                      "VALUES (?, ?, ?, ?, ?, ?)",
                      "m2", "b1", "p1", -3, "sale", 2);
     });
+}
+
+// Each index of ours, dropped from a file of ours, is made again as a new file has it, and only it; a file
+// that has them all is not changed.
+TEST_F(DatabaseHelperTest, AnIndexAFileLacksIsMadeAgainAndAFileWithThemAllIsLeftAsItIs) {
+    const auto indexes = [](SqliteConnection& conn) {
+        SqliteStatement st = conn.prepare(
+            "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND sql NOT NULL "
+            "ORDER BY name");
+        std::vector<std::string> out;
+        while (st.step())
+            out.push_back(st.utf8(0));
+        return out;
+    };
+    const QString fresh = m_dir.filePath("fresh.db");
+    testsupport::writeDatabase(fresh);
+    std::vector<std::string> whole;
+    {
+        SqliteConnection conn(fresh);
+        fill(conn);
+        whole = indexes(conn);
+    }
+    const QByteArray before = testsupport::fileBytes(fresh);
+    {
+        SqliteConnection conn(fresh);
+        Schema::addMissingIndexes(conn);
+    }
+    EXPECT_EQ(testsupport::fileBytes(fresh), before);
+
+    std::vector<std::string_view> ours = Schema::indexNames();
+    ours.insert(ours.end(), Schema::openingIndexNames().begin(), Schema::openingIndexNames().end());
+    ASSERT_EQ(whole.size(), ours.size());
+    for (std::string_view index : ours) {
+        SCOPED_TRACE(index);
+        const QString path = m_dir.filePath(QStringLiteral("without-%1.db").arg(QLatin1String(index)));
+        testsupport::writeDatabase(path);
+        SqliteConnection conn(path);
+        fill(conn);
+        conn.exec("DROP INDEX " + std::string(index));
+        ASSERT_EQ(indexes(conn).size(), whole.size() - 1);
+        Schema::addMissingIndexes(conn);
+        EXPECT_EQ(indexes(conn), whole);
+        EXPECT_EQ(rowCounts(conn), (std::vector<qint64>{1, 1, 1, 1, 1, 1}));
+        EXPECT_EQ(scalarInt(conn, "PRAGMA user_version"), Schema::version);
+    }
 }
 
 TEST_F(DatabaseHelperTest, FailedCreationLeavesNoHalfSchema) {

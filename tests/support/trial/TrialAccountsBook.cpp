@@ -200,6 +200,14 @@ bool isRegisteredSupplier(const std::string& gstin) {
     return Gstin::isValid(QString::fromStdString(gstin));
 }
 
+std::string supplierState(const std::string& gstin, const Json& party, const Json& shop) {
+    if (isRegisteredSupplier(gstin))
+        return gstin.substr(0, 2);
+    if (const std::string own = bookText(party, "state_code"); !own.empty())
+        return own;
+    return bookText(shop, "state_code");
+}
+
 bool givesInputCredit(const Json& purchase) {
     return isRegisteredSupplier(bookText(purchase, "supplier_gstin"));
 }

@@ -52,6 +52,10 @@ struct BookEntry {
 [[nodiscard]] bool givesInputCredit(const Json& purchase);
 // The same for the supplier's GSTIN as a purchase being recorded takes it from its party.
 [[nodiscard]] bool isRegisteredSupplier(const std::string& gstin);
+// The state a supplier's goods come from, and so whether its purchases are inter-state: the state of its
+// GSTIN when it has a valid one, else the state code of its party, else the shop's own (a party with no
+// state is taken to be in the shop's).
+[[nodiscard]] std::string supplierState(const std::string& gstin, const Json& party, const Json& shop);
 // Whether a debit note takes input credit back: only where its purchase gave credit (its own record of
 // the supplier's GSTIN when the purchase is not found).
 [[nodiscard]] bool reversesInputCredit(const Account& account, const Json& debitNote);

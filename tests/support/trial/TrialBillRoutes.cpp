@@ -2,7 +2,6 @@
 #include "support/trial/TrialRoutes.h"
 
 #include "domain/GstMath.h"
-#include "domain/Gstin.h"
 #include "domain/PackSize.h"
 
 #include <QDate>
@@ -48,6 +47,9 @@ public:
         , m_previous(previous) {}
 
     FakeReply save(const std::string& id, const Json& body) {
+        const std::optional<std::string> customerGstin = gstinField(body, "customer_gstin");
+        if (!customerGstin)
+            return invalid({{"customer_gstin", "The customer's GSTIN is not valid."}});
         const auto lines = body.find("lines");
         if (lines == body.end() || !lines->is_array() || lines->empty())
             return invalid({{"lines", "Add at least one medicine."}});
@@ -95,7 +97,7 @@ public:
             return stale;
         if (FakeReply shortage = shortStock(sale); shortage.status != 200)
             return shortage;
-        return book(id, body, sale);
+        return book(id, body, *customerGstin, sale);
     }
 
 private:
@@ -187,18 +189,17 @@ private:
         return qty;
     }
 
-    FakeReply book(const std::string& id, const Json& body, const std::vector<SaleLine>& sale) {
+    FakeReply book(const std::string& id, const Json& body, const std::string& customerGstin,
+                   const std::vector<SaleLine>& sale) {
         const Json& shop = m_account.shop;
         const std::string shopState = shop.value("state_code", Json(nullptr)).is_string()
                                           ? shop["state_code"].get<std::string>()
                                           : std::string();
-        const Json customerGstin = textOrNull(body, "customer_gstin");
         std::string place = shopState;
         if (const auto chosen = textField(body, "customer_state_code"); chosen && !chosen->empty())
             place = *chosen;
-        else if (customerGstin.is_string() &&
-                 Gstin::isValid(QString::fromStdString(customerGstin.get<std::string>())))
-            place = customerGstin.get<std::string>().substr(0, 2);
+        else if (!customerGstin.empty())
+            place = customerGstin.substr(0, 2);
         const bool inter = !shopState.empty() && !place.empty() && place != shopState;
         const std::string mode = textField(body, "payment_mode").value_or("cash");
         const Json partyId = textOrNull(body, "party_id");
@@ -290,7 +291,7 @@ private:
                     {"party_id", partyId},
                     {"customer_name", textOrNull(body, "customer_name")},
                     {"customer_phone", textOrNull(body, "customer_phone")},
-                    {"customer_gstin", customerGstin},
+                    {"customer_gstin", customerGstin.empty() ? Json(nullptr) : Json(customerGstin)},
                     {"customer_state_code", textOrNull(body, "customer_state_code")},
                     {"customer_address", textOrNull(body, "customer_address")},
                     {"place_of_supply", place.empty() ? Json(nullptr) : Json(place)},

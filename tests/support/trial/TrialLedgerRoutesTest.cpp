@@ -3,6 +3,7 @@
 
 #include "domain/Gstin.h"
 #include "services/ApiClient.h"
+#include "services/BillingApi.h"
 #include "support/AwaitTask.h"
 #include "support/trial/TrialAccountsBook.h"
 
@@ -1051,4 +1052,110 @@ TEST_F(TrialLedgerRoutesTest, AnEditedBillKeepsThePaymentsAgainstIt) {
     EXPECT_EQ((*r.body)["bill"]["balance_paise"], 23600);
     EXPECT_EQ((*r.body)["bill"]["paid_paise"], 10000);
     EXPECT_EQ(get(QStringLiteral("/parties/sai"))["party"]["balance_paise"], 23600);
+}
+
+// A supplier without a GSTIN supplies from the state its party names, else from the shop's: from Karnataka
+// (29) to the shop in Maharashtra (27) its purchase and the debit note on it are taxed IGST, from its own
+// state CGST and SGST. Neither gives input credit nor takes any back, and its account runs on the totals.
+TEST_F(TrialLedgerRoutesTest, APurchaseFromASupplierWithoutAGstinIsTaxedByItsPartysState) {
+    ASSERT_NO_FATAL_FAILURE(stockTheShop());
+    struct Case {
+        const char* id;
+        Json stateCode;
+        const char* place;
+        bool inter;
+        const char* bought; // the purchase's heads and total, as headsOf writes them
+        const char* sentBack;
+    };
+    // 10 strips at ₹50 (50000 taxable, 12 % on top), 2 of them sent back (10000 taxable).
+    const Case cases[] = {
+        {"mysuru", "29", "29", true, "6000 0 0 = 56000", "1200 0 0 = 11200"},
+        {"thane", "27", "27", false, "0 3000 3000 = 56000", "0 600 600 = 11200"},
+        {"nearby", nullptr, "27", false, "0 3000 3000 = 56000", "0 600 600 = 11200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string id = c.id;
+        post("/parties", Json{{"id", id},
+                              {"type", "supplier"},
+                              {"name", "Supplier " + id},
+                              {"phone", nullptr},
+                              {"gstin", nullptr},
+                              {"state_code", c.stateCode},
+                              {"address", nullptr},
+                              {"opening_balance_paise", 0},
+                              {"notes", nullptr}});
+        buyDolo("pur-" + id, id, "INV-" + id, "2026-12-05", 10, 5000);
+        const Json purchase = get(QString::fromStdString("/purchases/pur-" + id))["purchase"];
+        EXPECT_EQ(purchase["is_inter_state"], c.inter);
+        EXPECT_EQ(headsOf(purchase), c.bought);
+        const Json note = post(
+            "/purchase-returns",
+            Json{{"id", "dn-" + id},
+                 {"device_id", "dev-1"},
+                 {"purchase_id", "pur-" + id},
+                 {"lines", Json::array({Json{{"purchase_item_id", 1}, {"qty", 2}}})}})["purchase_return"];
+        EXPECT_EQ(note["is_inter_state"], c.inter);
+        EXPECT_EQ(note["place_of_supply"], c.place);
+        EXPECT_EQ(headsOf(note), c.sentBack);
+
+        const Json detail = get(QString::fromStdString("/parties/" + id));
+        EXPECT_EQ(detail["party"]["balance_paise"], -44800);
+        EXPECT_EQ(get(QString::fromStdString("/parties/" + id + "/ledger"))["closing_paise"], -44800);
+        ASSERT_EQ(detail["open_documents"].size(), 1u);
+        EXPECT_EQ(detail["open_documents"][0]["outstanding_paise"], 44800);
+    }
+    const Json gstr3b = get(QStringLiteral("/gst/gstr3b"), {{"month", "2026-12"}});
+    for (const char* at : {"/itc/available", "/itc/reversed", "/itc/net"}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(headsOf(gstr3b.at(Json::json_pointer(at))), "0 0 0");
+    }
+}
+
+// A bill whose customer GSTIN is not a valid one is refused as a party with it is, with the sentence the
+// counter shows, whether it is made or edited: nothing is sold or stored, and the month's returns do not
+// count it.
+TEST_F(TrialLedgerRoutesTest, ABillWithAGstinThatIsNotValidIsRefusedAndStoresNothing) {
+    ASSERT_NO_FATAL_FAILURE(stockTheShop());
+    sell("sale-1", {{"dolo-b", 10}}, true);
+    const auto doloUnits = [&] {
+        return m_server->row("meera@shop.in", "batches", "dolo-b")["qty_units"].get<qint64>();
+    };
+    const qint64 units = doloUnits();
+    const std::string valid = gstinOf("27AAJFS5521C1Z").toStdString();
+    std::string wrongCheck = valid;
+    wrongCheck.back() = wrongCheck.back() == 'A' ? 'B' : 'A';
+    const Json gstins[] = {Json(wrongCheck), Json(QString::fromStdString(valid).toLower().toStdString()),
+                           Json(valid.substr(0, 14)), Json(27)};
+    const Json expectedErrors{{"customer_gstin", Json::array({"The customer's GSTIN is not valid."})}};
+    for (const Json& gstin : gstins) {
+        SCOPED_TRACE(gstin.dump());
+        Json body{
+            {"device_id", "dev-1"},
+            {"payment_mode", "credit"},
+            {"party_id", "sai"},
+            {"customer_name", "Sai Clinic"},
+            {"customer_gstin", gstin},
+            {"lines", Json::array({Json{{"batch_id", "dolo-b"}, {"qty_units", 5}, {"mrp_paise", 11200}}})}};
+        const auto expectRefused = [&](const ApiResponse& r) {
+            EXPECT_EQ(r.status, 422);
+            EXPECT_EQ(r.body.value_or(Json::object())["errors"], expectedErrors);
+            EXPECT_EQ(BillingApi::errorMessage(r.status, r.body).toStdString(),
+                      "The customer's GSTIN is not valid.");
+        };
+        Json made = body;
+        made["id"] = "sale-bad";
+        expectRefused(awaited(client().postResult(QStringLiteral("/bills"), made, m_token)));
+        expectRefused(awaited(client().patchResult(QStringLiteral("/bills/sale-1"), body, m_token)));
+        Json party{{"id", "bad-gstin"}, {"type", "customer"}, {"name", "Bad GSTIN"}, {"gstin", gstin}};
+        EXPECT_EQ(post("/parties", party, 422)["errors"]["gstin"][0], "This GSTIN is not valid.");
+    }
+    get(QStringLiteral("/bills/sale-bad"), {}, 404);
+    EXPECT_EQ(get(QStringLiteral("/bills/sale-1"))["bill"]["items"][0]["qty_units"], 10);
+    EXPECT_EQ(doloUnits(), units);
+    const Json gstr1 = get(QStringLiteral("/gst/gstr1"), {{"month", "2026-12"}});
+    EXPECT_EQ(gstr1["summary"]["bills"]["count"], 1);
+    ASSERT_EQ(gstr1["b2b"].size(), 1u);
+    EXPECT_EQ(gstr1["b2b"][0]["gstin"], valid);
+    EXPECT_EQ(gstr1["b2b"][0]["invoice_count"], 1);
 }

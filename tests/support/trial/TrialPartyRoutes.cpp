@@ -3,7 +3,6 @@
 
 #include "core/Inr.h"
 #include "domain/GstStates.h"
-#include "domain/Gstin.h"
 
 #include <QDate>
 #include <QString>
@@ -176,16 +175,14 @@ FieldErrors readParty(const Json& body, const Account& account, const std::strin
     else if (QString::fromStdString(name).size() > 100)
         errors.emplace_back("name", "Keep the name under 100 characters.");
     const auto phone = optionalText(body, "phone", 20, errors, "Keep the phone under 20 characters.");
-    const auto gstin = optionalText(body, "gstin", 15, errors, "This GSTIN is not valid.");
-    if (gstin && !gstin->empty()) {
-        if (!Gstin::isValid(QString::fromStdString(*gstin))) {
-            errors.emplace_back("gstin", "This GSTIN is not valid.");
-        } else {
-            for (const auto& [otherId, other] : account.parties) {
-                if (otherId != id && textIn(other, "gstin") == *gstin) {
-                    errors.emplace_back("gstin", "Another party already has this GSTIN.");
-                    break;
-                }
+    const std::optional<std::string> gstin = gstinField(body, "gstin");
+    if (!gstin) {
+        errors.emplace_back("gstin", "This GSTIN is not valid.");
+    } else if (!gstin->empty()) {
+        for (const auto& [otherId, other] : account.parties) {
+            if (otherId != id && textIn(other, "gstin") == *gstin) {
+                errors.emplace_back("gstin", "Another party already has this GSTIN.");
+                break;
             }
         }
     }

@@ -11,7 +11,8 @@
 // server: each line becomes a new batch (and, for a product the server does not know, a new product
 // under the id the app sent), with a "purchase" movement, so the next pull brings them to every
 // device. The tax goes on top of each line's rate (after its discount), CGST and SGST from a supplier
-// in the shop's state, IGST from another, and the total is rounded to the rupee. A batch costs its
+// in the shop's state, IGST from another (supplierState: its GSTIN's state, else its party's state code),
+// and the total is rounded to the rupee. A batch costs its
 // line's rate after discount, with the tax when the supplier has no GSTIN, since that tax is no input
 // credit (givesInputCredit). A purchase id seen before is answered again as replayed, adding nothing;
 // another bill with the same supplier invoice number from the same supplier is refused as
@@ -100,7 +101,7 @@ FakeReply createPurchase(Call& call) {
     const std::string shopState = textField(shop, "state_code").value_or("");
     const std::string supplierGstin = textField(party->second, "gstin").value_or("");
     const bool credited = isRegisteredSupplier(supplierGstin);
-    const std::string place = credited ? supplierGstin.substr(0, 2) : shopState;
+    const std::string place = supplierState(supplierGstin, party->second, shop);
     const bool inter = !shopState.empty() && !place.empty() && place != shopState;
     Json items = Json::array();
     QList<GstLine> gstLines;

@@ -1,3 +1,4 @@
+#include "support/trial/TrialAccountsBook.h"
 #include "support/trial/TrialRoutes.h"
 
 #include "domain/GstMath.h"
@@ -284,6 +285,9 @@ FakeReply purchaseReturn(Call& call) {
                        id, now);
     }
     const auto party = account.parties.find(returnText(purchase, "party_id"));
+    const std::string place =
+        supplierState(returnText(purchase, "supplier_gstin"),
+                      party != account.parties.end() ? party->second : Json::object(), account.shop);
     Json note{{"id", id},
               {"kind", "debit_note"},
               {"note_no", nextNoteNumber(account, false, call.now)},
@@ -293,9 +297,7 @@ FakeReply purchaseReturn(Call& call) {
               {"party_id", purchase.value("party_id", Json(nullptr))},
               {"party_name", purchase.value("supplier_name", Json(nullptr))},
               {"party_gstin", purchase.value("supplier_gstin", Json(nullptr))},
-              {"place_of_supply", party != account.parties.end()
-                                      ? party->second.value("state_code", Json(nullptr))
-                                      : Json(nullptr)},
+              {"place_of_supply", place.empty() ? Json(nullptr) : Json(place)},
               {"refund_mode", nullptr},
               {"reason", reasonOf(reason)},
               {"is_inter_state", inter},

@@ -65,6 +65,9 @@ private:
 
 // A text value of `json`, or none when it is absent or not a text.
 [[nodiscard]] std::optional<std::string> textField(const Json& json, const char* key);
+// A GSTIN field that may be left out or null, as the party and bill routes take it: its trimmed text,
+// empty when there is none (null, or blanks); none when it is not a text or not a valid GSTIN.
+[[nodiscard]] std::optional<std::string> gstinField(const Json& json, const char* key);
 // Whether a stored row carries a deletion time.
 [[nodiscard]] bool isDeleted(const Json& row);
 

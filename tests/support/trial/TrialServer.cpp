@@ -6,6 +6,8 @@
 #include "support/trial/TrialSeed.h"
 #include "support/trial/TrialStore.h"
 
+#include "domain/Gstin.h"
+
 #include <map>
 #include <mutex>
 #include <regex>
@@ -52,6 +54,20 @@ std::optional<std::string> textField(const Json& json, const char* key) {
     if (it == json.end() || !it->is_string())
         return std::nullopt;
     return it->get<std::string>();
+}
+
+std::optional<std::string> gstinField(const Json& json, const char* key) {
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null())
+        return std::string();
+    if (!it->is_string())
+        return std::nullopt;
+    const QString gstin = QString::fromStdString(it->get<std::string>()).trimmed();
+    if (gstin.isEmpty())
+        return std::string();
+    if (!Gstin::isValid(gstin))
+        return std::nullopt;
+    return gstin.toStdString();
 }
 
 bool isDeleted(const Json& row) {
