@@ -3,9 +3,11 @@
 #include "input/AppFilter.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRadioButton>
 
 namespace {
@@ -17,6 +19,12 @@ constexpr quint64 kRepeatDelayMs = 200;
 bool isEnter(const QKeyEvent* key) {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+// A one-line text, number, date or time field: Enter there moves on or submits. A multi-line field's
+// held Enter types more lines.
+bool isOneLineField(const QObject* field) {
+    return qobject_cast<const QLineEdit*>(field) || qobject_cast<const QAbstractSpinBox*>(field);
 }
 
 } // namespace
@@ -41,6 +49,11 @@ bool EnterPress::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress || key->isAutoRepeat() || !isEnter(key))
         return QObject::eventFilter(watched, event);
+    if (watched == QApplication::focusWidget() && isOneLineField(watched)) {
+        // Held from before the field acts: what it does may move the focus on or submit the form.
+        hold(*key, nullptr);
+        return QObject::eventFilter(watched, event);
+    }
     // Only the focused button itself: a key a field passed on to its parents is the field's.
     auto* button = qobject_cast<QAbstractButton*>(watched);
     if (!button || button != QApplication::focusWidget() || !presses(button))
@@ -89,6 +102,9 @@ bool EnterPress::holds(const QKeyEvent* key) {
     }
     if (m_releasedAt == key->timestamp())
         return true;
+    // The press that began the hold, on its way from a field that left it to the field's parents.
+    if (!m_releasedAt && key->timestamp() == m_pressedAt)
+        return false;
     // A new press: the last one was let go, or its release went to another window.
     forget();
     return false;

@@ -14,11 +14,14 @@ class QKeyEvent;
 //
 // A check box or a radio button (or a button checked as one of a group) keeps Qt's own keys: Enter there
 // goes on to the dialog around it, which presses its default button (Qt's print dialog prints). Text
-// fields keep their own Enter too (a search's submit, a barcode look-up, signing in).
+// fields keep their own Enter too (a search's submit, a barcode look-up, signing in, moving on to the
+// next field).
 //
-// One Enter, one action: from a press that puts a button down until the key is let go, the key's
-// auto-repeats go nowhere, wherever the focus has gone meanwhile (a held Return on "Log out" once went on
-// to submit the empty sign-in form that the log out showed). Installed once on the application.
+// One Enter, one action: from a press that puts a button down, or that a one-line field takes, until the
+// key is let go, the key's auto-repeats go nowhere, wherever the focus has gone meanwhile (a held Return
+// on "Log out" once went on to submit the empty sign-in form that the log out showed; one in the sign-in
+// e-mail field moved on to the password and submitted it). A key let go and pressed again is a new
+// press, however soon. Installed once on the application.
 class EnterPress : public QObject {
     Q_OBJECT
 public:

@@ -16,9 +16,11 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -201,6 +203,91 @@ TEST(EnterPressTest, AHeldEnterActsOnceAndItsRepeatsReachNothingItOpened) {
         // The route still open completes as the window goes; its awaiting task ends in the loop.
         window.reset();
         QApplication::processEvents();
+    }
+}
+
+// A held Enter in a one-line field (text or number) acts once, however the platform marks its repeats:
+// they reach neither the field it moved the focus to nor the form that field submits. A multi-line
+// field's repeats still type a line each. Two quick separate presses are two, also when the first was
+// held a little past the time a repeat could start.
+TEST(EnterPressTest, AHeldEnterInAFieldActsOnceAndQuickSeparatePressesEachAct) {
+    AppTheme::apply(AppTheme::light());
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* first = new QLineEdit;
+    auto* number = new QSpinBox;
+    auto* second = new QLineEdit;
+    auto* notes = new QPlainTextEdit;
+    int moves = 0;
+    int submits = 0;
+    QObject::connect(first, &QLineEdit::returnPressed, &window, [&] {
+        ++moves;
+        second->setFocus();
+    });
+    QObject::connect(number, &QSpinBox::editingFinished, &window, [&] {
+        if (!number->hasFocus())
+            return;
+        ++moves;
+        second->setFocus();
+    });
+    QObject::connect(second, &QLineEdit::returnPressed, &window, [&submits] { ++submits; });
+    for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(number),
+                       static_cast<QWidget*>(second), static_cast<QWidget*>(notes)})
+        column->addWidget(w);
+    window.resize(420, 420);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    constexpr int kRepeats = 12;
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Repeats marks;
+        QWidget* field;
+    } held[] = {
+        {"Return, marked repeats, a text field", Qt::Key_Return, Repeats::Marked, first},
+        {"Return, some unmarked, a text field", Qt::Key_Return, Repeats::SomeUnmarked, first},
+        {"keypad Enter, some unmarked, a text field", Qt::Key_Enter, Repeats::SomeUnmarked, first},
+        {"Return, some unmarked, a number field", Qt::Key_Return, Repeats::SomeUnmarked, number},
+    };
+    for (const auto& c : held) {
+        SCOPED_TRACE(c.name);
+        moves = 0;
+        submits = 0;
+        c.field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.field->hasFocus());
+        testsupport::holdKey(
+            window.windowHandle(), c.key, kRepeats, c.marks, [] { QApplication::processEvents(); },
+            c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(moves, 1);
+        EXPECT_EQ(submits, 0);
+        EXPECT_TRUE(second->hasFocus());
+    }
+
+    for (const Repeats marks : {Repeats::Marked, Repeats::SomeUnmarked}) {
+        notes->clear();
+        notes->setFocus(Qt::TabFocusReason);
+        testsupport::holdKey(window.windowHandle(), Qt::Key_Return, kRepeats, marks);
+        EXPECT_EQ(notes->toPlainText(), QString(kRepeats + 1, QLatin1Char('\n')));
+    }
+
+    const struct {
+        const char* name;
+        ulong heldMs;
+        ulong gapMs;
+    } taps[] = {
+        {"a tap, then another", 80, 150},
+        {"a press held past the guess at a repeat, then a tap", 250, 40},
+    };
+    for (const auto& c : taps) {
+        SCOPED_TRACE(c.name);
+        moves = 0;
+        submits = 0;
+        first->setFocus(Qt::TabFocusReason);
+        testsupport::tapKey(window.windowHandle(), Qt::Key_Return, 2, c.heldMs, c.gapMs);
+        EXPECT_EQ(moves, 1);
+        EXPECT_EQ(submits, 1);
     }
 }
 

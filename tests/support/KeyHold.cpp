@@ -18,13 +18,18 @@ void send(QWindow* window, ulong time, QEvent::Type type, Qt::Key key, Qt::Keybo
         window, time, type, key, modifiers, text, repeat);
 }
 
+// Far past QTest's own time stamps, and apart from the last key's.
+ulong nextStart() {
+    static ulong start = 2'000'000'000;
+    start += 100'000;
+    return start;
+}
+
 } // namespace
 
 void holdKey(QWindow* window, Qt::Key key, int repeats, Repeats marks, const std::function<void()>& whileHeld,
              Qt::KeyboardModifiers modifiers) {
-    // Far past QTest's own time stamps, and apart from the last hold's.
-    static ulong start = 2'000'000'000;
-    start += 100'000;
+    const ulong start = nextStart();
     send(window, start, QEvent::KeyPress, key, modifiers, false);
     if (whileHeld)
         whileHeld();
@@ -38,6 +43,16 @@ void holdKey(QWindow* window, Qt::Key key, int repeats, Repeats marks, const std
     }
     const ulong end = start + kRepeatDelayMs + static_cast<ulong>(repeats) * kRepeatIntervalMs + 20;
     send(window, end, QEvent::KeyRelease, key, modifiers, false);
+}
+
+void tapKey(QWindow* window, Qt::Key key, int taps, ulong heldMs, ulong gapMs) {
+    ulong time = nextStart();
+    for (int i = 0; i < taps; ++i) {
+        send(window, time, QEvent::KeyPress, key, Qt::NoModifier, false);
+        time += heldMs;
+        send(window, time, QEvent::KeyRelease, key, Qt::NoModifier, false);
+        time += gapMs;
+    }
 }
 
 } // namespace testsupport

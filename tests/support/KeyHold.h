@@ -22,4 +22,9 @@ enum class Repeats { Marked, SomeUnmarked };
 void holdKey(QWindow* window, Qt::Key key, int repeats, Repeats marks,
              const std::function<void()>& whileHeld = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// `key` pressed and let go `taps` times on `window` as a user's deliberate presses: each let go `heldMs`
+// after its press (no repeat comes within X11's repeat delay), the next pressed `gapMs` after that
+// release.
+void tapKey(QWindow* window, Qt::Key key, int taps, ulong heldMs, ulong gapMs);
+
 } // namespace testsupport

@@ -8,8 +8,10 @@
 #include "presentation/screens/auth/PasswordField.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "support/KeyHold.h"
 
 #include <QPushButton>
+#include <QWindow>
 
 #include <chrono>
 
@@ -75,6 +77,20 @@ TEST_F(ForgotPasswordScreenTest, ACodeRequestThatFailsStaysInTheFirstStage) {
     EXPECT_FALSE(page->codeSent());
     EXPECT_TRUE(email()->editor()->isEnabled());
     EXPECT_EQ(submit()->text(), QStringLiteral("Send reset code"));
+}
+
+// A held Enter in the e-mail field asks for one code, though the failure is in before the key is let go.
+TEST_F(ForgotPasswordScreenTest, AHeldEnterInTheEmailAsksOnce) {
+    server.on("POST", "/auth/forgot-password", FakeReply::json(429, {{"message", "Too many requests."}}));
+    email()->setText(QStringLiteral("asha@shop.in"));
+    email()->lineEdit()->setFocus(Qt::TabFocusReason);
+    testsupport::holdKey(window->windowHandle(), Qt::Key_Return, 12, testsupport::Repeats::SomeUnmarked,
+                         [this] {
+                             QApplication::processEvents();
+                             ASSERT_TRUE(waitUntil([&] { return !submit()->isBusy(); }));
+                         });
+    EXPECT_EQ(requestCount("POST", "/auth/forgot-password"), 1u);
+    EXPECT_EQ(barText(), QStringLiteral("Too many requests."));
 }
 
 TEST_F(ForgotPasswordScreenTest, ASentCodeOpensTheSecondStage) {

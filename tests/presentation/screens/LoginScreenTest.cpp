@@ -10,6 +10,7 @@
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "support/AwaitTask.h"
+#include "support/KeyHold.h"
 #include "support/ManualTimers.h"
 #include "support/QtPrinters.h"
 #include "theme/AppTheme.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QWindow>
 
 #include <chrono>
 
@@ -161,6 +163,50 @@ TEST_F(LoginScreenTest, EnterInThePasswordFieldSubmitsAndInTheEmailFieldMovesOn)
     EXPECT_EQ(auth->token(), QStringLiteral("tok-1"));
     // The page does not navigate itself: that is the root gate's work.
     EXPECT_EQ(nav->depth(), 1);
+}
+
+// A held Enter comes as X11 sends it: the press, repeated release and press pairs (some not marked as
+// repeats), then the release. In the e-mail field it moves on to the password once and does not submit
+// the form; in the password field a wrong password is sent once, though the page is ready again well
+// before the key is let go.
+TEST_F(LoginScreenTest, AHeldEnterMovesOnOnceAndSendsOneRequest) {
+    server.on("POST", "/auth/login", FakeReply::json(401, {{"message", "Invalid email or password"}}));
+    open();
+    QWindow* shown = window->windowHandle();
+    const auto settle = [this] {
+        QApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return !submit()->isBusy(); }));
+    };
+    for (const auto marks : {testsupport::Repeats::Marked, testsupport::Repeats::SomeUnmarked}) {
+        SCOPED_TRACE(marks == testsupport::Repeats::Marked ? "marked repeats" : "some unmarked");
+        const size_t sent = requestCount("POST", "/auth/login");
+        email()->setText(QStringLiteral("asha@shop.in"));
+        password()->setText(QString());
+        email()->lineEdit()->setFocus(Qt::TabFocusReason);
+        testsupport::holdKey(shown, Qt::Key_Return, 12, marks, settle);
+        EXPECT_TRUE(password()->lineEdit()->hasFocus());
+        EXPECT_EQ(password()->errorText(), QString()) << "the empty password was not submitted";
+        EXPECT_EQ(requestCount("POST", "/auth/login"), sent);
+
+        password()->setText(QStringLiteral("wrong-password"));
+        testsupport::holdKey(shown, Qt::Key_Return, 12, marks, settle);
+        EXPECT_EQ(requestCount("POST", "/auth/login"), sent + 1);
+        EXPECT_EQ(barText(), QStringLiteral("Invalid email or password"));
+        EXPECT_FALSE(auth->isLoggedIn());
+    }
+}
+
+// Two quick presses (let go between them) are two: the first moves on from the e-mail, the second signs
+// in.
+TEST_F(LoginScreenTest, TwoQuickPressesMoveOnFromTheEmailThenSubmit) {
+    server.on("POST", "/auth/login", FakeReply::json(200, {{"token", "tok-1"}, {"user", userJson()}}));
+    open();
+    email()->setText(QStringLiteral("asha@shop.in"));
+    password()->setText(QStringLiteral("secret"));
+    email()->lineEdit()->setFocus(Qt::TabFocusReason);
+    testsupport::tapKey(window->windowHandle(), Qt::Key_Return, 2, 70, 150);
+    ASSERT_TRUE(waitUntil([&] { return auth->isLoggedIn(); }));
+    EXPECT_EQ(requestCount("POST", "/auth/login"), 1u);
 }
 
 TEST_F(LoginScreenTest, SubtitleFollowsTheSession) {

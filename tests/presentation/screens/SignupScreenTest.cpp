@@ -5,8 +5,10 @@
 #include "presentation/screens/auth/BusyButton.h"
 #include "presentation/screens/auth/PasswordField.h"
 #include "presentation/widgets/LabeledField.h"
+#include "support/KeyHold.h"
 
 #include <QPushButton>
+#include <QWindow>
 
 #include <chrono>
 
@@ -96,6 +98,41 @@ TEST_F(SignupScreenTest, SendsTheTrimmedPhoneAndOnSuccessClosesEveryPageAboveThe
     const auto sent = server.requestsTo("POST", "/auth/register");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].json()["phone"], "98450 12345");
+}
+
+// A held Enter moves one field on and no further: from the full name it does not run through the form
+// and submit it half-filled. Each new hold moves on once more, and the last one sends the form once.
+TEST_F(SignupScreenTest, AHeldEnterMovesOnOneFieldAndSubmitsOnce) {
+    server.on("POST", "/auth/register",
+              FakeReply::json(422, {{"message", "The email has already been taken."}}));
+    const auto settle = [this] {
+        QApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return !submit()->isBusy(); }));
+    };
+    name()->setText(QStringLiteral("Asha Kumar"));
+    name()->lineEdit()->setFocus(Qt::TabFocusReason);
+    const struct {
+        LabeledField* next;
+        QString typed;
+        testsupport::Repeats marks;
+    } steps[] = {
+        {email(), QStringLiteral("asha@shop.in"), testsupport::Repeats::SomeUnmarked},
+        {phone(), QString(), testsupport::Repeats::Marked},
+        {password(), QStringLiteral("secret123"), testsupport::Repeats::SomeUnmarked},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.next->objectName().toStdString());
+        testsupport::holdKey(window->windowHandle(), Qt::Key_Return, 12, step.marks, settle);
+        EXPECT_TRUE(step.next->lineEdit()->hasFocus());
+        for (const LabeledField* field : {name(), email(), phone(), static_cast<LabeledField*>(password())})
+            EXPECT_EQ(field->errorText(), QString()) << field->objectName().toStdString();
+        EXPECT_EQ(requestCount("POST", "/auth/register"), 0u);
+        step.next->lineEdit()->setText(step.typed);
+    }
+    testsupport::holdKey(window->windowHandle(), Qt::Key_Return, 12, testsupport::Repeats::SomeUnmarked,
+                         settle);
+    EXPECT_EQ(requestCount("POST", "/auth/register"), 1u);
+    EXPECT_EQ(barText(), QStringLiteral("The email has already been taken."));
 }
 
 TEST_F(SignupScreenTest, TwoQuickPressesSendOneRequestAndLogInLinkClosesThePage) {
