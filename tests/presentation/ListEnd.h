@@ -64,4 +64,27 @@ namespace testsupport {
     return false;
 }
 
+// True when both lower corners of the focus ring round model row `row` of `list` show in the window,
+// as it is drawn with everything over the list (the rounded corners of the surface the list sits on): a
+// line from each lower corner of the row inwards at 45 degrees crosses the ring.
+[[nodiscard]] inline bool ringCornersShow(QAbstractItemView& list, int row) {
+    QWidget* window = list.window();
+    const QRect area(list.viewport()->mapTo(window, rowArea(list, row).topLeft()), rowArea(list, row).size());
+    const QImage image = window->grab(area).toImage();
+    const QColor ring = FocusRing::colours(AppTheme::isDark(nullptr)).ring;
+    const auto isRing = [&ring](const QColor& c) {
+        return qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) <
+               60;
+    };
+    const int reach = qMin(image.width(), image.height()) / 2;
+    const auto crossed = [&](int x0, int step) {
+        for (int d = 0; d < reach; ++d) {
+            if (isRing(image.pixelColor(x0 + step * d, image.height() - 1 - d)))
+                return true;
+        }
+        return false;
+    };
+    return image.height() >= 4 && crossed(0, 1) && crossed(image.width() - 1, -1);
+}
+
 } // namespace testsupport

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,57 @@ inline void goThroughRowsByKeys(QAbstractItemView& list, Navigator& nav, const s
     EXPECT_EQ(nav.depth(), depth + 1) << "a held Enter opened more than once";
     EXPECT_EQ(describe(nav.topPage()), byClick);
     closeAndComeBack();
+}
+
+// For a paged list whose rows open a page, and which reads its first page anew when that page closes
+// and its later pages by itself until it stands where it was left: End goes to the last row read, and
+// at the end of a page brings the next one, until no page is left; Up twice; Enter opens the row; Escape
+// closes its page (the back button, for a full page). The list comes back at its end, the keyboard on
+// the same row (`idOf` names the rows), wholly in sight and ringed, and Up goes on from there. `settle`
+// waits until no page is loading and what the screen posted has run.
+inline void keyboardRowComesBackWithTheList(QAbstractItemView& list, Navigator& nav,
+                                            const std::function<bool()>& settle,
+                                            const std::function<QString(int)>& idOf) {
+    QWindow* window = list.window()->windowHandle();
+    const int depth = nav.depth();
+    list.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(settle());
+    int rows = 0;
+    while (rows != list.model()->rowCount(list.rootIndex())) {
+        rows = list.model()->rowCount(list.rootIndex());
+        QTest::keyClick(window, Qt::Key_End);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(list.currentIndex().row(), rows - 1);
+    }
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_Up);
+    const int row = rows - 3;
+    ASSERT_EQ(list.currentIndex().row(), row);
+    const QString id = idOf(row);
+
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nav.depth() > depth; }, kEventWaitMs));
+    ASSERT_TRUE(settle());
+    if (nav.topKind() == RouteKind::Page)
+        nav.popRoute(nav.topPage());
+    else
+        QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_EQ(nav.depth(), depth);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return list.model()->rowCount(list.rootIndex()) == rows; }, kEventWaitMs));
+    ASSERT_TRUE(settle());
+
+    ASSERT_EQ(QApplication::focusWidget(), &list) << "back on the list after the page closed";
+    const QScrollBar* bar = list.verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the list stands at its end";
+    ASSERT_EQ(list.currentIndex().row(), row);
+    EXPECT_EQ(idOf(list.currentIndex().row()), id);
+    EXPECT_TRUE(rowWhollyInSight(list, row));
+    EXPECT_TRUE(rowShowsRing(list, row));
+    QTest::keyClick(window, Qt::Key_Up);
+    EXPECT_EQ(list.currentIndex().row(), row - 1);
+    EXPECT_TRUE(rowWhollyInSight(list, row - 1));
+    EXPECT_TRUE(rowShowsRing(list, row - 1));
 }
 
 } // namespace testsupport

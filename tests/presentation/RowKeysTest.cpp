@@ -184,4 +184,48 @@ TEST(RowKeysTest, InAPageThatScrollsTheListComesInOnARowInSightAndThePageFollows
     EXPECT_GT(bar->value(), scrolled);
 }
 
+// A list as high as its rows in a page that scrolls, its keyboard's row at the foot of the page: the
+// page made lower keeps that row in sight, as it keeps a focused control. A row the user scrolled away
+// from stays where it is.
+TEST(RowKeysTest, APageMadeLowerKeepsTheKeyboardsRowInSight) {
+    AppTheme::apply(AppTheme::light());
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->addSpacing(200);
+    RowListView* list = rowsList(40, content);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFixedHeight(40 * kRowHeight);
+    column->addWidget(list);
+    page.setWidget(content);
+    page.resize(300, 600);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    while (testsupport::rowWhollyInSight(*list, list->currentIndex().row() + 1)) {
+        QTest::keyClick(page.windowHandle(), Qt::Key_Down);
+        settle();
+    }
+    const int row = list->currentIndex().row();
+    ASSERT_GT(row, 3);
+    QScrollBar* bar = page.verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+
+    page.resize(300, 400);
+    settle();
+    EXPECT_EQ(list->currentIndex().row(), row);
+    EXPECT_TRUE(testsupport::rowWhollyInSight(*list, row));
+    EXPECT_TRUE(testsupport::rowShowsRing(*list, row));
+
+    bar->setValue(bar->maximum());
+    settle();
+    ASSERT_FALSE(testsupport::rowWhollyInSight(*list, row));
+    const int scrolled = bar->value();
+    page.resize(300, 350);
+    settle();
+    EXPECT_EQ(bar->value(), scrolled);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "presentation/widgets/DeskCellDelegate.h"
 #include "presentation/widgets/DeskCellRoles.h"
 #include "presentation/widgets/DeskRow.h"
+#include "presentation/widgets/DeskSurface.h"
 #include "theme/AppTheme.h"
 #include "theme/FocusRing.h"
 
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 #include <typeinfo>
 
 namespace {
@@ -438,6 +440,12 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
         last = rows - 1;
     const QModelIndex current = currentIndex();
     const int focusedRow = hasFocus() && current.isValid() ? current.row() : -1;
+    // The surface the rows sit on rounds its lower corners and paints over what lies outside them: a row
+    // that ends among them rings itself with their roundness, or they would cut its ring's corners off.
+    int cornersFrom = std::numeric_limits<int>::max();
+    if (const auto* surface = qobject_cast<const DeskSurface*>(parentWidget()))
+        cornersFrom = viewport()->mapFrom(surface, QPoint(0, surface->height())).y() -
+                      static_cast<int>(DeskSurface::kRadius);
     const int width = viewport()->width();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
@@ -463,7 +471,8 @@ void DeskRowsView::paintEvent(QPaintEvent* event) {
             itemDelegateForIndex(index)->paint(&p, option, index);
         }
         if (row == focusedRow && FocusRing::keyboardInUse())
-            FocusRing::paint(p, QRectF(r.adjusted(0, 0, 0, -kBottomLine)), kFocusRadius);
+            FocusRing::paint(p, QRectF(r.adjusted(0, 0, 0, -kBottomLine)),
+                             r.bottom() >= cornersFrom ? DeskSurface::kRadius : kFocusRadius);
     }
 }
 

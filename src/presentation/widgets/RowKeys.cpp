@@ -3,7 +3,9 @@
 #include "input/EnterPress.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 
 #include <utility>
@@ -13,6 +15,7 @@ RowKeys::RowKeys(QAbstractItemView& view, std::function<void()> layOut)
     , m_view(view)
     , m_layOut(std::move(layOut)) {
     view.setFocusPolicy(Qt::TabFocus);
+    view.viewport()->installEventFilter(this);
 }
 
 void RowKeys::modelSet() {
@@ -56,8 +59,46 @@ void RowKeys::modelSet() {
 }
 
 void RowKeys::focusIn() {
+    watchPage();
     // Qt would start on the first row, scrolled away or not.
     markRowInSight();
+}
+
+void RowKeys::watchPage() {
+    for (QWidget* w = m_view.parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (area && area->widget() && area->widget()->isAncestorOf(&m_view))
+            area->viewport()->installEventFilter(this); // once: installing again replaces it
+    }
+}
+
+bool RowKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Resize || m_keepQueued || !m_view.hasFocus())
+        return QObject::eventFilter(watched, event);
+    const QModelIndex current = m_view.currentIndex();
+    auto* viewport = static_cast<QWidget*>(watched);
+    if (!current.isValid() || (viewport != m_view.viewport() && !viewport->isAncestorOf(&m_view)))
+        return QObject::eventFilter(watched, event);
+    // Heard before the view or the area lays out for the new size: the row still stands where it was.
+    const QRect row = m_view.visualRect(current);
+    const QRect before(QPoint(0, 0), static_cast<QResizeEvent*>(event)->oldSize());
+    if (before.contains(QRect(m_view.viewport()->mapTo(viewport, row.topLeft()), row.size()))) {
+        m_keepQueued = true;
+        QMetaObject::invokeMethod(this, &RowKeys::keepRowInSight, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RowKeys::keepRowInSight() {
+    m_keepQueued = false;
+    // A resize lays out again the widgets that depend on it on a later turn of the loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QModelIndex current = m_view.currentIndex();
+    if (!m_view.hasFocus() || !current.isValid())
+        return;
+    m_layOut();
+    m_view.scrollTo(current);
+    showInPage(m_view, m_view.visualRect(current));
 }
 
 bool RowKeys::keyPress(QKeyEvent* event) {

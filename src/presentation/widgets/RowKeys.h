@@ -22,6 +22,8 @@ class QRect;
 //   FocusRing::paint round the row;
 // - the arrows, Page Up, Page Down, Home and End move the row (the view's own moves), and a page that
 //   scrolls around the list follows it;
+// - a relayout that makes the list, or a page that scrolls around it, smaller keeps that row in sight
+//   when it was (the window made smaller, a panel shown above the list);
 // - Enter or Space opens it, as a click does (`activated`). A held key opens once: its repeats go
 //   nowhere until it is let go, wherever the focus went meanwhile (to the page the row opened).
 //
@@ -56,11 +58,19 @@ public:
 Q_SIGNALS:
     void activated(int row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The part of the viewport that the window shows: every widget above the list may cut it off.
     [[nodiscard]] QRect sight() const;
     [[nodiscard]] QModelIndex keyboardRow() const;
     void markRowInSight();
+    // Hears of the resizes of the viewports of the scroll areas around the view.
+    void watchPage();
+    // Once the layouts posted meanwhile have run: scrolls the list, and every page around it, to the
+    // current row.
+    void keepRowInSight();
 
     QAbstractItemView& m_view;
     std::function<void()> m_layOut;
@@ -68,4 +78,5 @@ private:
     QPointer<QItemSelectionModel> m_selection;
     // The keyboard's row as the model began to reset, or -1.
     int m_rowBeforeReset = -1;
+    bool m_keepQueued = false;
 };

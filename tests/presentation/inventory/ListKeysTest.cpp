@@ -6,7 +6,9 @@
 #include "presentation/screens/inventory/InventoryScreen.h"
 #include "presentation/widgets/DeskTable.h"
 
+#include <QApplication>
 #include <QListView>
+#include <QTest>
 
 namespace {
 
@@ -52,6 +54,57 @@ TEST_F(ListKeysTest, TheStockListsRingTheirRowAndOpenItByTheKeys) {
             list = holder->findChild<QListView*>(QString::fromLatin1(c.list));
         ASSERT_NE(list, nullptr);
         testsupport::goThroughRowsByKeys(*list, *m_nav(), [] { settle(); });
+    }
+}
+
+// A relayout keeps the keyboard's row in sight, as a focused control is kept in sight: the window made
+// smaller with the row at the foot of the inventory's table or tiles moves the rows along with it.
+TEST_F(ListKeysTest, TheKeyboardsRowStaysInSightThroughAResize) {
+    QList<Medicine> rows;
+    for (int i = 0; i < 40; ++i) {
+        const QString id = QString::number(i);
+        rows << batch(QStringLiteral("b") + id, QStringLiteral("p") + id,
+                      QStringLiteral("Medicine %1").arg(i, 2, 10, QLatin1Char('0')), 50, kToday.addYears(1));
+    }
+    store(rows);
+    const struct {
+        const char* name;
+        QSize from;
+        QSize to;
+        const char* list;
+    } cases[] = {
+        {"table", {1180, 680}, {900, 620}, "productTable"},
+        {"tiles", {700, 760}, {480, 560}, "productList"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showWindow(c.from.width(), c.from.height());
+        setRoot(new InventoryScreen(*m_stock, *m_catalog, *m_sync, *m_screens, m_clock));
+        QAbstractItemView* list = nullptr;
+        if (auto* table = find<DeskTable>(QString::fromLatin1(c.list)))
+            list = table->rowsView();
+        else
+            list = find<QListView>(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        list->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(list->currentIndex().isValid());
+        while (testsupport::rowWhollyInSight(*list, list->currentIndex().row() + 1)) {
+            QTest::keyClick(m_win->window->windowHandle(), Qt::Key_Down);
+            settle();
+        }
+        const int row = list->currentIndex().row();
+        ASSERT_GT(row, 3);
+        ASSERT_TRUE(testsupport::rowWhollyInSight(*list, row));
+
+        m_win->window->resize(c.to);
+        settle();
+        ASSERT_EQ(list->window()->size(), c.to);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        EXPECT_EQ(list->currentIndex().row(), row);
+        EXPECT_TRUE(testsupport::rowWhollyInSight(*list, row));
+        EXPECT_TRUE(testsupport::rowShowsRing(*list, row));
+        EXPECT_TRUE(testsupport::ringCornersShow(*list, row));
     }
 }
 

@@ -72,6 +72,7 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     , m_screens(screens)
     , m_clock(clock)
     , m_debounce(makeTimer())
+    , m_return([this](int row) { return m_model->at(row).id; })
     , m_model(new PurchasesListModel(this)) {
     setObjectName(QStringLiteral("purchasesScreen"));
     m_debounce->setSingleShot(true);
@@ -252,7 +253,8 @@ QCoro::Task<> PurchasesScreen::load(int page, bool fromTop) {
     const int request = ++m_requests;
     m_loading = true;
     // Where a list read anew goes back to: where it was left, or its top for a new range or search.
-    const int leftAt = fromTop ? 0 : m_view->verticalScrollBar()->value();
+    const std::optional<int> leftAt =
+        fromTop ? std::nullopt : std::optional(m_view->verticalScrollBar()->value());
     // A later page asked for again keeps the notice (and "Try again" the focus) until it comes.
     if (page == 1)
         m_moreFailed->dismiss(*m_view);
@@ -282,7 +284,7 @@ QCoro::Task<> PurchasesScreen::load(int page, bool fromTop) {
         m_retryHeld = false;
         m_page = std::move(*answer.value);
         if (page == 1) {
-            m_return.aim(leftAt);
+            m_return.aim(*m_view, leftAt);
             m_model->replace(m_page->items);
         } else {
             const int first = m_model->rowCount();

@@ -89,6 +89,7 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
     , m_active(active)
+    , m_return([this](int row) { return m_model->at(row).id; })
     , m_model(new BillsListModel(this)) {
     setObjectName(QStringLiteral("billsScreen"));
     m_delegate = new BillsDelegate(*m_model, this);
@@ -301,7 +302,8 @@ QCoro::Task<> BillsScreen::load(int page, bool fromTop) {
     const int request = ++m_requests;
     m_loading = true;
     // Where a list read anew goes back to: where it was left, or its top for a new range or search.
-    const int leftAt = fromTop ? 0 : view()->verticalScrollBar()->value();
+    const std::optional<int> leftAt =
+        fromTop ? std::nullopt : std::optional(view()->verticalScrollBar()->value());
     if (page == 1) {
         m_failure.reset();
         m_moreFailed->dismiss(*view());
@@ -337,7 +339,7 @@ QCoro::Task<> BillsScreen::load(int page, bool fromTop) {
         m_page = *answer.value;
         const int first = m_model->rowCount();
         if (page == 1) {
-            m_return.aim(leftAt);
+            m_return.aim(*view(), leftAt);
             m_model->replace(answer.value->items);
         } else {
             m_model->append(answer.value->items);

@@ -441,3 +441,35 @@ TEST_F(PartyDetailScreenTest, TheLedgerRingsItsRowAndOpensItsEntryByTheKeys) {
         QApplication::processEvents();
     }
 }
+
+// A ledger longer than the page: End takes the keyboard to "Closing balance", and the page along to it,
+// and that row's ring shows whole at the foot of the table, its corners too, at both widths.
+TEST_F(PartyDetailScreenTest, TheLastLedgerRowShowsItsWholeRing) {
+    Json entries = Json::array();
+    for (int i = 1; i <= 30; ++i)
+        entries.push_back(entry("sale", QStringLiteral("b-%1").arg(i), ("INV/" + std::to_string(i)).c_str(),
+                                "2026-03-04", QStringLiteral("Sale"), 100 * i, 0, 100 * i));
+    serveLedger(entries);
+    for (const int width : {1400, 480}) {
+        SCOPED_TRACE(width);
+        PartyDetailScreen* screen = openDetail(width);
+        ASSERT_TRUE(loaded(screen));
+        auto* list = qobject_cast<QAbstractItemView*>(
+            width >= 900 ? screen->findChild<DeskTable*>(QStringLiteral("ledgerTable"))->rowsView()
+                         : screen->findChild<QWidget*>(QStringLiteral("ledgerList")));
+        ASSERT_NE(list, nullptr);
+        list->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_End);
+        QApplication::processEvents();
+        const int last = list->model()->rowCount() - 1;
+        ASSERT_EQ(list->currentIndex().row(), last);
+        EXPECT_EQ(cell(*screen, last, 0), QStringLiteral("Closing balance"));
+        EXPECT_TRUE(testsupport::rowWhollyInSight(*list, last));
+        EXPECT_TRUE(testsupport::rowShowsRing(*list, last));
+        EXPECT_TRUE(testsupport::ringCornersShow(*list, last));
+        m_nav->popRoute(screen);
+        QApplication::processEvents();
+    }
+}

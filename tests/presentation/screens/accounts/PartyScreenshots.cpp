@@ -1,5 +1,6 @@
-// Grabs of the parties list, a long party ledger, a ledger of a picked range and both GST returns, each
-// at 600 x 900 and 1280 x 900, over the seeded trial server with a month of credit sales and payments.
+// Grabs of the parties list, a long party ledger (and the keyboard on its last row), a ledger of a picked
+// range and both GST returns, each at 600 x 900, 1280 x 900 and 1400 x 900, over the seeded trial server
+// with a month of credit sales and payments.
 // They go to $QUILLORA_SCREENSHOT_DIR when it is set, else to the test's temporary folder.
 #include "AccountsFixture.h"
 
@@ -9,6 +10,8 @@
 #include "presentation/screens/accounts/PartyDetailScreen.h"
 #include "presentation/screens/accounts/PartyRows.h"
 #include "presentation/widgets/DateRangeDialog.h"
+#include "presentation/widgets/DeskRowsView.h"
+#include "presentation/widgets/DeskTable.h"
 #include "services/ApiClient.h"
 #include "support/AwaitTask.h"
 #include "support/ManualTimers.h"
@@ -16,6 +19,7 @@
 #include "support/trial/TrialAccountsBook.h"
 #include "support/trial/TrialServer.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -89,7 +93,7 @@ TEST_F(PartyScreenshots, PartiesLedgerAndReturns) {
     ASSERT_FALSE(meena.empty());
     busyMonths(meena);
 
-    for (const int width : {600, 1280}) {
+    for (const int width : {600, 1280, 1400}) {
         const QString size = QString::number(width);
         auto* parties = new PartiesScreen(m_services, m_timers.factory());
         openPage<bool>(parties, width, 900, 1200);
@@ -105,6 +109,15 @@ TEST_F(PartyScreenshots, PartiesLedgerAndReturns) {
         if (auto* scroll = detail->findChild<QAbstractScrollArea*>(QStringLiteral("partyScroll")))
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         grab(QStringLiteral("ledger-end-") + size);
+        // The keyboard on the ledger's last row, ringed at the foot of the table.
+        auto* table = detail->findChild<DeskTable*>(QStringLiteral("ledgerTable"));
+        QAbstractItemView* rows = width >= 900
+                                      ? static_cast<QAbstractItemView*>(table->rowsView())
+                                      : detail->findChild<QAbstractItemView*>(QStringLiteral("ledgerList"));
+        rows->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_End);
+        grab(QStringLiteral("ledger-last-row-") + size);
         spawn(detail, detail->pickDates());
         ASSERT_TRUE(waitUntil([&] { return qobject_cast<DateRangeDialog*>(topPage()) != nullptr; }));
         auto* range = qobject_cast<DateRangeDialog*>(topPage());

@@ -2,6 +2,7 @@
 #include "AccountsFixture.h"
 
 #include "../../ListEnd.h"
+#include "../../RowKeysCheck.h"
 
 #include "presentation/screens/accounts/PurchaseDetailContent.h"
 #include "presentation/screens/accounts/PurchaseDetailScreen.h"
@@ -125,6 +126,14 @@ protected:
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
+    }
+
+    // Until no page is loading once what was posted ran (which may ask for the next page).
+    bool settleAll() {
+        return waitUntil([this] {
+            settlePosted();
+            return !m_list->isLoading();
+        });
     }
 
     bool settled(size_t requests) {
@@ -701,4 +710,21 @@ TEST_F(PurchasesScreenTest, TheListIsATabStopThatRingsItsPurchaseAndTryAgainKeep
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), list) << "back on the list after the purchase closed";
     }
+}
+
+// Four pages gone through by End, Up twice, a purchase opened by Enter and closed by Escape: the list
+// read anew comes back at its end with the keyboard on the purchase it stood on, ringed, and Up goes on
+// from it.
+TEST_F(PurchasesScreenTest, TheKeyboardsPurchaseComesBackOnTheLastPageAfterAPurchaseClosed) {
+    m_server.on("GET", "/purchases", [](const RecordedRequest& r) {
+        const int page = std::stoi(r.queryValue("page").value_or("1"));
+        return FakeReply::json(200, purchasePage("k", page, 4, 20));
+    });
+    openList();
+    ASSERT_TRUE(settled(1));
+    ASSERT_TRUE(settleAll());
+    testsupport::keyboardRowComesBackWithTheList(
+        *m_list->view(), *m_nav, [this] { return settleAll(); },
+        [this](int row) { return m_list->model().at(row).id; });
+    EXPECT_EQ(m_list->model().rowCount(), 80);
 }

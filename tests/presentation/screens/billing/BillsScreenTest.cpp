@@ -2,6 +2,7 @@
 
 #include "../../DeskTableProbe.h"
 #include "../../ListEnd.h"
+#include "../../RowKeysCheck.h"
 
 #include "core/Spawn.h"
 #include "presentation/screens/billing/BillsDelegates.h"
@@ -116,6 +117,14 @@ protected:
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
+    }
+
+    // Until no page is loading once what was posted ran (which may ask for the next page).
+    bool settleAll() {
+        return waitUntil([this] {
+            settlePosted();
+            return !m_bills || !m_bills->isLoading();
+        });
     }
 
     void scrollToEnd() {
@@ -944,4 +953,23 @@ TEST_F(BillsScreenTest, ThePhoneListIsATabStopThatRingsItsBillAndTryAgainKeepsTh
     EXPECT_TRUE(testsupport::rowWhollyInSight(*list, list->currentIndex().row()));
     EXPECT_TRUE(testsupport::rowShowsRing(*list, list->currentIndex().row()));
     opens(Qt::Key_Space);
+}
+
+// Four pages gone through by End, Up twice, a bill opened by Enter and closed by Escape: the list read
+// anew comes back at its end with the keyboard on the bill it stood on, ringed, and Up goes on from it,
+// in the desktop table and in the phone's list.
+TEST_F(BillsScreenTest, TheKeyboardsBillComesBackOnTheLastPageAfterABillClosed) {
+    answerPages("k", 4);
+    for (const int width : {1200, 600}) {
+        SCOPED_TRACE(width);
+        openBills(width);
+        ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+        ASSERT_TRUE(settleAll());
+        testsupport::keyboardRowComesBackWithTheList(
+            *m_bills->view(), *m_nav, [this] { return settleAll(); },
+            [this](int row) { return m_bills->model().at(row).id; });
+        EXPECT_EQ(m_bills->model().rowCount(), 120);
+        m_nav->popRoute(m_bills);
+        QApplication::processEvents();
+    }
 }

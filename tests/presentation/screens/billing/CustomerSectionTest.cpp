@@ -280,3 +280,44 @@ TEST_F(CustomerSectionTest, TheWheelScrollsTheCheckoutOverItsFieldsAndChangesNon
     EXPECT_EQ(taxLine(), QStringLiteral("Inter-state sale to 29 - Karnataka: IGST"));
     EXPECT_TRUE(place->hasFocus());
 }
+
+// The "Choose customer" sheet, opened from a new bill on a sub-page with more customers than it shows,
+// lies wholly inside the window, at 1400 x 900 and at the smallest window: its list scrolls, not the
+// sheet.
+TEST_F(CustomerSectionTest, TheCustomerSheetFitsInsideTheWindow) {
+    Json rows = Json::array();
+    for (int i = 0; i < 60; ++i)
+        rows.push_back({{"id", "p-" + std::to_string(i)},
+                        {"type", "customer"},
+                        {"name", "Customer " + std::to_string(i)},
+                        {"phone", "98220" + std::to_string(10000 + i)},
+                        {"balance_paise", i * 100}});
+    m_server.on("GET", "/parties",
+                FakeReply::json(
+                    200, {{"data", rows}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 60}}}}));
+    for (const QSize size : {QSize(1400, 900), QSize(900, 620)}) {
+        SCOPED_TRACE(size.height());
+        open(std::nullopt, size.width(), size.height(), RouteKind::SubPage);
+        toggle();
+        clickThroughWindow(m_screen->findChild<QPushButton*>("chooseParty"));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<PartyPicker*>(topPage()) != nullptr; }));
+        auto* picker = qobject_cast<PartyPicker*>(topPage());
+        ASSERT_TRUE(waitUntil([&] { return picker->model().rowCount() == 60; }));
+        QApplication::processEvents();
+
+        const QRect window = m_window->rect();
+        const QRect sheet(picker->mapTo(m_window.get(), QPoint(0, 0)), picker->size());
+        EXPECT_TRUE(window.contains(sheet)) << sheet.bottom() << " " << window.bottom();
+        auto* route = picker->parentWidget()->parentWidget();
+        ASSERT_EQ(route->objectName(), QStringLiteral("routeScroll"));
+        EXPECT_EQ(static_cast<QScrollArea*>(route)->verticalScrollBar()->maximum(), 0)
+            << "the sheet itself does not scroll";
+        QListView* list = picker->list();
+        const QRect listArea(list->mapTo(m_window.get(), QPoint(0, 0)), list->size());
+        EXPECT_TRUE(window.contains(listArea)) << listArea.bottom();
+        EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls inside the sheet";
+        m_nav->popRoute(picker);
+        m_nav->popRoute(m_screen);
+        QApplication::processEvents();
+    }
+}

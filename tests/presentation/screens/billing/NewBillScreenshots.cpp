@@ -2,12 +2,15 @@
 
 #include "core/Spawn.h"
 #include "domain/Gstin.h"
+#include "presentation/screens/accounts/PartyPicker.h"
+#include "presentation/screens/accounts/PartyRows.h"
 #include "presentation/screens/billing/CustomerSection.h"
 #include "presentation/screens/billing/NewBillScreen.h"
 #include "presentation/screens/billing/PaymentSection.h"
 #include "presentation/screens/billing/ShopSettingsScreen.h"
 #include "state/BillCart.h"
 #include "support/ShotTheme.h"
+#include "support/WindowClicks.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
@@ -159,6 +162,39 @@ TEST_F(NewBillShots, CheckoutScreenshots) {
     ASSERT_TRUE(waitUntil([&] { return !settings->isLoading(); }));
     settleLayouts();
     EXPECT_TRUE(m_window->grab().save(dir.filePath("shop-settings.png")));
+}
+
+// The "Choose customer" sheet over a new bill on a sub-page of a 1400 x 900 window, with more customers
+// than it shows.
+TEST_F(NewBillShots, CustomerSheetScreenshot) {
+    testsupport::applyShotTheme();
+    const QDir dir = shotsDir();
+    ASSERT_TRUE(dir.exists());
+    Json rows = Json::array();
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({{"id", "p-" + std::to_string(i)},
+                        {"type", "customer"},
+                        {"name", "Customer " + std::to_string(i)},
+                        {"phone", "98220" + std::to_string(10000 + i)},
+                        {"balance_paise", i * 100}});
+    m_server.on("GET", "/parties",
+                FakeReply::json(
+                    200, {{"data", rows}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 40}}}}));
+    open(std::nullopt, 1400, 900, RouteKind::SubPage);
+    m_screen->customerSection()->setDetailsOpen(true);
+    settleLayouts();
+    auto* choose = m_screen->findChild<QWidget*>(QStringLiteral("chooseParty"));
+    ASSERT_NE(choose, nullptr);
+    testsupport::clickThroughWindow(choose);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* picker = qobject_cast<PartyPicker*>(topPage());
+        return picker && picker->model().rowCount() == 40;
+    }));
+    settleLayouts();
+    EXPECT_TRUE(m_window->grab().save(dir.filePath("customer-sheet-1400x900.png")));
+    m_nav->popRoute(topPage());
+    m_nav->popRoute(m_screen);
+    QApplication::processEvents();
 }
 
 // A walk with Tab through a bill of two medicines, in the light and the dark theme: one grab per step,
