@@ -7,6 +7,7 @@
 #include "presentation/widgets/DatePicker.h"
 #include "presentation/widgets/DateRangeDialog.h"
 #include "presentation/widgets/ExpiryPicker.h"
+#include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PopGuard.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/ReasonDialog.h"
@@ -499,6 +500,29 @@ QCoro::Task<> openButtonsPage(QWidget* at) {
     co_await AdaptiveLayout::open(at, page);
 }
 
+// A dialog whose first Tab stop, there from the start, is `first`, and then "Done".
+QCoro::Task<> openDialogAfter(QWidget* at, QWidget* first) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(first);
+    auto* done = new PrimaryButton(QStringLiteral("Done"), [] {});
+    done->setObjectName(QStringLiteral("done"));
+    layout->addWidget(done);
+    const Route route{page, RouteKind::Dialog, 400};
+    co_await Navigator::of(at)->push(route);
+}
+
+template <Glyph glyph> QCoro::Task<> openAfterIcon(QWidget* at) {
+    auto* icon = new IconButton(glyph, QStringLiteral("Leave"), [] {});
+    co_await openDialogAfter(at, icon);
+}
+
+QCoro::Task<> openAfterRedButton(QWidget* at) {
+    auto* remove = new QPushButton(QStringLiteral("Delete bill"));
+    remove->setProperty("kind", QStringLiteral("danger"));
+    co_await openDialogAfter(at, remove);
+}
+
 } // namespace
 
 // Every kind of dialog, sheet and form the kit opens starts on a control that shows the ring, also when
@@ -520,6 +544,10 @@ TEST_F(NavigatorTest, EveryDialogSheetAndFormOpensOnAMarkedControl) {
         {"an expiry", &openExpiry, "expiryMonthField"},
         {"a form", &openForm, "name"},
         {"a page of buttons", &openButtonsPage, "print"},
+        {"a close button first", &openAfterIcon<Glyph::Close>, "done"},
+        {"a back button first", &openAfterIcon<Glyph::ArrowBack>, "done"},
+        {"a delete button first", &openAfterIcon<Glyph::Delete>, "done"},
+        {"a red button first", &openAfterRedButton, "done"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -638,4 +666,127 @@ TEST_F(NavigatorTest, FocusGivenToTheNavigatorGoesToThePagesControl) {
     phone->setFocus(Qt::TabFocusReason);
     nav->setFocus(Qt::ActiveWindowFocusReason);
     EXPECT_EQ(QApplication::focusWidget(), phone);
+}
+
+namespace {
+
+// A sub-page of three buttons under its app bar: "Pay", "Return" and "Share".
+struct ActionsPage {
+    ActionsPage() {
+        pay = button("pay", "Pay");
+        back = button("return", "Return");
+        share = button("share", "Share");
+        page = subPage(QStringLiteral("Purchase"), {pay, back, share});
+    }
+    static QPushButton* button(const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromLatin1(text));
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    }
+    QWidget* page;
+    QPushButton* pay;
+    QPushButton* back;
+    QPushButton* share;
+};
+
+QCoro::Task<> openPaymentForm(Navigator* nav) {
+    QWidget* page = subPage(QStringLiteral("Payment"), {namedField("amount")});
+    const Route route{page, RouteKind::SubPage, AdaptiveLayout::kFormWidth};
+    co_await nav->push(route);
+}
+
+} // namespace
+
+// A page or dialog that closes gives the focus back to the control that opened it; when that control
+// is gone, to its counterpart in the page rebuilt under it, else to the page's own first choice; never
+// to the close button.
+TEST_F(NavigatorTest, AClosingRouteGivesTheFocusBackToWhatOpenedIt) {
+    AppTheme::apply(AppTheme::light());
+    const struct {
+        const char* name;
+        // What happens to the page under the form while it is open; returns the control expected then.
+        QWidget* (*meanwhile)(ActionsPage&);
+    } cases[] = {
+        {"nothing",
+         [](ActionsPage& p) -> QWidget* {
+             return p.back;
+         }},
+        {"its opener disabled",
+         [](ActionsPage& p) -> QWidget* {
+             p.back->setEnabled(false);
+             return p.pay;
+         }},
+        {"its opener hidden",
+         [](ActionsPage& p) -> QWidget* {
+             p.back->hide();
+             return p.pay;
+         }},
+        {"its opener made anew",
+         [](ActionsPage& p) -> QWidget* {
+             auto* again = ActionsPage::button("return", "Return");
+             delete p.page->layout()->replaceWidget(p.back, again);
+             delete p.back;
+             p.back = nullptr;
+             QApplication::processEvents();
+             return again;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionsPage under;
+        static_cast<void>(nav->push({under.page, RouteKind::SubPage, 960}));
+        QApplication::processEvents();
+        under.back->setFocus(Qt::TabFocusReason);
+        spawn(under.page, openPaymentForm(nav));
+        ASSERT_EQ(nav->depth(), 3);
+        QWidget* expected = c.meanwhile(under);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        ASSERT_EQ(nav->topPage(), under.page);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == expected; },
+                                    testsupport::kEventWaitMs))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "none");
+        nav->popUntilFirst();
+    }
+}
+
+// A control disabled while it has the focus (its page busy with what it started) keeps it: its route
+// holds the focus meanwhile, a page opened then gives it back to the control, and the control has it
+// again once enabled. Gone meanwhile, its counterpart or the page's first choice takes it.
+TEST_F(NavigatorTest, AControlDisabledWhileFocusedHasTheFocusAgainOnceEnabled) {
+    AppTheme::apply(AppTheme::light());
+    ActionsPage under;
+    static_cast<void>(nav->push({under.page, RouteKind::SubPage, 960}));
+    QApplication::processEvents();
+    RouteLayer* layer = layerOf(under.page);
+    const auto focusIs = [](const QWidget* w) {
+        return QTest::qWaitFor([w] { return QApplication::focusWidget() == w; }, testsupport::kEventWaitMs);
+    };
+
+    // Busy and back.
+    under.share->setFocus(Qt::TabFocusReason);
+    for (QPushButton* b : {under.pay, under.back, under.share})
+        b->setEnabled(false);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), layer) << "no other control, and not the close button";
+    for (QPushButton* b : {under.pay, under.back, under.share})
+        b->setEnabled(true);
+    EXPECT_TRUE(focusIs(under.share));
+    EXPECT_TRUE(FocusRing::shows(under.share));
+
+    // Busy, then a page opened from it: closing gives the focus back to the control.
+    under.share->setEnabled(false);
+    QApplication::processEvents();
+    under.share->setEnabled(true);
+    spawn(under.page, openPaymentForm(nav));
+    ASSERT_EQ(nav->depth(), 3);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(focusIs(under.share));
+
+    // Gone while busy: the page's first choice.
+    under.share->setEnabled(false);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), layer);
+    delete under.share;
+    EXPECT_TRUE(focusIs(under.pay));
 }

@@ -7,6 +7,8 @@
 #include "presentation/widgets/RouteCompletion.h"
 #include "services/ShareSheet.h"
 
+class QDialog;
+
 #include <QList>
 #include <QStringList>
 #include <QUrl>
@@ -16,7 +18,9 @@
 
 // Recording stand-ins for the platform seams. Each records its calls and answers what the test set;
 // with a `hold` it waits until the test releases it (hold->complete({})), so a test can look at the
-// screen while the operation runs.
+// screen while the operation runs. With `showsDialog` the file picker and the printer show a dialog
+// window over the context's window, as the platform's own takes the keys from it, and answer once the
+// test closed it (shownPlatformDialog): accepted, with what the test set; rejected, with nothing.
 struct FakeFilePicker : FilePicker {
     std::deque<std::optional<QString>> answers;
     // What openFiles answers, one list per call; an empty list when none is left.
@@ -30,6 +34,7 @@ struct FakeFilePicker : FilePicker {
     // Set: every open call throws it, as a platform picker that cannot be shown.
     std::optional<QString> failure;
     std::shared_ptr<RouteCompletion> hold;
+    bool showsDialog = false;
 
     QCoro::Task<std::optional<QString>> openFile(QWidget* context, QString title,
                                                  QList<FileTypeGroup> types) override;
@@ -68,6 +73,14 @@ struct FakeShareSheet : ShareSheet {
 struct FakeDocumentPrinter : DocumentPrinter {
     QList<PrintJob> jobs;
     bool fail = false;
+    bool showsDialog = false;
 
     QCoro::Task<> print(QWidget* context, PrintJob job) override;
 };
+
+namespace testsupport {
+
+// The dialog window a fake with `showsDialog` shows now, or nullptr.
+[[nodiscard]] QDialog* shownPlatformDialog();
+
+} // namespace testsupport

@@ -77,6 +77,18 @@ bool FocusChoice::canTakeFocus(const QWidget* control, const QWidget* within) {
     return true;
 }
 
+bool FocusChoice::onlyDisabled(const QWidget* control, const QWidget* within) {
+    if (!control || !within || control->isEnabled() || (control != within && !within->isAncestorOf(control)))
+        return false;
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return false;
+        if (w == within)
+            break;
+    }
+    return true;
+}
+
 QWidget* FocusChoice::forPage(QWidget* page, bool anyControl) {
     if (!page)
         return nullptr;

@@ -38,6 +38,9 @@ public:
     // Whether `control` can take the focus from Tab now, or once the widgets it was moved into are shown:
     // it and its parents up to `within` are enabled and none was hidden on purpose.
     [[nodiscard]] static bool canTakeFocus(const QWidget* control, const QWidget* within);
+    // Whether `control` is kept from the focus only by being disabled, it or a parent up to `within`:
+    // none of them was hidden on purpose, so it can take the focus again once enabled.
+    [[nodiscard]] static bool onlyDisabled(const QWidget* control, const QWidget* within);
 
     // Gives `control` the focus and shows the ring on it, so it is plain what Return or Space presses.
     static void give(QWidget* control);

@@ -28,6 +28,7 @@ Navigator::Navigator(QWidget* parent)
 Navigator::~Navigator() {
     // Deleting the pages moves the focus; this is no navigator by then.
     disconnect(m_focusWatch);
+    keep(nullptr, nullptr);
     for (auto& e : m_routes)
         e.completion->complete({});
 }
@@ -112,7 +113,8 @@ RouteKind Navigator::kindOf(const QWidget* within) const {
 std::shared_ptr<RouteCompletion> Navigator::place(const Route& route) {
     Entry e;
     e.completion = std::make_shared<RouteCompletion>();
-    e.focusBefore = QApplication::focusWidget();
+    e.opener = m_routes.empty() ? nullptr : currentControl();
+    e.openerIdentity = FocusChoice::identityOf(e.opener);
     e.layer = new RouteLayer(route, this);
     e.layer->setGeometry(rect());
     e.layer->relayout();
@@ -132,12 +134,8 @@ void Navigator::closeAt(size_t index, const QVariant& result) {
     e.layer->setParent(nullptr);
     e.layer->deleteLater();
     restack();
-    // Given back as to a window that comes back to the front: the page under the route is as the user
-    // left it, scrolled where it was, whatever the focus's place (FocusInSight).
-    if (index == m_routes.size() && e.focusBefore && e.focusBefore->isVisible())
-        e.focusBefore->setFocus(Qt::ActiveWindowFocusReason);
-    else if (index == m_routes.size() && !m_routes.empty())
-        focusTop();
+    if (index == m_routes.size() && !m_routes.empty())
+        giveBack(e);
     e.completion->complete(result);
     Q_EMIT stackChanged();
 }
@@ -155,7 +153,7 @@ void Navigator::contentArrived(const QWidget* page) {
     // The navigator or what holds it (the host's view) counts as no control.
     const bool onNoControl = !focused || !focused->isVisible() || focused == nav ||
                              focused->isAncestorOf(nav) || focused == nav->m_routes.back().layer;
-    if (!onNoControl || nav->m_settleQueued)
+    if (!onNoControl || nav->m_settleQueued || nav->holdsForKept(nav->m_routes.back().layer))
         return;
     nav->focusTop();
 }
@@ -165,6 +163,66 @@ void Navigator::focusTop() {
     QWidget* opensOn = m_routes.back().layer->focusFirst(m_routes.size() > 1);
     // Before the window is shown and active the control only keeps the focus for then.
     m_ringOwed = opensOn && !opensOn->hasFocus() ? opensOn : nullptr;
+}
+
+QWidget* Navigator::currentControl() const {
+    // The window's focus, also while a dialog of the platform has the keys.
+    QWidget* focused = window()->focusWidget();
+    if (focused && indexOf(focused) >= 0 && !qobject_cast<RouteLayer*>(focused))
+        return focused;
+    // The layer holds it for a control disabled for a while, maybe enabled again just now.
+    return m_kept.layer == m_routes.back().layer ? m_kept.control.data() : nullptr;
+}
+
+void Navigator::giveBack(const Entry& closed) {
+    RouteLayer* top = m_routes.back().layer;
+    QWidget* opener = closed.opener;
+    // Given back as to a window that comes back to the front: the page under the route is as the user
+    // left it, scrolled where it was, whatever the focus's place (FocusInSight).
+    if (opener && opener->isVisible() && FocusChoice::canTakeFocus(opener, top)) {
+        opener->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    // Gone with a rebuild of its page, or hidden or disabled by what the route did: its counterpart, or
+    // where the page opens.
+    if (QWidget* counterpart = FocusChoice::counterpart(top->page(), closed.openerIdentity)) {
+        counterpart->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    focusTop();
+}
+
+bool Navigator::holdsForKept(const RouteLayer* layer) const {
+    return layer && m_kept.layer == layer && FocusChoice::onlyDisabled(m_kept.control, layer);
+}
+
+void Navigator::keep(QWidget* control, RouteLayer* layer) {
+    if (m_kept.control != control) {
+        if (m_kept.control)
+            m_kept.control->removeEventFilter(this);
+        disconnect(m_keptGone);
+        // Told when it is enabled, hidden or gone: the focus its route holds for it goes on then.
+        if (control) {
+            control->installEventFilter(this);
+            m_keptGone = connect(control, &QObject::destroyed, this, &Navigator::queueSettle);
+        }
+    }
+    m_kept = {control, layer, FocusChoice::identityOf(control)};
+}
+
+void Navigator::queueSettle() {
+    if (m_settleQueued)
+        return;
+    m_settleQueued = true;
+    m_settleRetries = 0;
+    QTimer::singleShot(0, this, &Navigator::settleFocus);
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_kept.control && m_kept.control &&
+        (event->type() == QEvent::EnabledChange || event->type() == QEvent::Hide))
+        queueSettle();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Navigator::onFocusChanged(QWidget* now) {
@@ -179,17 +237,14 @@ void Navigator::onFocusChanged(QWidget* now) {
     const int index = now ? indexOf(now) : -1;
     if (index >= 0 && !qobject_cast<RouteLayer*>(now)) {
         if (now->focusPolicy() & Qt::TabFocus)
-            m_kept = {now, m_routes[static_cast<size_t>(index)].layer, FocusChoice::identityOf(now)};
+            keep(now, m_routes[static_cast<size_t>(index)].layer);
         else
-            m_kept = {};
+            keep(nullptr, nullptr);
         return;
     }
-    // The focus went to a layer or nowhere: its control may have been moved or rebuilt.
-    if (!m_kept.layer || m_settleQueued)
-        return;
-    m_settleQueued = true;
-    m_settleRetries = 0;
-    QTimer::singleShot(0, this, &Navigator::settleFocus);
+    // The focus went to a layer or nowhere: its control may have been moved, rebuilt or disabled.
+    if (m_kept.layer)
+        queueSettle();
 }
 
 void Navigator::settleFocus() {
@@ -216,6 +271,13 @@ void Navigator::settleFocus() {
             QTimer::singleShot(0, this, &Navigator::settleFocus);
             return;
         }
+    }
+    // Disabled while its page does what it started (a request, a dialog of the platform): the layer
+    // holds the focus until it is enabled again, so Enter or Space press nothing else meanwhile.
+    if (holdsForKept(top)) {
+        if (!focused)
+            top->setFocus(Qt::OtherFocusReason);
+        return;
     }
     // Rebuilt, or hidden for good: its counterpart in the layout shown now, or where the page opens.
     const FocusChoice::Identity identity = control ? FocusChoice::identityOf(control) : m_kept.identity;
@@ -269,6 +331,8 @@ void Navigator::focusInEvent(QFocusEvent* event) {
     QWidget* last = top->focusWidget();
     if (last && last != top && last->isVisible() && last->isEnabled())
         last->setFocus(event->reason());
+    else if (last == top && m_kept.layer == top && m_kept.control)
+        top->setFocus(event->reason()); // settleFocus takes it on to the control, once it can have it
     else
         focusTop();
 }

@@ -26,6 +26,12 @@ class RouteLayer;
 // Everything is shown inside this widget (dialogs sit on a barrier above the pages), so nothing runs a
 // nested event loop. The navigator owns every page pushed on it and deletes it when its route closes.
 // Routes still open when the navigator is destroyed complete with an empty result.
+//
+// The keyboard's focus: a route opens on its page's own choice (FocusChoice) and, when it closes, goes
+// back to the control that opened it; when that control is gone (its page rebuilt, or it was hidden or
+// disabled by what the route did), to its counterpart or the page's own choice, never a close or back
+// button. A control disabled while it has the focus (its page busy with what the control started) keeps
+// it: its route holds the focus meanwhile and gives it back once the control is enabled again.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -79,12 +85,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Entry {
         RouteLayer* layer = nullptr;
         std::shared_ptr<RouteCompletion> completion;
-        QPointer<QWidget> focusBefore;
+        // The control that opened the route, and how to know it again once its page was rebuilt.
+        QPointer<QWidget> opener;
+        FocusChoice::Identity openerIdentity;
     };
 
     // The control that had the focus last, and how to know it again in another layout.
@@ -102,6 +111,14 @@ private:
     void restack();
     // Focuses the control the top route's page opens on.
     void focusTop();
+    // The control the focus is on in the top route, or the one the route holds it for.
+    [[nodiscard]] QWidget* currentControl() const;
+    // Gives the focus back to what opened the route that closed, now the top one is under it.
+    void giveBack(const Entry& closed);
+    // Whether `layer` holds the focus for its control that is disabled for now.
+    [[nodiscard]] bool holdsForKept(const RouteLayer* layer) const;
+    void keep(QWidget* control, RouteLayer* layer);
+    void queueSettle();
     void onFocusChanged(QWidget* now);
     // Once a relayout has settled: when it took the focus from its control, the control gets it back
     // where it stands now, or its counterpart in the new layout, or the page's opening control.
@@ -110,6 +127,7 @@ private:
     std::vector<Entry> m_routes;
     QMetaObject::Connection m_focusWatch;
     KeptFocus m_kept;
+    QMetaObject::Connection m_keptGone;
     // The control a page opened on while the window was not active yet: it shows the ring on getting
     // the focus, as it would have on opening.
     QPointer<QWidget> m_ringOwed;

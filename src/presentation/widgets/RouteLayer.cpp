@@ -203,12 +203,14 @@ void RouteLayer::keyPressEvent(QKeyEvent* event) {
 }
 
 bool RouteLayer::focusNextPrevChild(bool next) {
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && isAncestorOf(focused) && !focused->isVisible()) {
+    // The window's focus, also while the window is not active (a dialog of the platform just closed).
+    QWidget* focused = window()->focusWidget();
+    if (focused && isAncestorOf(focused) && (!focused->isVisible() || !focused->isEnabled())) {
         // Not a Tab: Qt moves the focus on from a control as it is hidden, as when a relayout moves it
-        // into another column. The layer holds the focus meanwhile, and the navigator gives it back to
-        // that control once shown again, or to its counterpart in the new layout, never to whatever
-        // happens to come next (the close button).
+        // into another column, or disabled, as while its page is busy with what it started. The layer
+        // holds the focus meanwhile, and the navigator gives it back to that control once shown or
+        // enabled again, or to its counterpart in the new layout, never to whatever happens to come
+        // next (the close button).
         if (isVisible())
             setFocus(Qt::OtherFocusReason);
         return true;

@@ -4,12 +4,14 @@
 #include "../../ListEnd.h"
 #include "../../RowKeysCheck.h"
 
+#include "presentation/screens/accounts/PaymentScreen.h"
 #include "presentation/screens/accounts/PurchaseDetailContent.h"
 #include "presentation/screens/accounts/PurchaseDetailScreen.h"
 #include "presentation/screens/accounts/PurchasesListModel.h"
 #include "presentation/screens/accounts/PurchasesScreen.h"
 #include "presentation/screens/billing/AmountRow.h"
 #include "presentation/widgets/AppBar.h"
+#include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PillChoice.h"
@@ -548,6 +550,68 @@ TEST_F(PurchasesScreenTest, DetailShowsTheSupplierItemsAndTotals) {
     EXPECT_TRUE(m_detail->findChild<PlainLabel*>(QStringLiteral("purchaseTotal"))->font().strikeOut());
     EXPECT_FALSE(m_detail->menuButton()->isVisible());
     EXPECT_EQ(m_detail->findChild<QWidget*>(QStringLiteral("paySupplier")), nullptr);
+}
+
+// "Pay supplier" by the keys: the payment closed with Escape gives the focus back to it, and so does a
+// saved payment once the purchase is read again (its "Pay supplier" made anew); with nothing left to
+// pay, the purchase's first choice has it. Never the close button, which the next Enter would press.
+TEST_F(PurchasesScreenTest, PaySupplierHasTheFocusAgainAfterThePaymentClosesOrIsSaved) {
+    const std::string id = "p-" + std::to_string(5);
+    const Json purchase = purchaseJson(id);
+    m_server.on(
+        "GET", "/parties/sup-" + id,
+        FakeReply::json(
+            200,
+            {{"party", {{"id", "sup-" + id}, {"type", "supplier"}, {"name", "Kumar Pharma Distributors"}}},
+             {"open_documents",
+              {{{"type", "purchase"}, {"id", id}, {"number", "KPD/2291"}, {"outstanding_paise", 40000}}}}}));
+    m_server.on("POST", "/payments", [](const RecordedRequest& r) {
+        return FakeReply::json(201, {{"payment", r.json()}});
+    });
+    openDetail(purchase);
+    const auto focusName = [] {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName().toStdString() : std::string("none");
+    };
+    const auto openPayment = [this] {
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        return waitUntil([this] { return qobject_cast<PaymentScreen*>(topPage()) != nullptr; });
+    };
+
+    auto* pay = m_detail->findChild<QWidget*>(QStringLiteral("paySupplier"));
+    ASSERT_NE(pay, nullptr);
+    pay->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(openPayment());
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([this] { return topPage() == m_detail; }));
+    EXPECT_EQ(QApplication::focusWidget(), pay) << focusName();
+
+    const struct {
+        const char* name;
+        qint64 outstandingPaise;
+    } saves[] = {{"part paid", 10000}, {"all paid", 0}};
+    for (const auto& c : saves) {
+        SCOPED_TRACE(c.name);
+        Json after = purchase;
+        after["outstanding_paise"] = c.outstandingPaise;
+        m_server.on("GET", "/purchases/" + id, FakeReply::json(200, Json{{"purchase", after}}));
+        ASSERT_TRUE(openPayment());
+        click(QStringLiteral("savePayment"));
+        ASSERT_TRUE(waitUntil([&] {
+            return topPage() == m_detail && m_detail->purchase()->outstandingPaise == c.outstandingPaise;
+        }));
+        ASSERT_TRUE(waitUntil([this] {
+            return QApplication::focusWidget() && m_detail->isAncestorOf(QApplication::focusWidget());
+        })) << focusName();
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_FALSE(FocusChoice::avoided(focused)) << focusName();
+        if (c.outstandingPaise > 0) {
+            EXPECT_EQ(focused->objectName(), QStringLiteral("paySupplier"));
+        }
+        // Set for the next round: the purchase's "Pay supplier" has the focus, as after a Tab.
+        if (auto* again = m_detail->findChild<QWidget*>(QStringLiteral("paySupplier")))
+            again->setFocus(Qt::TabFocusReason);
+    }
 }
 
 TEST_F(PurchasesScreenTest, CancellingSendsOnlyTheDeviceForABlankReasonAndReloads) {

@@ -4,6 +4,7 @@
 #include "data/db/SqliteConnection.h"
 #include "presentation/screens/billing/ActionTiles.h"
 #include "presentation/screens/billing/BillDetailScreen.h"
+#include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/StatusPill.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -434,3 +436,50 @@ TEST_F(BillDetailScreenTest, MarkAsPaidFetchesTheBillAgainHoweverThePaymentScree
 }
 
 } // namespace
+
+// Printing and a cancel by the keys leave the focus on what started them, never on the back button:
+// after the print dialog the window has the keys again and the Print tile the focus; after the cancel
+// the ⋮ button its menu was opened from.
+TEST_F(BillDetailScreenTest, AfterPrintingOrACancelTheFocusIsBackOnWhatStartedIt) {
+    Json json = creditBill();
+    Json cancelled = json;
+    cancelled["status"] = "cancelled";
+    m_server.on("POST", "/bills/bill-1/cancel",
+                FakeReply::json(200, {{"bill", cancelled}, {"batches", Json::array()}}));
+    showJson(json);
+    const auto focusIs = [this](const QWidget* w) {
+        return waitUntil([this, w] {
+            return QApplication::activeWindow() == m_window.get() && QApplication::focusWidget() == w;
+        });
+    };
+    const auto focusName = [] {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName().toStdString() : std::string("none");
+    };
+
+    m_printer->showsDialog = true;
+    auto* print = m_detail->findChild<QWidget*>(QStringLiteral("printTile"));
+    ASSERT_NE(print, nullptr);
+    print->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return topPage()->objectName() == QStringLiteral("pickChoiceSheet"); }));
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([] { return testsupport::shownPlatformDialog() != nullptr; }));
+    EXPECT_NE(QApplication::activeWindow(), m_window.get());
+    testsupport::shownPlatformDialog()->accept();
+    ASSERT_TRUE(waitUntil([this] { return m_printer->jobs.size() == 1 && !m_detail->isBusy(); }));
+    EXPECT_TRUE(focusIs(print)) << focusName();
+    EXPECT_TRUE(FocusRing::shows(print));
+
+    // "Cancel bill", chosen in the menu of the ⋮ button.
+    auto* more = m_detail->findChild<QWidget*>(QStringLiteral("moreActions"));
+    ASSERT_NE(more, nullptr);
+    more->setFocus(Qt::TabFocusReason);
+    spawn(m_detail, m_detail->cancel());
+    ASSERT_TRUE(waitUntil([this] { return topPage()->objectName() == QStringLiteral("cancelDialog"); }));
+    testsupport::clickThroughWindow(topPage()->findChild<QPushButton*>(QStringLiteral("confirmCancel")));
+    ASSERT_TRUE(waitUntil(
+        [this] { return barText() == QStringLiteral("Bill cancelled. Its stock is back in inventory."); }));
+    EXPECT_TRUE(focusIs(more)) << focusName();
+    EXPECT_FALSE(FocusChoice::avoided(QApplication::focusWidget()));
+}

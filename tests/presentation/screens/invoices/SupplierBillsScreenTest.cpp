@@ -8,12 +8,15 @@
 #include "presentation/screens/invoices/SupplierBillsScreen.h"
 #include "presentation/widgets/KitButton.h"
 #include "support/LogCapture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QListView>
 #include <QTimer>
+#include <QWindow>
 
 using formtest::clickThroughWindow;
 
@@ -392,4 +395,38 @@ TEST_F(SupplierBillsScreenTest, APickerThatCannotOpenSaysSo) {
     EXPECT_EQ(barText(), QStringLiteral("Could not open the picker."));
     EXPECT_TRUE(logs.joined().contains(QStringLiteral("[SupplierBills] pick failed: no portal")));
     EXPECT_EQ(requestCount("POST", "/invoices/scan"), 0u);
+}
+
+// After a pick in the file dialog the window has the keys again and "Add bills" the focus once the
+// batch is sent: Tab goes on from it, and in the form opened next.
+TEST_F(SupplierBillsScreenTest, AfterAPickTheWindowHasTheKeysAndAddBillsTheFocus) {
+    m_server.on("GET", "/invoices/scans", listReply(Json::array()));
+    m_server.on("POST", "/invoices/scan", FakeReply::json(201, {{"scan", scanJson(9, "queued")}}));
+    SupplierBillsScreen* screen = openLoaded();
+    m_picker->showsDialog = true;
+    m_picker->manyAnswers.push_back({writeFile(QStringLiteral("bill.pdf"), QByteArray("%PDF-1.4"))});
+    QWindow* window = m_win->window->windowHandle();
+    auto* add = m_win->find<QWidget>(QStringLiteral("addBills"));
+    add->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([] { return testsupport::shownPlatformDialog() != nullptr; }));
+    EXPECT_NE(QApplication::activeWindow(), m_win->window.get());
+    testsupport::shownPlatformDialog()->accept();
+    ASSERT_TRUE(waitFor([&] { return requestCount("POST", "/invoices/scan") == 1 && !screen->progress(); }));
+    EXPECT_TRUE(waitFor([&] {
+        return QApplication::activeWindow() == m_win->window.get() && QApplication::focusWidget() == add;
+    }));
+
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), m_win->find<QWidget>(QStringLiteral("typeBill")));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<InvoiceScanScreen*>(topPage()) != nullptr; }));
+    QWidget* opensOn = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        opensOn = QApplication::focusWidget();
+        return opensOn && topPage()->isAncestorOf(opensOn);
+    }));
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), opensOn);
+    EXPECT_TRUE(topPage()->isAncestorOf(QApplication::focusWidget()));
 }
