@@ -212,6 +212,7 @@ const int kRegistered = [] {
     registerCases(limitCases());
     registerCases(costLimitCases());
     registerCases(keptTextCases());
+    registerCases(archiveLimitCases());
     return 0;
 }();
 
