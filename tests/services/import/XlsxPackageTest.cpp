@@ -286,3 +286,34 @@ TEST(XlsxPackageTest, AnArchiveOfMoreEntriesThanAnyWorkbookIsRefusedFromItsEndRe
     fewEntries.entryCount = pictured.size() - 1;
     EXPECT_EQ(deviceReadOf(storedZipOf(pictured), fewEntries).outcome.refusal, kNotOpenedPackage);
 }
+
+TEST(XlsxPackageTest, AnEntryThatDoesNotInflateToWhatItsHeadersSayIsDamaged) {
+    const QByteArray path = "xl/worksheets/sheet1.xml";
+    const QByteArray deflated = zipOf(packageParts(1, kTwoRowSheet));
+    const QByteArray stored = zipOf(packageParts(1, kTwoRowSheet), ZipEntries::stored);
+    ASSERT_EQ(packageReadOf(deflated).sheets, 1);
+    ASSERT_EQ(packageReadOf(stored).sheets, 1);
+    const auto changed = [&](const QByteArray& zip, ZipField field, qint64 by) {
+        return withEntryField(zip, path, field, quint32(entryField(zip, path, field) + by));
+    };
+    QByteArray otherText = stored;
+    otherText.replace("Qty", "Qtz");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"bytes that do not match the checksum", otherText},
+        {"a size larger than it inflates to", changed(deflated, ZipField::size, 1)},
+        {"a size smaller than it inflates to", changed(deflated, ZipField::size, -1)},
+        {"deflated data cut short", changed(deflated, ZipField::compressedSize, -4)},
+        {"stored data of another size", changed(stored, ZipField::size, -1)},
+        {"encrypted", withEntryField(deflated, path, ZipField::flags, 1)},
+        {"another method", withEntryField(deflated, path, ZipField::method, 12)},
+        {"a local header of another method", withEntryField(deflated, path, ZipField::method, 0, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(packageReadOf(c.bytes).refusal, kDamagedPart);
+        EXPECT_EQ(deviceReadOf(c.bytes).outcome.refusal, kDamagedPart);
+    }
+}

@@ -177,6 +177,29 @@ QByteArray directoryOf(const QList<HandEntry>& entries, quint64 directory, const
     return bytes;
 }
 
+// Where `field` stands in a directory record and in a local header, and its width.
+struct FieldPlace {
+    int inRecord;
+    int inLocalHeader;
+    int width;
+};
+
+FieldPlace placeOf(ZipField field) {
+    switch (field) {
+    case ZipField::flags:
+        return {8, 6, 2};
+    case ZipField::method:
+        return {10, 8, 2};
+    case ZipField::crc:
+        return {16, 14, 4};
+    case ZipField::compressedSize:
+        return {20, 18, 4};
+    case ZipField::size:
+        break;
+    }
+    return {24, 22, 4};
+}
+
 quint32 crcOf(const QByteArray& content) {
     return quint32(crc32(0, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size())));
 }
@@ -311,5 +334,21 @@ QByteArray localExtrasReaching(QByteArray zip, const QList<QByteArray>& paths, c
             throw std::runtime_error("the target's data is out of an extra field's reach");
         setLittleEndian(zip, header + 28, quint32(extra), 2);
     }
+    return zip;
+}
+
+quint32 entryField(const QByteArray& zip, const QByteArray& path, ZipField field) {
+    const FieldPlace place = placeOf(field);
+    return littleEndian(zip, recordOf(zip, path).first + place.inRecord, place.width);
+}
+
+QByteArray withEntryField(QByteArray zip, const QByteArray& path, ZipField field, quint32 value,
+                          bool localHeaderOnly) {
+    const FieldPlace place = placeOf(field);
+    const qsizetype record = recordOf(zip, path).first;
+    setLittleEndian(zip, qsizetype(littleEndian(zip, record + 42, 4)) + place.inLocalHeader, value,
+                    place.width);
+    if (!localHeaderOnly)
+        setLittleEndian(zip, record + place.inRecord, value, place.width);
     return zip;
 }

@@ -33,6 +33,17 @@ enum class ZipEntries { deflated, stored };
 // bytes longer than it is.
 [[nodiscard]] QByteArray withLongerData(QByteArray zip, const QByteArray& path, quint32 more);
 
+// The fields an entry's directory record and its local header both hold.
+enum class ZipField { flags, method, crc, compressedSize, size };
+
+// The value of `field` in the directory record of the entry at `path`.
+[[nodiscard]] quint32 entryField(const QByteArray& zip, const QByteArray& path, ZipField field);
+
+// The archive with `field` of the entry at `path` set to `value` in its local header, and in its
+// directory record too unless `localHeaderOnly`.
+[[nodiscard]] QByteArray withEntryField(QByteArray zip, const QByteArray& path, ZipField field, quint32 value,
+                                        bool localHeaderOnly = false);
+
 // How the directory records of a hand-made archive give sizes and offsets: in their own fields, or all
 // of them in a ZIP64 extra field (as some writers do for every entry), with the 64-bit end records.
 enum class ZipRecords { narrow, wide };
