@@ -33,3 +33,5 @@ void repeat(QIODevice& out, const QByteArray& piece, qint64 times);
 [[nodiscard]] std::span<const LimitCase> limitCases();
 // Files whose kept cells and texts cost more memory than they hold (SpreadsheetKeptTextFiles.cpp).
 [[nodiscard]] std::span<const LimitCase> keptTextCases();
+// Archives of directory shapes no ZIP library writes (SpreadsheetArchiveFiles.cpp).
+[[nodiscard]] std::span<const LimitCase> archiveLimitCases();

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -32,9 +33,9 @@
 //
 // Counters: read_s and guess_s (wall seconds), cpu_s (the child's processor seconds for both),
 // peak_MiB (the child's peak while reading and guessing), base_MiB (its size before reading, the
-// file included), cells (those kept that are not none, over all sheets), steps (the work the reader
-// counted, SheetLimits). The label is the answer: the number of sheets read, or the sentence the
-// file was refused with.
+// file included), cells (those kept that are not none, over all sheets, the rows sheets share once),
+// steps (the work the reader counted, SheetLimits). The label is the answer: the number of sheets
+// read, or the sentence the file was refused with.
 namespace {
 
 // The address space a child may take.
@@ -135,7 +136,12 @@ Outcome measure(const LimitCase& c) {
     outcome.peakMiB = statusMiB("VmHWM:");
 
     qint64 cells = 0;
+    // Sheets that name one part share its rows, which are kept once.
+    QSet<const SheetRow*> counted;
     for (const SheetTable& sheet : answer.sheets) {
+        if (sheet.rows.isEmpty() || counted.contains(sheet.rows.constData()))
+            continue;
+        counted.insert(sheet.rows.constData());
         for (const SheetRow& row : sheet.rows)
             cells += std::count_if(row.begin(), row.end(), [](const CellValue& cell) {
                 return !std::holds_alternative<std::monostate>(cell);
@@ -212,6 +218,7 @@ const int kRegistered = [] {
     registerCases(limitCases());
     registerCases(costLimitCases());
     registerCases(keptTextCases());
+    registerCases(archiveLimitCases());
     return 0;
 }();
 

@@ -1,5 +1,5 @@
 // The workbook reader of the program's module: data/xlsx.so beside this module, loaded at the first
-// workbook read, so neither it nor QuaZip, Qt5Compat and bzip2 are mapped before the first frame.
+// workbook read, so the reader is not mapped before the first frame.
 // The tests and tools link XlsxReader itself; this file is built into the module alone. A reading
 // error is an ImportFileException thrown inside the library and caught by the caller here, as when
 // the reader is linked in.

@@ -29,7 +29,7 @@ struct SheetLimits {
     // (which scans a piece it could not finish again once it has more), handed to a reader as text or
     // made into a string (`bytesPerStep` of them a step), each XML tag (`stepsPerTag`, at its start
     // and again at its end) and attribute (`stepsPerAttribute`), each piece of text the parser hands
-    // over one, each workbook cell, delimited field or row and directory entry seen one; each cell or row
+    // over one, each cell, delimited field or row seen one (a ZIP entry: XlsxArchive); each cell or row
     // slot kept `stepsPerKeptCell`, a row given its first cell `stepsPerRowStarted` (its lists are made
     // then), a cell's text of its own `stepsPerOwnText`, each shared string read `stepsPerSharedString` and
     // each one made for a cell `stepsPerStringMade`, each sheet `stepsPerSheet`, each part opened

@@ -4,16 +4,12 @@
 
 #include <QStringDecoder>
 
-#include <quazip/quazipfileinfo.h>
-#include <quazip/unzip.h>
-
 #include <expat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <vector>
 
 namespace {
 
@@ -144,157 +140,15 @@ const char* XmlAttributes::value(std::string_view name) const {
     return nullptr;
 }
 
-bool XlsxPackage::Bytes::seek(qint64 position) {
-    // A file allows it, and reads nothing there; QBuffer refuses.
-    if (position > size())
-        return QIODevice::seek(position);
-    return QBuffer::seek(position);
-}
-
-XlsxPackage::Archive::Archive(QIODevice& source, XlsxPackage& package)
-    : m_source(source)
-    , m_package(package) {
-    if (source.isOpen() || source.open(QIODevice::ReadOnly))
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-}
-
-bool XlsxPackage::Archive::seek(qint64 position) {
-    return QIODevice::seek(position) && m_source.seek(position);
-}
-
-qint64 XlsxPackage::Archive::readData(char* data, qint64 maxSize) {
-    if (m_failure)
-        return -1;
-    const qint64 got = m_source.read(data, maxSize);
-    if (got <= 0)
-        return got;
-    m_untakenBytes += got;
-    try {
-        m_package.takeSteps(m_untakenBytes / SheetLimits::bytesPerStep);
-    } catch (...) {
-        m_failure = std::current_exception();
-        return -1;
-    }
-    m_untakenBytes %= SheetLimits::bytesPerStep;
-    return got;
-}
-
-void XlsxPackage::Archive::rethrow() const {
-    if (m_failure)
-        std::rethrow_exception(m_failure);
-}
-
 XlsxPackage::XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits, SheetBudget* budget)
-    : m_bytes(bytes)
-    , m_buffer(&m_bytes)
-    , m_archive(m_buffer, *this)
-    , m_zip(&m_archive)
-    , m_limits(limits)
-    , m_budget(budget) {
-    listFiles();
-}
+    : m_limits(limits)
+    , m_budget(budget)
+    , m_archive(bytes, limits.entryCount, budget) {}
 
 XlsxPackage::XlsxPackage(QIODevice& device, const XlsxLimits& limits, SheetBudget* budget)
-    : m_archive(device, *this)
-    , m_zip(&m_archive)
-    , m_limits(limits)
-    , m_budget(budget) {
-    listFiles();
-}
-
-void XlsxPackage::takeSteps(qint64 count) {
-    if (m_budget)
-        m_budget->takeSteps(count);
-}
-
-void XlsxPackage::fail() const {
-    m_archive.rethrow();
-    throw XlsxDamaged{};
-}
-
-namespace {
-
-quint64 littleEndian(const char* bytes, int width) {
-    quint64 value = 0;
-    for (int k = width - 1; k >= 0; --k)
-        value = value << 8 | uchar(bytes[k]);
-    return value;
-}
-
-} // namespace
-
-XlsxPackage::Span XlsxPackage::spanOfCurrentEntry(const unz_file_info64& info) {
-    // The library keeps where the entry's local header is to itself; its directory record says. A
-    // record that is not where the library says (bytes before the archive) makes the package damaged.
-    const auto record = qint64(unzGetOffset64(m_zip.getUnzFile()));
-    char fixed[46];
-    if (!m_archive.seek(record) || m_archive.read(fixed, sizeof fixed) != qint64(sizeof fixed))
-        fail();
-    if (littleEndian(fixed, 4) != 0x02014b50 || littleEndian(fixed + 28, 2) != info.size_filename ||
-        littleEndian(fixed + 30, 2) != info.size_file_extra)
-        fail();
-    quint64 localHeader = littleEndian(fixed + 42, 4);
-    if (localHeader == 0xFFFFFFFF) {
-        // In the record's ZIP64 field, after the sizes that are there.
-        QByteArray extra(qsizetype(info.size_file_extra), Qt::Uninitialized);
-        if (!m_archive.seek(record + 46 + qint64(info.size_filename)) ||
-            m_archive.read(extra.data(), extra.size()) != extra.size())
-            fail();
-        qsizetype field = 0;
-        while (field + 4 <= extra.size() && littleEndian(extra.constData() + field, 2) != 1)
-            field += 4 + qsizetype(littleEndian(extra.constData() + field + 2, 2));
-        qsizetype at = field + 4;
-        at += littleEndian(fixed + 24, 4) == 0xFFFFFFFF ? 8 : 0;
-        at += littleEndian(fixed + 20, 4) == 0xFFFFFFFF ? 8 : 0;
-        if (field + 4 > extra.size() || at + 8 > extra.size())
-            fail();
-        localHeader = littleEndian(extra.constData() + at, 8);
-    }
-    // No archive comes near; the sums below stay far from overflowing.
-    constexpr quint64 farPast = quint64(1) << 60;
-    if (localHeader > farPast || info.compressed_size > farPast)
-        fail();
-    // Where the data starts depends on the local header's own extra field too, but the library reads no
-    // more of it than its compressed size: with no two spans crossing, all the entries inflate no more
-    // of the archive than it holds.
-    return {localHeader, localHeader + 30 + info.size_filename + info.compressed_size};
-}
-
-void XlsxPackage::listFiles() {
-    if (!m_archive.isOpen())
-        throw XlsxDamaged{};
-    if (!m_zip.open(QuaZip::mdUnzip))
-        fail();
-    std::vector<Span> spans;
-    for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {
-        takeSteps(1);
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(m_zip.getUnzFile(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            fail();
-        // The directory itself ends the data of the entries before it.
-        if (spans.empty())
-            spans.push_back({quint64(unzGetOffset64(m_zip.getUnzFile())), 0});
-        spans.push_back(spanOfCurrentEntry(info));
-        // The library cuts longer names, so such an entry could only be found under a name it does
-        // not have.
-        if (info.size_filename >= QuaZip::MAX_FILE_NAME_LENGTH)
-            continue;
-        const QString name = m_zip.getCurrentFileName();
-        if (!name.isEmpty() && !name.endsWith(u'/'))
-            m_files.insert(name);
-    }
-    if (m_zip.getZipError() != UNZ_OK)
-        fail();
-    // Sorted by where they start, an entry that shares data with another reaches past the next start.
-    takeSteps(2 * qint64(spans.size()));
-    if (!spans.empty())
-        spans.front().end = spans.front().start + 1;
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
-    for (size_t k = 1; k < spans.size(); ++k) {
-        if (spans[k - 1].end > spans[k].start)
-            throw XlsxDamaged{};
-    }
-}
+    : m_limits(limits)
+    , m_budget(budget)
+    , m_archive(device, limits.entryCount, budget) {}
 
 // Expat and what it reports to: the part's events and the work they take. Expat is C, so nothing is
 // thrown through it: a callback that fails keeps its exception and stops the parser, and read()
@@ -434,23 +288,16 @@ struct XlsxPart::Parser {
 
 XlsxPart::XlsxPart(XlsxPackage& package, const QString& path, qint64 cap)
     : m_package(package)
-    , m_file(&package.m_zip)
     , m_cap(cap) {
     package.takeSteps(SheetLimits::stepsPerPart);
     // A part is read in one role: a workbook that names one part in two (its styles as its shared
-    // strings, itself as a sheet) is not one a spreadsheet program writes.
-    if (!package.hasFile(path) || package.m_inflatedFiles.contains(path))
-        throw XlsxDamaged{};
-    package.m_inflatedFiles.insert(path);
-    if (!package.m_zip.setCurrentFile(path, QuaZip::csSensitive) || !m_file.open(QIODevice::ReadOnly))
-        package.fail();
+    // strings, itself as a sheet) is not one a spreadsheet program writes, and the archive opens each
+    // entry once.
+    m_content = package.m_archive.open(path);
     m_parser = std::make_unique<Parser>(*this);
 }
 
-XlsxPart::~XlsxPart() {
-    if (m_file.isOpen())
-        m_file.close();
-}
+XlsxPart::~XlsxPart() = default;
 
 void XlsxPart::read(XmlEvents& events) {
     m_parser->events = &events;
@@ -474,15 +321,9 @@ void XlsxPart::parseWaiting(bool last) {
 bool XlsxPart::feed() {
     const qsizetype before = m_waiting.size();
     m_waiting.resize(before + chunkBytes);
-    const qint64 got = m_file.read(m_waiting.data() + before, chunkBytes);
-    m_waiting.resize(before + std::max<qint64>(got, 0));
-    if (got < 0)
-        m_package.fail();
+    const qint64 got = m_content->read(m_waiting.data() + before, chunkBytes);
+    m_waiting.resize(before + got);
     if (got == 0) {
-        m_file.close();
-        // A stored checksum that does not match what was inflated.
-        if (m_file.getZipError() != UNZ_OK)
-            m_package.fail();
         parseWaiting(true);
         return false;
     }

@@ -1,17 +1,12 @@
 #pragma once
 
 #include "services/import/SheetBudget.h"
+#include "services/import/XlsxArchive.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QSet>
+#include <QIODevice>
 #include <QString>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/unzip.h>
-
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,20 +33,14 @@ struct XlsxLimits {
     // attribute's) holds one for as long as the part is read, in a table whose lookups slow as it
     // grows; a part of real spreadsheet programs meets a few hundred names, the rest are a few dozen.
     qint64 parserBlocks = 4'096;
+    // Entries of the archive's directory. A workbook of hundreds of sheets, each with its drawing and
+    // pictures, holds a few thousand; the most an archive holds without its 64-bit records is far past
+    // any, and an archive of more is refused before anything is read or made for each of them.
+    qsizetype entryCount = 65'535;
 };
 
-// Thrown inside the reader for a package that cannot be read; becomes the damaged-file sentence.
-struct XlsxDamaged {};
-
-// A ZIP package opened on bytes in memory or on a device such as a file, which then holds no more
-// of it in memory than the entry being inflated. Entries are looked up by their exact path;
-// directory entries, and entries whose names the ZIP library cuts (past 256 bytes), count as missing.
-// Nothing is extracted to disk. The bytes are read as a file is (a seek past their end is allowed and
-// reads nothing there), so a package gives the same answer from its bytes as from its file, damaged
-// directories included. Every byte of the archive lies in one entry's data at most: a directory whose
-// entries share data (two names for one local header, or ranges that cross) is damaged, as is a
-// directory that does not stand where it says. Each entry is inflated once at most, so no byte of the
-// archive is inflated twice.
+// A workbook's package: its ZIP archive (XlsxArchive), read within XlsxLimits, whose parts XlsxPart
+// reads as XML.
 class XlsxPackage {
 public:
     // Both throw XlsxDamaged when the bytes are not a readable ZIP container. The device must allow
@@ -61,63 +50,20 @@ public:
     XlsxPackage(const QByteArray& bytes, const XlsxLimits& limits, SheetBudget* budget = nullptr);
     XlsxPackage(QIODevice& device, const XlsxLimits& limits, SheetBudget* budget = nullptr);
 
-    [[nodiscard]] bool hasFile(const QString& path) const { return m_files.contains(path); }
+    [[nodiscard]] bool hasFile(const QString& path) const { return m_archive.hasFile(path); }
     [[nodiscard]] const XlsxLimits& limits() const { return m_limits; }
 
 private:
     friend class XlsxPart;
 
-    // Bytes in memory that behave as a file does past its end.
-    class Bytes : public QBuffer {
-    public:
-        using QBuffer::QBuffer;
-        bool seek(qint64 position) override;
-    };
+    void takeSteps(qint64 count) {
+        if (m_budget)
+            m_budget->takeSteps(count);
+    }
 
-    // The archive as the ZIP library reads it: each byte it reads takes its share of a step, so a
-    // stop is answered within a check's worth of the archive read, however little that inflates to.
-    // The library is C, so nothing is thrown through it: a read that fails keeps what the budget threw
-    // and reads nothing more, and the package throws it once the library has returned (rethrow()).
-    class Archive : public QIODevice {
-    public:
-        Archive(QIODevice& source, XlsxPackage& package);
-        [[nodiscard]] bool isSequential() const override { return false; }
-        [[nodiscard]] qint64 size() const override { return m_source.size(); }
-        bool seek(qint64 position) override;
-        void rethrow() const;
-
-    protected:
-        qint64 readData(char* data, qint64 maxSize) override;
-        qint64 writeData(const char*, qint64) override { return -1; }
-
-    private:
-        QIODevice& m_source;
-        XlsxPackage& m_package;
-        qint64 m_untakenBytes = 0;
-        std::exception_ptr m_failure;
-    };
-
-    // The bytes of the archive the entry's data may take: from its local header on.
-    struct Span {
-        quint64 start;
-        quint64 end;
-    };
-
-    void listFiles();
-    [[nodiscard]] Span spanOfCurrentEntry(const unz_file_info64& info);
-    void takeSteps(qint64 count);
-    // Throws what the budget threw while the library read the archive, else XlsxDamaged.
-    [[noreturn]] void fail() const;
-
-    QByteArray m_bytes;
-    Bytes m_buffer;
-    Archive m_archive;
-    QuaZip m_zip;
-    QSet<QString> m_files;
-    // The entries inflated so far.
-    QSet<QString> m_inflatedFiles;
     XlsxLimits m_limits;
     SheetBudget* m_budget;
+    XlsxArchive m_archive;
     qint64 m_inflated = 0;
 };
 
@@ -213,7 +159,7 @@ private:
     }
 
     XlsxPackage& m_package;
-    QuaZipFile m_file;
+    std::unique_ptr<XlsxArchive::Content> m_content;
     // Bytes inflated and not yet handed to the parser.
     QByteArray m_waiting;
     qint64 m_cap;

@@ -41,8 +41,8 @@ public:
 
 // XlsxReader's reads as an object, for the program's module: it defines XlsxReader::read itself and
 // forwards to the reader of data/xlsx.so (services/import/XlsxModule.cpp), loaded at the first
-// workbook read, so neither it nor QuaZip and the libraries behind it are mapped before the first
-// frame. The tests and tools link the reader instead.
+// workbook read, so the reader is not mapped before the first frame. The tests and tools link the
+// reader instead.
 class XlsxReading {
 public:
     virtual ~XlsxReading() = default;

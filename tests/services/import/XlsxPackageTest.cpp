@@ -1,5 +1,6 @@
 #include "services/import/ImportFileException.h"
 #include "services/import/SheetBudget.h"
+#include "services/import/XlsxArchive.h"
 #include "services/import/XlsxReader.h"
 
 #include "StoppingDevice.h"
@@ -7,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stop_token>
 
-// What the package costs beneath the parts' XML: the archive's bytes as the inflater consumes them,
-// entries that would inflate the same bytes twice, and the names the parser keeps. Work is counted
-// by the steps the reader reports and by the bytes it reads, never timed.
+// What the package costs beneath the parts' XML: the archive's directory and local headers, its bytes
+// as the inflater consumes them, entries that would inflate the same bytes twice, and the names the
+// parser keeps. Work is counted by the steps the reader reports and by the bytes and moves it makes on
+// the file, never timed.
 namespace {
 
 const QString kNotOpenedPackage = QStringLiteral("This Excel file could not be opened. It may be damaged.");
@@ -158,5 +161,159 @@ TEST(XlsxPackageTest, APartOfManyDistinctNamesIsRefusedWithinWorkProportionalToI
         EXPECT_EQ(outcome.refusal, c.refusal);
         EXPECT_LE(outcome.steps,
                   3 * sheet.size() / SheetLimits::bytesPerStep + 16 * SheetLimits::stepsPerPart);
+    }
+}
+
+namespace {
+
+// The read of `bytes` from a device, with how often the reader moved on it, and the same read from
+// the bytes themselves, which must give the same answer at the same steps.
+struct DeviceRead {
+    PackageOutcome outcome;
+    qint64 seeks = 0;
+    qint64 bytesRead = 0;
+};
+
+DeviceRead deviceReadOf(const QByteArray& bytes, const XlsxLimits& xlsx = {}) {
+    std::stop_source unused;
+    StoppingDevice device(bytes, std::numeric_limits<qint64>::max(), unused);
+    DeviceRead read;
+    SheetLimits limits;
+    limits.stepsTaken = &read.outcome.steps;
+    try {
+        read.outcome.sheets = XlsxReader::read(device, xlsx, limits).size();
+    } catch (const ImportFileException& refusal) {
+        read.outcome.refusal = refusal.message();
+    }
+    read.seeks = device.seeks();
+    read.bytesRead = device.bytesRead();
+    return read;
+}
+
+// The usual parts of a workbook of `sheets` sheets, each sheet with a drawing of one picture.
+QList<std::pair<QString, QByteArray>> picturedParts(int sheets) {
+    QList<std::pair<QString, QByteArray>> parts = packageParts(sheets, kTwoRowSheet);
+    for (int s = 1; s <= sheets; ++s) {
+        const QString n = QString::number(s);
+        parts.append(
+            {"xl/worksheets/_rels/sheet" + n + ".xml.rels",
+             R"(<Relationships><Relationship Id="rId1" Type="x/drawing" Target="../drawings/drawing)" +
+                 n.toLatin1() + R"(.xml"/></Relationships>)"});
+        parts.append(
+            {"xl/drawings/drawing" + n + ".xml", R"(<xdr:wsDr xmlns:xdr="x"><xdr:pic/></xdr:wsDr>)"});
+        parts.append({"xl/drawings/_rels/drawing" + n + ".xml.rels",
+                      R"(<Relationships><Relationship Id="rId1" Type="x/image" Target="../media/image)" +
+                          n.toLatin1() + R"(.png"/></Relationships>)"});
+        parts.append({"xl/media/image" + n + ".png", QByteArray(2'000, char(s))});
+    }
+    return parts;
+}
+
+} // namespace
+
+TEST(XlsxPackageTest, DirectoryShapesAreReadInFewReadsAndChargedForTheirBytes) {
+    const QList<std::pair<QString, QByteArray>> oneSheet = packageParts(1, kTwoRowSheet);
+    const auto withFiller = [&](int entries) {
+        QList<std::pair<QString, QByteArray>> parts = oneSheet;
+        for (int k = 0; k < entries; ++k)
+            parts.append({QStringLiteral("xl/media/image%1.png").arg(k), "x"});
+        return parts;
+    };
+    // Each extra field the most a record holds of 4-byte subfields without data, or of 8-byte ones.
+    const QByteArray emptySubfields = QByteArray("\xFE\xCA\x00\x00", 4).repeated(16'383);
+    const QByteArray eightByteSubfields = QByteArray("\xFE\xCA\x04\x00"
+                                                     "data",
+                                                     8)
+                                              .repeated(8'191);
+    // 156 sheets of one content; each of the first 155 local headers, by the length of its extra field,
+    // starts its data where the last sheet's data starts.
+    QList<QByteArray> sheetPaths;
+    for (int s = 1; s < 156; ++s)
+        sheetPaths.append("xl/worksheets/sheet" + QByteArray::number(s) + ".xml");
+    const QByteArray sharedByLocalExtras = localExtrasReaching(storedZipOf(packageParts(156, kTwoRowSheet)),
+                                                               sheetPaths, "xl/worksheets/sheet156.xml");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qsizetype sheets;
+        QString refusal;
+        // Entries the directory lists.
+        qint64 entries;
+    } cases[] = {
+        {"extra fields of empty subfields", storedZipOf(withFiller(20), emptySubfields), 1, {}, 24},
+        {"extra fields of 8-byte subfields", storedZipOf(withFiller(20), eightByteSubfields), 1, {}, 24},
+        {"60,000 tiny entries", storedZipOf(withFiller(60'000)), 1, {}, 60'004},
+        {"64-bit records throughout", storedZipOf(oneSheet, {}, ZipRecords::wide), 1, {}, 4},
+        {"60,000 entries of one local header",
+         oneLocalHeaderNamedBy(60'000, "xl/workbook.xml", "<workbook/>"), 0, kNotOpenedPackage, 60'000},
+        {"local extra fields reaching the last sheet's data", sharedByLocalExtras, 0, kNotOpenedPackage, 159},
+        {"300 sheets, each with a drawing and a picture", storedZipOf(picturedParts(300)), 300, {}, 1'503},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DeviceRead read = deviceReadOf(c.bytes);
+        EXPECT_EQ(read.outcome.refusal, c.refusal);
+        EXPECT_EQ(read.outcome.sheets, c.sheets);
+        const PackageOutcome fromBytes = packageReadOf(c.bytes);
+        EXPECT_EQ(fromBytes.refusal, read.outcome.refusal);
+        EXPECT_EQ(fromBytes.steps, read.outcome.steps);
+        // The directory, then the local headers, in blocks; then each part opened once.
+        const qint64 partsOpened = c.sheets + 3;
+        EXPECT_LE(read.seeks, 8 + partsOpened + c.bytes.size() / (16 * 1024));
+        // Each byte read about once, and each entry at its own price.
+        EXPECT_LE(read.bytesRead, 2 * c.bytes.size() + 256 * 1024);
+        EXPECT_GE(read.outcome.steps, c.entries * XlsxArchive::stepsPerEntry);
+        EXPECT_LE(read.outcome.steps, 2 * c.bytes.size() / SheetLimits::bytesPerStep +
+                                          c.entries * XlsxArchive::stepsPerEntry +
+                                          partsOpened * 2 * SheetLimits::stepsPerPart);
+    }
+}
+
+TEST(XlsxPackageTest, AnArchiveOfMoreEntriesThanAnyWorkbookIsRefusedFromItsEndRecords) {
+    // 70,000 records naming one local header, past the entries an archive may list: refused from the
+    // records at its end, its directory of 4 MB unread.
+    const QByteArray many = oneLocalHeaderNamedBy(70'000, "xl/workbook.xml", "<workbook/>");
+    const DeviceRead read = deviceReadOf(many);
+    EXPECT_EQ(read.outcome.refusal, kNotOpenedPackage);
+    EXPECT_LE(read.bytesRead, 96 * 1024);
+    EXPECT_LE(read.outcome.steps, 96 * 1024 / SheetLimits::bytesPerStep);
+
+    // The cap counts every entry of the directory, directories and pictures included.
+    XlsxLimits fewEntries;
+    const QList<std::pair<QString, QByteArray>> pictured = picturedParts(2);
+    fewEntries.entryCount = pictured.size();
+    EXPECT_EQ(deviceReadOf(storedZipOf(pictured), fewEntries).outcome.sheets, 2);
+    fewEntries.entryCount = pictured.size() - 1;
+    EXPECT_EQ(deviceReadOf(storedZipOf(pictured), fewEntries).outcome.refusal, kNotOpenedPackage);
+}
+
+TEST(XlsxPackageTest, AnEntryThatDoesNotInflateToWhatItsHeadersSayIsDamaged) {
+    const QByteArray path = "xl/worksheets/sheet1.xml";
+    const QByteArray deflated = zipOf(packageParts(1, kTwoRowSheet));
+    const QByteArray stored = zipOf(packageParts(1, kTwoRowSheet), ZipEntries::stored);
+    ASSERT_EQ(packageReadOf(deflated).sheets, 1);
+    ASSERT_EQ(packageReadOf(stored).sheets, 1);
+    const auto changed = [&](const QByteArray& zip, ZipField field, qint64 by) {
+        return withEntryField(zip, path, field, quint32(entryField(zip, path, field) + by));
+    };
+    QByteArray otherText = stored;
+    otherText.replace("Qty", "Qtz");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"bytes that do not match the checksum", otherText},
+        {"a size larger than it inflates to", changed(deflated, ZipField::size, 1)},
+        {"a size smaller than it inflates to", changed(deflated, ZipField::size, -1)},
+        {"deflated data cut short", changed(deflated, ZipField::compressedSize, -4)},
+        {"stored data of another size", changed(stored, ZipField::size, -1)},
+        {"encrypted", withEntryField(deflated, path, ZipField::flags, 1)},
+        {"another method", withEntryField(deflated, path, ZipField::method, 12)},
+        {"a local header of another method", withEntryField(deflated, path, ZipField::method, 0, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(packageReadOf(c.bytes).refusal, kDamagedPart);
+        EXPECT_EQ(deviceReadOf(c.bytes).outcome.refusal, kDamagedPart);
     }
 }

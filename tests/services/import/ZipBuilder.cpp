@@ -86,6 +86,124 @@ private:
     int m_count = 0;
 };
 
+void appendLittleEndian(QByteArray& bytes, quint64 value, int width) {
+    for (int k = 0; k < width; ++k)
+        bytes += char(value >> (8 * k) & 0xFF);
+}
+
+// One entry written by hand: where its local header is and what its directory record says.
+struct HandEntry {
+    QByteArray name;
+    quint64 localHeader;
+    quint64 size;
+    quint32 crc;
+};
+
+QByteArray localHeaderOf(const QByteArray& name, const QByteArray& content, quint32 crc) {
+    QByteArray header;
+    appendLittleEndian(header, 0x04034b50, 4);
+    appendLittleEndian(header, 20, 2);
+    appendLittleEndian(header, 0, 2);
+    appendLittleEndian(header, 0, 2);
+    appendLittleEndian(header, 0, 4);
+    appendLittleEndian(header, crc, 4);
+    appendLittleEndian(header, quint64(content.size()), 4);
+    appendLittleEndian(header, quint64(content.size()), 4);
+    appendLittleEndian(header, quint64(name.size()), 2);
+    appendLittleEndian(header, 0, 2);
+    return header + name + content;
+}
+
+// The directory and end records of `entries`, the directory starting at `directory`.
+QByteArray directoryOf(const QList<HandEntry>& entries, quint64 directory, const QByteArray& centralExtra,
+                       ZipRecords records) {
+    QByteArray bytes;
+    const bool wide = records == ZipRecords::wide;
+    for (const HandEntry& entry : entries) {
+        QByteArray extra;
+        if (wide) {
+            appendLittleEndian(extra, 1, 2);
+            appendLittleEndian(extra, 24, 2);
+            appendLittleEndian(extra, entry.size, 8);
+            appendLittleEndian(extra, entry.size, 8);
+            appendLittleEndian(extra, entry.localHeader, 8);
+        }
+        extra += centralExtra;
+        appendLittleEndian(bytes, 0x02014b50, 4);
+        appendLittleEndian(bytes, 20, 2);
+        appendLittleEndian(bytes, wide ? 45 : 20, 2);
+        appendLittleEndian(bytes, 0, 2);
+        appendLittleEndian(bytes, 0, 2);
+        appendLittleEndian(bytes, 0, 4);
+        appendLittleEndian(bytes, entry.crc, 4);
+        appendLittleEndian(bytes, wide ? 0xFFFFFFFF : entry.size, 4);
+        appendLittleEndian(bytes, wide ? 0xFFFFFFFF : entry.size, 4);
+        appendLittleEndian(bytes, quint64(entry.name.size()), 2);
+        appendLittleEndian(bytes, quint64(extra.size()), 2);
+        appendLittleEndian(bytes, 0, 2);
+        appendLittleEndian(bytes, 0, 2);
+        appendLittleEndian(bytes, 0, 2);
+        appendLittleEndian(bytes, 0, 4);
+        appendLittleEndian(bytes, wide ? 0xFFFFFFFF : entry.localHeader, 4);
+        bytes += entry.name + extra;
+    }
+    const auto count = quint64(entries.size());
+    const auto size = quint64(bytes.size());
+    if (wide || count > 0xFFFF) {
+        const quint64 end64 = directory + size;
+        appendLittleEndian(bytes, 0x06064b50, 4);
+        appendLittleEndian(bytes, 44, 8);
+        appendLittleEndian(bytes, 45, 2);
+        appendLittleEndian(bytes, 45, 2);
+        appendLittleEndian(bytes, 0, 4);
+        appendLittleEndian(bytes, 0, 4);
+        appendLittleEndian(bytes, count, 8);
+        appendLittleEndian(bytes, count, 8);
+        appendLittleEndian(bytes, size, 8);
+        appendLittleEndian(bytes, directory, 8);
+        appendLittleEndian(bytes, 0x07064b50, 4);
+        appendLittleEndian(bytes, 0, 4);
+        appendLittleEndian(bytes, end64, 8);
+        appendLittleEndian(bytes, 1, 4);
+    }
+    appendLittleEndian(bytes, 0x06054b50, 4);
+    appendLittleEndian(bytes, 0, 2);
+    appendLittleEndian(bytes, 0, 2);
+    appendLittleEndian(bytes, std::min<quint64>(count, 0xFFFF), 2);
+    appendLittleEndian(bytes, std::min<quint64>(count, 0xFFFF), 2);
+    appendLittleEndian(bytes, wide ? 0xFFFFFFFF : size, 4);
+    appendLittleEndian(bytes, wide ? 0xFFFFFFFF : directory, 4);
+    appendLittleEndian(bytes, 0, 2);
+    return bytes;
+}
+
+// Where `field` stands in a directory record and in a local header, and its width.
+struct FieldPlace {
+    int inRecord;
+    int inLocalHeader;
+    int width;
+};
+
+FieldPlace placeOf(ZipField field) {
+    switch (field) {
+    case ZipField::flags:
+        return {8, 6, 2};
+    case ZipField::method:
+        return {10, 8, 2};
+    case ZipField::crc:
+        return {16, 14, 4};
+    case ZipField::compressedSize:
+        return {20, 18, 4};
+    case ZipField::size:
+        break;
+    }
+    return {24, 22, 4};
+}
+
+quint32 crcOf(const QByteArray& content) {
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size())));
+}
+
 } // namespace
 
 QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries, ZipEntries kept) {
@@ -179,4 +297,58 @@ QByteArray workbookWithSheet(const QByteArray& sheetXml, const QByteArray& share
     if (!styles.isEmpty())
         entries.append({"xl/styles.xml", styles});
     return zipOf(entries, kept);
+}
+
+QByteArray storedZipOf(const QList<std::pair<QString, QByteArray>>& entries, const QByteArray& centralExtra,
+                       ZipRecords records) {
+    QByteArray bytes;
+    QList<HandEntry> written;
+    written.reserve(entries.size());
+    for (const auto& [path, content] : entries) {
+        const QByteArray name = path.toUtf8();
+        const quint32 crc = crcOf(content);
+        written.append({name, quint64(bytes.size()), quint64(content.size()), crc});
+        bytes += localHeaderOf(name, content, crc);
+    }
+    return bytes + directoryOf(written, quint64(bytes.size()), centralExtra, records);
+}
+
+QByteArray oneLocalHeaderNamedBy(qint64 records, const QByteArray& name, const QByteArray& content) {
+    const quint32 crc = crcOf(content);
+    const QByteArray local = localHeaderOf(name, content, crc);
+    const QList<HandEntry> entries(records, HandEntry{name, 0, quint64(content.size()), crc});
+    return local + directoryOf(entries, quint64(local.size()), {}, ZipRecords::narrow);
+}
+
+QByteArray localExtrasReaching(QByteArray zip, const QList<QByteArray>& paths, const QByteArray& target) {
+    const auto localHeaderAt = [&](const QByteArray& path) {
+        return qsizetype(littleEndian(zip, recordOf(zip, path).first + 42, 4));
+    };
+    const qsizetype targetHeader = localHeaderAt(target);
+    const qsizetype targetData =
+        targetHeader + 30 + littleEndian(zip, targetHeader + 26, 2) + littleEndian(zip, targetHeader + 28, 2);
+    for (const QByteArray& path : paths) {
+        const qsizetype header = localHeaderAt(path);
+        const qsizetype extra = targetData - (header + 30 + littleEndian(zip, header + 26, 2));
+        if (extra < 0 || extra > 0xFFFF)
+            throw std::runtime_error("the target's data is out of an extra field's reach");
+        setLittleEndian(zip, header + 28, quint32(extra), 2);
+    }
+    return zip;
+}
+
+quint32 entryField(const QByteArray& zip, const QByteArray& path, ZipField field) {
+    const FieldPlace place = placeOf(field);
+    return littleEndian(zip, recordOf(zip, path).first + place.inRecord, place.width);
+}
+
+QByteArray withEntryField(QByteArray zip, const QByteArray& path, ZipField field, quint32 value,
+                          bool localHeaderOnly) {
+    const FieldPlace place = placeOf(field);
+    const qsizetype record = recordOf(zip, path).first;
+    setLittleEndian(zip, qsizetype(littleEndian(zip, record + 42, 4)) + place.inLocalHeader, value,
+                    place.width);
+    if (!localHeaderOnly)
+        setLittleEndian(zip, record + place.inRecord, value, place.width);
+    return zip;
 }

@@ -33,6 +33,40 @@ enum class ZipEntries { deflated, stored };
 // bytes longer than it is.
 [[nodiscard]] QByteArray withLongerData(QByteArray zip, const QByteArray& path, quint32 more);
 
+// The fields an entry's directory record and its local header both hold.
+enum class ZipField { flags, method, crc, compressedSize, size };
+
+// The value of `field` in the directory record of the entry at `path`.
+[[nodiscard]] quint32 entryField(const QByteArray& zip, const QByteArray& path, ZipField field);
+
+// The archive with `field` of the entry at `path` set to `value` in its local header, and in its
+// directory record too unless `localHeaderOnly`.
+[[nodiscard]] QByteArray withEntryField(QByteArray zip, const QByteArray& path, ZipField field, quint32 value,
+                                        bool localHeaderOnly = false);
+
+// How the directory records of a hand-made archive give sizes and offsets: in their own fields, or all
+// of them in a ZIP64 extra field (as some writers do for every entry), with the 64-bit end records.
+enum class ZipRecords { narrow, wide };
+
+// An archive written byte by byte, for directory shapes no ZIP library writes: each entry stored after a
+// local header of its own, its directory record carrying `centralExtra` as its extra field (after the
+// ZIP64 field of wide records). Past 65,535 entries it has the 64-bit end records.
+[[nodiscard]] QByteArray storedZipOf(const QList<std::pair<QString, QByteArray>>& entries,
+                                     const QByteArray& centralExtra = {},
+                                     ZipRecords records = ZipRecords::narrow);
+
+// An archive of one stored entry whose local header `records` directory records all name, each under
+// `name`: an archive of many entries in few bytes.
+[[nodiscard]] QByteArray oneLocalHeaderNamedBy(qint64 records, const QByteArray& name,
+                                               const QByteArray& content);
+
+// The stored archive with the local header of each entry at `paths` saying, by the length of its extra
+// field, that its data starts where the data of the entry at `target` does. Each entry's bytes stay
+// where they are, so only a reader that measures its span from the local header sees them shared. The
+// contents must be alike.
+[[nodiscard]] QByteArray localExtrasReaching(QByteArray zip, const QList<QByteArray>& paths,
+                                             const QByteArray& target);
+
 // A worksheet part holding `sheetData` (rows) inside its sheetData element.
 [[nodiscard]] QByteArray sheetXml(const QByteArray& sheetData);
 
