@@ -64,4 +64,33 @@ namespace testsupport {
     return false;
 }
 
+// True when `box` of `list`'s viewport, as the list paints it now, has the focus ring inside its edges:
+// the mark of a button the list paints on a row (RowButtons) while the keyboard stands on it. The ring
+// runs just inside the box, so each edge's middle has a pixel of its colour.
+[[nodiscard]] inline bool boxShowsRing(QAbstractItemView& list, const QRect& box) {
+    const QImage image = list.viewport()->grab(box).toImage();
+    const QColor ring = FocusRing::colours(AppTheme::isDark(nullptr)).ring;
+    const auto isRing = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.alpha() == 255 &&
+               qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) <
+                   60;
+    };
+    const int w = image.width();
+    const int h = image.height();
+    if (w < 8 || h < 8)
+        return false;
+    bool top = false;
+    bool bottom = false;
+    bool left = false;
+    bool right = false;
+    for (int d = 0; d < 5; ++d) {
+        top = top || isRing(w / 2, d);
+        bottom = bottom || isRing(w / 2, h - 1 - d);
+        left = left || isRing(d, h / 2);
+        right = right || isRing(w - 1 - d, h / 2);
+    }
+    return top && bottom && left && right;
+}
+
 } // namespace testsupport

@@ -18,13 +18,18 @@ void send(QWindow* window, ulong time, QEvent::Type type, Qt::Key key, Qt::Keybo
         window, time, type, key, modifiers, text, repeat);
 }
 
+// Far past QTest's own time stamps, and apart from the last hold's or tap's.
+ulong nextStart() {
+    static ulong start = 2'000'000'000;
+    start += 100'000;
+    return start;
+}
+
 } // namespace
 
 void holdKey(QWindow* window, Qt::Key key, int repeats, Repeats marks, const std::function<void()>& whileHeld,
              Qt::KeyboardModifiers modifiers) {
-    // Far past QTest's own time stamps, and apart from the last hold's.
-    static ulong start = 2'000'000'000;
-    start += 100'000;
+    const ulong start = nextStart();
     send(window, start, QEvent::KeyPress, key, modifiers, false);
     if (whileHeld)
         whileHeld();
@@ -38,6 +43,12 @@ void holdKey(QWindow* window, Qt::Key key, int repeats, Repeats marks, const std
     }
     const ulong end = start + kRepeatDelayMs + static_cast<ulong>(repeats) * kRepeatIntervalMs + 20;
     send(window, end, QEvent::KeyRelease, key, modifiers, false);
+}
+
+void tapKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    const ulong start = nextStart();
+    send(window, start, QEvent::KeyPress, key, modifiers, false);
+    send(window, start + 80, QEvent::KeyRelease, key, modifiers, false);
 }
 
 } // namespace testsupport

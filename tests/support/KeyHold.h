@@ -22,4 +22,10 @@ enum class Repeats { Marked, SomeUnmarked };
 void holdKey(QWindow* window, Qt::Key key, int repeats, Repeats marks,
              const std::function<void()>& whileHeld = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// `key` tapped on `window` as a hand taps it: a press and its release 80 ms later, with time stamps of
+// their own far from the last tap's. QTest's key clicks carry the time they are sent: on a busy machine
+// a release may come long after its press and the next press within its millisecond, which reads as a
+// key held down and repeating.
+void tapKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 } // namespace testsupport
