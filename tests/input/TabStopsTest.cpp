@@ -1,6 +1,7 @@
 #include "input/TabStops.h"
 
 #include "presentation/widgets/PrimaryButton.h"
+#include "support/QtPrinters.h"
 #include "theme/AppTheme.h"
 #include "theme/FocusRing.h"
 

@@ -15,12 +15,10 @@
 // stands on.
 //
 //     class LineDelegate : public QStyledItemDelegate, public RowButtons {
-//         QList<Stop> stops(int row, const QRect& rowRect) const override {
-//             return {{kEdit, editRect(rowRect), -1, m_active}, {kRemove, removeRect(rowRect), -1,
-//             m_active}};
+//         QList<Stop> stops(int, const QRect& r) const override {
+//             return {{kEdit, editRect(r), -1, m_active}, {kRemove, removeRect(r), -1, m_active}};
 //         }
-//         void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
-//         override {
+//         void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex&) const override {
 //             ... // the row and its buttons
 //             RowKeys::paintRing(*p, option, cardRect(option.rect), 16);
 //         }
