@@ -1,6 +1,7 @@
 #include "input/TabStops.h"
 
 #include "input/AppFilter.h"
+#include "input/ReadingOrder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -89,4 +90,5 @@ void TabStops::settle(QWidget* window) {
         if (area->focusPolicy() != policy)
             area->setFocusPolicy(policy);
     }
+    ReadingOrder::apply(window);
 }

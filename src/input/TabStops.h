@@ -10,8 +10,9 @@ class QWidget;
 // it from them. A scroll area of text alone (the sign-in page's side pane) that has something to scroll
 // is a stop: it shows the ring and scrolls with the arrows, Page Up, Page Down, Home and End. Whether an
 // area holds a control and has something to scroll changes with its page and its size, so it is settled
-// afresh for every area of the window as Tab or Shift+Tab looks for the next stop. Installed once on
-// the application.
+// afresh for every area of the window as Tab or Shift+Tab looks for the next stop. So is the chain
+// itself: it follows the window's reading order (ReadingOrder), whatever order its controls were made
+// in. Installed once on the application.
 class TabStops : public QObject {
     Q_OBJECT
 public:

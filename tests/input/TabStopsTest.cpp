@@ -1,14 +1,17 @@
 #include "input/TabStops.h"
 
 #include "presentation/widgets/PrimaryButton.h"
+#include "support/QtPrinters.h"
 #include "theme/AppTheme.h"
 #include "theme/FocusRing.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -112,4 +115,84 @@ TEST(TabStopsTest, AScrollAreaOfTextAloneIsAStopWithItsRingAndKeysWhileItScrolls
     field->setFocus();
     QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), after);
+}
+
+// Tab follows the window's reading order, whatever order its controls were made and placed in: a bar's
+// back button made last still comes first, a column comes whole before the one right of it, a grid goes
+// row by row, a box laid right to left goes its own way, controls in a scroll area come where the area
+// stands, a control put in later at the top comes first, and a control no layout places (an overlay)
+// comes after those placed. Shift+Tab goes the same way back.
+TEST(TabStopsTest, TabFollowsTheReadingOrderWhateverOrderTheControlsWereMadeIn) {
+    AppTheme::apply(AppTheme::light());
+    QWidget window;
+    const auto button = [](const char* name) {
+        auto* b = new QPushButton(QString::fromLatin1(name));
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    auto* overlay = new QPushButton(QStringLiteral("overlay"), &window);
+    overlay->setObjectName(QStringLiteral("overlay"));
+    overlay->setGeometry(300, 0, 80, 30);
+    auto* page = new QVBoxLayout(&window);
+    auto* bar = new QHBoxLayout;
+    auto* backSlot = new QHBoxLayout;
+    bar->addLayout(backSlot);
+    bar->addWidget(new QLabel(QStringLiteral("Title")), 1);
+    bar->addWidget(button("menu"));
+    page->addLayout(bar);
+
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    right->addWidget(button("save"));
+    left->addWidget(new QLineEdit);
+    left->itemAt(0)->widget()->setObjectName(QStringLiteral("name"));
+    auto* grid = new QGridLayout;
+    grid->addWidget(button("grid 1 0"), 1, 0);
+    grid->addWidget(button("grid 0 1"), 0, 1);
+    grid->addWidget(button("grid 0 0"), 0, 0);
+    left->addLayout(grid);
+    auto* reversed = new QBoxLayout(QBoxLayout::RightToLeft);
+    reversed->addWidget(button("pill right"));
+    reversed->addWidget(button("pill left"));
+    left->addLayout(reversed);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* inside = new QVBoxLayout(content);
+    inside->addWidget(button("in scroll"));
+    scroll->setWidget(content);
+    left->addWidget(scroll);
+    page->addLayout(columns);
+    window.resize(520, 460);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Made once the window is up, as a page's bar makes its back button when shown, and a page its
+    // notice once the content arrived.
+    backSlot->addWidget(button("back"));
+    left->insertWidget(0, button("notice"));
+    QApplication::processEvents();
+
+    const QStringList expected{
+        QStringLiteral("back"),      QStringLiteral("menu"),      QStringLiteral("notice"),
+        QStringLiteral("name"),      QStringLiteral("grid 0 0"),  QStringLiteral("grid 0 1"),
+        QStringLiteral("grid 1 0"),  QStringLiteral("pill left"), QStringLiteral("pill right"),
+        QStringLiteral("in scroll"), QStringLiteral("save"),      QStringLiteral("overlay")};
+    window.findChild<QWidget*>(expected.first())->setFocus(Qt::TabFocusReason);
+    QStringList forth{expected.first()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        forth << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(forth, expected);
+    QStringList back{forth.last()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back.prepend(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(back, expected);
 }

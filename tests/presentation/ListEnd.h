@@ -41,23 +41,24 @@ namespace testsupport {
     return footer.isVisible() && list.viewport()->rect().contains(footer.geometry());
 }
 
+// True when `c` is drawn in the focus ring's colour. A list that draws no background of its own grabs
+// as see-through, which reads as black.
+[[nodiscard]] inline bool isRingColour(const QColor& c) {
+    const QColor ring = FocusRing::colours(AppTheme::isDark(nullptr)).ring;
+    return c.alpha() == 255 &&
+           qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) < 60;
+}
+
 // True when model row `row` of `list`, as the list paints it now, has the focus ring along the left edge
 // of its card (which may stand in from the row's edge): the mark of the row that the keyboard moves and
 // opens. The ring is an unbroken line of its colour down the middle of the row, which no text draws.
 [[nodiscard]] inline bool rowShowsRing(QAbstractItemView& list, int row) {
     const QRect area = rowArea(list, row);
     const QImage image = list.viewport()->grab(area).toImage();
-    const QColor ring = FocusRing::colours(AppTheme::isDark(nullptr)).ring;
-    // A list that draws no background of its own grabs as see-through, which reads as black.
-    const auto isRing = [&ring](const QColor& c) {
-        return c.alpha() == 255 &&
-               qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) <
-                   60;
-    };
     for (int x = 0; x < image.width() / 4; ++x) {
         bool line = image.height() >= 4;
         for (int y = image.height() / 4; line && y < image.height() / 2; ++y)
-            line = isRing(image.pixelColor(x, y));
+            line = isRingColour(image.pixelColor(x, y));
         if (line)
             return true;
     }
@@ -71,20 +72,40 @@ namespace testsupport {
     QWidget* window = list.window();
     const QRect area(list.viewport()->mapTo(window, rowArea(list, row).topLeft()), rowArea(list, row).size());
     const QImage image = window->grab(area).toImage();
-    const QColor ring = FocusRing::colours(AppTheme::isDark(nullptr)).ring;
-    const auto isRing = [&ring](const QColor& c) {
-        return qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) <
-               60;
-    };
     const int reach = qMin(image.width(), image.height()) / 2;
     const auto crossed = [&](int x0, int step) {
         for (int d = 0; d < reach; ++d) {
-            if (isRing(image.pixelColor(x0 + step * d, image.height() - 1 - d)))
+            if (isRingColour(image.pixelColor(x0 + step * d, image.height() - 1 - d)))
                 return true;
         }
         return false;
     };
     return image.height() >= 4 && crossed(0, 1) && crossed(image.width() - 1, -1);
+}
+
+// True when `box` of `list`'s viewport, as the list paints it now, has the focus ring inside its edges:
+// the mark of a button the list paints on a row (RowButtons) while the keyboard stands on it. The ring
+// runs just inside the box, so each edge's middle has a pixel of its colour.
+[[nodiscard]] inline bool boxShowsRing(QAbstractItemView& list, const QRect& box) {
+    const QImage image = list.viewport()->grab(box).toImage();
+    const auto isRing = [&image](int x, int y) {
+        return isRingColour(image.pixelColor(x, y));
+    };
+    const int w = image.width();
+    const int h = image.height();
+    if (w < 8 || h < 8)
+        return false;
+    bool top = false;
+    bool bottom = false;
+    bool left = false;
+    bool right = false;
+    for (int d = 0; d < 5; ++d) {
+        top = top || isRing(w / 2, d);
+        bottom = bottom || isRing(w / 2, h - 1 - d);
+        left = left || isRing(d, h / 2);
+        right = right || isRing(w - 1 - d, h / 2);
+    }
+    return top && bottom && left && right;
 }
 
 } // namespace testsupport

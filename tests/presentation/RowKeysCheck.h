@@ -3,6 +3,7 @@
 #include "ListEnd.h"
 
 #include "presentation/widgets/Navigator.h"
+#include "presentation/widgets/RowKeys.h"
 #include "support/KeyHold.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
@@ -16,10 +17,28 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
-// For screen tests of a list whose rows open a page on a click: the keyboard goes through it as through
-// every such list.
+// For screen tests of a list whose rows open a page on a click, or have buttons of their own: the keyboard
+// goes through it as through every such list.
 namespace testsupport {
+
+// The stop of the current row of `list` that the keyboard stands on (RowButtons::Stop::id), once the ring
+// is seen round it and nowhere else on the row: round the button, or round the whole row for
+// RowButtons::kWholeRow (so also on a row without buttons). Nothing when the ring is not seen there.
+inline std::optional<int> ringedStop(QAbstractItemView& list) {
+    const auto* keys = list.findChild<RowKeys*>(QString(), Qt::FindDirectChildrenOnly);
+    const int row = list.currentIndex().row();
+    if (!keys || row < 0)
+        return std::nullopt;
+    const std::optional<RowButtons::Stop> stop = keys->currentStop();
+    if (stop && stop->id != RowButtons::kWholeRow) {
+        if (boxShowsRing(list, stop->rect) && !rowShowsRing(list, row))
+            return stop->id;
+        return std::nullopt;
+    }
+    return rowShowsRing(list, row) ? std::optional<int>(RowButtons::kWholeRow) : std::nullopt;
+}
 
 // What a page shows: its kind, its name and the words of its labels, enough to tell the page of one row
 // from that of another.

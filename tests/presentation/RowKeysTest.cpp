@@ -1,6 +1,7 @@
 #include "presentation/widgets/RowListView.h"
 
 #include "ListEnd.h"
+#include "RowKeysCheck.h"
 
 #include "support/KeyHold.h"
 #include "support/WindowClicks.h"
@@ -18,6 +19,9 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -226,6 +230,227 @@ TEST(RowKeysTest, APageMadeLowerKeepsTheKeyboardsRowInSight) {
     page.resize(300, 350);
     settle();
     EXPECT_EQ(bar->value(), scrolled);
+}
+
+// Rows with up to two painted buttons, A and B, on their right; what each row shows, and which of its
+// buttons are disabled, is the test's to set.
+class ButtonRows : public QStyledItemDelegate, public RowButtons {
+public:
+    enum Button { a, b };
+    struct Row {
+        bool opens = false;
+        std::set<int> shown;
+        std::set<int> disabled;
+    };
+
+    ButtonRows(std::vector<Row>& rows, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_rows(rows) {}
+
+    [[nodiscard]] static QRect buttonRect(const QRect& rowRect, int button) {
+        const int right = rowRect.right() - 8 - (button == a ? 48 : 0);
+        return {right - 39, rowRect.top() + 5, 40, 40};
+    }
+    [[nodiscard]] QList<Stop> stops(int row, const QRect& rowRect) const override {
+        QList<Stop> out;
+        if (row < 0 || size_t(row) >= m_rows.size())
+            return out;
+        if (m_rows.at(size_t(row)).opens)
+            out.append({kWholeRow, rowRect, 10});
+        const Row& r = m_rows.at(size_t(row));
+        for (const int button : {a, b}) {
+            if (r.shown.contains(button))
+                out.append({button, buttonRect(rowRect, button), -1, !r.disabled.contains(button)});
+        }
+        return out;
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        RowKeys::paintRing(*painter, option, QRectF(option.rect), 10);
+    }
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {200, kRowHeight};
+    }
+
+private:
+    std::vector<Row>& m_rows;
+};
+
+struct ButtonsWindow {
+    explicit ButtonsWindow(std::vector<ButtonRows::Row> given)
+        : rows(std::move(given)) {
+        AppTheme::apply(AppTheme::light());
+        auto* column = new QVBoxLayout(&window);
+        before = new QPushButton(QStringLiteral("Before"));
+        column->addWidget(before);
+        list = rowsList(int(rows.size()), &window);
+        list->setItemDelegate(new ButtonRows(rows, list));
+        list->setClicksOpenRows(false);
+        column->addWidget(list);
+        after = new QPushButton(QStringLiteral("After"));
+        column->addWidget(after);
+        QObject::connect(list, &RowListView::rowActivated, [this](int row) { opened << row; });
+        QObject::connect(list, &RowListView::buttonPressed, [this](int row, int button) {
+            pressed << std::pair{row, button};
+        });
+        window.resize(360, 400);
+        window.show();
+        window.activateWindow();
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        testsupport::tapKey(window.windowHandle(), key, modifiers);
+        settle();
+    }
+    // Row `row` of the model changed under the view.
+    void changed(int row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        Q_EMIT list->model()->dataChanged(index, index);
+        settle();
+    }
+
+    std::vector<ButtonRows::Row> rows;
+    QWidget window;
+    QPushButton* before;
+    RowListView* list;
+    QPushButton* after;
+    QList<int> opened;
+    QList<std::pair<int, int>> pressed;
+};
+
+constexpr int kRow = RowButtons::kWholeRow;
+
+// The buttons of a row are its stops, in reading order after the row itself when the row opens: Right
+// and Left go through them, so do Tab and Shift+Tab, which leave the list past either end and bring the
+// keyboard back in on the last stop. Up and Down keep to the same button where the next row has it,
+// else to the one in its place; a row without buttons is ringed whole. The ring stands on the one stop.
+TEST(RowKeysTest, TheKeysGoThroughTheButtonsOfTheRowEachRinged) {
+    ButtonsWindow w({{true, {ButtonRows::a, ButtonRows::b}, {}},
+                     {false, {ButtonRows::a, ButtonRows::b}, {}},
+                     {false, {ButtonRows::b}, {}},
+                     {false, {}, {}}});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    w.before->setFocus(Qt::OtherFocusReason);
+    w.key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.list);
+    ASSERT_EQ(w.list->currentIndex().row(), 0);
+    EXPECT_EQ(testsupport::ringedStop(*w.list), kRow);
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        std::optional<int> stop; // none: the focus left the list
+    } steps[] = {
+        {"Right to A", Qt::Key_Right, Qt::NoModifier, 0, ButtonRows::a},
+        {"Right to B", Qt::Key_Right, Qt::NoModifier, 0, ButtonRows::b},
+        {"Right past the last stays", Qt::Key_Right, Qt::NoModifier, 0, ButtonRows::b},
+        {"Left to A", Qt::Key_Left, Qt::NoModifier, 0, ButtonRows::a},
+        {"Left to the row", Qt::Key_Left, Qt::NoModifier, 0, kRow},
+        {"Left past the first stays", Qt::Key_Left, Qt::NoModifier, 0, kRow},
+        {"Tab to A", Qt::Key_Tab, Qt::NoModifier, 0, ButtonRows::a},
+        {"Tab to B", Qt::Key_Tab, Qt::NoModifier, 0, ButtonRows::b},
+        {"Tab past the last leaves", Qt::Key_Tab, Qt::NoModifier, 0, std::nullopt},
+        {"Shift+Tab comes back on the last", Qt::Key_Backtab, Qt::ShiftModifier, 0, ButtonRows::b},
+        {"Shift+Tab to A", Qt::Key_Backtab, Qt::ShiftModifier, 0, ButtonRows::a},
+        {"Down keeps to A", Qt::Key_Down, Qt::NoModifier, 1, ButtonRows::a},
+        {"Down to a row without A: B", Qt::Key_Down, Qt::NoModifier, 2, ButtonRows::b},
+        {"Down to a row without buttons", Qt::Key_Down, Qt::NoModifier, 3, kRow},
+        {"Right there stays", Qt::Key_Right, Qt::NoModifier, 3, kRow},
+        {"Up keeps to B", Qt::Key_Up, Qt::NoModifier, 2, ButtonRows::b},
+        {"Up keeps to B again", Qt::Key_Up, Qt::NoModifier, 1, ButtonRows::b},
+        {"Shift+Tab before the first leaves", Qt::Key_Backtab, Qt::ShiftModifier, 1, ButtonRows::a},
+        {"and then the list", Qt::Key_Backtab, Qt::ShiftModifier, 1, std::nullopt},
+        {"Tab comes in on the first", Qt::Key_Tab, Qt::NoModifier, 1, ButtonRows::a},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        w.key(step.key, step.modifiers);
+        if (!step.stop) {
+            EXPECT_NE(QApplication::focusWidget(), w.list);
+            continue;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), w.list);
+        EXPECT_EQ(w.list->currentIndex().row(), step.row);
+        EXPECT_EQ(testsupport::ringedStop(*w.list), step.stop);
+    }
+    EXPECT_TRUE(w.opened.isEmpty());
+    EXPECT_TRUE(w.pressed.isEmpty());
+}
+
+// Enter and Space press the ringed button, or open a row ringed whole; a held key presses once; a
+// disabled button or a row without buttons does nothing. A button that turns disabled under the keyboard
+// keeps it, so a further press does nothing, and the arrows pass over it; a button that goes hands the
+// keyboard to its neighbour; a row that goes brings it to the first stop of the row it lands on.
+TEST(RowKeysTest, EnterAndSpacePressTheRingedButtonAndTheRingFollowsTheButtonsThatGo) {
+    ButtonsWindow w({{true, {ButtonRows::a, ButtonRows::b}, {}},
+                     {false, {ButtonRows::a, ButtonRows::b}, {}},
+                     {false, {}, {}}});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    w.before->setFocus(Qt::OtherFocusReason);
+    w.key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.list);
+
+    w.key(Qt::Key_Return);
+    EXPECT_EQ(w.opened, QList<int>{0});
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_Right);
+    ASSERT_EQ(testsupport::ringedStop(*w.list), ButtonRows::b);
+    w.key(Qt::Key_Space);
+    w.key(Qt::Key_Enter, Qt::KeypadModifier);
+    testsupport::holdKey(w.window.windowHandle(), Qt::Key_Return, 12, testsupport::Repeats::SomeUnmarked,
+                         settle);
+    settle();
+    const std::pair<int, int> b1{1, ButtonRows::b};
+    EXPECT_EQ(w.pressed, (QList<std::pair<int, int>>{b1, b1, b1}));
+    EXPECT_EQ(w.opened, QList<int>{0});
+
+    w.rows[1].disabled.insert(ButtonRows::b);
+    w.changed(1);
+    EXPECT_EQ(testsupport::ringedStop(*w.list), ButtonRows::b) << "B turned disabled";
+    w.pressed.clear();
+    w.key(Qt::Key_Return);
+    EXPECT_TRUE(w.pressed.isEmpty()) << "a disabled button does nothing";
+    w.key(Qt::Key_Left);
+    EXPECT_EQ(testsupport::ringedStop(*w.list), ButtonRows::a);
+    w.key(Qt::Key_Right);
+    EXPECT_EQ(testsupport::ringedStop(*w.list), ButtonRows::a) << "over a disabled B, nowhere";
+    w.key(Qt::Key_Up);
+    w.key(Qt::Key_Right);
+    w.key(Qt::Key_Right);
+    ASSERT_EQ(testsupport::ringedStop(*w.list), ButtonRows::b);
+    w.key(Qt::Key_Down);
+    EXPECT_EQ(testsupport::ringedStop(*w.list), ButtonRows::a) << "B of the next row is disabled";
+
+    w.rows[1].disabled.clear();
+    w.changed(1);
+    w.key(Qt::Key_Right);
+    ASSERT_EQ(testsupport::ringedStop(*w.list), ButtonRows::b);
+    w.rows[1].shown.erase(ButtonRows::b);
+    w.changed(1);
+    EXPECT_EQ(testsupport::ringedStop(*w.list), ButtonRows::a) << "B went";
+
+    w.key(Qt::Key_Down);
+    ASSERT_EQ(w.list->currentIndex().row(), 2);
+    EXPECT_EQ(testsupport::ringedStop(*w.list), kRow);
+    w.pressed.clear();
+    w.key(Qt::Key_Return);
+    EXPECT_TRUE(w.pressed.isEmpty());
+    EXPECT_EQ(w.opened, QList<int>{0}) << "a row without buttons does not open";
+
+    w.key(Qt::Key_Up);
+    w.key(Qt::Key_Up);
+    w.key(Qt::Key_Right);
+    w.key(Qt::Key_Right);
+    ASSERT_EQ(testsupport::ringedStop(*w.list), ButtonRows::b);
+    w.key(Qt::Key_Down);
+    auto* model = qobject_cast<QStandardItemModel*>(w.list->model());
+    w.rows.erase(w.rows.begin() + 1);
+    model->removeRow(1);
+    settle();
+    ASSERT_EQ(w.list->currentIndex().row(), 0) << "Qt's choice";
+    EXPECT_EQ(testsupport::ringedStop(*w.list), kRow) << "its first stop, not A again";
 }
 
 } // namespace

@@ -18,7 +18,7 @@ void send(QWindow* window, ulong time, QEvent::Type type, Qt::Key key, Qt::Keybo
         window, time, type, key, modifiers, text, repeat);
 }
 
-// Far past QTest's own time stamps, and apart from the last key's.
+// Far past QTest's own time stamps, and apart from the last hold's or tap's.
 ulong nextStart() {
     static ulong start = 2'000'000'000;
     start += 100'000;
@@ -45,14 +45,19 @@ void holdKey(QWindow* window, Qt::Key key, int repeats, Repeats marks, const std
     send(window, end, QEvent::KeyRelease, key, modifiers, false);
 }
 
-void tapKey(QWindow* window, Qt::Key key, int taps, ulong heldMs, ulong gapMs) {
+void tapKey(QWindow* window, Qt::Key key, int taps, ulong heldMs, ulong gapMs,
+            Qt::KeyboardModifiers modifiers) {
     ulong time = nextStart();
     for (int i = 0; i < taps; ++i) {
-        send(window, time, QEvent::KeyPress, key, Qt::NoModifier, false);
+        send(window, time, QEvent::KeyPress, key, modifiers, false);
         time += heldMs;
-        send(window, time, QEvent::KeyRelease, key, Qt::NoModifier, false);
+        send(window, time, QEvent::KeyRelease, key, modifiers, false);
         time += gapMs;
     }
+}
+
+void tapKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    tapKey(window, key, 1, 80, 0, modifiers);
 }
 
 } // namespace testsupport

@@ -25,6 +25,12 @@ void holdKey(QWindow* window, Qt::Key key, int repeats, Repeats marks,
 // `key` pressed and let go `taps` times on `window` as a user's deliberate presses: each let go `heldMs`
 // after its press (no repeat comes within X11's repeat delay), the next pressed `gapMs` after that
 // release.
-void tapKey(QWindow* window, Qt::Key key, int taps, ulong heldMs, ulong gapMs);
+void tapKey(QWindow* window, Qt::Key key, int taps, ulong heldMs, ulong gapMs,
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// `key` tapped once on `window` as a hand taps it: a press and its release 80 ms later, with time stamps
+// of their own far from the last tap's. QTest's key clicks carry the time they are sent: on a busy
+// machine a release may come long after its press and the next press within its millisecond, which
+// reads as a key held down and repeating.
+void tapKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 } // namespace testsupport

@@ -518,7 +518,7 @@ QVariant DeskRowsView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void DeskRowsView::focusInEvent(QFocusEvent* event) {
-    m_keys.focusIn();
+    m_keys.focusIn(event->reason());
     QAbstractItemView::focusInEvent(event);
     viewport()->update();
 }

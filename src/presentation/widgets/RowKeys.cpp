@@ -1,13 +1,17 @@
 #include "presentation/widgets/RowKeys.h"
 
 #include "input/EnterPress.h"
+#include "theme/FocusRing.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyleOptionViewItem>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 RowKeys::RowKeys(QAbstractItemView& view, std::function<void()> layOut)
@@ -15,6 +19,9 @@ RowKeys::RowKeys(QAbstractItemView& view, std::function<void()> layOut)
     , m_view(view)
     , m_layOut(std::move(layOut)) {
     view.setFocusPolicy(Qt::TabFocus);
+    // Tab reaches a widget only when Qt does not take it to move the focus; a resize is heard on the
+    // viewport before the view lays out for it.
+    view.installEventFilter(this);
     view.viewport()->installEventFilter(this);
 }
 
@@ -26,8 +33,20 @@ void RowKeys::modelSet() {
     m_model = m_view.model();
     m_selection = m_view.selectionModel();
     if (m_model) {
-        connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
-                [this] { m_rowBeforeReset = m_view.currentIndex().row(); });
+        connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            m_rowBeforeReset = m_view.currentIndex().row();
+            startStopsAt(false);
+        });
+        // A row that changed keeps the keyboard on its button, also one that turned disabled (a step up
+        // to all that is left: a further press does nothing); only a button that went hands it on.
+        connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { settleStop(true); });
+        connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { settleStop(true); });
+        // A row gone (removed by its own button): the keyboard starts on the first stop of the row it
+        // lands on, never on another removal.
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+            startStopsAt(false);
+            settleStop(false);
+        });
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
             // Once the rows read anew are placed (their owner may scroll to them) and the selection
             // model has forgotten the row before: the keyboard stays on that row's place while it
@@ -52,16 +71,20 @@ void RowKeys::modelSet() {
     if (m_selection) {
         // After the view's own scroll to the row.
         connect(m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+            settleStop(false);
             if (current.isValid() && m_view.hasFocus())
                 showInPage(m_view, m_view.visualRect(current));
         });
     }
 }
 
-void RowKeys::focusIn() {
+void RowKeys::focusIn(Qt::FocusReason reason) {
     watchPage();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        startStopsAt(reason == Qt::BacktabFocusReason);
     // Qt would start on the first row, scrolled away or not.
     markRowInSight();
+    settleStop(false);
 }
 
 void RowKeys::watchPage() {
@@ -70,23 +93,6 @@ void RowKeys::watchPage() {
         if (area && area->widget() && area->widget()->isAncestorOf(&m_view))
             area->viewport()->installEventFilter(this); // once: installing again replaces it
     }
-}
-
-bool RowKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Resize || m_keepQueued || !m_view.hasFocus())
-        return QObject::eventFilter(watched, event);
-    const QModelIndex current = m_view.currentIndex();
-    auto* viewport = static_cast<QWidget*>(watched);
-    if (!current.isValid() || (viewport != m_view.viewport() && !viewport->isAncestorOf(&m_view)))
-        return QObject::eventFilter(watched, event);
-    // Heard before the view or the area lays out for the new size: the row still stands where it was.
-    const QRect row = m_view.visualRect(current);
-    const QRect before(QPoint(0, 0), static_cast<QResizeEvent*>(event)->oldSize());
-    if (before.contains(QRect(m_view.viewport()->mapTo(viewport, row.topLeft()), row.size()))) {
-        m_keepQueued = true;
-        QMetaObject::invokeMethod(this, &RowKeys::keepRowInSight, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void RowKeys::keepRowInSight() {
@@ -104,16 +110,148 @@ void RowKeys::keepRowInSight() {
 bool RowKeys::keyPress(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    const bool opens = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
     const QModelIndex current = m_view.currentIndex();
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::NoModifier && buttons() &&
+        current.isValid()) {
+        moveStop(key == Qt::Key_Right ? 1 : -1);
+        event->accept();
+        return true;
+    }
+    const bool opens = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
     if (!opens || modifiers != Qt::NoModifier || !current.isValid())
         return false;
     event->accept();
     if (event->isAutoRepeat())
         return true;
     EnterPress::holdAfter(*event);
-    Q_EMIT activated(current.row()); // last: the receiver may close the list
+    // Each signal last: the receiver may close the list.
+    if (buttons()) {
+        const std::optional<RowButtons::Stop> stop = currentStop();
+        if (!stop || !stop->enabled)
+            return true;
+        if (stop->id != RowButtons::kWholeRow) {
+            Q_EMIT pressed(current.row(), stop->id);
+            return true;
+        }
+    }
+    Q_EMIT activated(current.row());
     return true;
+}
+
+bool RowKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool tab = key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
+        const bool backtab = (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab) &&
+                             (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier && !tab;
+        if ((tab || backtab) && moveStop(tab ? 1 : -1)) {
+            key->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Resize && watched != &m_view)
+        resized(static_cast<QWidget*>(watched), static_cast<QResizeEvent*>(event)->oldSize());
+    return QObject::eventFilter(watched, event);
+}
+
+void RowKeys::resized(QWidget* viewport, const QSize& oldSize) {
+    if (m_keepQueued || !m_view.hasFocus())
+        return;
+    const QModelIndex current = m_view.currentIndex();
+    if (!current.isValid() || (viewport != m_view.viewport() && !viewport->isAncestorOf(&m_view)))
+        return;
+    // Heard before the view or the area lays out for the new size: the row still stands where it was.
+    const QRect row = m_view.visualRect(current);
+    const QRect before(QPoint(0, 0), oldSize);
+    if (before.contains(QRect(m_view.viewport()->mapTo(viewport, row.topLeft()), row.size()))) {
+        m_keepQueued = true;
+        QMetaObject::invokeMethod(this, &RowKeys::keepRowInSight, Qt::QueuedConnection);
+    }
+}
+
+std::optional<RowButtons::Stop> RowKeys::currentStop() const {
+    const QList<RowButtons::Stop> stops = stopsOfCurrentRow();
+    const int at = stopIndex(stops, true);
+    if (at < 0)
+        return std::nullopt;
+    return stops.at(at);
+}
+
+void RowKeys::paintRing(QPainter& painter, const QStyleOptionViewItem& option, const QRectF& rowBox,
+                        qreal radius) {
+    if (!(option.state & QStyle::State_HasFocus) || !FocusRing::keyboardInUse())
+        return;
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const auto* keys = view ? view->findChild<RowKeys*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const std::optional<RowButtons::Stop> stop = keys ? keys->currentStop() : std::nullopt;
+    if (stop && stop->id != RowButtons::kWholeRow)
+        FocusRing::paint(painter, QRectF(stop->rect), stop->radius);
+    else
+        FocusRing::paint(painter, rowBox, radius);
+}
+
+const RowButtons* RowKeys::buttons() const {
+    return dynamic_cast<const RowButtons*>(m_view.itemDelegate());
+}
+
+QList<RowButtons::Stop> RowKeys::stopsOfCurrentRow() const {
+    const RowButtons* delegate = buttons();
+    const QModelIndex current = m_view.currentIndex();
+    if (!delegate || !current.isValid())
+        return {};
+    return delegate->stops(current.row(), m_view.visualRect(current));
+}
+
+int RowKeys::stopIndex(const QList<RowButtons::Stop>& stops, bool keepDisabled) const {
+    const int count = int(stops.size());
+    if (count == 0)
+        return -1;
+    const auto same = std::ranges::find(stops, m_stop, &RowButtons::Stop::id);
+    if (same != stops.end() && (keepDisabled || same->enabled))
+        return int(same - stops.begin());
+    // The live stop nearest the place the keyboard stood at (the one before first), else that place.
+    const int at = std::clamp(m_stopAt, 0, count - 1);
+    for (int d = 0; d < count; ++d) {
+        if (at - d >= 0 && stops.at(at - d).enabled)
+            return at - d;
+        if (at + d < count && stops.at(at + d).enabled)
+            return at + d;
+    }
+    return at;
+}
+
+void RowKeys::settleStop(bool sameRow) {
+    const QList<RowButtons::Stop> stops = stopsOfCurrentRow();
+    const int at = stopIndex(stops, sameRow);
+    if (at < 0)
+        return;
+    if (stops.at(at).id == m_stop && at == m_stopAt)
+        return;
+    m_stop = stops.at(at).id;
+    m_stopAt = at;
+    m_view.viewport()->update(m_view.visualRect(m_view.currentIndex()));
+}
+
+bool RowKeys::moveStop(int by) {
+    const QList<RowButtons::Stop> stops = stopsOfCurrentRow();
+    const int at = stopIndex(stops, true);
+    if (at < 0)
+        return false;
+    for (int next = at + by; next >= 0 && next < stops.size(); next += by) {
+        if (!stops.at(next).enabled)
+            continue;
+        m_stop = stops.at(next).id;
+        m_stopAt = next;
+        m_view.viewport()->update(m_view.visualRect(m_view.currentIndex()));
+        return true;
+    }
+    return false;
+}
+
+void RowKeys::startStopsAt(bool last) {
+    m_stop = kNoStop;
+    m_stopAt = last ? std::numeric_limits<int>::max() : 0;
 }
 
 QRect RowKeys::keyboardRect() const {

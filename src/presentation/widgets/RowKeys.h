@@ -1,16 +1,22 @@
 #pragma once
 
+#include "presentation/widgets/RowButtons.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAbstractItemModel;
 class QAbstractItemView;
 class QItemSelectionModel;
 class QKeyEvent;
 class QModelIndex;
+class QPainter;
 class QRect;
+class QRectF;
+class QStyleOptionViewItem;
 
 // How the keyboard goes through the rows of a list that opens (or acts on) a row on a click, alike in
 // every such list (RowListView, FooterListView, DeskRowsView):
@@ -25,13 +31,20 @@ class QRect;
 // - a relayout that makes the list, or a page that scrolls around it, smaller keeps that row in sight
 //   when it was (the window made smaller, a panel shown above the list);
 // - Enter or Space opens it, as a click does (`activated`). A held key opens once: its repeats go
-//   nowhere until it is let go, wherever the focus went meanwhile (to the page the row opened).
+//   nowhere until it is let go, wherever the focus went meanwhile (to the page the row opened);
+// - on a list whose delegate paints buttons on its rows (RowButtons), the keyboard stands on one stop
+//   of the current row: the row itself or one of its buttons, ringed by the delegate (paintRing). Right
+//   and Tab go to the row's next live stop, Left and Shift+Tab to the one before; Tab past the last
+//   (or Shift+Tab before the first) leaves the list. Enter or Space presses the button (`pressed`) or
+//   opens the row. Up and Down keep to the same button on the next row where it is live. Tab brings
+//   the keyboard in on the row's first live stop, Shift+Tab on its last. A button that turns disabled
+//   under the keyboard keeps it (a further press does nothing); one that goes hands it on.
 //
 // The view owns one and hands it its model, its focus, its keys and the question of where its keyboard
 // stands (which brings that row into sight as the list takes the focus):
 //
 //     void View::setModel(QAbstractItemModel* m) { QListView::setModel(m); m_keys.modelSet(); }
-//     void View::focusInEvent(QFocusEvent* e) { m_keys.focusIn(); QListView::focusInEvent(e); }
+//     void View::focusInEvent(QFocusEvent* e) { m_keys.focusIn(e->reason()); QListView::focusInEvent(e); }
 //     void View::keyPressEvent(QKeyEvent* e) { if (!m_keys.keyPress(e)) QListView::keyPressEvent(e); }
 //     QVariant View::inputMethodQuery(Qt::InputMethodQuery q) const {
 //         return q == Qt::ImCursorRectangle ? m_keys.keyboardRect() : QListView::inputMethodQuery(q); }
@@ -44,8 +57,9 @@ public:
     // After the view took a model (and with it a new selection model).
     void modelSet();
     // As the view takes the focus, before its base class hears of it.
-    void focusIn();
-    // A key the view got: true when it was Enter or Space on a row (which opened it), or a repeat of it.
+    void focusIn(Qt::FocusReason reason);
+    // A key the view got: true when it was taken here (Enter or Space on a row, or a repeat of it; the
+    // moves among a row's buttons).
     bool keyPress(QKeyEvent* event);
     // The row the keyboard stands on, or comes in on when the list takes the focus, in the view's
     // coordinates (its Qt::ImCursorRectangle); the whole view when it has no rows.
@@ -55,19 +69,47 @@ public:
     // sight: the row of a list as high as its rows.
     static void showInPage(QAbstractItemView& view, const QRect& rect);
 
+    // The stop of the current row the keyboard stands on, when the view's delegate paints buttons
+    // (RowButtons) and the row has a stop.
+    [[nodiscard]] std::optional<RowButtons::Stop> currentStop() const;
+
+    // Draws the keyboard's ring for the row `option` paints, when that is the current row of a list that
+    // has the focus and the keyboard is in use (FocusRing::paintOnRow): round the button the keyboard
+    // stands on, else round `rowBox` with corners of `radius`.
+    static void paintRing(QPainter& painter, const QStyleOptionViewItem& option, const QRectF& rowBox,
+                          qreal radius);
+
 Q_SIGNALS:
     void activated(int row);
+    // Enter or Space on the button `button` (RowButtons::Stop::id) of `row`.
+    void pressed(int row, int button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    [[nodiscard]] const RowButtons* buttons() const;
+    [[nodiscard]] QList<RowButtons::Stop> stopsOfCurrentRow() const;
+    // Where the keyboard stands among `stops`, or -1 when there are none: on the stop it stood on (while
+    // live, or also once disabled with `keepDisabled`), else on the live one nearest its place.
+    [[nodiscard]] int stopIndex(const QList<RowButtons::Stop>& stops, bool keepDisabled) const;
+    // Puts the keyboard on its stop of the current row (stopIndex): after the row changed under it
+    // (`sameRow`), or as it comes onto a row.
+    void settleStop(bool sameRow);
+    // To the next live stop in the direction of `by` in the current row: false when there is none.
+    bool moveStop(int by);
+    // The next settle starts at the row's first stop (or its last).
+    void startStopsAt(bool last);
+
     // The part of the viewport that the window shows: every widget above the list may cut it off.
     [[nodiscard]] QRect sight() const;
     [[nodiscard]] QModelIndex keyboardRow() const;
     void markRowInSight();
     // Hears of the resizes of the viewports of the scroll areas around the view.
     void watchPage();
+    // A resize of the view's viewport or of a page's around it, from `oldSize`: the keyboard's row, when
+    // it was wholly in sight, is kept in sight (keepRowInSight).
+    void resized(QWidget* viewport, const QSize& oldSize);
     // Once the layouts posted meanwhile have run: scrolls the list, and every page around it, to the
     // current row.
     void keepRowInSight();
@@ -79,4 +121,9 @@ private:
     // The keyboard's row as the model began to reset, or -1.
     int m_rowBeforeReset = -1;
     bool m_keepQueued = false;
+    // The stop of the current row the keyboard stands on (RowButtons::Stop::id; kNoStop: none chosen)
+    // and its place among the row's stops.
+    static constexpr int kNoStop = RowButtons::kWholeRow - 1;
+    int m_stop = kNoStop;
+    int m_stopAt = 0;
 };

@@ -10,6 +10,7 @@ RowListView::RowListView(QWidget* parent)
             Q_EMIT rowActivated(index.row());
     });
     connect(&m_keys, &RowKeys::activated, this, &RowListView::rowActivated);
+    connect(&m_keys, &RowKeys::pressed, this, &RowListView::buttonPressed);
 }
 
 void RowListView::setModel(QAbstractItemModel* model) {
@@ -24,7 +25,7 @@ QVariant RowListView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void RowListView::focusInEvent(QFocusEvent* event) {
-    m_keys.focusIn();
+    m_keys.focusIn(event->reason());
     QListView::focusInEvent(event);
 }
 

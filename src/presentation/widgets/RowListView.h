@@ -7,6 +7,7 @@
 // A list view whose rows open on a click and from the keyboard alike (RowKeys): a Tab stop that comes in
 // on a row in sight, rings it through its delegate (QStyle::State_HasFocus, FocusRing::paint), moves it
 // with the arrows and opens it with Enter or Space. A click opens a row and leaves the focus where it was.
+// The buttons a delegate paints on its rows (RowButtons) are reached by the keys as RowKeys says.
 //
 //     auto* list = new RowListView;
 //     setUpTileList(*list);
@@ -25,6 +26,8 @@ public:
 Q_SIGNALS:
     // A row was clicked (see setClicksOpenRows), or Enter or Space pressed on the current row.
     void rowActivated(int row);
+    // Enter or Space on a button the delegate paints on `row` (RowButtons).
+    void buttonPressed(int row, int button);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

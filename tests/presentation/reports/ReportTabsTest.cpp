@@ -1,5 +1,6 @@
 // The report display elements and the Valuation and Expiry tabs over a stock database, driven
 // through the window.
+#include "../RowKeysCheck.h"
 #include "../inventory/InventoryFixture.h"
 #include "core/Spawn.h"
 #include "presentation/screens/reports/BatchLineModel.h"
@@ -14,6 +15,7 @@
 #include "presentation/widgets/SectionHeader.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/TapTarget.h"
+#include "support/KeyHold.h"
 #include "support/PlatformFakes.h"
 #include "support/WindowClicks.h"
 #include "theme/AppTheme.h"
@@ -349,6 +351,54 @@ TEST_F(ReportTabsTest, OneBatchIsWrittenOffFromItsLineAndAFailurePartWayIsTold) 
     settle();
     EXPECT_TRUE(tab->findChild<BatchLineView*>(QStringLiteral("expiredList"))->trailingEnabled());
     EXPECT_EQ(count("SELECT COUNT(*) FROM inv_movements WHERE reason = 'expiry_writeoff'"), 2);
+}
+
+// Each expired line's write-off is the keyboard's too: Shift+Tab from "Write off all expired" comes back
+// onto a line's write-off button with the ring, Up and Down go through the lines, and Enter or Space asks
+// about that batch, as a click does. A list without such buttons is no Tab stop.
+TEST_F(ReportTabsTest, EachExpiredLinesWriteOffIsReachedAndPressedByTheKeys) {
+    store({stockBatch(QStringLiteral("z1"), QStringLiteral("Crocin"), 3, kToday.addDays(-30)),
+           stockBatch(QStringLiteral("z2"), QStringLiteral("Dolo 650"), 4, kToday.addDays(-9)),
+           stockBatch(QStringLiteral("ok"), QStringLiteral("Azee 500"), 6, kToday.addDays(1))});
+    ExpirySection* tab = expiryTab();
+    EXPECT_EQ(tab->findChild<BatchLineView*>(QStringLiteral("expiringList"))->focusPolicy(), Qt::NoFocus);
+    auto* view = tab->findChild<BatchLineView*>(QStringLiteral("expiredList"));
+    ASSERT_NE(view, nullptr);
+    QWindow* window = m_win->window->windowHandle();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        testsupport::tapKey(window, key, modifiers);
+        settle();
+    };
+    const auto question = [this] {
+        QWidget* dialog = m_win->window->findChild<QWidget*>(QStringLiteral("confirmDialog"));
+        return dialog && dialog->isVisible() ? dialog->accessibleName() : QString();
+    };
+
+    tab->findChild<QPushButton*>(QStringLiteral("writeOffAll"))->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    ASSERT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(testsupport::ringedStop(*view), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(testsupport::ringedStop(*view), 0);
+    press(Qt::Key_Return);
+    EXPECT_EQ(question(), QStringLiteral("Write off Dolo 650?"));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return question().isEmpty(); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM inv_movements WHERE reason = 'expiry_writeoff'"), 0);
+
+    view->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Up);
+    ASSERT_EQ(view->currentIndex().row(), 0);
+    press(Qt::Key_Space);
+    EXPECT_EQ(question(), QStringLiteral("Write off Crocin?"));
+    clickThroughWindow(m_win->window->findChild<QPushButton*>(QStringLiteral("confirmButton")));
+    ASSERT_TRUE(
+        waitFor([this] { return barText() == QStringLiteral("Wrote off 3 units of expired stock."); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM inv_movements WHERE reason = 'expiry_writeoff' AND batch_id = "
+                    "'z1'"),
+              1);
 }
 
 TEST_F(ReportTabsTest, FourteenMonthsOfLossShowTheTwelveLatest) {

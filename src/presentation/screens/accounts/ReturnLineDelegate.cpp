@@ -4,6 +4,7 @@
 #include "domain/ReturnDraft.h"
 #include "presentation/screens/accounts/ReturnLinesModel.h"
 #include "presentation/widgets/PlainTip.h"
+#include "presentation/widgets/RowKeys.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
@@ -59,6 +60,14 @@ QString ReturnLineDelegate::detailLine(int row) const {
            Inr::format(line.pricePaise) + (m_sale ? QStringLiteral(" MRP") : QStringLiteral(" rate"));
 }
 
+QList<RowButtons::Stop> ReturnLineDelegate::stops(int row, const QRect& rowRect) const {
+    if (row < 0 || row >= m_model.rowCount())
+        return {};
+    const ReturnLine& line = m_model.draft().lines().at(row);
+    return {{less, minusRect(rowRect), -1, line.qty >= 1},
+            {more, plusRect(rowRect), -1, line.qty < line.maxQty}};
+}
+
 QSize ReturnLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), kCardHeight + kGap};
 }
@@ -95,6 +104,7 @@ void ReturnLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setPen(AppTheme::text(AppTheme::ink));
     p->drawText(QRect(minus.right() + 1, minus.top(), kQtyWidth, kButton), Qt::AlignCenter,
                 QString::number(line.qty));
+    RowKeys::paintRing(*p, option, QRectF(card), 16);
     p->restore();
 }
 

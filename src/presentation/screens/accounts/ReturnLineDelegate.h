@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/widgets/RowButtons.h"
+
 #include <QFont>
 #include <QStyledItemDelegate>
 
@@ -8,10 +10,13 @@ class ReturnLinesModel;
 // Paints one card per return line without a widget per row: the name in bold, the batch, what is
 // left and the price in grey, and at the right a minus button, the quantity and a plus button. A
 // click on a live button asks for a step (`stepped`); hovering one tells its tooltip ("One less
-// Dolo 650").
-class ReturnLineDelegate : public QStyledItemDelegate {
+// Dolo 650"). The two buttons are the row's stops for the keyboard (RowButtons), ringed where it
+// stands.
+class ReturnLineDelegate : public QStyledItemDelegate, public RowButtons {
     Q_OBJECT
 public:
+    enum Button { less, more };
+
     static constexpr int kCardHeight = 68;
     static constexpr int kGap = 8;
     static constexpr int kButton = 36;
@@ -25,6 +30,7 @@ public:
     [[nodiscard]] static QRect plusRect(const QRect& rowRect);
     // "Batch B1 · up to 5 · ₹30.00 MRP", the grey line of a row.
     [[nodiscard]] QString detailLine(int row) const;
+    [[nodiscard]] QList<Stop> stops(int row, const QRect& rowRect) const override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -19,6 +19,7 @@
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/RowListView.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
 #include "state/MedicineProvider.h"
@@ -134,7 +135,9 @@ ReturnScreen::ReturnScreen(std::optional<Purchase> purchase, std::optional<Bill>
         column->addWidget(none);
     } else {
         // Every row's height at once, so the page scrolls as one; only the rows in sight are painted.
-        m_view = new QListView;
+        // The keyboard steps through the rows' minus and plus buttons (RowButtons).
+        auto* lines = new RowListView;
+        m_view = lines;
         m_view->setObjectName(QStringLiteral("returnLines"));
         m_view->setModel(m_model);
         m_delegate = new ReturnLineDelegate(*m_model, sale, m_view);
@@ -142,7 +145,9 @@ ReturnScreen::ReturnScreen(std::optional<Purchase> purchase, std::optional<Bill>
         m_view->setUniformItemSizes(true);
         m_view->setFrameShape(QFrame::NoFrame);
         m_view->setSelectionMode(QAbstractItemView::NoSelection);
-        m_view->setFocusPolicy(Qt::NoFocus);
+        lines->setClicksOpenRows(false);
+        connect(lines, &RowListView::buttonPressed, this,
+                [this](int row, int button) { step(row, button == ReturnLineDelegate::less ? -1 : 1); });
         m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));

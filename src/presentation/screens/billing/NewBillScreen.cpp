@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/Spawn.h"
 #include "data/repositories/BillingRepository.h"
+#include "input/ReadingOrder.h"
 #include "presentation/AppServices.h"
 #include "presentation/screens/ScreenRegistry.h"
 #include "presentation/screens/auth/ProgressRing.h"
@@ -457,21 +458,8 @@ void NewBillScreen::refreshCards() {
 
 void NewBillScreen::orderTabs() {
     // Widgets join the focus chain as they are made: the result tiles and the cards, made after the
-    // checkout, would otherwise come last.
-    QWidget* last = m_search;
-    const auto follow = [&last](QWidget* container) {
-        for (QWidget* w : container->findChildren<QWidget*>()) {
-            if (w->focusPolicy() & Qt::TabFocus) {
-                QWidget::setTabOrder(last, w);
-                last = w;
-            }
-        }
-    };
-    follow(m_results);
-    for (int i = 0; i < m_cardsLayout->count(); ++i) {
-        if (QWidget* card = m_cardsLayout->itemAt(i)->widget())
-            follow(card);
-    }
+    // checkout, would otherwise come last, also where the focus goes on from a card that went.
+    ReadingOrder::apply(this);
 }
 
 void NewBillScreen::refreshCheckout() {

@@ -106,7 +106,8 @@ private:
     void refreshResults();
     void refreshCards();
     void refreshCheckout();
-    // Tab goes from the search through its results and the medicines on the bill, then the checkout.
+    // The focus chain in reading order now, before any Tab: the search, its results, the medicines on the
+    // bill, then the checkout.
     void orderTabs();
     void clearBill();
     void tell(const QString& text);

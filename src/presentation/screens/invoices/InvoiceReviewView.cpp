@@ -8,6 +8,7 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/RowListView.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -74,13 +75,21 @@ InvoiceReviewView::InvoiceReviewView(Actions actions, QWidget* parent)
     m_notes->setObjectName(QStringLiteral("billNotes"));
     column->addWidget(m_notes);
 
-    m_list = new QListView;
+    // The keyboard reaches each line's edit and remove buttons (RowButtons).
+    auto* lines = new RowListView;
+    m_list = lines;
     m_list->setObjectName(QStringLiteral("reviewLines"));
     m_list->setModel(m_model);
     m_delegate = new LineCardDelegate(*m_model, m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    lines->setClicksOpenRows(false);
+    connect(lines, &RowListView::buttonPressed, this, [this](int row, int button) {
+        const std::function<void(int)>& action =
+            button == LineCardDelegate::remove ? m_actions.remove : m_actions.edit;
+        if (action)
+            action(row);
+    });
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

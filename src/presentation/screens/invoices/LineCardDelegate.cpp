@@ -3,6 +3,7 @@
 #include "presentation/screens/invoices/InvoiceLineTexts.h"
 #include "presentation/screens/invoices/ReviewLinesModel.h"
 #include "presentation/widgets/PlainTip.h"
+#include "presentation/widgets/RowKeys.h"
 #include "presentation/widgets/StatusPill.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -63,6 +64,10 @@ QRect LineCardDelegate::removeRect(const QRect& itemRect) {
 
 int LineCardDelegate::rowHeight(int row) const {
     return rowsOf(m_model.at(row), m_model.now(), m_model.isDuplicate(row)).height() + kGap;
+}
+
+QList<RowButtons::Stop> LineCardDelegate::stops(int, const QRect& rowRect) const {
+    return {{edit, editRect(rowRect), -1, m_active}, {remove, removeRect(rowRect), -1, m_active}};
 }
 
 QSize LineCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -131,6 +136,7 @@ void LineCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->drawPixmap(QRectF(rect.center().x() - 9.5, rect.center().y() - 9.5, 20, 20), icon,
                       QRectF(icon.rect()));
     }
+    RowKeys::paintRing(*p, option, card, 16);
     p->restore();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/widgets/RowButtons.h"
+
 #include <QFont>
 #include <QStyledItemDelegate>
 
@@ -10,10 +12,13 @@ class ReviewLinesModel;
 // quantities, prices, the per-pack prices, its problems in red and its notes in orange, and the edit
 // and remove buttons at the right. The border is red and thicker while the line has a problem. A tap
 // on the remove button asks for removal, a tap anywhere else on the card for editing; neither while
-// the delegate is inactive (saving).
-class LineCardDelegate : public QStyledItemDelegate {
+// the delegate is inactive (saving). The two buttons are the row's stops for the keyboard
+// (RowButtons), ringed where it stands.
+class LineCardDelegate : public QStyledItemDelegate, public RowButtons {
     Q_OBJECT
 public:
+    enum Button { edit, remove };
+
     static constexpr int kGap = 10;     // between two cards
     static constexpr int kPad = 14;     // inside a card
     static constexpr int kButton = 36;  // the round icon buttons
@@ -30,6 +35,7 @@ public:
     [[nodiscard]] static QRect removeRect(const QRect& itemRect);
     // The height of a row: its card and the gap below it.
     [[nodiscard]] int rowHeight(int row) const;
+    [[nodiscard]] QList<Stop> stops(int row, const QRect& rowRect) const override;
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

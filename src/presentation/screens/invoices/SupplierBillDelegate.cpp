@@ -1,9 +1,9 @@
 #include "presentation/screens/invoices/SupplierBillDelegate.h"
 
 #include "presentation/screens/invoices/SupplierBillsModel.h"
+#include "presentation/widgets/RowKeys.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "theme/FocusRing.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,6 +93,20 @@ SupplierBillDelegate::Part SupplierBillDelegate::partAt(const QRect& rowRect, co
     return Part::none;
 }
 
+QList<RowButtons::Stop> SupplierBillDelegate::stops(int row, const QRect& rowRect) const {
+    if (row < 0 || row >= m_model.rowCount())
+        return {};
+    const InvoiceScan& scan = m_model.at(row);
+    if (scan.isDone())
+        return {{kWholeRow, cardRect(rowRect), kCardRadius}};
+    QList<Stop> buttons;
+    for (const Part part : {Part::retry, Part::remove}) {
+        if (const QRect rect = partRect(rowRect, scan, part); !rect.isEmpty())
+            buttons.append({int(part), rect, 12});
+    }
+    return buttons;
+}
+
 void SupplierBillDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     if (!index.isValid() || index.row() >= m_model.rowCount())
@@ -157,7 +171,7 @@ void SupplierBillDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         p->setPen(AppTheme::text(AppTheme::ink));
         p->drawText(QRectF(remove), Qt::AlignCenter, QStringLiteral("Remove"));
     }
-    FocusRing::paintOnRow(*p, option, QRectF(cardRect(option.rect)), kCardRadius);
+    RowKeys::paintRing(*p, option, QRectF(cardRect(option.rect)), kCardRadius);
     p->restore();
 }
 

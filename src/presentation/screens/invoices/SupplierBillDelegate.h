@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/InvoiceScan.h"
+#include "presentation/widgets/RowButtons.h"
 
 #include <QFont>
 #include <QStyledItemDelegate>
@@ -10,9 +11,10 @@ class SupplierBillsModel;
 // Paints the supplier bills without a widget per row: a white card with the status icon, the bill's
 // name in bold over its status line, a chevron on a bill ready to check, and "Try again" (when the scan
 // may be read again) and "Remove" under a failed one. It also takes the row's clicks: a click on one
-// of the buttons asks for that action, a click elsewhere on a ready bill asks to open it. The row the
-// keyboard stands on (QStyle::State_HasFocus) is ringed.
-class SupplierBillDelegate : public QStyledItemDelegate {
+// of the buttons asks for that action, a click elsewhere on a ready bill asks to open it. For the
+// keyboard (RowButtons) a ready bill is one stop, a failed one its buttons; the stop it stands on is
+// ringed.
+class SupplierBillDelegate : public QStyledItemDelegate, public RowButtons {
     Q_OBJECT
 public:
     enum class Part { none, row, retry, remove };
@@ -26,6 +28,8 @@ public:
     // Where a part of the row in `rowRect` lies (an empty rectangle when the scan has no such part).
     [[nodiscard]] QRect partRect(const QRect& rowRect, const InvoiceScan& scan, Part part) const;
     [[nodiscard]] Part partAt(const QRect& rowRect, const InvoiceScan& scan, QPoint pos) const;
+    // Stop ids: RowButtons::kWholeRow for a ready bill, else int(Part::retry) and int(Part::remove).
+    [[nodiscard]] QList<Stop> stops(int row, const QRect& rowRect) const override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -117,6 +117,8 @@ SupplierBillsScreen::SupplierBillsScreen(InvoiceScanService& service, AuthServic
     m_view->setClicksOpenRows(false);
     connect(m_view, &RowListView::rowActivated, this,
             [this](int row) { onRow(row, SupplierBillDelegate::Part::row); });
+    connect(m_view, &RowListView::buttonPressed, this,
+            [this](int row, int button) { onRow(row, SupplierBillDelegate::Part(button)); });
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
     m_view->setFrameShape(QFrame::NoFrame);

@@ -2,6 +2,7 @@
 
 #include "presentation/screens/reports/BatchLineModel.h"
 #include "presentation/widgets/PlainTip.h"
+#include "presentation/widgets/RowButtons.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -11,7 +12,7 @@
 
 namespace {
 
-class BatchLineDelegate final : public QStyledItemDelegate {
+class BatchLineDelegate final : public QStyledItemDelegate, public RowButtons {
 public:
     BatchLineDelegate(BatchLineView& view, const BatchLineModel& model)
         : QStyledItemDelegate(&view)
@@ -21,6 +22,13 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         m_model.line(index.row()).paint(*painter, option.rect, m_view.trailingEnabled());
+        const QRect content = option.rect.adjusted(0, 0, 0, -BatchLine::kSpaceBelow);
+        RowKeys::paintRing(*painter, option, QRectF(content), 10);
+    }
+    [[nodiscard]] QList<Stop> stops(int row, const QRect& rowRect) const override {
+        if (row < 0 || row >= m_model.rowCount() || !m_model.line(row).hasTrailing())
+            return {};
+        return {{0, BatchLine::trailingRect(rowRect), -1, m_view.trailingEnabled()}};
     }
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {1, BatchLine::rowHeight()};
@@ -34,11 +42,13 @@ private:
 } // namespace
 
 BatchLineView::BatchLineView(QWidget* parent)
-    : QListView(parent)
+    : RowListView(parent)
     , m_lines(new BatchLineModel(this)) {
     setItemDelegate(new BatchLineDelegate(*this, *m_lines));
     setModel(m_lines);
     setUpPageList(*this);
+    setClicksOpenRows(false);
+    connect(this, &RowListView::buttonPressed, this, &BatchLineView::trailingTapped);
     setMouseTracking(true);
     connect(m_lines, &QAbstractItemModel::modelReset, this, &BatchLineView::fitHeight);
     fitHeight();
@@ -71,10 +81,14 @@ QRect BatchLineView::trailingRect(int row) const {
 
 void BatchLineView::fitHeight() {
     setFixedHeight(m_lines->rowCount() * BatchLine::rowHeight());
+    bool buttons = false;
+    for (int row = 0; row < m_lines->rowCount() && !buttons; ++row)
+        buttons = m_lines->line(row).hasTrailing();
+    setFocusPolicy(buttons ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void BatchLineView::mouseReleaseEvent(QMouseEvent* event) {
-    QListView::mouseReleaseEvent(event);
+    RowListView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !m_trailingEnabled)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -100,5 +114,5 @@ bool BatchLineView::viewportEvent(QEvent* event) {
         const bool onButton = m_trailingEnabled && index.isValid() && trailingRect(index.row()).contains(at);
         viewport()->setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
-    return QListView::viewportEvent(event);
+    return RowListView::viewportEvent(event);
 }

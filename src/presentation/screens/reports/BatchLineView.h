@@ -1,15 +1,18 @@
 #pragma once
 
-#include <QListView>
+#include "presentation/widgets/RowListView.h"
 
 class BatchLineModel;
 
 // A report list of painted BatchLines, as tall as its lines (it scrolls with the page around it, so
 // it has no scroll bars of its own); one model, never a widget per line. A press on a line's trailing
-// button runs `trailingTapped` with the row, unless the trailing buttons are disabled.
+// button runs `trailingTapped` with the row, unless the trailing buttons are disabled. A list whose
+// lines have trailing buttons is a Tab stop that reaches them by the keys as every list with buttons
+// on its rows does (RowKeys): Up and Down go through the lines, the ring stands on the line's button,
+// Enter or Space presses it. A list without them is no stop.
 //
 // Object names for tests come from the caller; the model is `lines()`.
-class BatchLineView : public QListView {
+class BatchLineView : public RowListView {
     Q_OBJECT
 public:
     explicit BatchLineView(QWidget* parent = nullptr);

@@ -22,6 +22,7 @@
 #include "support/AwaitTask.h"
 #include "support/DialogAnswers.h"
 #include "support/PlatformFakes.h"
+#include "support/TabWalk.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -469,6 +470,49 @@ TEST_F(PartyDetailScreenTest, TheLastLedgerRowShowsItsWholeRing) {
         EXPECT_TRUE(testsupport::rowWhollyInSight(*list, last));
         EXPECT_TRUE(testsupport::rowShowsRing(*list, last));
         EXPECT_TRUE(testsupport::ringCornersShow(*list, last));
+        m_nav->popRoute(screen);
+        QApplication::processEvents();
+    }
+}
+
+// Tab reads the page as it stands, from the close button at its top left over the edit and menu buttons
+// beside it, the payment and ledger buttons, the periods, to the ledger, at a phone's width and a
+// desktop's; also once a period read the party anew and made its buttons again.
+TEST_F(PartyDetailScreenTest, TabReadsThePageFromItsCloseButtonToTheLedger) {
+    m_party = party(m_partyId, QStringLiteral("Meena Rao"), "both", -2500);
+    m_open = Json::array({Json{{"type", "bill"},
+                               {"id", "b-1"},
+                               {"number", "INV/1"},
+                               {"date", "2026-03-04"},
+                               {"outstanding_paise", 2500}}});
+    serveLedger(Json::array({entry("sale", QStringLiteral("b-1"), "INV/1", "2026-03-04",
+                                   QStringLiteral("Sale"), 2500, 0, 2500)}));
+    for (const int width : {480, 1280}) {
+        SCOPED_TRACE(width);
+        PartyDetailScreen* screen = openDetail(width);
+        ASSERT_TRUE(loaded(screen));
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "read anew" : "first read");
+            if (again) {
+                testsupport::clickThroughWindow(
+                    screen->findChild<AccountsPill*>(QStringLiteral("range This month"))->target());
+                ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(testsupport::tabOrderFaults(screen), QStringList());
+            const QList<QWidget*> walk = testsupport::tabWalk(screen);
+            QStringList names;
+            for (int i = 0; i < 4 && i < walk.size(); ++i)
+                names << walk.at(i)->objectName();
+            EXPECT_EQ(names, (QStringList{QStringLiteral("appBarBack"), QStringLiteral("editParty"),
+                                          QStringLiteral("partyMore"), QStringLiteral("paymentReceived")}));
+            const QWidget* ledger = width >= 900
+                                        ? static_cast<QWidget*>(screen->findChild<DeskTable*>()->rowsView())
+                                        : screen->findChild<QWidget*>(QStringLiteral("ledgerList"));
+            EXPECT_EQ(walk.last(), ledger);
+        }
         m_nav->popRoute(screen);
         QApplication::processEvents();
     }

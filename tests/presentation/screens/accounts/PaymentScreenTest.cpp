@@ -7,6 +7,7 @@
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "support/TabWalk.h"
 #include "support/WindowClicks.h"
 
 #include <QCalendarWidget>
@@ -370,3 +371,24 @@ TEST_F(PaymentScreenTest, FailuresStandUnderTheAmountAndASecondTapSendsTheSameId
 }
 
 } // namespace
+
+// Tab reads the form as it stands, from the close button down: the drop-down of the document it is
+// against comes where it stands, after the date and before the notes and "Save payment", also once the
+// other direction made it anew.
+TEST_F(PaymentScreenTest, TabReadsTheFormFromTopToBottom) {
+    openPayment(true, mixedDocs(), std::nullopt);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    for (const char* direction : {"", "directionOut"}) {
+        SCOPED_TRACE(direction);
+        if (*direction)
+            tap(direction);
+        ASSERT_NE(against(), nullptr);
+        EXPECT_EQ(testsupport::tabOrderFaults(m_payment), QStringList());
+        const QList<QWidget*> walk = testsupport::tabWalk(m_payment);
+        ASSERT_GE(walk.size(), 3);
+        EXPECT_EQ(walk.first()->objectName(), QStringLiteral("appBarBack"));
+        EXPECT_EQ(walk.at(walk.size() - 3), against());
+        EXPECT_EQ(walk.last()->objectName(), QStringLiteral("savePayment"));
+    }
+}

@@ -1,6 +1,7 @@
 // The return screen: refund modes, quantities on the painted rows, the estimate and the save.
 #include "AccountsFixture.h"
 
+#include "../../RowKeysCheck.h"
 #include "AccountsFixtures.h"
 #include "presentation/screens/accounts/AccountsPill.h"
 #include "presentation/screens/accounts/NoteDetailScreen.h"
@@ -10,6 +11,7 @@
 #include "presentation/widgets/KitButton.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "support/KeyHold.h"
 #include "support/WindowClicks.h"
 
 #include <QLineEdit>
@@ -166,6 +168,76 @@ TEST_F(ReturnScreenTest, TapsOnTheRowsStepWithinWhatIsLeftAndReTotal) {
     EXPECT_NE(m_return->findChild<QWidget*>(QStringLiteral("nothingLeft")), nullptr);
     testsupport::clickThroughWindow(m_return->findChild<QWidget*>(QStringLiteral("returnAll")));
     EXPECT_FALSE(saveButton()->isEnabled());
+}
+
+// A partial return by the keyboard alone: Tab brings it onto the first line's plus (its minus does
+// nothing yet), Enter and Space step there, up to what is left and no further, Left and Right go
+// between minus and plus, Down keeps to plus on the next line, a held Enter steps once, and Tab goes on
+// to the refund, the reason and the save.
+TEST_F(ReturnScreenTest, APartialReturnIsMadeByTheKeysAlone) {
+    openSale(billJson("cash", false, true, Json::array({saleItem(1, 7, 10000, 2), saleItem(2, 4, 10000)})));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QWindow* window = m_window->windowHandle();
+    QListView* view = m_return->linesView();
+    const auto qty = [this](int line) {
+        return m_return->draft().lines().at(line).qty;
+    };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        testsupport::tapKey(window, key, modifiers);
+        QApplication::processEvents();
+    };
+    m_return->findChild<QWidget*>(QStringLiteral("returnAll"))->setFocus(Qt::TabFocusReason);
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(testsupport::ringedStop(*view), ReturnLineDelegate::more);
+    press(Qt::Key_Return);
+    press(Qt::Key_Space);
+    EXPECT_EQ(qty(0), 2);
+    EXPECT_EQ(testsupport::ringedStop(*view), ReturnLineDelegate::more);
+    press(Qt::Key_Left);
+    EXPECT_EQ(testsupport::ringedStop(*view), ReturnLineDelegate::less);
+    press(Qt::Key_Return);
+    EXPECT_EQ(qty(0), 1);
+    press(Qt::Key_Right);
+    for (int i = 0; i < 6; ++i)
+        press(Qt::Key_Return);
+    EXPECT_EQ(qty(0), 5) << "up to what is left, then nothing";
+    EXPECT_EQ(testsupport::ringedStop(*view), ReturnLineDelegate::more);
+    press(Qt::Key_Left);
+    press(Qt::Key_Return);
+    EXPECT_EQ(qty(0), 4);
+
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(testsupport::ringedStop(*view), ReturnLineDelegate::more);
+    testsupport::holdKey(window, Qt::Key_Return, 12, testsupport::Repeats::SomeUnmarked,
+                         [] { QApplication::processEvents(); });
+    EXPECT_EQ(qty(1), 1) << "a held Enter steps once";
+    // ₹100.00 a strip of 10, five tablets at 12 %.
+    EXPECT_EQ(amount(QStringLiteral("Credit note total")), QStringLiteral("₹50.00"));
+
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->parentWidget()->objectName(), QStringLiteral("refund cash"));
+    QWidget* focus = nullptr;
+    for (int i = 0; i < 10 && focus != saveButton(); ++i) {
+        press(Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        if (focus->objectName() == QStringLiteral("returnReason"))
+            QTest::keyClicks(focus, QStringLiteral("Wrong strength"));
+    }
+    ASSERT_EQ(focus, saveButton());
+    m_server.on("POST", "/sale-returns",
+                FakeReply::json(200, Json{{"sale_return", accountsfixtures::noteJson()}}));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return !m_server.requestsTo("POST", "/sale-returns").empty(); }));
+    const Json body = Json::parse(m_server.requestsTo("POST", "/sale-returns").front().body);
+    EXPECT_EQ(body["refund_mode"], "cash");
+    EXPECT_EQ(body["reason"], "Wrong strength");
+    EXPECT_EQ(body["lines"].dump(), R"([{"bill_item_id":1,"qty_units":4},{"bill_item_id":2,"qty_units":1}])");
 }
 
 TEST_F(ReturnScreenTest, AnUnconfirmedSaveIsRepeatedWithTheSameIdAndTheNoteTakesTheScreensPlace) {

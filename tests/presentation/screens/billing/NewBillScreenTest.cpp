@@ -14,6 +14,7 @@
 #include "theme/FocusRing.h"
 
 #include "support/PressKeys.h"
+#include "support/TabWalk.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -532,6 +533,38 @@ TEST_F(NewBillScreenTest, TabGoesFromTheSearchThroughTheMedicinesToTheCheckoutAn
     expected << card << card << QStringLiteral("customerToggle") << QStringLiteral("chooseParty")
              << QStringLiteral("pillTarget");
     EXPECT_EQ(walk, expected);
+}
+
+// Tab reads the bill as it stands, in one column and then in two: the app bar's buttons, the search, the
+// medicines on the bill, the customer and the payment, and in one column the payment chips of the bar at
+// the foot just before "Create bill", never right after the clear button at the top; in two columns the
+// checkout's column after the medicines'.
+TEST_F(NewBillScreenTest, TabReadsTheBillFromTheTopInOneColumnAndInTwo) {
+    addStock("Azee 500", "Cipla", 30, kLater, 120.0, "Tablets", 3);
+    open(std::nullopt, 600, 800);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    addBySearch("azee");
+    for (const int width : {600, 1200}) {
+        SCOPED_TRACE(width);
+        resize(width, 800);
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::tabOrderFaults(m_screen), QStringList());
+        const QList<QWidget*> walk = testsupport::tabWalk(m_screen);
+        ASSERT_GE(walk.size(), 4);
+        QStringList top;
+        for (int i = 0; i < 3; ++i)
+            top << walk.at(i)->objectName();
+        EXPECT_EQ(top, (QStringList{QStringLiteral("appBarBack"), QStringLiteral("clearBill"),
+                                    QStringLiteral("billSearch")}));
+        EXPECT_EQ(walk.last(), m_screen->createButton());
+        if (width < 900) {
+            auto* chips = m_screen->findChild<QWidget*>(QStringLiteral("bottomBar"));
+            ASSERT_NE(chips, nullptr);
+            EXPECT_TRUE(chips->isAncestorOf(walk.at(walk.size() - 2)))
+                << "a chip of the bar comes last but one";
+        }
+    }
 }
 
 // At the counter Return and the keypad's Enter press what Space presses: a result reached by Tab, a

@@ -1,5 +1,7 @@
 #include "ImportFixture.h"
 
+#include "../../RowKeysCheck.h"
+
 #include "data/db/SqliteConnection.h"
 #include "presentation/screens/invoices/InvoiceLineEditor.h"
 #include "presentation/screens/invoices/InvoiceLineTexts.h"
@@ -15,6 +17,7 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SecondaryButton.h"
+#include "support/KeyHold.h"
 #include "support/LogCapture.h"
 #include "support/WindowClicks.h"
 
@@ -288,6 +291,49 @@ TEST_F(InvoiceReviewTest, UndoPutsTheLineBackWhereItWasAndOnlyForTheLatestRemova
     screen->startOver();
     EXPECT_NE(bars->currentText(), QStringLiteral("Removed Pan 40"));
     EXPECT_EQ(screen->stage(), Stage::pick);
+}
+
+// Each line's edit and remove buttons are the keyboard's too: Tab brings it onto the first line's edit
+// button, Right to its remove button, Down to the next line's; Enter or Space presses the ringed one. A
+// line removed hands the keyboard to the edit button of the line above it, never a remove button.
+TEST_F(InvoiceReviewTest, EachLinesEditAndRemoveButtonsAreReachedAndPressedByTheKeys) {
+    InvoiceScanScreen* screen = review(reading(
+        Json::array({item("Dolo 650", "Micro Labs", "D1", 32.5, 21), item("Pan 40", "Alkem", "P1", 120, 80),
+                     item("Azithral 500", "Alembic", "Z1", 120, 90)})));
+    QListView* view = screen->reviewView()->list();
+    QWindow* window = m_win->window->windowHandle();
+    const auto press = [&](Qt::Key key) {
+        testsupport::tapKey(window, key);
+        settle();
+    };
+    view->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(testsupport::ringedStop(*view), LineCardDelegate::edit);
+
+    press(Qt::Key_Down);
+    EXPECT_EQ(testsupport::ringedStop(*view), LineCardDelegate::edit);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<InvoiceLineEditor*>(m_win->nav->topPage()) != nullptr; }));
+    auto* editor = qobject_cast<InvoiceLineEditor*>(m_win->nav->topPage());
+    EXPECT_EQ(editor->field(QStringLiteral("nameField"))->text(), QStringLiteral("Pan 40"));
+    m_win->nav->maybePop();
+    ASSERT_TRUE(waitFor([&] { return m_win->nav->topPage() == screen; }));
+    settle();
+    EXPECT_EQ(screen->draft()->lines.size(), 3);
+
+    view->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(view->currentIndex().row(), 1);
+    press(Qt::Key_Right);
+    EXPECT_EQ(testsupport::ringedStop(*view), LineCardDelegate::remove);
+    press(Qt::Key_Space);
+    ASSERT_EQ(screen->draft()->lines.size(), 2);
+    EXPECT_EQ(screen->draft()->lines.at(1).name, QStringLiteral("Azithral 500"));
+    EXPECT_EQ(MessageBars::of(screen)->currentText(), QStringLiteral("Removed Pan 40"));
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(view->currentIndex().row(), 0) << "the line above, as Qt's lists do";
+    EXPECT_EQ(testsupport::ringedStop(*view), LineCardDelegate::edit);
 }
 
 TEST_F(InvoiceReviewTest, LeavingTheReviewTakesItsUndoAlong) {

@@ -7,6 +7,7 @@
 #include "presentation/screens/invoices/SupplierBillsModel.h"
 #include "presentation/screens/invoices/SupplierBillsScreen.h"
 #include "presentation/widgets/KitButton.h"
+#include "support/KeyHold.h"
 #include "support/LogCapture.h"
 #include "support/PlatformFakes.h"
 #include "support/TestSupport.h"
@@ -374,6 +375,68 @@ TEST_F(SupplierBillsScreenTest, TheBillsRingTheirRowAndOpenAReadyBillByTheKeys) 
                                                                         : QString();
     };
     testsupport::goThroughRowsByKeys(*screen->view(), *m_win->nav, settled, supplier);
+}
+
+// A failed bill's "Try again" and "Remove" are the keyboard's too: Down from a ready bill (ringed whole)
+// rings the failed bill's first button, Right and Tab go to "Remove", and Enter or Space presses the
+// ringed one; a bill that may not be read again has "Remove" alone.
+TEST_F(SupplierBillsScreenTest, TryAgainAndRemoveAreReachedAndPressedByTheKeys) {
+    const Json ready = scanJson(71, "done", {{"items_count", 2}});
+    const Json retryable = scanJson(72, "failed", {{"can_retry", true}});
+    const Json final = scanJson(73, "failed", {{"can_retry", false}});
+    m_server.on("GET", "/invoices/scans", listReply(Json::array({ready, retryable, final})));
+    m_server.on("POST", "/invoices/scan/72/retry", FakeReply::json(200, {{"scan", scanJson(72, "queued")}}));
+    m_server.on("POST", "/invoices/scan/72/close", FakeReply::empty(204));
+    m_server.on("POST", "/invoices/scan/73/close", FakeReply::empty(204));
+    SupplierBillsScreen* screen = openLoaded();
+    QListView* view = screen->view();
+    QWindow* window = m_win->window->windowHandle();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        testsupport::tapKey(window, key, modifiers);
+        settle();
+    };
+    const auto retry = int(SupplierBillDelegate::Part::retry);
+    const auto remove = int(SupplierBillDelegate::Part::remove);
+
+    view->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(testsupport::ringedStop(*view), RowButtons::kWholeRow);
+    press(Qt::Key_Right);
+    EXPECT_EQ(testsupport::ringedStop(*view), RowButtons::kWholeRow) << "a ready bill has no buttons";
+    press(Qt::Key_Down);
+    EXPECT_EQ(testsupport::ringedStop(*view), retry);
+    press(Qt::Key_Right);
+    EXPECT_EQ(testsupport::ringedStop(*view), remove);
+    press(Qt::Key_Left);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(testsupport::ringedStop(*view), remove);
+    press(Qt::Key_Down);
+    EXPECT_EQ(testsupport::ringedStop(*view), remove);
+    press(Qt::Key_Left);
+    EXPECT_EQ(testsupport::ringedStop(*view), remove) << "no Try again on this one";
+    press(Qt::Key_Up);
+    press(Qt::Key_Left);
+    ASSERT_EQ(testsupport::ringedStop(*view), retry);
+
+    m_server.on("GET", "/invoices/scans", listReply(Json::array({ready, scanJson(72, "queued"), final})));
+    const size_t loads = requestCount("GET", "/invoices/scans");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return requestCount("GET", "/invoices/scans") > loads; }));
+    settle();
+    EXPECT_EQ(m_server.requestsTo("POST", "/invoices/scan/72/retry").size(), 1u);
+    EXPECT_TRUE(m_server.requestsTo("POST", "/invoices/scan/72/close").empty());
+
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    press(Qt::Key_Down);
+    ASSERT_EQ(view->currentIndex().row(), 2);
+    ASSERT_EQ(testsupport::ringedStop(*view), remove);
+    m_server.on("GET", "/invoices/scans", listReply(Json::array({ready, scanJson(72, "queued")})));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return screen->model().rowCount() == 2; }));
+    EXPECT_EQ(m_server.requestsTo("POST", "/invoices/scan/73/close").size(), 1u);
+    EXPECT_TRUE(m_server.requestsTo("POST", "/invoices/scan/72/close").empty());
 }
 
 TEST_F(SupplierBillsScreenTest, TypeABillInsteadOpensTheManualForm) {
