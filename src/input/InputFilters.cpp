@@ -1,5 +1,6 @@
 #include "input/InputFilters.h"
 
+#include "input/ActiveWindowSync.h"
 #include "input/ClickCursor.h"
 #include "input/EnterPress.h"
 #include "input/FocusInSight.h"
@@ -12,4 +13,5 @@ void installInputFilters() {
     TabStops::install();
     FocusInSight::install();
     EnterPress::install();
+    ActiveWindowSync::install();
 }

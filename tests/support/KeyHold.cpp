@@ -60,4 +60,9 @@ void tapKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     tapKey(window, key, 1, 80, 0, modifiers);
 }
 
+void giveKeysTo(QWindow* window) {
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        window, Qt::ActiveWindowFocusReason);
+}
+
 } // namespace testsupport

@@ -33,4 +33,8 @@ void tapKey(QWindow* window, Qt::Key key, int taps, ulong heldMs, ulong gapMs,
 // reads as a key held down and repeating.
 void tapKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// The window system gives the keys to `window`, as X11 does when a window above it closes: Qt hears of it
+// as the platform tells it, popups open or not.
+void giveKeysTo(QWindow* window);
+
 } // namespace testsupport
