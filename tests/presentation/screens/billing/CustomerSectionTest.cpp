@@ -285,16 +285,7 @@ TEST_F(CustomerSectionTest, TheWheelScrollsTheCheckoutOverItsFieldsAndChangesNon
 // lies wholly inside the window, at 1400 x 900 and at the smallest window: its list scrolls, not the
 // sheet.
 TEST_F(CustomerSectionTest, TheCustomerSheetFitsInsideTheWindow) {
-    Json rows = Json::array();
-    for (int i = 0; i < 60; ++i)
-        rows.push_back({{"id", "p-" + std::to_string(i)},
-                        {"type", "customer"},
-                        {"name", "Customer " + std::to_string(i)},
-                        {"phone", "98220" + std::to_string(10000 + i)},
-                        {"balance_paise", i * 100}});
-    m_server.on("GET", "/parties",
-                FakeReply::json(
-                    200, {{"data", rows}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 60}}}}));
+    answerCustomers(60);
     for (const QSize size : {QSize(1400, 900), QSize(900, 620)}) {
         SCOPED_TRACE(size.height());
         open(std::nullopt, size.width(), size.height(), RouteKind::SubPage);

@@ -137,6 +137,19 @@ void NewBillFixture::flushStock() {
     testsupport::awaitTask(m_stock->load());
 }
 
+void NewBillFixture::answerCustomers(int count) {
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i)
+        rows.push_back({{"id", "p-" + std::to_string(i)},
+                        {"type", "customer"},
+                        {"name", "Customer " + std::to_string(i)},
+                        {"phone", "98220" + std::to_string(10000 + i)},
+                        {"balance_paise", i * 100}});
+    m_server.on("GET", "/parties",
+                FakeReply::json(200, {{"data", rows},
+                                      {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", count}}}}));
+}
+
 void NewBillFixture::answerShop(int status) {
     if (status == 200) {
         m_server.on("GET", "/shops/current",

@@ -51,6 +51,8 @@ protected:
                   const QString& barcode = {}, const QString& batchNo = {});
     void flushStock();
     void answerShop(int status = 200);
+    // Answers the party list with `count` customers, "Customer 0" to "Customer count-1", on one page.
+    void answerCustomers(int count);
     // Points the billing API at `baseUrl` (the fake server when empty).
     void useServer(const QString& baseUrl = {});
     // The session of the signed-in user, as the app binds its typed APIs to it.

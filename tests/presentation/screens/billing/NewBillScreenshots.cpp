@@ -170,16 +170,7 @@ TEST_F(NewBillShots, CustomerSheetScreenshot) {
     testsupport::applyShotTheme();
     const QDir dir = shotsDir();
     ASSERT_TRUE(dir.exists());
-    Json rows = Json::array();
-    for (int i = 0; i < 40; ++i)
-        rows.push_back({{"id", "p-" + std::to_string(i)},
-                        {"type", "customer"},
-                        {"name", "Customer " + std::to_string(i)},
-                        {"phone", "98220" + std::to_string(10000 + i)},
-                        {"balance_paise", i * 100}});
-    m_server.on("GET", "/parties",
-                FakeReply::json(
-                    200, {{"data", rows}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 40}}}}));
+    answerCustomers(40);
     open(std::nullopt, 1400, 900, RouteKind::SubPage);
     m_screen->customerSection()->setDetailsOpen(true);
     settleLayouts();
