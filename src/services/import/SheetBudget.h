@@ -22,6 +22,9 @@
 struct SheetLimits {
     static constexpr qint64 maxRows = 100'000;
     static constexpr qint64 maxColumns = 500;
+    // Sheets a workbook may list: a stock list is a few of them, and a workbook of more is refused
+    // rather than offered as a choice nobody can make.
+    static constexpr qint64 maxSheets = 1'000;
 
     // Steps of work, a step being about what the parser takes for 16 bytes of XML. Everything is
     // counted at about what it costs, kept or not: each byte read from a workbook's archive (what the
@@ -123,6 +126,12 @@ public:
     void takeText(const QString& text) {
         takeCharacters(text.size());
         takeMemory(SheetLimits::textBytes(text.capacity()));
+    }
+    // A text of the workbook's own (a sheet's name, a relationship's target) takes its block and the
+    // work of making it, not the characters of cell texts.
+    void takeTextMemory(const QString& text) {
+        takeMemory(SheetLimits::textBytes(text.capacity()));
+        takeSteps(text.size() / SheetLimits::bytesPerStep);
     }
     void takeMemory(qint64 bytes);
     // Throws ImportFileException with tooLargeSentence() past the steps allowed, and WorkStopped once a

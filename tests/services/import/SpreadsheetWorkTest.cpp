@@ -492,7 +492,14 @@ TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
         CellValue first;
         QString refusal;
     } cases[] = {
-        {"a part named by 2,000 sheets", sheetsNamingOnePart(2'000, thousandRows), 2'000, CellValue(), {}},
+        {"a part named by as many sheets as a workbook may list",
+         sheetsNamingOnePart(int(SheetLimits::maxSheets), thousandRows),
+         SheetLimits::maxSheets,
+         CellValue(),
+         {}},
+        {"a workbook listing a sheet more",
+         sheetsNamingOnePart(int(SheetLimits::maxSheets) + 1, thousandRows), 0, CellValue(),
+         SheetBudget::tooLargeSentence()},
         {"ten cells of 10,000 escapes",
          workbookWithSheet(
              repeatedRows(R"(<row><c t="inlineStr"><is><t>)" + escapes + "</t></is></c></row>", 10)),
@@ -541,8 +548,8 @@ TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
     // The part's rows are read and counted once, however many sheets name it: each sheet more costs
     // its tag and its table, not its rows.
     const ReadOutcome one = outcomeOfWorker(sheetsNamingOnePart(1, thousandRows));
-    const ReadOutcome many = outcomeOfWorker(sheetsNamingOnePart(2'000, thousandRows));
-    EXPECT_LE(many.steps - one.steps, 1'999 * (SheetLimits::stepsPerSheet + 16));
+    const ReadOutcome many = outcomeOfWorker(sheetsNamingOnePart(int(SheetLimits::maxSheets), thousandRows));
+    EXPECT_LE(many.steps - one.steps, (SheetLimits::maxSheets - 1) * (SheetLimits::stepsPerSheet + 16));
 
     // Escapes are charged at the bytes parsed, not at the shorter text they make.
     const ReadOutcome escaped = outcomeOfBytes(workbookWithSheet(
