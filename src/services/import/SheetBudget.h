@@ -34,13 +34,13 @@ struct SheetLimits {
     // again at its end) and attribute (`stepsPerAttribute`): an element costs the parser about what 64
     // bytes of text do, its name looked up and the reader called at each end, an attribute half that,
     // its name looked up and its value read. Each piece of text the parser hands over takes one, each
-    // workbook cell, delimited field or row and directory entry seen one; each cell or row slot kept
-    // `stepsPerKeptCell`, a row given its first cell `stepsPerRowStarted` (its lists are made then) and
-    // as much again each time the cells come back to it after leaving it, a cell's text of its own
-    // `stepsPerOwnText`, each shared string read `stepsPerSharedString` and each one made for a cell
-    // `stepsPerStringMade`, each sheet `stepsPerSheet`, each part opened `stepsPerPart`. Work that keeps
-    // nothing is charged more than it costs, so waste reaches the cap sooner than data does: a cell seen
-    // and not kept takes `stepsPerDroppedCell` more, and an event other than a tag or a text run (a
+    // workbook cell or relationship, delimited field or row and directory entry seen one; each cell or
+    // row slot kept `stepsPerKeptCell`, a row given its first cell `stepsPerRowStarted` (its lists are
+    // made then) and as much again each time the cells come back to it after leaving it, a cell's text
+    // of its own `stepsPerOwnText`, each shared string read `stepsPerSharedString` and each one made for a
+    // cell `stepsPerStringMade`, each sheet `stepsPerSheet`, each part opened `stepsPerPart`. Work that
+    // keeps nothing is charged more than it costs, so waste reaches the cap sooner than data does: a cell
+    // seen and not kept takes `stepsPerDroppedCell` more, and an event other than a tag or a text run (a
     // comment, a processing instruction) `stepsPerOtherEvent`.
     static constexpr qint64 bytesPerStep = 16;
     static constexpr qint64 stepsPerTag = 2;

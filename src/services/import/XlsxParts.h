@@ -99,9 +99,9 @@ class XlsxParts {
 public:
     XlsxParts() = delete;
 
-    // The relationships of `ids` and the first inside the package of each of `typeSuffixes`, as a map of
-    // every relationship by id would give them: a later relationship of an id replaces the earlier one.
-    // Each relationship read takes a step, and each kept its texts, from the budget.
+    // The relationships of `ids` and the first inside the package of each of `typeSuffixes`; a later
+    // relationship of an id kept replaces what the id named. Each relationship read takes a step, and
+    // each kept the memory of its texts, from the budget.
     [[nodiscard]] static XlsxRelationships relationships(XlsxPart& part, const QSet<QByteArray>& ids,
                                                          const QStringList& typeSuffixes,
                                                          SheetBudget& budget);
