@@ -203,6 +203,82 @@ QByteArray longPieces(int sheets, const QByteArray& open, char fill, const QByte
     });
 }
 
+// A workbook of one sheet whose styles hold `codes` number formats, each of `brackets` "[" never closed
+// before a date's letters, and a cell formatted with each.
+QByteArray bracketCodes(int codes, int brackets) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    addZipEntry(zip, QStringLiteral("xl/workbook.xml"),
+                R"(<workbook><sheets><sheet name="S"/></sheets></workbook>)");
+    QByteArray cells;
+    QByteArray formats;
+    QByteArray cellFormats = R"(<xf numFmtId="0"/>)";
+    for (int k = 0; k < codes; ++k) {
+        const QByteArray id = QByteArray::number(164 + k);
+        formats += R"(<numFmt numFmtId=")" + id + R"(" formatCode=")" + QByteArray(brackets, '[') +
+                   R"(dd/mm/yyyy"/>)";
+        cellFormats += R"(<xf numFmtId=")" + id + R"("/>)";
+        cells += R"(<c s=")" + QByteArray::number(k + 1) + R"("><v>45292</v></c>)";
+    }
+    addZipEntry(zip, QStringLiteral("xl/worksheets/sheet1.xml"),
+                R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>Expiry</t></is></c></row><row>)" +
+                    cells + "</row></sheetData></worksheet>");
+    addZipEntry(zip, QStringLiteral("xl/styles.xml"),
+                "<styleSheet><numFmts>" + formats + "</numFmts><cellXfs>" + cellFormats +
+                    "</cellXfs></styleSheet>");
+    zip.close();
+    return bytes;
+}
+
+// 100,000 rows of 40 texts of twelve letters each, every one its own, under a package and a
+// workbook whose relationship parts hold `relationships` more each, as many as a part's cap allows.
+QByteArray ownTextsWithRelationships(int relationships) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    const auto relationshipsPart = [&](const QString& path, const QByteArray& used) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(path));
+        file.write("<Relationships>");
+        QByteArray block;
+        for (int k = 0; k < relationships; ++k) {
+            block += R"(<Relationship Id="x)" + QByteArray::number(k, 36) + R"(" Target="x"/>)";
+            if (block.size() >= kMiB) {
+                file.write(block);
+                block.clear();
+            }
+        }
+        file.write(block + used + "</Relationships>");
+        file.close();
+    };
+    relationshipsPart(QStringLiteral("_rels/.rels"),
+                      R"(<Relationship Id="rId1" Type="x/officeDocument" Target="xl/workbook.xml"/>)");
+    addZipEntry(zip, QStringLiteral("xl/workbook.xml"),
+                R"(<workbook xmlns:r="r"><sheets><sheet name="Stock" r:id="rId1"/></sheets></workbook>)");
+    relationshipsPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                      R"(<Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)");
+    QuaZipFile file(&zip);
+    file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet1.xml")));
+    file.write("<worksheet><sheetData>");
+    for (int r = 1; r <= 100'000; ++r) {
+        QByteArray row = R"(<row r=")" + QByteArray::number(r) + R"(">)";
+        for (int c = 0; c < 40; ++c) {
+            QByteArray text(12, 'a');
+            for (qint64 k = 11, n = qint64(r) * 40 + c; n > 0; --k, n /= 26)
+                text[k] = char('a' + n % 26);
+            row += "<c><v>" + text + "</v></c>";
+        }
+        file.write(row + "</row>");
+    }
+    file.write("</sheetData></worksheet>");
+    file.close();
+    zip.close();
+    return bytes;
+}
+
 } // namespace
 
 void repeat(QIODevice& out, const QByteArray& piece, qint64 times) {
@@ -315,6 +391,22 @@ std::span<const LimitCase> limitCases() {
              return workbookOf(2, false, [](QIODevice& out) {
                  out.write("<worksheet><sheetData>");
                  repeat(out, "<x>" + QByteArray("&amp;&#65;").repeated(500) + "</x>", 255 * kMiB / 5'007);
+                 out.write("</sheetData></worksheet>");
+             });
+         }},
+        {"xlsx_2_sheets_of_255MiB_of_empty_elements", "elements.xlsx",
+         [] {
+             return workbookOf(2, false, [](QIODevice& out) {
+                 out.write("<worksheet><sheetData>");
+                 repeat(out, "<x/>", 255 * kMiB / 4);
+                 out.write("</sheetData></worksheet>");
+             });
+         }},
+        {"xlsx_2_sheets_of_255MiB_of_elements_in_elements", "nested.xlsx",
+         [] {
+             return workbookOf(2, false, [](QIODevice& out) {
+                 out.write("<worksheet><sheetData>");
+                 repeat(out, "<x><y/></x>", 255 * kMiB / 11);
                  out.write("</sheetData></worksheet>");
              });
          }},
@@ -469,6 +561,48 @@ std::span<const LimitCase> limitCases() {
         {"xlsx_excel_product_list_100k_rows_45_columns", "products45.xlsx",
          [] {
              return excelProductList(100'000, 45);
+         }},
+        // The same list as other writers put it: every value an inline string, rich text in the texts'
+        // columns, and 33 columns of shared formulas with their results.
+        {"xlsx_product_list_100k_rows_45_columns_of_inline_strings", "inline45.xlsx",
+         [] {
+             return productList(100'000, 45, ListShape::inlineStrings);
+         }},
+        {"xlsx_product_list_100k_rows_45_columns_of_rich_text", "rich45.xlsx",
+         [] {
+             return productList(100'000, 45, ListShape::richText);
+         }},
+        {"xlsx_product_list_100k_rows_45_columns_33_of_shared_formulas", "formulas45.xlsx",
+         [] {
+             return productList(100'000, 45, ListShape::sharedFormulas);
+         }},
+        // Number formats whose codes hold millions of brackets never closed, each of which was once
+        // searched for its close.
+        {"xlsx_4KB_one_number_format_of_2M_unclosed_brackets", "brackets2m.xlsx",
+         [] {
+             return bracketCodes(1, 2'000'000);
+         }},
+        {"xlsx_one_number_format_of_3.9M_unclosed_brackets", "brackets39.xlsx",
+         [] {
+             return bracketCodes(1, 3'900'000);
+         }},
+        {"xlsx_four_number_formats_of_3.9M_unclosed_brackets", "brackets4.xlsx",
+         [] {
+             return bracketCodes(4, 3'900'000);
+         }},
+        // Relationship parts at the cap of a part, over a sheet of 100,000 rows of 40 texts of their own,
+        // and the same sheet with the relationships a workbook has.
+        {"xlsx_relationship_parts_of_450k_each_over_100k_rows_of_40_own_texts", "rels450k.xlsx",
+         [] {
+             return ownTextsWithRelationships(450'000);
+         }},
+        {"xlsx_100k_rows_of_40_own_texts", "owntexts.xlsx",
+         [] {
+             return ownTextsWithRelationships(0);
+         }},
+        {"xlsx_550001_sheets_naming_one_part_of_100k_rows", "sheets550k.xlsx",
+         [] {
+             return sheetsNamingOnePart(550'001);
          }},
         {"csv_stock_list_whose_header_starts_with_PKG", "pkg.csv",
          [] {

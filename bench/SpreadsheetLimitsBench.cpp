@@ -22,14 +22,15 @@
 // The promise of the import's reader: every file within the caps reads whole, and any file up to the
 // 25 MB cap is read or refused within 512 MiB of peak memory and about the time the widest list within
 // the caps takes (a product list of 100,000 rows of 45 columns as Excel writes it, at most 6 seconds on
-// one core). Each file is made in a child process, which then reads it as the wizard does
-// (readSpreadsheetFile, which also counts the rows with data and guesses the first sheet with data,
-// all from the read's budget; the benchmark then guesses that sheet again, as the wizard does on a
-// header row chosen); the child's peak resident memory while reading is reset after the file is made,
-// so it shows the reader alone (plus the file's bytes). Children run under a 6 GiB address-space cap
-// and a 180-second alarm, so a reader that runs away stops there instead of taking the machine with
-// it. Pin the program to one core for the figures: taskset -c 3 build/rel/bench/bench_spreadsheet_limits.
-// With QUILLORA_LIMITS_FILES=<folder> each file made is also written there, to try it in the program.
+// one core, or as another writer does: every value an inline string, rich text, shared formulas). Each file
+// is made in a child process, which then reads it as the wizard does (readSpreadsheetFile, which also counts
+// the rows with data and guesses the first sheet with data, all from the read's budget; the benchmark then
+// guesses that sheet again, as the wizard does on a header row chosen); the child's peak resident memory
+// while reading is reset after the file is made, so it shows the reader alone (plus the file's bytes).
+// Children run under a 6 GiB address-space cap and a 180-second alarm, so a reader that runs away stops there
+// instead of taking the machine with it. Pin the program to one core for the figures: taskset -c 3
+// build/rel/bench/bench_spreadsheet_limits. With QUILLORA_LIMITS_FILES=<folder> each file made is also
+// written there, to try it in the program.
 //
 // Counters: read_s and guess_s (wall seconds), cpu_s (the child's processor seconds for both),
 // peak_MiB (the child's peak while reading and guessing), base_MiB (its size before reading, the

@@ -8,6 +8,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -226,9 +227,50 @@ QByteArray productStyles() {
            R"(</styleSheet>)";
 }
 
+// The columns a list that computes its values keeps as shared strings; the others are formulas.
+const int kSharedStringColumns[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 22, 23, 27};
+
+// The cells of row `r` (the tails of their tags, after the reference) as a spreadsheet program writes
+// them when all but twelve columns are formulas shared down the column: a formula of its own in the
+// list's first row, one naming it below, then its result, a number or a text.
+void asSharedFormulas(QByteArray (&values)[std::size(kProductHeader)], int r, const QByteArray& lastRow,
+                      const QList<QByteArray>& sharedTexts) {
+    for (int c = 0; c < int(std::size(kProductHeader)); ++c) {
+        if (std::find(std::begin(kSharedStringColumns), std::end(kSharedStringColumns), c) !=
+            std::end(kSharedStringColumns))
+            continue;
+        // The list's own column of shared formulas stays as it is.
+        if (values[c].contains("<f "))
+            continue;
+        const QByteArray si = QByteArray::number(c);
+        const QByteArray column = columnName(c);
+        const QByteArray formula = r == 2 ? R"(<f t="shared" ref=")" + column + "2:" + column + lastRow +
+                                                R"(" si=")" + si + R"(">IF(ISBLANK(Data!)" + column +
+                                                R"(2),"",Data!)" + column + "2)</f>"
+                                          : R"(<f t="shared" si=")" + si + R"("/>)";
+        QByteArray& cell = values[c];
+        if (cell.contains(R"(t="s")")) {
+            // A text result: the string itself, after its formula.
+            const qsizetype at = cell.indexOf("<v>") + 3;
+            const QByteArray text = sharedTexts.at(cell.mid(at, cell.indexOf('<', at) - at).toInt());
+            cell = R"(" s="2" t="str">)" + formula + "<v>" +
+                   QString::fromUtf8(text).toHtmlEscaped().toUtf8() + "</v></c>";
+        } else if (cell.endsWith("/>")) {
+            cell = R"(" s="5">)" + formula + "<v>0</v></c>";
+        } else {
+            const qsizetype open = cell.indexOf('>');
+            cell = cell.left(open + 1) + formula + cell.mid(open + 1);
+        }
+    }
+}
+
 } // namespace
 
 QByteArray excelProductList(int rows, int columns) {
+    return productList(rows, columns, ListShape::excel);
+}
+
+QByteArray productList(int rows, int columns, ListShape shape) {
     QList<int> kept;
     for (int c = 0; c < columns; ++c)
         kept.append(c);
@@ -270,15 +312,41 @@ QByteArray excelProductList(int rows, int columns) {
 
     QByteArray values[std::size(kProductHeader)];
     for (int r = 2; r <= rows + 1; ++r) {
+        // The other shapes take more bytes a cell; their values come round every eight rows, so that
+        // the file stays within the size cap as a writer's list of repeated values would.
+        if (shape != ListShape::excel)
+            random.seed(56 + r % 8);
         const QByteArray row = QByteArray::number(r);
         const int name = random.bounded(int(std::size(kNames)));
         const int strength = 50 * random.bounded(1, 13);
         const int qty = random.bounded(1, 2000);
         const int rate = random.bounded(50, 80'000);
-        const auto textCell = [&](const QByteArray& text) {
+        const auto inlineCell = [](const QByteArray& text) {
+            return R"(" t="inlineStr"><is><t>)" + QString::fromUtf8(text).toHtmlEscaped().toUtf8() +
+                   "</t></is></c>";
+        };
+        const auto textCell = [&](const QByteArray& text) -> QByteArray {
+            switch (shape) {
+            case ListShape::inlineStrings:
+                return inlineCell(text);
+            case ListShape::richText: {
+                // A text of one word is one run: plain text.
+                const QByteArray escaped = QString::fromUtf8(text).toHtmlEscaped().toUtf8();
+                const qsizetype space = escaped.indexOf(' ');
+                if (space < 0)
+                    return inlineCell(text);
+                return R"(" t="inlineStr"><is><r><rPr><b/></rPr><t>)" + escaped.left(space) +
+                       R"(</t></r><r><t xml:space="preserve">)" + escaped.mid(space) + "</t></r></is></c>";
+            }
+            case ListShape::excel:
+            case ListShape::sharedFormulas:
+                break;
+            }
             return R"(" s="2" t="s"><v>)" + QByteArray::number(shared.indexOf(text)) + "</v></c>";
         };
-        const auto numberCell = [](ProductStyle style, const QByteArray& number) {
+        const auto numberCell = [&](ProductStyle style, const QByteArray& number) {
+            if (shape == ListShape::inlineStrings)
+                return inlineCell(number);
             return (style == plain ? QByteArray(R"(">)") : R"(" s=")" + QByteArray::number(style) + R"(">)") +
                    "<v>" + number + "</v></c>";
         };
@@ -303,16 +371,21 @@ QByteArray excelProductList(int rows, int columns) {
         values[12] = numberCell(date, QByteArray::number(45'292 + random.bounded(1'500)));
         values[13] = numberCell(plain, QByteArray::number(qty));
         // An empty cell that keeps its format, as Excel writes it, in most rows.
-        values[14] = random.bounded(10) < 7 ? QByteArray(R"(" s="5"/>)")
-                                            : numberCell(whole, QByteArray::number(random.bounded(1, 20)));
+        const bool freeQty = random.bounded(10) >= 7;
+        const QByteArray free = QByteArray::number(random.bounded(1, 20));
+        values[14] = freeQty || shape == ListShape::inlineStrings ? numberCell(whole, freeQty ? free : "0")
+                                                                  : QByteArray(R"(" s="5"/>)");
         values[15] = numberCell(money, rupees(random.bounded(100, 99'999)));
         values[16] = numberCell(money, rupees(rate * 9 / 10));
         values[17] = numberCell(money, rupees(rate * 8 / 10));
         values[18] = numberCell(money, rupees(rate));
         values[19] = numberCell(plain, QByteArray::number(random.bounded(0, 21)));
-        values[20] = (r == 2 ? R"(" s="4"><f t="shared" ref="U2:U)" + lastRow + R"(" si="0">N2*S2</f>)"
-                             : QByteArray(R"(" s="4"><f t="shared" si="0"/>)")) +
-                     "<v>" + QByteArray::number(qty * (rate / 100.0), 'g', 15) + "</v></c>";
+        const QByteArray value = QByteArray::number(qty * (rate / 100.0), 'g', 15);
+        values[20] = shape == ListShape::inlineStrings
+                         ? inlineCell(value)
+                         : (r == 2 ? R"(" s="4"><f t="shared" ref="U2:U)" + lastRow + R"(" si="0">N2*S2</f>)"
+                                   : QByteArray(R"(" s="4"><f t="shared" si="0"/>)")) +
+                               "<v>" + value + "</v></c>";
         values[21] = numberCell(whole, QByteArray::number(8'901'234'000'000LL + random.bounded(999'999)));
         values[22] = textCell('R' + QByteArray::number(random.bounded(1, 40)) + "-S" +
                               QByteArray::number(random.bounded(1, 6)));
@@ -338,6 +411,8 @@ QByteArray excelProductList(int rows, int columns) {
         values[42] = textCell(random.bounded(20) ? "Active" : "Slow moving");
         values[43] = textCell(random.bounded(8) ? "No" : "Yes");
         values[44] = numberCell(whole, QByteArray::number(100 * random.bounded(1, 6)));
+        if (shape == ListShape::sharedFormulas)
+            asSharedFormulas(values, r, lastRow, shared.texts());
         sheet += R"(<row r=")" + row + spans;
         for (int c = 0; c < kept.size(); ++c)
             sheet += R"(<c r=")" + columnName(c) + row + values[kept[c]];

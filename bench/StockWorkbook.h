@@ -19,3 +19,12 @@ void addZipEntry(QuaZip& zip, const QString& path, const QByteArray& content);
 // With `columns` 10 the list has a stock list's columns (name, maker, batch, expiry, quantity, unit, pack,
 // MRP, rate, HSN); with any other count up to 45, the first that many. The same rows every time.
 [[nodiscard]] QByteArray excelProductList(int rows, int columns);
+
+// How a writer puts a list's values into its cells: as Excel does above; every value an inline string,
+// as a library that writes no shared strings does; the texts' columns as rich text of two runs, the
+// first bold, inline as openpyxl writes it; or the text columns but twelve and every number column as
+// shared formulas with their results, as a spreadsheet program writes a list it computes.
+enum class ListShape { excel, inlineStrings, richText, sharedFormulas };
+
+// The product list above in that shape, with the same values.
+[[nodiscard]] QByteArray productList(int rows, int columns, ListShape shape);

@@ -22,23 +22,29 @@
 struct SheetLimits {
     static constexpr qint64 maxRows = 100'000;
     static constexpr qint64 maxColumns = 500;
+    // Sheets a workbook may list: a stock list is a few of them, and a workbook of more is refused
+    // rather than offered as a choice nobody can make.
+    static constexpr qint64 maxSheets = 1'000;
 
     // Steps of work, a step being about what the parser takes for 16 bytes of XML. Everything is
     // counted at about what it costs, kept or not: each byte read from a workbook's archive (what the
     // inflater consumes, however little it gives), each byte inflated, scanned again by the parser
     // (which scans a piece it could not finish again once it has more), handed to a reader as text or
-    // made into a string (`bytesPerStep` of them a step), each XML tag (`stepsPerTag`, at its start
-    // and again at its end) and attribute (`stepsPerAttribute`), each piece of text the parser hands
-    // over one, each cell, delimited field or row seen one (a ZIP entry: XlsxArchive); each cell or row
-    // slot kept `stepsPerKeptCell`, a row given its first cell `stepsPerRowStarted` (its lists are made
-    // then), a cell's text of its own `stepsPerOwnText`, each shared string read `stepsPerSharedString` and
-    // each one made for a cell `stepsPerStringMade`, each sheet `stepsPerSheet`, each part opened
-    // `stepsPerPart`. Work that keeps nothing is charged more than it costs, so waste reaches the cap sooner
-    // than data does: a cell seen and not kept takes `stepsPerDroppedCell` more, and an event other than a
-    // tag or a text run (a comment, a processing instruction) `stepsPerOtherEvent`.
+    // made into a string (`bytesPerStep` of them a step), each XML tag (`stepsPerTag`, at its start and
+    // again at its end) and attribute (`stepsPerAttribute`): an element costs the parser about what 64
+    // bytes of text do, its name looked up and the reader called at each end, an attribute half that,
+    // its name looked up and its value read. Each piece of text the parser hands over takes one, each
+    // workbook cell or relationship, delimited field or row seen one (a ZIP entry: XlsxArchive); each cell or
+    // row slot kept `stepsPerKeptCell`, a row given its first cell `stepsPerRowStarted` (its lists are
+    // made then) and as much again each time the cells come back to it after leaving it, a cell's text
+    // of its own `stepsPerOwnText`, each shared string read `stepsPerSharedString` and each one made for a
+    // cell `stepsPerStringMade`, each sheet `stepsPerSheet`, each part opened `stepsPerPart`. Work that
+    // keeps nothing is charged more than it costs, so waste reaches the cap sooner than data does: a cell
+    // seen and not kept takes `stepsPerDroppedCell` more, and an event other than a tag or a text run (a
+    // comment, a processing instruction) `stepsPerOtherEvent`.
     static constexpr qint64 bytesPerStep = 16;
-    static constexpr qint64 stepsPerTag = 1;
-    static constexpr qint64 stepsPerAttribute = 1;
+    static constexpr qint64 stepsPerTag = 2;
+    static constexpr qint64 stepsPerAttribute = 2;
     static constexpr qint64 stepsPerOtherEvent = 2;
     static constexpr qint64 stepsPerKeptCell = 2;
     static constexpr qint64 stepsPerRowStarted = 12;
@@ -66,19 +72,22 @@ struct SheetLimits {
         return units <= 0 ? 0 : std::max<qint64>(32, (16 + 2 * (units + 1) + 8 + 15) / 16 * 16);
     }
 
-    // What one kept cell costs as Excel writes a list, in steps: its tags (c and v, each opened and
-    // closed), its reference, style and type attributes, a text run, its bytes (about 40 with the
-    // longest references and values of a sheet's most rows), the cell seen and the cell kept.
-    static constexpr qint64 stepsPerListCell =
-        4 * stepsPerTag + 3 * stepsPerAttribute + 1 + 40 / bytesPerStep + 1 + stepsPerKeptCell;
+    // What one kept cell of a list costs, in steps, as the writer whose cells cost the most writes it:
+    // an inline string, as a library that writes no shared strings does (a shared string, a number or
+    // a shared formula's result costs less; rich text takes more bytes, so fewer of its cells fit a
+    // worksheet): its tags (c, is and t, each opened and closed), its reference and type attributes, a
+    // text run, its bytes (about 62 with the longest references and a text of a dozen characters), the
+    // cell seen, kept and its text made.
+    static constexpr qint64 stepsPerListCell = 6 * stepsPerTag + 2 * stepsPerAttribute + 1 +
+                                               62 / bytesPerStep + 1 + stepsPerKeptCell + stepsPerOwnText;
     // The work the largest file within the caps takes, so that every file within them reads whole
-    // however wide it is: the cell cap's worth of cells as Excel writes them, in rows of the fewest
-    // cells a list at the cap holds (50, for its 100,000 rows), and the character cap's worth of shared
-    // strings, read and made (their bytes three times: inflated, handed to the reader as text and
-    // made into strings), and the parts of a workbook. What Excel writes around a list's cells (row tags,
-    // empty formatted cells, shared formulas) takes about a tenth of its cells' work more, which the cell
-    // cap's row slots and the characters a list does not fill leave room for. A file that needs more than
-    // this holds more than the caps let through, and no file takes much longer than the largest that reads.
+    // however wide it is and whatever its writer: the cell cap's worth of cells as above, in rows of the
+    // fewest cells a list at the cap holds (50, for its 100,000 rows), and the character cap's worth of
+    // shared strings, read and made (their bytes three times: inflated, handed to the reader as text and
+    // made into strings), and the parts of a workbook. What writers put around a list's cells (row tags,
+    // empty formatted cells) takes a little more, which the cell cap's row slots and the characters a
+    // list does not fill leave room for. A file that needs more than this holds more than the caps let
+    // through, and no file takes much longer than the largest that reads.
     static constexpr qint64 stepsFor(qint64 cells, qint64 characters) {
         return cells * stepsPerListCell + cells / 50 * stepsPerRowStarted + characters * 3 / bytesPerStep +
                16 * stepsPerPart;
@@ -123,6 +132,12 @@ public:
     void takeText(const QString& text) {
         takeCharacters(text.size());
         takeMemory(SheetLimits::textBytes(text.capacity()));
+    }
+    // A text of the workbook's own (a sheet's name, a relationship's target) takes its block and the
+    // work of making it, not the characters of cell texts.
+    void takeTextMemory(const QString& text) {
+        takeMemory(SheetLimits::textBytes(text.capacity()));
+        takeSteps(text.size() / SheetLimits::bytesPerStep);
     }
     void takeMemory(qint64 bytes);
     // Throws ImportFileException with tooLargeSentence() past the steps allowed, and WorkStopped once a

@@ -54,11 +54,6 @@ QString textOf(std::string_view utf8, bool trim = false) {
     return (trim ? text.trimmed() : text).toString();
 }
 
-QString attributeText(const XmlAttributes& attributes, std::string_view name) {
-    const char* value = attributes.value(name);
-    return value ? QString::fromUtf8(value) : QString();
-}
-
 // A decimal number in the usual written forms: optional sign, digits with an optional fraction and
 // exponent, matched by hand and converted with from_chars. Not-a-number and the infinities are not
 // numbers, nor is a value beyond what a double holds; one too small for it is 0.
@@ -155,38 +150,83 @@ std::optional<QDate> isoDate(const QString& text) {
 } // namespace
 
 const XlsxRel* XlsxRelationships::firstOfType(QStringView typeSuffix) const {
-    for (const QString& id : ids) {
-        const auto rel = byId.constFind(id);
-        if (rel != byId.cend() && !rel->external && rel->type.endsWith(typeSuffix))
-            return &*rel;
+    const QByteArray suffix = typeSuffix.toUtf8();
+    for (const First& first : firsts) {
+        if (first.typeSuffix == suffix)
+            return first.rel ? &*first.rel : nullptr;
     }
     return nullptr;
 }
 
-XlsxRelationships XlsxParts::relationships(XlsxPart& part) {
+XlsxRelationships XlsxParts::relationships(XlsxPart& part, const QSet<QByteArray>& ids,
+                                           const QStringList& typeSuffixes, SheetBudget& budget) {
     struct Reader final : XmlEvents {
+        Reader(const QSet<QByteArray>& wanted, SheetBudget& work)
+            : ids(wanted)
+            , budget(work) {}
+
         void startElement(std::string_view name, const XmlAttributes& attributes) override {
             if (xmlLocalName(name) != "Relationship")
                 return;
-            const char* id = attributes.value("Id");
-            const char* target = attributes.value("Target");
+            budget.takeSteps(1);
+            const char* id = nullptr;
+            const char* target = nullptr;
+            const char* type = "";
+            bool external = false;
+            for (const auto& a : attributes) {
+                const std::string_view attributeName = a.name();
+                if (attributeName == "Id")
+                    id = a.value().data();
+                else if (attributeName == "Target")
+                    target = a.value().data();
+                else if (attributeName == "Type")
+                    type = a.value().data();
+                else if (attributeName == "TargetMode")
+                    external = a.value() == "External";
+            }
             if (!id || !target)
                 return;
-            const QString key = QString::fromUtf8(id);
-            if (!result.byId.contains(key))
-                result.ids.append(key);
+            const std::string_view idBytes(id);
+            const std::string_view typeBytes(type);
+            const QByteArray key = QByteArray::fromRawData(id, qsizetype(idBytes.size()));
             // External targets (web addresses, other files) are kept so that a sheet naming one is
             // known for what it is, and never followed.
-            const char* mode = attributes.value("TargetMode");
-            result.byId.insert(key, {attributeText(attributes, "Type"), QString::fromUtf8(target),
-                                     mode && std::string_view(mode) == "External"});
+            if (ids.contains(key))
+                result.byId.insert(QString::fromUtf8(key), kept(type, target, external));
+            for (XlsxRelationships::First& first : result.firsts) {
+                const bool matches =
+                    !external && typeBytes.ends_with(std::string_view(first.typeSuffix.constData(),
+                                                                      size_t(first.typeSuffix.size())));
+                if (first.rel && first.id == key) {
+                    // The id named again: what it now names replaces what it named.
+                    if (matches)
+                        first.rel = kept(type, target, external);
+                    else
+                        first.rel.reset();
+                } else if (!first.rel && matches) {
+                    first.id = QByteArray(id, qsizetype(idBytes.size()));
+                    first.rel = kept(type, target, external);
+                }
+            }
         }
         void endElement(std::string_view, bool) override {}
         void text(std::string_view) override {}
+
+        XlsxRel kept(const char* type, const char* target, bool external) {
+            XlsxRel rel{QString::fromUtf8(type), QString::fromUtf8(target), external};
+            budget.takeTextMemory(rel.type);
+            budget.takeTextMemory(rel.target);
+            return rel;
+        }
+
+        const QSet<QByteArray>& ids;
+        SheetBudget& budget;
         XlsxRelationships result;
-    } reader;
+    } reader(ids, budget);
+    for (const QString& suffix : typeSuffixes)
+        reader.result.firsts.append({suffix.toUtf8(), {}, std::nullopt});
     part.read(reader);
-    return reader.result;
+    return std::move(reader.result);
 }
 
 qsizetype XlsxSharedStrings::append(std::string_view escaped) {
@@ -335,87 +375,91 @@ QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part, SheetBudget& budget) {
 
 namespace {
 
-// The bytes a pass over a format code has gone over, taken from the budget a check's worth at a time,
-// so that a stop lands within a check however long the code.
+// The bytes the passes over a format code look at, taken from the budget a check's worth at a time, so
+// that a stop lands within a check however long the code.
 class PassWork {
 public:
     explicit PassWork(SheetBudget* budget)
         : m_budget(budget) {}
-    void reached(size_t position) {
-        if (m_budget && position >= m_taken + size_t(SheetBudget::stepsPerCheck * SheetLimits::bytesPerStep))
-            take(position);
+    void looked() {
+        if (++m_looked == bytesPerTake)
+            take();
     }
-    void done(size_t size) {
+    // Takes the rest: the bytes looked at since the last check's worth.
+    void take() {
         if (m_budget)
-            take(size);
-        m_taken = 0;
+            m_budget->takeSteps(m_looked / SheetLimits::bytesPerStep);
+        m_looked = 0;
     }
 
 private:
-    void take(size_t position) {
-        m_budget->takeSteps(qint64(position - m_taken) / SheetLimits::bytesPerStep);
-        m_taken = position;
-    }
+    static constexpr qint64 bytesPerTake = SheetBudget::stepsPerCheck * SheetLimits::bytesPerStep;
 
     SheetBudget* m_budget;
-    size_t m_taken = 0;
+    qint64 m_looked = 0;
 };
+
+// Takes out of `code` every section from `open` to the next `close`, looking at each byte once: a
+// section is kept as it is written until its close comes, and dropped then. An opening never closed
+// is followed by no close, so it stays with everything after it, openings included, as a search for
+// its close from each of them would leave it, at the cost of one look a byte however they nest.
+void removeSections(std::string& code, char open, char close, PassWork& work) {
+    constexpr size_t none = std::string::npos;
+    size_t kept = 0;
+    size_t opened = none;
+    for (const char c : code) {
+        work.looked();
+        if (opened != none && c == close) {
+            kept = opened;
+            opened = none;
+            continue;
+        }
+        if (opened == none && c == open)
+            opened = kept;
+        code[kept++] = c;
+    }
+    code.resize(kept);
+}
 
 } // namespace
 
 XlsxDateKind XlsxParts::kindOfCode(std::string_view formatCode, SheetBudget* budget) {
     // Three passes, each over what the one before left: quoted literals out, then a backslash with
-    // the character after it, then bracketed sections (colours, conditions, locales). A quote or a
-    // bracket never closed stays as written. Only ASCII letters and marks decide, so the code is read
-    // as bytes: a backslash before a character of several bytes leaves only bytes that decide nothing.
+    // the character after it, then bracketed sections (colours, conditions, locales). Only ASCII
+    // letters and marks decide, so the code is read as bytes: a backslash before a character of
+    // several bytes leaves only bytes that decide nothing. Every pass looks at each byte once and
+    // takes what it looked at from the budget.
     PassWork work(budget);
-    std::string code;
-    code.reserve(formatCode.size());
-    for (size_t i = 0; i < formatCode.size(); ++i) {
-        work.reached(i);
-        const size_t close = formatCode[i] == '"' ? formatCode.find('"', i + 1) : std::string_view::npos;
-        if (close == std::string_view::npos) {
-            if (formatCode[i] == '"') {
-                code.append(formatCode.substr(i));
-                break;
-            }
-            code += formatCode[i];
-        } else {
-            i = close;
-        }
-    }
-    work.done(formatCode.size());
+    std::string code(formatCode);
+    removeSections(code, '"', '"', work);
     size_t kept = 0;
     for (size_t i = 0; i < code.size(); ++i) {
-        work.reached(i);
+        work.looked();
         if (code[i] == '\\' && i + 1 < code.size() && code[i + 1] != '\n')
             ++i;
         else
             code[kept++] = code[i];
     }
-    work.done(code.size());
     code.resize(kept);
-    kept = 0;
-    for (size_t i = 0; i < code.size(); ++i) {
-        work.reached(i);
-        const size_t close = code[i] == '[' ? code.find(']', i + 1) : std::string::npos;
-        if (close == std::string::npos)
-            code[kept++] = code[i];
-        else
-            i = close;
+    removeSections(code, '[', ']', work);
+    // The first section, before any ";", decides.
+    bool day = false;
+    bool year = false;
+    bool month = false;
+    for (const char c : code) {
+        work.looked();
+        if (c == ';')
+            break;
+        day = day || c == 'd' || c == 'D';
+        year = year || c == 'y' || c == 'Y';
+        month = month || c == 'm' || c == 'M';
     }
-    work.done(code.size());
-    code.resize(kept);
-    const std::string_view section = std::string_view(code).substr(0, code.find(';'));
-    const auto has = [&](char letter) {
-        return std::any_of(section.begin(), section.end(),
-                           [&](char c) { return c == letter || c == letter - 'a' + 'A'; });
-    };
-    if (has('d'))
+    work.take();
+    if (day)
         return XlsxDateKind::day;
-    if (!has('y'))
+    if (!year)
         return XlsxDateKind::none;
-    return has('m') ? XlsxDateKind::month : XlsxDateKind::day;
+    return month ? XlsxDateKind::month : XlsxDateKind::day;
 }
 
 std::optional<qint64> XlsxParts::integerOf(std::string_view text) {

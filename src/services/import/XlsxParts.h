@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,12 +25,22 @@ struct XlsxRel {
     bool external = false;
 };
 
-// A relationships part: id to relationship, ids in the order of first appearance.
+// What the reader keeps of a relationships part: the relationships of the ids it asked for, and the
+// first inside the package of each type it asked for. A part may hold hundreds of thousands of them,
+// and a workbook uses a few.
 struct XlsxRelationships {
-    QStringList ids;
     QHash<QString, XlsxRel> byId;
 
-    // The first relationship inside the package whose type ends with `typeSuffix`.
+    // The first relationship inside the package of a type asked for, by the ending of its type.
+    struct First {
+        QByteArray typeSuffix;
+        QByteArray id;
+        std::optional<XlsxRel> rel;
+    };
+    QList<First> firsts;
+
+    // The first relationship inside the package whose type ends with `typeSuffix`, one of the types
+    // asked for; none when the part has none.
     [[nodiscard]] const XlsxRel* firstOfType(QStringView typeSuffix) const;
 };
 
@@ -88,15 +99,20 @@ class XlsxParts {
 public:
     XlsxParts() = delete;
 
-    [[nodiscard]] static XlsxRelationships relationships(XlsxPart& part);
+    // The relationships of `ids` and the first inside the package of each of `typeSuffixes`; a later
+    // relationship of an id kept replaces what the id named. Each relationship read takes a step, and
+    // each kept the memory of its texts, from the budget.
+    [[nodiscard]] static XlsxRelationships relationships(XlsxPart& part, const QSet<QByteArray>& ids,
+                                                         const QStringList& typeSuffixes,
+                                                         SheetBudget& budget);
     // The strings' characters and memory are taken from the budget: every cell that names one shares it.
     [[nodiscard]] static XlsxSharedStrings sharedStrings(XlsxPart& part, const XlsxLimits& limits,
                                                          SheetBudget& budget);
     // The number format codes are read by their bytes, and taken from the budget as they are read.
     [[nodiscard]] static QList<XlsxDateKind> styles(XlsxPart& part, SheetBudget& budget);
 
-    // The date kind of a number format code, in one pass over its bytes for each of its three removals;
-    // given a budget, each pass takes its bytes from it as it goes.
+    // The date kind of a number format code, in passes that each look at every byte once, whatever its
+    // quotes, escapes and brackets; given a budget, the bytes looked at are taken from it as they go.
     [[nodiscard]] static XlsxDateKind kindOfCode(std::string_view formatCode, SheetBudget* budget = nullptr);
 
     // The kinds of cell a "t" attribute names; number when there is none or it names no other kind.

@@ -17,6 +17,10 @@ struct Workbook {
     QList<SheetEntry> sheets;
 };
 
+// What a sheet takes besides its texts: its entry, its table and its places in the tables of parts
+// and relationships read.
+constexpr qint64 bytesPerSheet = qint64(sizeof(SheetEntry) + sizeof(SheetTable)) + 64;
+
 enum class PartKind { worksheet, sharedStrings, other };
 
 qint64 capOf(const XlsxLimits& limits, PartKind kind) {
@@ -31,11 +35,12 @@ qint64 capOf(const XlsxLimits& limits, PartKind kind) {
     return limits.otherPartBytes;
 }
 
-XlsxRelationships relationshipsAt(XlsxPackage& package, const QString& path) {
+XlsxRelationships relationshipsAt(XlsxPackage& package, const QString& path, const QSet<QByteArray>& ids,
+                                  const QStringList& typeSuffixes, SheetBudget& budget) {
     if (!package.hasFile(path))
         return {};
     XlsxPart part(package, path, capOf(package.limits(), PartKind::other));
-    return XlsxParts::relationships(part);
+    return XlsxParts::relationships(part, ids, typeSuffixes, budget);
 }
 
 Workbook workbookOf(XlsxPart& part, SheetBudget& budget) {
@@ -51,6 +56,9 @@ Workbook workbookOf(XlsxPart& part, SheetBudget& budget) {
                     workbook.date1904 = lower == u"1" || lower == u"true";
                 }
             } else if (name == "sheet") {
+                // More sheets than anyone chooses from is a file to split, not a list to offer.
+                if (workbook.sheets.size() >= SheetLimits::maxSheets)
+                    throw ImportFileException(SheetBudget::tooLargeSentence());
                 // A sheet's path, table and name cost about what a few tags do.
                 budget.takeSteps(SheetLimits::stepsPerSheet);
                 SheetEntry sheet;
@@ -75,6 +83,9 @@ Workbook workbookOf(XlsxPart& part, SheetBudget& budget) {
                     sheet.name = QStringLiteral("Sheet%1").arg(workbook.sheets.size() + 1);
                 if (!stated)
                     sheet.visible = true;
+                budget.takeTextMemory(sheet.name);
+                budget.takeTextMemory(sheet.relationshipId);
+                budget.takeMemory(bytesPerSheet);
                 workbook.sheets.append(sheet);
             }
         }
@@ -92,8 +103,10 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
     const XlsxLimits& limits = package.limits();
 
     QString workbookPath = QStringLiteral("xl/workbook.xml");
-    const XlsxRelationships packageRels = relationshipsAt(package, QStringLiteral("_rels/.rels"));
-    if (const XlsxRel* office = packageRels.firstOfType(u"/officeDocument"))
+    const QString officeDocument = QStringLiteral("/officeDocument");
+    const XlsxRelationships packageRels =
+        relationshipsAt(package, QStringLiteral("_rels/.rels"), {}, {officeDocument}, budget);
+    if (const XlsxRel* office = packageRels.firstOfType(officeDocument))
         workbookPath = XlsxParts::resolve(QString(), office->target);
     if (!package.hasFile(workbookPath)) {
         if (package.hasFile(QStringLiteral("content.xml")))
@@ -103,31 +116,41 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
         throw ImportFileException(QStringLiteral("This file is not an Excel workbook (.xlsx)."));
     }
 
+    // The sheet list first: of the workbook's relationships only those its sheets name are kept.
+    Workbook workbook;
+    {
+        XlsxPart part(package, workbookPath, capOf(limits, PartKind::other));
+        workbook = workbookOf(part, budget);
+    }
+    QSet<QByteArray> sheetIds;
+    for (const SheetEntry& sheet : workbook.sheets) {
+        if (!sheet.relationshipId.isNull())
+            sheetIds.insert(sheet.relationshipId.toUtf8());
+    }
+
     const qsizetype slash = workbookPath.lastIndexOf(u'/');
     const QString folder = slash < 0 ? QString() : workbookPath.left(slash);
     const QString fileName = workbookPath.mid(slash + 1);
+    const QString sharedStrings = QStringLiteral("/sharedStrings");
+    const QString styles = QStringLiteral("/styles");
     const XlsxRelationships rels = relationshipsAt(
-        package, XlsxParts::join(folder, QStringLiteral("_rels/") + fileName + QStringLiteral(".rels")));
-    const auto partOfType = [&](QStringView type, const QString& defaultName) {
-        if (const XlsxRel* rel = rels.firstOfType(u'/' + type.toString()))
+        package, XlsxParts::join(folder, QStringLiteral("_rels/") + fileName + QStringLiteral(".rels")),
+        sheetIds, {sharedStrings, styles}, budget);
+    const auto partOfType = [&](const QString& typeSuffix, const QString& defaultName) {
+        if (const XlsxRel* rel = rels.firstOfType(typeSuffix))
             return XlsxParts::resolve(folder, rel->target);
         return XlsxParts::join(folder, defaultName);
     };
 
     XlsxWorkbookData data;
-    if (const QString path = partOfType(u"sharedStrings", QStringLiteral("sharedStrings.xml"));
+    if (const QString path = partOfType(sharedStrings, QStringLiteral("sharedStrings.xml"));
         package.hasFile(path)) {
         XlsxPart part(package, path, capOf(limits, PartKind::sharedStrings));
         data.sharedStrings = XlsxParts::sharedStrings(part, limits, budget);
     }
-    if (const QString path = partOfType(u"styles", QStringLiteral("styles.xml")); package.hasFile(path)) {
+    if (const QString path = partOfType(styles, QStringLiteral("styles.xml")); package.hasFile(path)) {
         XlsxPart part(package, path, capOf(limits, PartKind::other));
         data.dateKinds = XlsxParts::styles(part, budget);
-    }
-    Workbook workbook;
-    {
-        XlsxPart part(package, workbookPath, capOf(limits, PartKind::other));
-        workbook = workbookOf(part, budget);
     }
     data.date1904 = workbook.date1904;
 

@@ -235,6 +235,8 @@ private:
                 row.cells.reserve(m_rowCells);
                 row.columns.reserve(m_rowCells);
             } else {
+                // Coming back to a row costs what starting it does: its lists are far from the last.
+                m_budget.takeSteps(SheetLimits::stepsPerRowStarted);
                 row.revisited = true;
             }
             m_filledRow = m_rowIndex;

@@ -47,6 +47,18 @@ QByteArray workbookOf(const QList<QByteArray>& parts, int sheets, bool onePart) 
     return zipOf(entries);
 }
 
+// The least memory the file reads within.
+qint64 leastMemoryToRead(const QByteArray& bytes) {
+    qint64 refused = -1;
+    qint64 read = 1 << 20;
+    while (read - refused > 1) {
+        SheetLimits kept;
+        kept.memory = (refused + read) / 2;
+        (readOf(bytes, kept).refusal.isEmpty() ? read : refused) = kept.memory;
+    }
+    return read;
+}
+
 qsizetype storedCells(const QList<SheetRow>& rows) {
     qsizetype cells = 0;
     for (const SheetRow& row : rows)
@@ -88,6 +100,70 @@ TEST(SpreadsheetLimitsTest, SheetsNamingOnePartShareItsRows) {
     EXPECT_EQ(readOf(workbookOf(QList<QByteArray>(20, part), 20, false), kept).refusal, kTooLarge);
     kept.cells = 20 * 4;
     EXPECT_EQ(readOf(workbookOf(QList<QByteArray>(20, part), 20, false), kept).refusal, QString());
+}
+
+TEST(SpreadsheetLimitsTest, RelationshipsTakeTheirWorkAndThoseUsedTheirMemory) {
+    // The package's and the workbook's relationships, each part holding `unused` the reader has no use
+    // for before the one it uses; the sheet's id named first for a part the file lacks, then again,
+    // through `folders` steps of "./".
+    const auto workbookOf = [](int unused, int folders) {
+        QByteArray others;
+        for (int k = 0; k < unused; ++k)
+            others += R"(<Relationship Id="x)" + QByteArray::number(k) +
+                      R"(" Type="t/worksheet" Target="sheets/s)" + QByteArray::number(k) + R"(.xml"/>)";
+        return zipOf({
+            {"_rels/.rels", "<Relationships>" + others +
+                                R"(<Relationship Id="b" Type="t/officeDocument" Target="book/book.xml"/>)"
+                                "</Relationships>"},
+            {"book/book.xml",
+             R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="s"/></sheets></workbook>)"},
+            {"book/_rels/book.xml.rels",
+             R"(<Relationships><Relationship Id="s" Type="t/worksheet" Target="sheets/gone.xml"/>)" + others +
+                 R"(<Relationship Id="s" Type="t/worksheet" Target=")" + QByteArray("./").repeated(folders) +
+                 R"(sheets/stock.xml"/></Relationships>)"},
+            {"book/sheets/stock.xml", sheetXml(R"(<row><c><v>7</v></c></row>)")},
+        });
+    };
+    const QByteArray few = workbookOf(0, 0);
+    const QByteArray many = workbookOf(5'000, 0);
+    const QByteArray longTarget = workbookOf(0, 5'000);
+    qint64 fewSteps = 0;
+    qint64 manySteps = 0;
+    qint64 longSteps = 0;
+    for (const auto& [bytes, steps] :
+         {std::pair{&few, &fewSteps}, std::pair{&many, &manySteps}, std::pair{&longTarget, &longSteps}}) {
+        SheetLimits kept;
+        kept.stepsTaken = steps;
+        const Answer read = readOf(*bytes, kept);
+        ASSERT_EQ(read.refusal, QString());
+        ASSERT_EQ(read.sheets.size(), 1);
+        EXPECT_EQ(read.sheets[0].rows, QList<SheetRow>{SheetRow{wholeCell(7)}});
+    }
+    // Each relationship is seen, in both parts: its tag, its three attributes and the reader's look.
+    EXPECT_GE(manySteps - fewSteps,
+              2 * 5'000 * (2 * SheetLimits::stepsPerTag + 3 * SheetLimits::stepsPerAttribute + 1));
+    // Only what the reader uses is kept, and that takes its memory.
+    const qint64 least = leastMemoryToRead(few);
+    EXPECT_EQ(leastMemoryToRead(many), least);
+    // Two bytes for each of the 10,000 characters more.
+    EXPECT_GE(leastMemoryToRead(longTarget) - least, 2 * 10'000);
+}
+
+TEST(SpreadsheetLimitsTest, TheSheetListTakesItsMemory) {
+    // A hundred sheets naming one part, each name a thousand characters long.
+    const auto sheets = [](int count, qsizetype nameLength) {
+        QByteArray list;
+        for (int s = 0; s < count; ++s)
+            list += R"(<sheet name=")" + QByteArray(nameLength - 4, 'n') + QByteArray::number(1'000 + s) +
+                    R"(" r:id="rId1"/>)";
+        return zipOf(
+            {{"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets>)" + list + "</sheets></workbook>"},
+             {"xl/_rels/workbook.xml.rels", R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" )"
+                                            R"(Target="worksheets/sheet1.xml"/></Relationships>)"},
+             {"xl/worksheets/sheet1.xml", sheetXml(R"(<row><c><v>1</v></c></row>)")}});
+    };
+    const qint64 one = leastMemoryToRead(sheets(1, 1'000));
+    EXPECT_GE(leastMemoryToRead(sheets(100, 1'000)) - one, 99 * SheetLimits::textBytes(1'000));
 }
 
 TEST(SpreadsheetLimitsTest, NestingDeeperThanTheCapIsDamaged) {
@@ -217,10 +293,13 @@ TEST(SpreadsheetLimitsTest, TextPastTheBudgetIsRefused) {
 }
 
 TEST(SpreadsheetLimitsTest, KeptTextIsChargedTheMemoryItTakes) {
-    // Room for one row of three cells of twelve characters each, and no more. A text is charged the
-    // block it holds, whatever its characters took in the file: three bytes each in Hindi, one in ASCII.
-    SheetLimits kept;
-    kept.memory = SheetLimits::bytesPerRow + 3 * (SheetLimits::bytesPerCell + SheetLimits::textBytes(12));
+    // Room for one row of three cells of twelve characters each, and no more, beside what the
+    // workbook's list of sheets and the relationships it uses take. A text is charged the block it
+    // holds, whatever its characters took in the file: three bytes each in Hindi, one in ASCII.
+    const qint64 workbookItself = leastMemoryToRead(workbookWithSheet(sheetXml({})));
+    EXPECT_GT(workbookItself, 0);
+    const qint64 oneRow =
+        SheetLimits::bytesPerRow + 3 * (SheetLimits::bytesPerCell + SheetLimits::textBytes(12));
     const QByteArray hindi = "दवादवादवादवा";
     const QByteArray ascii = "Paracetamol5";
     const auto row = [](const QByteArray& cell, int cells) {
@@ -257,6 +336,8 @@ TEST(SpreadsheetLimitsTest, KeptTextIsChargedTheMemoryItTakes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        SheetLimits kept;
+        kept.memory = oneRow + (c.bytes.startsWith("PK") ? workbookItself : 0);
         EXPECT_EQ(readOf(c.bytes, kept).refusal, c.answer);
     }
 }

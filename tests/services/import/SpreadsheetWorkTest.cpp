@@ -105,11 +105,23 @@ QByteArray cellsNamingTheFirstString(int rows) {
     return repeatedRows(R"(<row><c t="s"><v>0</v></c></row>)", rows);
 }
 
+// How a writer puts a list's values into its cells: as Excel does; every value an inline string, as a
+// library that writes no shared strings does; the texts as rich text of two runs, the first bold; or all
+// columns but the two of texts in every eight as shared formulas with their results, as a spreadsheet
+// program writes a list it computes.
+enum class ListShape { excel, inlineStrings, richText, sharedFormulas };
+
+struct ListParts {
+    QByteArray sheet;
+    QByteArray sharedStrings;
+    QByteArray styles;
+};
+
 // A product list of `rows` rows under a header, `columns` wide, as Excel writes one: rows with r, spans
 // and x14ac:dyDescent, cells with r, s and t, texts in shared strings (batch numbers of their own, a few
 // makers), numbers inline, dates and prices as numbers with a style, empty cells that keep their style
-// and a column of shared formulas.
-QByteArray excelProductList(int rows, int columns) {
+// and a column of shared formulas; or the same values in another shape.
+ListParts productListParts(int rows, int columns, ListShape shape = ListShape::excel) {
     QByteArrayList strings;
     QHash<QByteArray, int> indexes;
     const auto shared = [&](const QByteArray& text) {
@@ -119,11 +131,14 @@ QByteArray excelProductList(int rows, int columns) {
         }
         return QByteArray::number(indexes.value(text));
     };
-    const auto reference = [](int column, int row) {
+    const auto columnName = [](int column) {
         QByteArray name;
         for (int c = column + 1; c > 0; c = (c - 1) / 26)
             name.prepend(char('A' + (c - 1) % 26));
-        return name + QByteArray::number(row);
+        return name;
+    };
+    const auto reference = [&](int column, int row) {
+        return columnName(column) + QByteArray::number(row);
     };
     const QByteArray rowTail =
         R"(" spans="1:)" + QByteArray::number(columns) + R"(" x14ac:dyDescent="0.25">)";
@@ -135,35 +150,69 @@ QByteArray excelProductList(int rows, int columns) {
     for (int r = 2; r <= rows + 1; ++r) {
         data += R"(<row r=")" + QByteArray::number(r) + rowTail;
         for (int c = 0; c < columns; ++c) {
-            data += R"(<c r=")" + reference(c, r);
+            // The value, and the rest of its cell's tags as Excel writes it.
+            QByteArray value;
+            QByteArray excel;
             switch (c % 8) {
             case 0:
-                data += R"(" s="4" t="s"><v>)" + shared("B" + QByteArray::number(r * 31 + c, 36).toUpper()) +
-                        "</v></c>";
+                value = "B" + QByteArray::number(r * 31 + c, 36).toUpper();
                 break;
             case 1:
-                data +=
-                    R"(" s="4" t="s"><v>)" + shared("Maker " + QByteArray::number((r + c) % 7)) + "</v></c>";
+                value = "Maker " + QByteArray::number((r + c) % 7);
                 break;
             case 2:
-                data += R"("><v>)" + QByteArray::number(r % 500) + "</v></c>";
+                value = QByteArray::number(r % 500);
+                excel = R"("><v>)" + value + "</v></c>";
                 break;
             case 3:
-                data += R"(" s="1"><v>)" + QByteArray::number(45'292 + r % 900) + "</v></c>";
+                value = QByteArray::number(45'292 + r % 900);
+                excel = R"(" s="1"><v>)" + value + "</v></c>";
                 break;
             case 4:
-                data += R"(" s="2"><v>)" + QByteArray::number((r * 37 % 99'999) / 100.0, 'f', 2) + "</v></c>";
+                value = QByteArray::number((r * 37 % 99'999) / 100.0, 'f', 2);
+                excel = R"(" s="2"><v>)" + value + "</v></c>";
                 break;
             case 5:
-                data += R"(" s="3"/>)";
+                value = "0";
+                excel = R"(" s="3"/>)";
                 break;
             case 6:
-                data += (r == 2 ? R"(" s="2"><f t="shared" ref="G2:G9" si="0">C2*E2</f>)"
+                value = QByteArray::number(r % 500 * 2);
+                excel = (r == 2 ? R"(" s="2"><f t="shared" ref="G2:G9" si="0">C2*E2</f>)"
                                 : QByteArray(R"(" s="2"><f t="shared" si="0"/>)")) +
-                        "<v>" + QByteArray::number(r % 500 * 2) + "</v></c>";
+                        "<v>" + value + "</v></c>";
                 break;
             default:
-                data += R"(" s="3"><v>)" + QByteArray::number(30'049'000 + r % 99) + "</v></c>";
+                value = QByteArray::number(30'049'000 + r % 99);
+                excel = R"(" s="3"><v>)" + value + "</v></c>";
+            }
+            const bool text = c % 8 < 2;
+            if (text)
+                excel = R"(" s="4" t="s"><v>)" + shared(value) + "</v></c>";
+            data += R"(<c r=")" + reference(c, r);
+            switch (shape) {
+            case ListShape::excel:
+                data += excel;
+                break;
+            case ListShape::inlineStrings:
+                data += R"(" t="inlineStr"><is><t>)" + value + "</t></is></c>";
+                break;
+            case ListShape::richText:
+                data += text ? R"(" t="inlineStr"><is><r><rPr><b/></rPr><t>)" + value.left(1) +
+                                   R"(</t></r><r><t xml:space="preserve">)" + value.mid(1) +
+                                   "</t></r></is></c>"
+                             : excel;
+                break;
+            case ListShape::sharedFormulas: {
+                const QByteArray column = columnName(c);
+                const QByteArray formula = r == 2
+                                               ? R"(<f t="shared" ref=")" + column + "2:" + column +
+                                                     QByteArray::number(rows + 1) + R"(" si=")" +
+                                                     QByteArray::number(c) + R"(">)" + column + "1*2</f>"
+                                               : R"(<f t="shared" si=")" + QByteArray::number(c) + R"("/>)";
+                data += text ? excel : R"(" s="2">)" + formula + "<v>" + value + "</v></c>";
+                break;
+            }
             }
         }
         data += "</row>";
@@ -173,7 +222,7 @@ QByteArray excelProductList(int rows, int columns) {
         QByteArray::number(strings.size()) + R"(">)";
     for (const QByteArray& text : strings)
         sst += "<si><t>" + text + "</t></si>";
-    return workbookWithSheet(
+    return {
         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
         R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac"><dimension ref="A1:)" +
             reference(columns - 1, rows + 1) +
@@ -182,7 +231,15 @@ QByteArray excelProductList(int rows, int columns) {
         sst + "</sst>",
         R"(<styleSheet><numFmts count="1"><numFmt numFmtId="164" formatCode="dd\-mm\-yyyy"/></numFmts>)"
         R"(<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="164" applyNumberFormat="1"/><xf numFmtId="2"/>)"
-        R"(<xf numFmtId="1"/><xf numFmtId="49"/></cellXfs></styleSheet>)");
+        R"(<xf numFmtId="1"/><xf numFmtId="49"/></cellXfs></styleSheet>)"};
+}
+
+QByteArray workbookOf(const ListParts& parts) {
+    return workbookWithSheet(parts.sheet, parts.sharedStrings, parts.styles);
+}
+
+QByteArray excelProductList(int rows, int columns) {
+    return workbookOf(productListParts(rows, columns));
 }
 
 quint32 littleEndian32(const QByteArray& bytes, qsizetype at) {
@@ -343,6 +400,40 @@ TEST(SpreadsheetWorkTest, AProductListOfAHundredThousandRowsAsExcelWritesItIsWit
     }
 }
 
+TEST(SpreadsheetWorkTest, TheWidestListReadsWhateverShapeItsWriterGaveIt) {
+    // The steps and the worksheet's bytes of 500 rows more, times 198: a list of the most rows a sheet
+    // keeps and 45 columns, as writers other than Excel write it, fits a worksheet's inflate cap (it is
+    // a valid file) and reads within the steps, its rows counted and its columns guessed.
+    const struct {
+        const char* what;
+        ListShape shape;
+        CellValue number;
+    } shapes[] = {
+        {"every value an inline string", ListShape::inlineStrings, textCell("2")},
+        {"the texts as rich text", ListShape::richText, wholeCell(2)},
+        {"33 columns of shared formulas with their results", ListShape::sharedFormulas, wholeCell(2)},
+    };
+    for (const auto& c : shapes) {
+        SCOPED_TRACE(c.what);
+        const ListParts shorterParts = productListParts(500, 45, c.shape);
+        const ListParts longerParts = productListParts(1'000, 45, c.shape);
+        const ReadOutcome shorter = outcomeOfWorker(workbookOf(shorterParts));
+        const ReadOutcome longer = outcomeOfWorker(workbookOf(longerParts));
+        ASSERT_EQ(longer.refusal, QString());
+        const QList<SheetRow>& rows = longer.sheets.at(0).rows;
+        ASSERT_EQ(rows.size(), 1'001);
+        EXPECT_EQ(rows[1].at(0), textCell("B1Q"));
+        EXPECT_EQ(rows[1].at(1), textCell("Maker 3"));
+        EXPECT_EQ(rows[1].at(2), c.number);
+
+        const qint64 bytesPerRow = (longerParts.sheet.size() - shorterParts.sheet.size()) / 500;
+        EXPECT_LE(shorterParts.sheet.size() + bytesPerRow * 99'500, XlsxLimits().worksheetBytes);
+        const qint64 perRow = (longer.steps - shorter.steps) / 500;
+        EXPECT_LE(shorter.steps + perRow * 99'500, SheetLimits().steps)
+            << perRow << " steps a row, " << perRow / 45 << " a cell";
+    }
+}
+
 TEST(SpreadsheetWorkTest, ACellNamingALongSharedStringCostsWhatOneNamingAShortOneDoes) {
     const auto read = [](int cells, qsizetype blanks) {
         const ReadOutcome answer = outcomeOfBytes(workbookWithSheet(
@@ -492,7 +583,14 @@ TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
         CellValue first;
         QString refusal;
     } cases[] = {
-        {"a part named by 2,000 sheets", sheetsNamingOnePart(2'000, thousandRows), 2'000, CellValue(), {}},
+        {"a part named by as many sheets as a workbook may list",
+         sheetsNamingOnePart(int(SheetLimits::maxSheets), thousandRows),
+         SheetLimits::maxSheets,
+         CellValue(),
+         {}},
+        {"a workbook listing a sheet more",
+         sheetsNamingOnePart(int(SheetLimits::maxSheets) + 1, thousandRows), 0, CellValue(),
+         SheetBudget::tooLargeSentence()},
         {"ten cells of 10,000 escapes",
          workbookWithSheet(
              repeatedRows(R"(<row><c t="inlineStr"><is><t>)" + escapes + "</t></is></c></row>", 10)),
@@ -541,8 +639,8 @@ TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
     // The part's rows are read and counted once, however many sheets name it: each sheet more costs
     // its tag and its table, not its rows.
     const ReadOutcome one = outcomeOfWorker(sheetsNamingOnePart(1, thousandRows));
-    const ReadOutcome many = outcomeOfWorker(sheetsNamingOnePart(2'000, thousandRows));
-    EXPECT_LE(many.steps - one.steps, 1'999 * (SheetLimits::stepsPerSheet + 16));
+    const ReadOutcome many = outcomeOfWorker(sheetsNamingOnePart(int(SheetLimits::maxSheets), thousandRows));
+    EXPECT_LE(many.steps - one.steps, (SheetLimits::maxSheets - 1) * (SheetLimits::stepsPerSheet + 16));
 
     // Escapes are charged at the bytes parsed, not at the shorter text they make.
     const ReadOutcome escaped = outcomeOfBytes(workbookWithSheet(
@@ -572,8 +670,9 @@ TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
         EXPECT_EQ(outcomeOfFile(cellsIn(order, 200, 200)), other);
         ASSERT_EQ(other.refusal, QString());
         EXPECT_EQ(other.sheets.at(0).rows, inOrder.sheets.at(0).rows);
-        // Written column by column, every cell has a row tag of its own.
-        EXPECT_LE(other.steps, inOrder.steps * (order == 1 ? 11 : 20) / 10);
+        // Written column by column, every cell has a row tag of its own and comes back to a row the
+        // cells left, which costs what starting the row did.
+        EXPECT_LE(other.steps, inOrder.steps * (order == 1 ? 11 : 25) / 10);
     }
 }
 

@@ -159,8 +159,11 @@ TEST(XlsxPackageTest, APartOfManyDistinctNamesIsRefusedWithinWorkProportionalToI
         const QByteArray sheet = sheetXml(c.xml + R"(<row><c><v>12</v></c></row>)");
         const PackageOutcome outcome = packageReadOf(zipOf(packageParts(1, sheet)));
         EXPECT_EQ(outcome.refusal, c.refusal);
-        EXPECT_LE(outcome.steps,
-                  3 * sheet.size() / SheetLimits::bytesPerStep + 16 * SheetLimits::stepsPerPart);
+        // Three scans of its bytes at most, and its attributes, each of which costs the parser more
+        // than its few bytes do.
+        EXPECT_LE(outcome.steps, 3 * sheet.size() / SheetLimits::bytesPerStep +
+                                     SheetLimits::stepsPerAttribute * sheet.count('=') +
+                                     16 * SheetLimits::stepsPerPart);
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString damaged = QStringLiteral("This Excel file could not be read. It may be damaged.");
@@ -479,4 +481,73 @@ TEST(XlsxPartsTest, FormatCodesAreReadInWorkCountedByTheirBytes) {
         (void)XlsxParts::kindOfCode(std::string_view(code.constData(), size_t(code.size())), &budget),
         ImportFileException);
     EXPECT_LE(budget.steps(), few.steps + SheetBudget::stepsPerCheck);
+}
+
+// However a code's brackets, quotes and escapes lie, each of its passes looks at each byte once: a code
+// twice as long takes twice the steps, and its kind is what the removals leave.
+TEST(XlsxPartsTest, FormatCodesAreReadInWorkLinearInTheirLengthWhateverTheirBrackets) {
+    const auto repeated = [](const char* piece, qsizetype times) {
+        return QByteArray(piece).repeated(times);
+    };
+    const struct {
+        const char* what;
+        std::function<QByteArray(qsizetype)> code;
+        XlsxDateKind kind;
+    } cases[] = {
+        {"brackets never closed", [&](qsizetype n) { return repeated("[", n) + "mmm yyyy"; },
+         XlsxDateKind::month},
+        {"brackets never closed after a closed one",
+         [&](qsizetype n) { return "[h]" + repeated("[", n) + "mm:ss"; }, XlsxDateKind::none},
+        {"brackets nested",
+         [&](qsizetype n) { return repeated("[", n) + "d" + repeated("]", n) + "mm yyyy"; },
+         XlsxDateKind::month},
+        {"a close far away", [&](qsizetype n) { return "[" + repeated("d", n) + "]mmm yyyy"; },
+         XlsxDateKind::month},
+        {"closed brackets one after another", [&](qsizetype n) { return repeated("[d]", n) + "yyyy"; },
+         XlsxDateKind::day},
+        {"quotes among brackets", [&](qsizetype n) { return repeated(R"([Red]"d")", n) + "mm yyyy"; },
+         XlsxDateKind::month},
+        {"a quote never closed before brackets", [&](qsizetype n) { return "\"" + repeated("[", n) + "d"; },
+         XlsxDateKind::day},
+        {"brackets inside quotes", [&](qsizetype n) { return "\"" + repeated("[", n) + "d\"yyyy"; },
+         XlsxDateKind::day},
+        {"escaped brackets", [&](qsizetype n) { return repeated("\\[", n) + "d]"; }, XlsxDateKind::day},
+        // Quotes go before backslashes: each pair leaves the backslash before it.
+        {"quotes after backslashes", [&](qsizetype n) { return repeated(R"(\"\")", n) + "mm yy"; },
+         XlsxDateKind::month},
+    };
+    const auto stepsOf = [](const QByteArray& code, XlsxDateKind kind) {
+        SheetBudget budget;
+        EXPECT_EQ(XlsxParts::kindOfCode(std::string_view(code.constData(), size_t(code.size())), &budget),
+                  kind);
+        // Four looks a byte at most: three removals and the look for the letters.
+        EXPECT_LE(budget.steps(), 4 * code.size() / SheetLimits::bytesPerStep + 1);
+        EXPECT_GE(budget.steps(), code.size() / SheetLimits::bytesPerStep);
+        return budget.steps();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(XlsxParts::kindOfCode(c.code(3).toStdString()), c.kind);
+        const qint64 single = stepsOf(c.code(500'000), c.kind);
+        const qint64 twice = stepsOf(c.code(1'000'000), c.kind);
+        EXPECT_NEAR(double(twice), 2.0 * double(single), 0.01 * double(twice));
+    }
+
+    // Read from a workbook's styles, two million brackets never closed are read as their bytes are.
+    const auto read = [](qsizetype brackets) {
+        const QByteArray styles = R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode=")" +
+                                  QByteArray(brackets, '[') +
+                                  R"(dd/mm/yyyy"/></numFmts>)"
+                                  R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>)";
+        qint64 steps = 0;
+        SheetLimits limits;
+        limits.stepsTaken = &steps;
+        const QList<SheetTable> sheets = XlsxReader::read(
+            workbookWithSheet(sheetXml(R"(<row><c s="1"><v>45292</v></c></row>)"), {}, styles), {}, limits);
+        EXPECT_EQ(sheets.at(0).rows.at(0).at(0), dateCell(2024, 1, 1));
+        return steps;
+    };
+    const qint64 fewer = read(1'000'000);
+    const qint64 more = read(2'000'000);
+    EXPECT_LE(more - fewer, 8 * 1'000'000 / SheetLimits::bytesPerStep);
 }
