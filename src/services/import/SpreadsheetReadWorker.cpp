@@ -35,8 +35,7 @@ QList<int> dataRowsOf(const QList<SheetTable>& sheets, SheetBudget& budget) {
 }
 
 // Only the sheets with a row of data, and their counts, stay; the guess was made for the first of them.
-// A workbook may name hundreds of thousands of sheets, so this is done here, not where the answer is
-// taken.
+// A workbook may name up to a thousand sheets, so this is done here, not where the answer is taken.
 void keepSheetsWithData(SpreadsheetReadAnswer& answer) {
     const qsizetype counted = std::min(answer.sheets.size(), answer.dataRows.size());
     const bool allKept =

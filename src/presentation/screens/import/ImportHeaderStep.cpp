@@ -12,7 +12,7 @@
 namespace {
 
 // The sheets as the drop-down lists them, each "<name> (<n> rows)" made when it is shown: a workbook
-// may hold many thousands of sheets, and a list item made for each would keep the window waiting.
+// may hold up to a thousand sheets, and a list item made for each would keep the window waiting.
 class SheetListModel : public QAbstractListModel {
 public:
     SheetListModel(const QList<SheetTable>& sheets, const QList<int>& dataRows, QObject* parent)
