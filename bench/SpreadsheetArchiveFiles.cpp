@@ -15,23 +15,6 @@ namespace {
 
 using Entries = QList<std::pair<QString, QByteArray>>;
 
-// The parts of a workbook of `sheets` sheets at worksheets/sheet1.xml and on, each holding `sheet`.
-Entries workbookEntries(int sheets, const QByteArray& sheet) {
-    QByteArray workbook = R"(<workbook xmlns:r="r"><sheets>)";
-    QByteArray rels = "<Relationships>";
-    Entries entries;
-    for (int s = 1; s <= sheets; ++s) {
-        const QByteArray n = QByteArray::number(s);
-        workbook += R"(<sheet name="Sheet )" + n + R"(" r:id="rId)" + n + R"("/>)";
-        rels += R"(<Relationship Id="rId)" + n + R"(" Type="x/worksheet" Target="worksheets/sheet)" + n +
-                R"(.xml"/>)";
-        entries.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(s), sheet});
-    }
-    entries.prepend({QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>"});
-    entries.prepend({QStringLiteral("xl/workbook.xml"), workbook + "</sheets></workbook>"});
-    return entries;
-}
-
 // A sheet of `rows` rows of a name and a quantity under a header.
 QByteArray stockSheet(int rows) {
     QByteArray data = R"(<row><c t="inlineStr"><is><t>Item name</t></is></c>)"
@@ -45,7 +28,7 @@ QByteArray stockSheet(int rows) {
 // A workbook of one sheet in 398 entries, whose directory records all carry `extra`: at 64 KB each,
 // as many as fit under the size cap.
 QByteArray extraFieldsOf(const QByteArray& extra) {
-    Entries entries = workbookEntries(1, stockSheet(20));
+    Entries entries = packageParts(1, stockSheet(20));
     for (int k = 0; entries.size() < 398; ++k)
         entries.append({QStringLiteral("xl/media/i%1.png").arg(k, 5, 10, QLatin1Char('0')), "x"});
     return storedZipOf(entries, extra);
@@ -53,7 +36,7 @@ QByteArray extraFieldsOf(const QByteArray& extra) {
 
 // A workbook of one sheet and `entries` entries in all, the rest tiny, each with its own local header.
 QByteArray tinyEntries(int entries) {
-    Entries all = workbookEntries(1, stockSheet(20));
+    Entries all = packageParts(1, stockSheet(20));
     for (int k = 0; all.size() < entries; ++k)
         all.append({QString::number(k % 1'296, 36), QByteArray()});
     return storedZipOf(all);
@@ -68,13 +51,13 @@ QByteArray localExtrasOnOneStream(int sheets) {
     QList<QByteArray> moved;
     for (int s = 1; s < sheets; ++s)
         moved.append("xl/worksheets/sheet" + QByteArray::number(s) + ".xml");
-    return localExtrasReaching(storedZipOf(workbookEntries(sheets, sheet)), moved,
+    return localExtrasReaching(storedZipOf(packageParts(sheets, sheet)), moved,
                                "xl/worksheets/sheet" + QByteArray::number(sheets) + ".xml");
 }
 
 // `sheets` sheets of 100 rows, each with a drawing of one picture of 16 KB.
 QByteArray picturedSheets(int sheets) {
-    Entries entries = workbookEntries(sheets, stockSheet(100));
+    Entries entries = packageParts(sheets, stockSheet(100));
     for (int s = 1; s <= sheets; ++s) {
         const QByteArray n = QByteArray::number(s);
         entries.append(

@@ -48,6 +48,21 @@ CellValue text(const char* utf8) {
 
 const CellValue none{};
 
+// The steps a workbook takes to read whose one cell is 1 January 2024 in the number format whose
+// attribute is `codeAttribute` (formatCode="…"), the cell read as that date.
+qint64 stepsReadingADateFormattedBy(const QByteArray& codeAttribute) {
+    const QByteArray styles = R"(<styleSheet><numFmts><numFmt numFmtId="164" )" + codeAttribute +
+                              R"(/></numFmts>)"
+                              R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>)";
+    qint64 steps = 0;
+    SheetLimits limits;
+    limits.stepsTaken = &steps;
+    const QList<SheetTable> sheets = XlsxReader::read(
+        workbookWithSheet(sheetXml(R"(<row><c s="1"><v>45292</v></c></row>)"), {}, styles), {}, limits);
+    EXPECT_EQ(sheets.at(0).rows.at(0).at(0), dateCell(2024, 1, 1));
+    return steps;
+}
+
 } // namespace
 
 TEST(XlsxReaderTest, ReadsTypedCellsOfAnXlsxWriterWorkbook) {
@@ -450,17 +465,7 @@ TEST(XlsxPartsTest, FormatCodesAreReadInWorkCountedByTheirBytes) {
         return QByteArray(count, '"') + "dd/mm/yyyy";
     };
     const auto read = [&](qsizetype count) {
-        const QByteArray styles = R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode=')" +
-                                  quotes(count) +
-                                  R"('/></numFmts>)"
-                                  R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>)";
-        qint64 steps = 0;
-        SheetLimits limits;
-        limits.stepsTaken = &steps;
-        const QList<SheetTable> sheets = XlsxReader::read(
-            workbookWithSheet(sheetXml(R"(<row><c s="1"><v>45292</v></c></row>)"), {}, styles), {}, limits);
-        EXPECT_EQ(sheets.at(0).rows.at(0).at(0), dateCell(2024, 1, 1));
-        return steps;
+        return stepsReadingADateFormattedBy("formatCode='" + quotes(count) + "'");
     };
     const qint64 fewer = read(1'000'000);
     const qint64 more = read(2'000'000);
@@ -535,17 +540,7 @@ TEST(XlsxPartsTest, FormatCodesAreReadInWorkLinearInTheirLengthWhateverTheirBrac
 
     // Read from a workbook's styles, two million brackets never closed are read as their bytes are.
     const auto read = [](qsizetype brackets) {
-        const QByteArray styles = R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode=")" +
-                                  QByteArray(brackets, '[') +
-                                  R"(dd/mm/yyyy"/></numFmts>)"
-                                  R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>)";
-        qint64 steps = 0;
-        SheetLimits limits;
-        limits.stepsTaken = &steps;
-        const QList<SheetTable> sheets = XlsxReader::read(
-            workbookWithSheet(sheetXml(R"(<row><c s="1"><v>45292</v></c></row>)"), {}, styles), {}, limits);
-        EXPECT_EQ(sheets.at(0).rows.at(0).at(0), dateCell(2024, 1, 1));
-        return steps;
+        return stepsReadingADateFormattedBy(R"(formatCode=")" + QByteArray(brackets, '[') + R"(dd/mm/yyyy")");
     };
     const qint64 fewer = read(1'000'000);
     const qint64 more = read(2'000'000);

@@ -277,6 +277,23 @@ QByteArray sheetXml(const QByteArray& sheetData) {
     return "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>";
 }
 
+QList<std::pair<QString, QByteArray>> packageParts(int sheets, const QByteArray& sheet) {
+    QByteArray workbook = R"(<workbook xmlns:r="r"><sheets>)";
+    QByteArray rels = "<Relationships>";
+    QList<std::pair<QString, QByteArray>> parts;
+    for (int s = 1; s <= sheets; ++s) {
+        const QByteArray n = QByteArray::number(s);
+        workbook += R"(<sheet name="S)" + n + R"(" r:id="rId)" + n + R"("/>)";
+        rels += R"(<Relationship Id="rId)" + n + R"(" Type="x/worksheet" Target="worksheets/sheet)" + n +
+                R"(.xml"/>)";
+        parts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(s), sheet});
+    }
+    parts.prepend({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
+    parts.prepend({"xl/workbook.xml", workbook + "</sheets></workbook>"});
+    parts.prepend({"docProps/app.xml", "<Properties><Application>Quillora</Application></Properties>"});
+    return parts;
+}
+
 QByteArray workbookWithSheet(const QByteArray& sheetXml, const QByteArray& sharedStrings,
                              const QByteArray& styles, ZipEntries kept) {
     QList<std::pair<QString, QByteArray>> entries{

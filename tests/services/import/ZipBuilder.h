@@ -70,6 +70,10 @@ enum class ZipRecords { narrow, wide };
 // A worksheet part holding `sheetData` (rows) inside its sheetData element.
 [[nodiscard]] QByteArray sheetXml(const QByteArray& sheetData);
 
+// The usual parts of a workbook of `sheets` sheets at xl/worksheets/sheet1.xml and on, each holding
+// `sheet`, after its application properties, its workbook and the workbook's relationships.
+[[nodiscard]] QList<std::pair<QString, QByteArray>> packageParts(int sheets, const QByteArray& sheet);
+
 // The parts every minimal workbook needs, with `sheetXml` as xl/worksheets/sheet1.xml and the
 // optional shared strings and styles parts.
 [[nodiscard]] QByteArray workbookWithSheet(const QByteArray& sheetXml, const QByteArray& sharedStrings = {},
