@@ -31,9 +31,6 @@ QCoro::Task<> ImportWizardScreen::pickFile() {
         std::optional<PickedSpreadsheet> picked = co_await std::move(picking);
         if (!self)
             co_return;
-        // The dialog gone, the keys go to the wizard again (its Choose button, which had them, is
-        // disabled), so Escape can close it while the file is read.
-        setFocus(Qt::OtherFocusReason);
         if (!picked) {
             cancelled = true;
         } else {

@@ -9,6 +9,7 @@
 #include "presentation/screens/import/ImportHeaderStep.h"
 #include "presentation/screens/import/WizardPieces.h"
 #include "presentation/widgets/AppBar.h"
+#include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
@@ -103,6 +104,9 @@ ImportWizardScreen::ImportWizardScreen(PickFile pickFile, MedicineProvider& stoc
     auto* backLayout = new QHBoxLayout(m_backSlot);
     backLayout->setContentsMargins(0, 0, 0, 0);
     m_backButton->setObjectName(QStringLiteral("backButton"));
+    // A step that comes with the keys on no button of its own (the file read after "Choose file") takes
+    // them on its way forward, never on the way back.
+    FocusChoice::avoid(m_backButton);
     backLayout->addWidget(m_backButton);
     buttonRow->addWidget(m_backSlot, 1);
     m_primaryButton->setObjectName(QStringLiteral("primaryButton"));

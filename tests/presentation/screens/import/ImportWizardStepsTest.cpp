@@ -122,6 +122,36 @@ TEST_F(ImportWizardFixture, ACancelledDialogChangesNothingAndSaysNothing) {
     EXPECT_TRUE(primaryEnabled());
 }
 
+// "Choose file" is disabled while its dialog is open and the file is read; the keys come back to it
+// once it can take them, not to the wizard around it (where Enter and Space press nothing).
+TEST_F(ImportWizardFixture, TheKeysComeBackToChooseFileOnceTheDialogIsGone) {
+    auto* choose = find<KitButton>(QStringLiteral("chooseFileButton"));
+    const auto pressChoose = [&](const std::optional<QString>& answer) {
+        m_files->answers.push_back(answer);
+        QTest::keyClick(m_win->window->windowHandle(), Qt::Key_Space);
+        waitForWorkers();
+        settle();
+    };
+    choose->setFocus(Qt::TabFocusReason);
+    pressChoose(std::nullopt);
+    EXPECT_TRUE(choose->hasFocus()) << QApplication::focusWidget();
+
+    // So Space presses it again. A file picked this time, the button goes with its step: the keys go
+    // on to the next step's button, never back.
+    pressChoose(writeCsv(QStringLiteral("stock.csv"), {"Item Name,Qty", "Dolo,5"}));
+    EXPECT_EQ(m_files->openCalls, 2);
+    EXPECT_EQ(m_wizard->step(), Step::header);
+    EXPECT_EQ(QApplication::focusWidget(), find<QWidget>(QStringLiteral("primaryButton")))
+        << QApplication::focusWidget();
+
+    // Back by the keys: the file step's own button takes them again, not the close button.
+    find<QWidget>(QStringLiteral("backButton"))->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(m_win->window->windowHandle(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(m_wizard->step(), Step::file);
+    EXPECT_TRUE(choose->hasFocus()) << QApplication::focusWidget();
+}
+
 TEST_F(ImportWizardFixture, FilesThatCannotBeImportedLeaveASentenceOnTheFileStep) {
     // Too large: refused by its size before a byte is read (the file is not even readable).
     const QString large = writeFile(QStringLiteral("large.csv"), {});
