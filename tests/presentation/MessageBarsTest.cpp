@@ -73,6 +73,37 @@ TEST_F(MessageBarsTest, ABarWithAnActionStaysUntilActedOn) {
     EXPECT_TRUE(bars->hidesByItself());
 }
 
+// The bar's action takes the keys as it is pressed, and goes with the bar: the keys go back to the
+// control that had them, on the dialog on top, never on to a control of the page under it.
+TEST_F(MessageBarsTest, AnActedOnBarGivesTheKeysBackToTheControlThatHadThem) {
+    QApplication::setActiveWindow(&nav);
+    auto* under = new QPushButton(QStringLiteral("Add medicine"), page);
+    under->show();
+    auto* dialog = new QWidget;
+    auto* choose = new QPushButton(QStringLiteral("Choose file"), dialog);
+    static_cast<void>(nav.push({dialog, RouteKind::Dialog, 480}));
+    QApplication::processEvents();
+    choose->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(choose->hasFocus());
+
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "pressed by the keys" : "clicked");
+        bars->show(QStringLiteral("You are signed in."), {QStringLiteral("OK"), [] {
+                                                          }});
+        QPushButton* action = bars->bar()->actionButton();
+        if (byKeys) {
+            action->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(action, Qt::Key_Space);
+        } else {
+            testsupport::clickThroughWindow(action);
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(bars->bar()->isVisible());
+        EXPECT_TRUE(choose->hasFocus()) << QApplication::focusWidget();
+        EXPECT_FALSE(under->hasFocus());
+    }
+}
+
 TEST_F(MessageBarsTest, ClearDropsTheQueueAndTextStaysPlain) {
     bars->show(QStringLiteral("<b>not bold</b>"));
     bars->show(QStringLiteral("Queued"));

@@ -3,6 +3,7 @@
 #include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/Navigator.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -69,6 +70,11 @@ void MessageBars::enqueue(Message message) {
 }
 
 void MessageBars::showNext() {
+    // The action had the keys (pressed by them, or clicked): they go back to the host, which gives them
+    // to the control on top that had them last, before the bar or its action hides and Qt hands them on
+    // to whatever comes next in the window (a control of the page under a dialog).
+    if (const QWidget* focused = QApplication::focusWidget(); focused && m_bar->isAncestorOf(focused))
+        m_host->setFocus(Qt::OtherFocusReason);
     if (m_queue.empty()) {
         m_showing = false;
         m_bar->hide();

@@ -13,7 +13,8 @@ class QWidget;
 
 // Transient message bars of one window, shown one at a time at the bottom, each queued behind the one
 // showing. A bar without an action goes after its duration (4 s by default); a bar with an action stays
-// until the action is pressed or the bar is hidden.
+// until the action is pressed or the bar is hidden. An action that took the keys gives them back as its
+// bar goes: to the control on top that had them before.
 //
 //     MessageBars::of(this)->show(tr("Saved"));
 //     MessageBars::of(this)->hideCurrent();   // before an error that must be seen at once
