@@ -98,8 +98,9 @@ void ReturnLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->drawText(name.translated(0, half), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetricsF(m_text).elidedText(detailLine(index.row()), Qt::ElideRight, textWidth));
 
-    paintStepButton(p, minus, Glyph::Remove, line.qty >= 1);
-    paintStepButton(p, plus, Glyph::Add, line.qty < line.maxQty);
+    const QList<Stop> buttons = stops(index.row(), option.rect);
+    paintStepButton(p, minus, Glyph::Remove, buttons.at(less).enabled);
+    paintStepButton(p, plus, Glyph::Add, buttons.at(more).enabled);
     p->setFont(m_qty);
     p->setPen(AppTheme::text(AppTheme::ink));
     p->drawText(QRect(minus.right() + 1, minus.top(), kQtyWidth, kButton), Qt::AlignCenter,
@@ -119,15 +120,12 @@ bool ReturnLineDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const Q
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;
-    const ReturnLine& line = m_model.draft().lines().at(index.row());
     const QPoint at = mouse->position().toPoint();
-    if (minusRect(option.rect).contains(at) && line.qty >= 1) {
-        Q_EMIT stepped(index.row(), -1);
-        return true;
-    }
-    if (plusRect(option.rect).contains(at) && line.qty < line.maxQty) {
-        Q_EMIT stepped(index.row(), 1);
-        return true;
+    for (const Stop& button : stops(index.row(), option.rect)) {
+        if (button.enabled && button.rect.contains(at)) {
+            Q_EMIT stepped(index.row(), button.id == less ? -1 : 1);
+            return true;
+        }
     }
     return false;
 }
