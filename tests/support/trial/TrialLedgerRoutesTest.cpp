@@ -1112,6 +1112,33 @@ TEST_F(TrialLedgerRoutesTest, APurchaseFromASupplierWithoutAGstinIsTaxedByItsPar
     }
 }
 
+// A debit note is supplied where its purchase was: a supplier without a GSTIN that moves from Karnataka
+// (29) to Maharashtra (27) after the purchase still gets a note with IGST and place 29, as the purchase had.
+TEST_F(TrialLedgerRoutesTest, ADebitNoteKeepsThePlaceOfSupplyOfItsPurchase) {
+    ASSERT_NO_FATAL_FAILURE(stockTheShop());
+    Json supplier{{"id", "mover"},      {"type", "supplier"},         {"name", "Supplier mover"},
+                  {"phone", nullptr},   {"gstin", nullptr},           {"state_code", "29"},
+                  {"address", nullptr}, {"opening_balance_paise", 0}, {"notes", nullptr}};
+    post("/parties", supplier);
+    buyDolo("pur-mover", "mover", "INV-mover", "2026-12-05", 10, 5000);
+    const Json purchase = get(QStringLiteral("/purchases/pur-mover"))["purchase"];
+    EXPECT_EQ(purchase["is_inter_state"], true);
+
+    supplier["state_code"] = "27";
+    const ApiResponse moved =
+        awaited(client().patchResult(QStringLiteral("/parties/mover"), supplier, m_token));
+    ASSERT_EQ(moved.status, 200) << moved.body.value_or(Json()).dump();
+    const Json note =
+        post("/purchase-returns",
+             Json{{"id", "dn-mover"},
+                  {"device_id", "dev-1"},
+                  {"purchase_id", "pur-mover"},
+                  {"lines", Json::array({Json{{"purchase_item_id", 1}, {"qty", 2}}})}})["purchase_return"];
+    EXPECT_EQ(note["is_inter_state"], true);
+    EXPECT_EQ(note["place_of_supply"], "29");
+    EXPECT_EQ(headsOf(note), "1200 0 0 = 11200");
+}
+
 // A bill whose customer GSTIN is not a valid one is refused as a party with it is, with the sentence the
 // counter shows, whether it is made or edited: nothing is sold or stored, and the month's returns do not
 // count it.

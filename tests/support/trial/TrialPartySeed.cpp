@@ -100,6 +100,7 @@ void seedPurchase(Account& account, const Json& supplier, const Json& batch, con
                   {"supplier_invoice_no", invoiceNo},
                   {"invoice_date", now.addDays(-12).date().toString(Qt::ISODate).toStdString()},
                   {"invoice_scan_id", nullptr},
+                  {"place_of_supply", supplier["state_code"]},
                   {"is_inter_state", false},
                   {"subtotal_paise", totals.gross},
                   {"discount_paise", 0}};

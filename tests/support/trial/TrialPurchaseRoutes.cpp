@@ -12,7 +12,8 @@
 // under the id the app sent), with a "purchase" movement, so the next pull brings them to every
 // device. The tax goes on top of each line's rate (after its discount), CGST and SGST from a supplier
 // in the shop's state, IGST from another (supplierState: its GSTIN's state, else its party's state code),
-// and the total is rounded to the rupee. A batch costs its
+// and the total is rounded to the rupee. The place of supply is kept on the purchase, so that a note on it
+// keeps the tax the purchase had after the supplier's state changes. A batch costs its
 // line's rate after discount, with the tax when the supplier has no GSTIN, since that tax is no input
 // credit (givesInputCredit). A purchase id seen before is answered again as replayed, adding nothing;
 // another bill with the same supplier invoice number from the same supplier is refused as
@@ -185,6 +186,7 @@ FakeReply createPurchase(Call& call) {
                   {"supplier_invoice_no", invoiceNo},
                   {"invoice_date", body.value("invoice_date", Json(nullptr))},
                   {"invoice_scan_id", body.value("invoice_scan_id", Json(nullptr))},
+                  {"place_of_supply", place.empty() ? Json(nullptr) : Json(place)},
                   {"is_inter_state", inter},
                   {"subtotal_paise", totals.gross},
                   {"discount_paise", totals.discount},

@@ -284,10 +284,14 @@ FakeReply purchaseReturn(Call& call) {
         moveBatchUnits(account, returnText(item, "batch_id"), -units, "purchase_return", "purchase_return",
                        id, now);
     }
-    const auto party = account.parties.find(returnText(purchase, "party_id"));
-    const std::string place =
-        supplierState(returnText(purchase, "supplier_gstin"),
-                      party != account.parties.end() ? party->second : Json::object(), account.shop);
+    // The note is supplied where its purchase was, whatever the supplier's state is now. A purchase
+    // stored before it kept its place is placed as it was made: by its GSTIN, else the party's state.
+    std::string place = returnText(purchase, "place_of_supply");
+    if (!purchase.contains("place_of_supply")) {
+        const auto party = account.parties.find(returnText(purchase, "party_id"));
+        place = supplierState(returnText(purchase, "supplier_gstin"),
+                              party != account.parties.end() ? party->second : Json::object(), account.shop);
+    }
     Json note{{"id", id},
               {"kind", "debit_note"},
               {"note_no", nextNoteNumber(account, false, call.now)},
