@@ -58,7 +58,15 @@ QCoro::Task<> Navigator::push(Route route) {
 }
 
 QCoro::Task<> Navigator::pushReplacement(Route route, QVariant resultForOld) {
+    // The page in the old one's place goes on from what opened that one (a return's note from the
+    // bill's "Return"): closing it gives the focus back there, not to the old page's button.
+    const bool replaces = m_routes.size() >= 2;
+    const Entry replaced = replaces ? m_routes.back() : Entry{};
     const std::shared_ptr<RouteCompletion> completion = place(route);
+    if (replaces) {
+        m_routes.back().opener = replaced.opener;
+        m_routes.back().openerIdentity = replaced.openerIdentity;
+    }
     if (m_routes.size() >= 2)
         closeAt(m_routes.size() - 2, resultForOld);
     co_await RouteCompletion::Awaiter{completion.get()};
