@@ -537,6 +537,39 @@ TEST_F(NewBillScreenTest, AMedicineRemovedByTheKeysHandsThemToTheNextCardsRemove
     EXPECT_TRUE(FocusRing::shows(m_screen->searchField()));
 }
 
+// Down in the search goes onto the first medicine it found that can be sold, ringed, and on through the
+// others; Up from the first goes back to the search, its text as typed.
+TEST_F(NewBillScreenTest, DownGoesFromTheSearchIntoItsResultsAndUpComesBack) {
+    addStock("Para Drops", "Cipla", 0, kLater);
+    addStock("Paracetamol 650", "GSK", 20, kLater);
+    addStock("Paracip Plus", "Cipla", 20, kLater);
+    open();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QWindow* window = m_window->windowHandle();
+    type("para");
+    ASSERT_EQ(tiles().size(), 3);
+    ASSERT_FALSE(tiles().at(0)->isEnabled()) << "out of stock";
+
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), tiles().at(1));
+    EXPECT_TRUE(FocusRing::shows(tiles().at(1)));
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), tiles().at(2));
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), tiles().at(2)) << "the last stays";
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), m_screen->searchField());
+    EXPECT_TRUE(FocusRing::shows(m_screen->searchField()));
+    EXPECT_EQ(m_screen->searchField()->text(), QStringLiteral("para"));
+    EXPECT_FALSE(m_screen->searchField()->hasSelectedText());
+
+    m_screen->searchField()->clear();
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), m_screen->searchField()) << "no results: nothing";
+}
+
 // Tab goes from the search through its results and the medicines on the bill to the customer, and
 // every control it reaches is scrolled into view, also in the checkout's own column.
 TEST_F(NewBillScreenTest, TabGoesFromTheSearchThroughTheMedicinesToTheCheckoutAndShowsEachControl) {
