@@ -186,13 +186,15 @@ TEST(TabStopsTest, TabFollowsTheReadingOrderWhateverOrderTheControlsWereMadeIn) 
     QStringList forth{expected.first()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-        forth << QApplication::focusWidget()->objectName();
+        const QWidget* focused = QApplication::focusWidget();
+        forth << (focused ? focused->objectName() : QStringLiteral("(none)"));
     }
     EXPECT_EQ(forth, expected);
     QStringList back{forth.last()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
-        back.prepend(QApplication::focusWidget()->objectName());
+        const QWidget* focused = QApplication::focusWidget();
+        back.prepend(focused ? focused->objectName() : QStringLiteral("(none)"));
     }
     EXPECT_EQ(back, expected);
 }

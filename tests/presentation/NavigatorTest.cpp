@@ -670,13 +670,16 @@ TEST_F(NavigatorTest, FocusGivenToTheNavigatorGoesToThePagesControl) {
 
 namespace {
 
-// A sub-page of three buttons under its app bar: "Pay", "Return" and "Share".
+// A sub-page of three buttons under its app bar: "Pay", "Return" and "Share"; and, hidden until shown,
+// a second "Return" before the first, alike in object name and text (as on rows of a list).
 struct ActionsPage {
     ActionsPage() {
         pay = button("pay", "Pay");
+        twin = button("return", "Return");
+        twin->hide();
         back = button("return", "Return");
         share = button("share", "Share");
-        page = subPage(QStringLiteral("Purchase"), {pay, back, share});
+        page = subPage(QStringLiteral("Purchase"), {pay, twin, back, share});
     }
     static QPushButton* button(const char* name, const char* text) {
         auto* b = new QPushButton(QString::fromLatin1(text));
@@ -685,6 +688,7 @@ struct ActionsPage {
     }
     QWidget* page;
     QPushButton* pay;
+    QPushButton* twin;
     QPushButton* back;
     QPushButton* share;
 };
@@ -697,9 +701,9 @@ QCoro::Task<> openPaymentForm(Navigator* nav) {
 
 } // namespace
 
-// A page or dialog that closes gives the focus back to the control that opened it; when that control
-// is gone, to its counterpart in the page rebuilt under it, else to the page's own first choice; never
-// to the close button.
+// A page or dialog that closes gives the focus back to the control that opened it, also beside one
+// alike (which a look-up by name would find first); when that control is gone, to its counterpart in
+// the page rebuilt under it, else to the page's own first choice; never to the close button.
 TEST_F(NavigatorTest, AClosingRouteGivesTheFocusBackToWhatOpenedIt) {
     AppTheme::apply(AppTheme::light());
     const struct {
@@ -707,8 +711,9 @@ TEST_F(NavigatorTest, AClosingRouteGivesTheFocusBackToWhatOpenedIt) {
         // What happens to the page under the form while it is open; returns the control expected then.
         QWidget* (*meanwhile)(ActionsPage&);
     } cases[] = {
-        {"nothing",
+        {"nothing, a control alike before it",
          [](ActionsPage& p) -> QWidget* {
+             p.twin->show();
              return p.back;
          }},
         {"its opener disabled",
@@ -748,6 +753,32 @@ TEST_F(NavigatorTest, AClosingRouteGivesTheFocusBackToWhatOpenedIt) {
                                             : "none");
         nav->popUntilFirst();
     }
+}
+
+// A page that takes the place of the one a control opened (a return's note after "Make credit note")
+// gives the focus back to that control as it closes, not to the first choice of the page under it.
+TEST_F(NavigatorTest, APageInTheStepsOfAnotherGivesTheFocusBackToWhatOpenedThatOne) {
+    AppTheme::apply(AppTheme::light());
+    ActionsPage under;
+    static_cast<void>(nav->push({under.page, RouteKind::SubPage, 960}));
+    QApplication::processEvents();
+    under.back->setFocus(Qt::TabFocusReason);
+    spawn(under.page, openPaymentForm(nav));
+    ASSERT_EQ(nav->depth(), 3);
+    auto* save = new QPushButton(QStringLiteral("Save"));
+    QWidget* form = nav->topPage();
+    form->layout()->addWidget(save);
+    save->setFocus(Qt::TabFocusReason);
+    QWidget* note = subPage(QStringLiteral("Note"), {namedField("note")});
+    spawn(nav, nav->pushReplacement({note, RouteKind::SubPage, 960}));
+    ASSERT_EQ(nav->depth(), 3);
+    ASSERT_EQ(nav->topPage(), note);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    ASSERT_EQ(nav->topPage(), under.page);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == under.back; }, testsupport::kEventWaitMs))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_TRUE(FocusRing::shows(under.back));
 }
 
 // A control disabled while it has the focus (its page busy with what it started) keeps it: its route

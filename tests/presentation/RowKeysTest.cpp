@@ -382,11 +382,14 @@ TEST(RowKeysTest, TheKeysGoThroughTheButtonsOfTheRowEachRinged) {
 // Enter and Space press the ringed button, or open a row ringed whole; a held key presses once; a
 // disabled button or a row without buttons does nothing. A button that turns disabled under the keyboard
 // keeps it, so a further press does nothing, and the arrows pass over it; a button that goes hands the
-// keyboard to its neighbour; a row that goes brings it to the first stop of the row it lands on.
+// keyboard to its neighbour; a row that goes hands it to the same button of the row that takes its
+// place (Qt would take the row before), and the last row to the row before.
 TEST(RowKeysTest, EnterAndSpacePressTheRingedButtonAndTheRingFollowsTheButtonsThatGo) {
     ButtonsWindow w({{true, {ButtonRows::a, ButtonRows::b}, {}},
                      {false, {ButtonRows::a, ButtonRows::b}, {}},
-                     {false, {}, {}}});
+                     {false, {}, {}},
+                     {false, {ButtonRows::a, ButtonRows::b}, {}},
+                     {false, {ButtonRows::a, ButtonRows::b}, {}}});
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
     w.before->setFocus(Qt::OtherFocusReason);
     w.key(Qt::Key_Tab);
@@ -439,18 +442,23 @@ TEST(RowKeysTest, EnterAndSpacePressTheRingedButtonAndTheRingFollowsTheButtonsTh
     EXPECT_TRUE(w.pressed.isEmpty());
     EXPECT_EQ(w.opened, QList<int>{0}) << "a row without buttons does not open";
 
-    w.key(Qt::Key_Up);
-    w.key(Qt::Key_Up);
-    w.key(Qt::Key_Right);
-    w.key(Qt::Key_Right);
-    ASSERT_EQ(testsupport::ringedStop(*w.list), ButtonRows::b);
     w.key(Qt::Key_Down);
+    w.key(Qt::Key_Right);
+    ASSERT_EQ(w.list->currentIndex().row(), 3);
+    ASSERT_EQ(testsupport::ringedStop(*w.list), ButtonRows::b);
     auto* model = qobject_cast<QStandardItemModel*>(w.list->model());
-    w.rows.erase(w.rows.begin() + 1);
-    model->removeRow(1);
-    settle();
-    ASSERT_EQ(w.list->currentIndex().row(), 0) << "Qt's choice";
-    EXPECT_EQ(testsupport::ringedStop(*w.list), kRow) << "its first stop, not A again";
+    const auto removeRow = [&](int row) {
+        w.rows.erase(w.rows.begin() + row);
+        model->removeRow(row);
+        settle();
+    };
+    removeRow(3);
+    ASSERT_EQ(QApplication::focusWidget(), w.list);
+    EXPECT_EQ(w.list->currentIndex().row(), 3) << "the row that took its place";
+    EXPECT_EQ(testsupport::ringedStop(*w.list), ButtonRows::b);
+    removeRow(3);
+    EXPECT_EQ(w.list->currentIndex().row(), 2) << "the last gone: the row before";
+    EXPECT_EQ(testsupport::ringedStop(*w.list), kRow);
 }
 
 } // namespace

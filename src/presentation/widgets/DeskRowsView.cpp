@@ -81,6 +81,7 @@ void DeskRowsView::rowsInserted(const QModelIndex& parent, int start, int end) {
 }
 
 void DeskRowsView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    m_keys.rowsGoing(parent, start, end);
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
     m_hoverRow = -1;
     m_pressedRow = -1;

@@ -1,11 +1,14 @@
 #include "presentation/widgets/FocusChoice.h"
 
+#include "presentation/widgets/RowKeys.h"
 #include "theme/FocusRing.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -26,21 +29,27 @@ bool isEditableField(const QWidget* w) {
     return w->inherits("QAbstractSpinBox");
 }
 
-// A control Tab reaches in `page` that shows the ring when it has the focus.
-bool isStop(const QWidget* w, const QWidget* page) {
-    return FocusRing::marks(w) && !w->focusProxy() && FocusChoice::canTakeFocus(w, page) &&
-           w->isVisibleTo(page);
+// A list whose rows the keyboard goes through, ringing its row (RowKeys), while it is a Tab stop.
+bool isRowList(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && RowKeys::of(w);
+}
+
+// A control Tab reaches in `page` that shows the ring when it has the focus; with `lists`, a list of
+// rows too.
+bool isStop(const QWidget* w, const QWidget* page, bool lists) {
+    return (FocusRing::marks(w) || (lists && isRowList(w))) && !w->focusProxy() &&
+           FocusChoice::canTakeFocus(w, page) && w->isVisibleTo(page);
 }
 
 // The controls of `within` that Tab reaches and the program may choose, in Tab order.
-QList<QWidget*> choosableStops(QWidget* within) {
+QList<QWidget*> choosableStops(QWidget* within, bool lists = false) {
     QList<QWidget*> stops;
     QWidget* w = within;
     for (int guard = 0; guard < kChainLimit; ++guard) {
         w = w->nextInFocusChain();
         if (!w || w == within)
             break;
-        if (within->isAncestorOf(w) && isStop(w, within) && !FocusChoice::avoided(w))
+        if (within->isAncestorOf(w) && isStop(w, within, lists) && !FocusChoice::avoided(w))
             stops << w;
     }
     return stops;
@@ -59,8 +68,8 @@ void FocusChoice::avoid(QWidget* control) {
 }
 
 bool FocusChoice::avoided(const QWidget* control) {
-    return control->property(kAvoided).toBool() ||
-           control->property("kind").toString() == QLatin1String("danger");
+    return control && (control->property(kAvoided).toBool() ||
+                       control->property("kind").toString() == QLatin1String("danger"));
 }
 
 bool FocusChoice::canTakeFocus(const QWidget* control, const QWidget* within) {
@@ -102,9 +111,23 @@ QWidget* FocusChoice::forPage(QWidget* page, bool anyControl) {
     return anyControl && !stops.isEmpty() ? stops.first() : nullptr;
 }
 
+QWidget* FocusChoice::forArea(QWidget* area, QWidget* page, bool anyControl) {
+    // The pages of a stack inside the page, innermost first (a tab of the shell, a step's body).
+    for (QWidget* w = area; w && w != page && page && page->isAncestorOf(w); w = w->parentWidget()) {
+        if (!qobject_cast<QStackedWidget*>(w->parentWidget()) || !w->isVisible())
+            continue;
+        if (QWidget* control = forPage(w, true))
+            return control;
+    }
+    return forPage(page, anyControl);
+}
+
 FocusChoice::Identity FocusChoice::identityOf(const QWidget* control) {
     if (!control)
         return {};
+    // A list's name is that of its current row, read out as the keys move.
+    if (qobject_cast<const QAbstractItemView*>(control))
+        return {control->objectName(), {}};
     QString name = control->accessibleName();
     if (name.isEmpty()) {
         if (const auto* button = qobject_cast<const QAbstractButton*>(control))
@@ -119,7 +142,7 @@ QWidget* FocusChoice::counterpart(QWidget* within, const Identity& identity) {
     if (!within || (identity.objectName.isEmpty() && identity.name.isEmpty()))
         return nullptr;
     QWidget* sameName = nullptr;
-    for (QWidget* w : choosableStops(within)) {
+    for (QWidget* w : choosableStops(within, true)) {
         const Identity other = identityOf(w);
         // Both names alike first; then the name alone, as a control of the other layout may be made
         // apart from this one's (a rail entry and a bottom-bar entry).

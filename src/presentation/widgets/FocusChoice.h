@@ -18,11 +18,16 @@ public:
 
     // Marks `control` as one the program never chooses; red buttons (kind "danger") are marked already.
     static void avoid(QWidget* control);
+    // False for nullptr.
     [[nodiscard]] static bool avoided(const QWidget* control);
 
     // The control `page` opens on, or nullptr when it has none (yet). `anyControl` false leaves out the
     // last resort, the first control of any kind.
     [[nodiscard]] static QWidget* forPage(QWidget* page, bool anyControl = true);
+    // Where the focus goes on when its control went and left nothing in its place: the first choice of
+    // the innermost page of a stack around `area` that has one (the shell's tab the control stood on),
+    // any control; else forPage(page, anyControl). `area` lies in `page`, or is nullptr.
+    [[nodiscard]] static QWidget* forArea(QWidget* area, QWidget* page, bool anyControl);
 
     // What makes a control recognisable in another layout of the same page: its object name and the
     // name it is known by (accessible name, a button's text, a field's placeholder).
@@ -32,7 +37,8 @@ public:
     };
     [[nodiscard]] static Identity identityOf(const QWidget* control);
     // The control in `within` that stands for one with `identity` (the same control in the page's other
-    // layout, or rebuilt): shown, enabled and not avoided; nullptr when there is none.
+    // layout, or rebuilt): shown, enabled and not avoided, a list of rows (RowKeys) too; nullptr when
+    // there is none. A list is known by its object name alone.
     [[nodiscard]] static QWidget* counterpart(QWidget* within, const Identity& identity);
 
     // Whether `control` can take the focus from Tab now, or once the widgets it was moved into are shown:

@@ -22,7 +22,7 @@ Navigator::Navigator(QWidget* parent)
     m_messages = new MessageBars(this);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         m_focusWatch = connect(app, &QApplication::focusChanged, this,
-                               [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+                               [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 Navigator::~Navigator() {
@@ -58,7 +58,15 @@ QCoro::Task<> Navigator::push(Route route) {
 }
 
 QCoro::Task<> Navigator::pushReplacement(Route route, QVariant resultForOld) {
+    // The page in the old one's place goes on from what opened that one (a return's note from the
+    // bill's "Return"): closing it gives the focus back there, not to the old page's button.
+    const bool replaces = m_routes.size() >= 2;
+    const Entry replaced = replaces ? m_routes.back() : Entry{};
     const std::shared_ptr<RouteCompletion> completion = place(route);
+    if (replaces) {
+        m_routes.back().opener = replaced.opener;
+        m_routes.back().openerIdentity = replaced.openerIdentity;
+    }
     if (m_routes.size() >= 2)
         closeAt(m_routes.size() - 2, resultForOld);
     co_await RouteCompletion::Awaiter{completion.get()};
@@ -207,7 +215,7 @@ void Navigator::keep(QWidget* control, RouteLayer* layer) {
             m_keptGone = connect(control, &QObject::destroyed, this, &Navigator::queueSettle);
         }
     }
-    m_kept = {control, layer, FocusChoice::identityOf(control)};
+    m_kept = {control, layer, FocusChoice::identityOf(control), RowPlace{}};
 }
 
 void Navigator::queueSettle() {
@@ -225,7 +233,7 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Navigator::onFocusChanged(QWidget* now) {
+void Navigator::onFocusChanged(QWidget* old, QWidget* now) {
     if (now && m_ringOwed) {
         if (now == m_ringOwed)
             FocusRing::showOn(now);
@@ -242,7 +250,12 @@ void Navigator::onFocusChanged(QWidget* now) {
             keep(nullptr, nullptr);
         return;
     }
-    // The focus went to a layer or nowhere: its control may have been moved, rebuilt or disabled.
+    // The focus went to a layer or nowhere: its control may have been moved, rebuilt or disabled, or
+    // hidden or disabled with its row (which takes the focus to nowhere), while it still stands where
+    // it stood. A control that goes nowhere as it is deleted is no longer asked.
+    if (m_kept.control &&
+        (qobject_cast<RouteLayer*>(now) || (!now && old == m_kept.control && !old->isEnabled())))
+        m_kept.place = RowPlace::of(m_kept.control);
     if (m_kept.layer)
         queueSettle();
 }
@@ -279,11 +292,22 @@ void Navigator::settleFocus() {
             top->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // Rebuilt, or hidden for good: its counterpart in the layout shown now, or where the page opens.
+    // Gone with its row: the same place in the row that took its place, else the row before.
+    const RowPlace place = m_kept.place;
+    if (QWidget* next = place.successor(top)) {
+        next->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Rebuilt, or hidden for good: its counterpart in the layout shown now (a list on the same row), or
+    // the first choice of the page it stood on, or where the page opens.
     const FocusChoice::Identity identity = control ? FocusChoice::identityOf(control) : m_kept.identity;
     QWidget* target = FocusChoice::counterpart(top->page(), identity);
+    if (target && place.enter(target))
+        return;
+    // The keys were in use on the page: some control of it has them, also on the first page.
     if (!target)
-        target = FocusChoice::forPage(top->page(), m_routes.size() > 1);
+        target = place.isEmpty() ? FocusChoice::forPage(top->page(), m_routes.size() > 1)
+                                 : FocusChoice::forArea(place.area(), top->page(), true);
     if (target)
         target->setFocus(Qt::OtherFocusReason);
 }

@@ -2,6 +2,7 @@
 
 #include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/Route.h"
+#include "presentation/widgets/RowPlace.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -30,8 +31,12 @@ class RouteLayer;
 // The keyboard's focus: a route opens on its page's own choice (FocusChoice) and, when it closes, goes
 // back to the control that opened it; when that control is gone (its page rebuilt, or it was hidden or
 // disabled by what the route did), to its counterpart or the page's own choice, never a close or back
-// button. A control disabled while it has the focus (its page busy with what the control started) keeps
-// it: its route holds the focus meanwhile and gives it back once the control is enabled again.
+// button. A route that takes another's place (pushReplacement) gives it back to what opened that one. A
+// control disabled while it has the focus (its page busy with what the control started) keeps it: its
+// route holds the focus meanwhile and gives it back once the control is enabled again. A control that
+// goes with its row hands the focus on to the same place in the next row, else the row before
+// (RowPlace), else its list, else the first choice of the page it stood on; a list made anew with its
+// page keeps its row.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -96,11 +101,13 @@ private:
         FocusChoice::Identity openerIdentity;
     };
 
-    // The control that had the focus last, and how to know it again in another layout.
+    // The control that had the focus last, and how to know it again in another layout; where it stood
+    // in its list as the focus left it.
     struct KeptFocus {
         QPointer<QWidget> control;
         QPointer<RouteLayer> layer;
         FocusChoice::Identity identity;
+        RowPlace place;
     };
 
     // Shows the route; completes with what it closes with.
@@ -119,7 +126,7 @@ private:
     [[nodiscard]] bool holdsForKept(const RouteLayer* layer) const;
     void keep(QWidget* control, RouteLayer* layer);
     void queueSettle();
-    void onFocusChanged(QWidget* now);
+    void onFocusChanged(QWidget* old, QWidget* now);
     // Once a relayout has settled: when it took the focus from its control, the control gets it back
     // where it stands now, or its counterpart in the new layout, or the page's opening control.
     void settleFocus();

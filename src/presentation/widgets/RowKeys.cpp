@@ -25,6 +25,12 @@ RowKeys::RowKeys(QAbstractItemView& view, std::function<void()> layOut)
     view.viewport()->installEventFilter(this);
 }
 
+RowKeys* RowKeys::of(const QWidget* view) {
+    return view && qobject_cast<const QAbstractItemView*>(view)
+               ? view->findChild<RowKeys*>(QString(), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
 void RowKeys::modelSet() {
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
@@ -33,18 +39,22 @@ void RowKeys::modelSet() {
     m_model = m_view.model();
     m_selection = m_view.selectionModel();
     if (m_model) {
-        connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-            m_rowBeforeReset = m_view.currentIndex().row();
-            startStopsAt(false);
-        });
+        connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] { m_rowBeforeReset = m_view.currentIndex().row(); });
         // A row that changed keeps the keyboard on its button, also one that turned disabled (a step up
         // to all that is left: a further press does nothing); only a button that went hands it on.
         connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { settleStop(true); });
         connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { settleStop(true); });
-        // A row gone (removed by its own button): the keyboard starts on the first stop of the row it
-        // lands on, never on another removal.
+        // The keyboard's row gone (removed by its own button): the row that took its place, else the
+        // one before, at the same stop where it is live there (the selection model would take the row
+        // before).
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
-            startStopsAt(false);
+            const int going = std::exchange(m_rowGoing, -1);
+            const int rows = m_view.model()->rowCount(m_view.rootIndex());
+            if (going >= 0 && rows > 0)
+                m_view.selectionModel()->setCurrentIndex(
+                    m_view.model()->index(std::min(going, rows - 1), 0, m_view.rootIndex()),
+                    QItemSelectionModel::NoUpdate);
             settleStop(false);
         });
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
@@ -58,8 +68,11 @@ void RowKeys::modelSet() {
                     if (!m_view.hasFocus())
                         return;
                     m_layOut();
-                    // Made current only in sight: the view scrolls to a new current row.
-                    const QModelIndex again = m_view.model()->index(before, 0, m_view.rootIndex());
+                    // Made current only in sight: the view scrolls to a new current row. With fewer
+                    // rows than before, the last one takes the place of those gone.
+                    const int rows = m_view.model()->rowCount(m_view.rootIndex());
+                    const QModelIndex again =
+                        m_view.model()->index(std::min(before, rows - 1), 0, m_view.rootIndex());
                     if (again.isValid() && !m_view.currentIndex().isValid() &&
                         sight().contains(m_view.visualRect(again)))
                         m_view.selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
@@ -71,6 +84,9 @@ void RowKeys::modelSet() {
     if (m_selection) {
         // After the view's own scroll to the row.
         connect(m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+            // Moved off a row that goes: rowsRemoved places the keyboard.
+            if (m_rowGoing >= 0)
+                return;
             settleStop(false);
             if (current.isValid() && m_view.hasFocus())
                 showInPage(m_view, m_view.visualRect(current));
@@ -78,13 +94,44 @@ void RowKeys::modelSet() {
     }
 }
 
+void RowKeys::rowsGoing(const QModelIndex& parent, int start, int end) {
+    const QModelIndex current = m_view.currentIndex();
+    if (parent == m_view.rootIndex() && current.isValid() && current.row() >= start && current.row() <= end)
+        m_rowGoing = start;
+}
+
 void RowKeys::focusIn(Qt::FocusReason reason) {
     watchPage();
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
         startStopsAt(reason == Qt::BacktabFocusReason);
     // Qt would start on the first row, scrolled away or not.
-    markRowInSight();
+    if (!m_entering)
+        markRowInSight();
     settleStop(false);
+}
+
+RowKeys::Place RowKeys::place() const {
+    return {m_view.currentIndex().row(), m_stop, m_stopAt};
+}
+
+bool RowKeys::enterAt(const Place& place, Qt::FocusReason reason) {
+    const QAbstractItemModel* model = m_view.model();
+    const int rows = model && m_view.selectionModel() ? model->rowCount(m_view.rootIndex()) : 0;
+    if (rows == 0)
+        return false;
+    m_layOut();
+    const QModelIndex row = model->index(std::clamp(place.row, 0, rows - 1), 0, m_view.rootIndex());
+    m_stop = place.stop;
+    m_stopAt = place.stopAt;
+    m_view.selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+    m_view.scrollTo(row);
+    showInPage(m_view, m_view.visualRect(row));
+    m_entering = true;
+    m_view.setFocus(reason);
+    m_entering = false;
+    settleStop(false);
+    m_view.viewport()->update();
+    return true;
 }
 
 void RowKeys::watchPage() {

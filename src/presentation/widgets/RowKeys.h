@@ -38,12 +38,17 @@ class QStyleOptionViewItem;
 //   (or Shift+Tab before the first) leaves the list. Enter or Space presses the button (`pressed`) or
 //   opens the row. Up and Down keep to the same button on the next row where it is live. Tab brings
 //   the keyboard in on the row's first live stop, Shift+Tab on its last. A button that turns disabled
-//   under the keyboard keeps it (a further press does nothing); one that goes hands it on.
+//   under the keyboard keeps it (a further press does nothing); one that goes hands it on;
+// - when the keyboard's row goes (removed by its own button, or gone from the rows read anew), the
+//   keyboard stands on the same place in the row that follows it, which takes its place, else in the
+//   row before: the same button where it is live there.
 //
 // The view owns one and hands it its model, its focus, its keys and the question of where its keyboard
 // stands (which brings that row into sight as the list takes the focus):
 //
 //     void View::setModel(QAbstractItemModel* m) { QListView::setModel(m); m_keys.modelSet(); }
+//     void View::rowsAboutToBeRemoved(const QModelIndex& p, int start, int end) override {
+//         m_keys.rowsGoing(p, start, end); QListView::rowsAboutToBeRemoved(p, start, end); }
 //     void View::focusInEvent(QFocusEvent* e) { m_keys.focusIn(e->reason()); QListView::focusInEvent(e); }
 //     void View::keyPressEvent(QKeyEvent* e) { if (!m_keys.keyPress(e)) QListView::keyPressEvent(e); }
 //     QVariant View::inputMethodQuery(Qt::InputMethodQuery q) const {
@@ -54,8 +59,13 @@ public:
     // `layOut` lays out now the rows that the view would lay out on the next turn of the loop.
     RowKeys(QAbstractItemView& view, std::function<void()> layOut);
 
+    // The keys of `view`, or nullptr when it goes through its rows otherwise.
+    [[nodiscard]] static RowKeys* of(const QWidget* view);
+
     // After the view took a model (and with it a new selection model).
     void modelSet();
+    // As the view hears that rows go, before its selection model moves its current row off them.
+    void rowsGoing(const QModelIndex& parent, int start, int end);
     // As the view takes the focus, before its base class hears of it.
     void focusIn(Qt::FocusReason reason);
     // A key the view got: true when it was taken here (Enter or Space on a row, or a repeat of it; the
@@ -68,6 +78,21 @@ public:
     // Scrolls every scroll area of a page around `view` so that `rect` (in the view's viewport) is in
     // sight: the row of a list as high as its rows.
     static void showInPage(QAbstractItemView& view, const QRect& rect);
+
+    // Where the keyboard stands: its row (-1: none) and, on a list whose rows have buttons, the stop
+    // there (below kWholeRow: none chosen) and its place among the row's stops.
+    struct Place {
+        int row = -1;
+        int stop = RowButtons::kWholeRow - 1;
+        int stopAt = 0;
+    };
+    [[nodiscard]] Place place() const;
+    // Gives the view the focus with the keyboard at `place`, as its list stood in another layout or
+    // before its page was made anew: on the row of that index (the last one when there are fewer), in
+    // sight, on the same stop where it is live there, else the live one nearest its place. `reason`
+    // as QWidget::setFocus (Tab and Shift+Tab start on the row's first or last stop). False when the
+    // view has no rows.
+    bool enterAt(const Place& place, Qt::FocusReason reason);
 
     // The stop of the current row the keyboard stands on, when the view's delegate paints buttons
     // (RowButtons) and the row has a stop.
@@ -120,6 +145,10 @@ private:
     QPointer<QItemSelectionModel> m_selection;
     // The keyboard's row as the model began to reset, or -1.
     int m_rowBeforeReset = -1;
+    // The keyboard's row while it is being removed, or -1.
+    int m_rowGoing = -1;
+    // Set while enterAt gives the view the focus on a row it placed.
+    bool m_entering = false;
     bool m_keepQueued = false;
     // The stop of the current row the keyboard stands on (RowButtons::Stop::id; kNoStop: none chosen)
     // and its place among the row's stops.

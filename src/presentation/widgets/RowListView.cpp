@@ -24,6 +24,11 @@ QVariant RowListView::inputMethodQuery(Qt::InputMethodQuery query) const {
     return QListView::inputMethodQuery(query);
 }
 
+void RowListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    m_keys.rowsGoing(parent, start, end);
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 void RowListView::focusInEvent(QFocusEvent* event) {
     m_keys.focusIn(event->reason());
     QListView::focusInEvent(event);

@@ -29,6 +29,9 @@ Q_SIGNALS:
     // Enter or Space on a button the delegate paints on `row` (RowButtons).
     void buttonPressed(int row, int button);
 
+protected Q_SLOTS:
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

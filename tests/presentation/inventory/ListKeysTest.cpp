@@ -7,6 +7,7 @@
 #include "presentation/widgets/DeskTable.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 
@@ -105,6 +106,52 @@ TEST_F(ListKeysTest, TheKeyboardsRowStaysInSightThroughAResize) {
         EXPECT_TRUE(testsupport::rowWhollyInSight(*list, row));
         EXPECT_TRUE(testsupport::rowShowsRing(*list, row));
         EXPECT_TRUE(testsupport::ringCornersShow(*list, row));
+    }
+}
+
+// Down in the inventory's search goes onto the first medicine found, of the table or the tiles, ringed;
+// the arrows go on through the list, and Up from the first medicine comes back to the search.
+TEST_F(ListKeysTest, DownGoesFromTheSearchIntoTheMedicinesAndUpFromTheFirstComesBack) {
+    QList<Medicine> rows;
+    for (int i = 0; i < 4; ++i) {
+        const QString id = QString::number(i);
+        rows << batch(QStringLiteral("b") + id, QStringLiteral("p") + id, QStringLiteral("Medicine ") + id,
+                      50, kToday.addYears(1));
+    }
+    store(rows);
+    const struct {
+        const char* name;
+        int width;
+    } cases[] = {{"tiles", 480}, {"table", 1200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showWindow(c.width, 700);
+        auto* screen = new InventoryScreen(*m_stock, *m_catalog, *m_sync, *m_screens, m_clock);
+        setRoot(screen);
+        m_win->window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_win->window.get()));
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("inventorySearch"));
+        ASSERT_NE(search, nullptr);
+        search->setFocus(Qt::MouseFocusReason);
+        search->selectAll(); // the stock view keeps the search of the case before
+        QTest::keyClicks(search, QStringLiteral("medicine"));
+        settle();
+        QAbstractItemView* list = screen->list();
+        ASSERT_NE(list, nullptr);
+        const auto key = [this](Qt::Key k) {
+            QTest::keyClick(m_win->window->windowHandle(), k);
+            settle();
+        };
+        key(Qt::Key_Down);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        EXPECT_EQ(list->currentIndex().row(), 0);
+        EXPECT_TRUE(testsupport::rowShowsRing(*list, 0));
+        key(Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex().row(), 1);
+        key(Qt::Key_Up);
+        key(Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), search);
+        EXPECT_EQ(search->text(), QStringLiteral("medicine"));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/RowListView.h"
+#include "presentation/widgets/SearchKeys.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/TileDelegate.h"
 #include "services/AccountingApi.h"
@@ -189,6 +190,7 @@ PartiesScreen::PartiesScreen(AppServices& services, TimerFactory makeTimer, QWid
     m_view->setItemDelegate(new PartyRowDelegate(m_view, PartyRowDelegate::Look::tile));
     setUpTileList(*m_view);
     connect(m_view, &RowListView::rowActivated, this, [this](int row) { spawn(this, openParty(row)); });
+    SearchKeys::link(m_search, [this] { return m_view; });
     listColumn->addWidget(m_view, 1);
 
     m_body = new QStackedWidget;

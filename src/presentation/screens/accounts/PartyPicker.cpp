@@ -11,6 +11,7 @@
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/RowListView.h"
+#include "presentation/widgets/SearchKeys.h"
 #include "presentation/widgets/TapTarget.h"
 #include "services/AccountingApi.h"
 #include "services/AuthService.h"
@@ -130,6 +131,7 @@ PartyPicker::PartyPicker(AccountingApi& api, AuthService& auth, PartyPickRequest
     connect(m_debounce.get(), &Timer::timeout, this, [this] { spawn(this, load()); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { m_debounce->start(); });
     connect(m_list, &RowListView::rowActivated, this, &PartyPicker::choose);
+    SearchKeys::link(m_search, [this] { return m_list; });
     setFocusProxy(m_search);
     showResults();
     spawn(this, load());

@@ -17,6 +17,7 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/SearchKeys.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/ThinProgress.h"
 #include "presentation/widgets/TileDelegate.h"
@@ -126,6 +127,7 @@ PurchasesScreen::PurchasesScreen(AccountingApi& api, AuthService& auth, ScreenRe
     m_view->setItemDelegate(new PurchaseRowDelegate(*m_model, m_view));
     setUpTileList(*m_view);
     connect(m_view, &FooterListView::rowActivated, this, [this](int row) { spawn(this, openPurchase(row)); });
+    SearchKeys::link(m_search, [this] { return m_view; });
     // A page that failed is asked for again on the next scroll, never at once.
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         // The list keeping the notice of a failed page in sight is no scroll of the user's.

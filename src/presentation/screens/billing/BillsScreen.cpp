@@ -23,6 +23,7 @@
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/PullToRefresh.h"
 #include "presentation/widgets/SearchAndChipsLayout.h"
+#include "presentation/widgets/SearchKeys.h"
 #include "presentation/widgets/StatCard.h"
 #include "presentation/widgets/ThinProgress.h"
 #include "presentation/widgets/TileDelegate.h"
@@ -197,6 +198,8 @@ BillsScreen::BillsScreen(AppServices& services, bool active, QWidget* parent)
     listColumn->addWidget(m_view, 1);
     m_empty = emptyState();
     listColumn->addWidget(m_empty, 1);
+    // The table or the tiles, whichever the width shows.
+    SearchKeys::link(m_search, [this] { return m_listPage; });
     m_pull = new PullToRefresh(m_view, [this] { return load(1); });
     m_pull->addSurface(m_empty);
     m_pull->addSurface(m_stats);

@@ -6,6 +6,7 @@
 #include "presentation/screens/billing/BillingCard.h"
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/RowPlace.h"
 #include "state/BillCart.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -50,6 +51,8 @@ CartItemCard::CartItemCard(BillCart& cart, const CartItem* item, std::function<v
     , m_cart(cart)
     , m_item(item) {
     setObjectName(QStringLiteral("cartItemCard"));
+    // Removed by its × with the keyboard on it: the next card's × has the keys.
+    RowPlace::markRow(this);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

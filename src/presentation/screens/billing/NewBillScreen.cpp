@@ -30,6 +30,7 @@
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
+#include "presentation/widgets/SearchKeys.h"
 #include "services/AuthService.h"
 #include "services/BillingApi.h"
 #include "state/BillCart.h"
@@ -194,6 +195,7 @@ void NewBillScreen::buildReadyPage() {
     m_results = column(&m_resultsLayout, QMargins(0, 8, 0, 0));
     m_results->setObjectName(QStringLiteral("searchResults"));
     m_results->hide();
+    SearchKeys::link(m_search, [this] { return m_results; });
     meds->addWidget(m_results);
 
     meds->addWidget(new BillingSectionLabel(QStringLiteral("Medicines on this bill")));

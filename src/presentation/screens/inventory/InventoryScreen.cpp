@@ -16,6 +16,7 @@
 #include "presentation/widgets/RebuildScheduler.h"
 #include "presentation/widgets/RowListView.h"
 #include "presentation/widgets/SearchAndChipsLayout.h"
+#include "presentation/widgets/SearchKeys.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "presentation/widgets/SyncBadge.h"
 #include "presentation/widgets/TileDelegate.h"
@@ -143,6 +144,7 @@ QWidget* InventoryScreen::buildSearchField() {
     m_search->setMinimumHeight(40);
     m_search->setText(m_stock.query());
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_stock.setQuery(text); });
+    SearchKeys::link(m_search, [this] { return list(); });
     row->addWidget(m_search, 1);
     m_clear = new IconButton(Glyph::Close, QStringLiteral("Clear search"), [this] {
         m_search->clear();

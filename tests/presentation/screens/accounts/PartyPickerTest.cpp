@@ -1,6 +1,7 @@
 // The party picker: its loads and searches, the rows and notices it shows, and adding a party from it.
 #include "AccountsFixture.h"
 
+#include "../../RowKeysCheck.h"
 #include "presentation/screens/accounts/AccountsOfflineNotice.h"
 #include "presentation/screens/accounts/PartyFormScreen.h"
 #include "presentation/screens/accounts/PartyPicker.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <QWindow>
 
 #include <future>
 
@@ -140,6 +142,43 @@ TEST_F(PartyPickerTest, ARowTappedIsTheChoiceAndTheSheetStopsAtFourFifthsOfTheWi
     ASSERT_TRUE(closing->value);
     EXPECT_EQ(closing->value->id, QStringLiteral("s-2"));
     EXPECT_EQ(closing->value->balancePaise, 2000);
+}
+
+// "Choose customer" and "Choose supplier": Down in the search goes onto the first party, ringed, over
+// "Add new"; the arrows go on through the list, and Up from the first party goes back to the search.
+// Enter then chooses the party the keys are on.
+TEST_F(PartyPickerTest, DownGoesFromTheSearchIntoThePartiesAndUpFromTheFirstComesBack) {
+    Json rows = Json::array();
+    for (int i = 0; i < 3; ++i)
+        rows.push_back(party(QStringLiteral("c-") + QString::number(i), QStringLiteral("Party %1").arg(i),
+                             "customer", 0));
+    m_server.on("GET", "/parties", FakeReply::json(200, partyPage(rows)));
+    for (const bool supplier : {false, true}) {
+        SCOPED_TRACE(supplier ? "suppliers" : "customers");
+        auto closing = pick(supplier);
+        ASSERT_TRUE(waitUntil([&] { return picker()->model().rowCount() == 3; }));
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        QWindow* window = m_window->windowHandle();
+        QListView* list = picker()->list();
+        search(QStringLiteral("Par"));
+        QTest::keyClick(window, Qt::Key_Down);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        EXPECT_EQ(list->currentIndex().row(), 0);
+        EXPECT_TRUE(testsupport::rowShowsRing(*list, 0));
+        QTest::keyClick(window, Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex().row(), 1);
+        QTest::keyClick(window, Qt::Key_Up);
+        QTest::keyClick(window, Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), picker()->searchField());
+        EXPECT_EQ(picker()->searchField()->text(), QStringLiteral("Par"));
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return closing->done; }));
+        ASSERT_TRUE(closing->value);
+        EXPECT_EQ(closing->value->id, QStringLiteral("c-1"));
+    }
 }
 
 TEST_F(PartyPickerTest, FailuresShowTheAccountsNoticeAndTryAgainBringsTheList) {

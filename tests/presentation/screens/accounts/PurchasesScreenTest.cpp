@@ -4,11 +4,14 @@
 #include "../../ListEnd.h"
 #include "../../RowKeysCheck.h"
 
+#include "AccountsFixtures.h"
+#include "presentation/screens/accounts/NoteDetailScreen.h"
 #include "presentation/screens/accounts/PaymentScreen.h"
 #include "presentation/screens/accounts/PurchaseDetailContent.h"
 #include "presentation/screens/accounts/PurchaseDetailScreen.h"
 #include "presentation/screens/accounts/PurchasesListModel.h"
 #include "presentation/screens/accounts/PurchasesScreen.h"
+#include "presentation/screens/accounts/ReturnScreen.h"
 #include "presentation/screens/billing/AmountRow.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/FocusChoice.h"
@@ -24,6 +27,7 @@
 #include "support/ManualTimers.h"
 #include "support/TestSupport.h"
 #include "support/WindowClicks.h"
+#include "theme/FocusRing.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
@@ -31,6 +35,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <atomic>
 
@@ -612,6 +617,46 @@ TEST_F(PurchasesScreenTest, PaySupplierHasTheFocusAgainAfterThePaymentClosesOrIs
         if (auto* again = m_detail->findChild<QWidget*>(QStringLiteral("paySupplier")))
             again->setFocus(Qt::TabFocusReason);
     }
+}
+
+// "Return to supplier" by the keys, through a debit note made and then closed by Escape: the note took
+// the return's place, and the focus is back on "Return to supplier" once the purchase is read again.
+TEST_F(PurchasesScreenTest, AfterAReturnToTheSupplierTheFocusIsBackOnIt) {
+    const std::string id = "p-" + std::to_string(7);
+    const Json purchase = purchaseJson(id);
+    openDetail(purchase);
+    Json after = purchase;
+    after["items"][0]["returned_qty"] = 5;
+    m_server.on("GET", "/purchases/" + id, FakeReply::json(200, Json{{"purchase", after}}));
+    Json note = accountsfixtures::noteJson();
+    note["kind"] = "debit_note";
+    m_server.on("POST", "/purchase-returns", FakeReply::json(200, Json{{"purchase_return", note}}));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QWindow* window = m_window->windowHandle();
+    const auto focusName = [] {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName().toStdString() : std::string("none");
+    };
+
+    m_detail->findChild<QWidget*>(QStringLiteral("returnToSupplier"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return qobject_cast<ReturnScreen*>(topPage()) != nullptr; }));
+    auto* returning = qobject_cast<ReturnScreen*>(topPage());
+    returning->linesView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_EQ(returning->draft().lines().at(0).qty, 1);
+    returning->findChild<QWidget*>(QStringLiteral("makeNote"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return qobject_cast<NoteDetailScreen*>(topPage()) != nullptr; }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil(
+        [this] { return topPage() == m_detail && m_detail->purchase()->items.at(0).returnedQty == 5; }));
+    EXPECT_TRUE(waitUntil([] {
+        return QApplication::focusWidget() &&
+               QApplication::focusWidget()->objectName() == QStringLiteral("returnToSupplier");
+    })) << focusName();
+    EXPECT_TRUE(FocusRing::shows(QApplication::focusWidget()));
 }
 
 TEST_F(PurchasesScreenTest, CancellingSendsOnlyTheDeviceForABlankReasonAndReloads) {

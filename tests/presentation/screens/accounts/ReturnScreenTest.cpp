@@ -221,11 +221,13 @@ TEST_F(ReturnScreenTest, APartialReturnIsMadeByTheKeysAlone) {
     EXPECT_EQ(amount(QStringLiteral("Credit note total")), QStringLiteral("₹50.00"));
 
     press(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->parentWidget()->objectName(), QStringLiteral("refund cash"));
     QWidget* focus = nullptr;
     for (int i = 0; i < 10 && focus != saveButton(); ++i) {
         press(Qt::Key_Tab);
         focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
         if (focus->objectName() == QStringLiteral("returnReason"))
             QTest::keyClicks(focus, QStringLiteral("Wrong strength"));
     }

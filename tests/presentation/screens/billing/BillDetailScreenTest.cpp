@@ -1,7 +1,10 @@
 #include "NewBillFixture.h"
 
+#include "AccountsFixtures.h"
 #include "core/Spawn.h"
 #include "data/db/SqliteConnection.h"
+#include "presentation/screens/accounts/NoteDetailScreen.h"
+#include "presentation/screens/accounts/ReturnScreen.h"
 #include "presentation/screens/billing/ActionTiles.h"
 #include "presentation/screens/billing/BillDetailScreen.h"
 #include "presentation/widgets/FocusChoice.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -481,5 +485,46 @@ TEST_F(BillDetailScreenTest, AfterPrintingOrACancelTheFocusIsBackOnWhatStartedIt
     ASSERT_TRUE(waitUntil(
         [this] { return barText() == QStringLiteral("Bill cancelled. Its stock is back in inventory."); }));
     EXPECT_TRUE(focusIs(more)) << focusName();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_FALSE(FocusChoice::avoided(QApplication::focusWidget()));
+}
+
+// A return by the keys: "Return", one more of the first line, "Make credit note", then Escape on the
+// note that took the return's place. The focus is back on "Return" once the bill is read again, not on
+// "New bill", which the next Enter would press.
+TEST_F(BillDetailScreenTest, AfterAReturnTheFocusIsBackOnReturn) {
+    Json returned = creditBill();
+    returned["items"][0]["returned_qty"] = 1;
+    m_server.on("GET", "/bills/bill-1", FakeReply::json(200, {{"bill", returned}}));
+    m_server.on("POST", "/sale-returns",
+                FakeReply::json(200, Json{{"sale_return", accountsfixtures::noteJson()}}));
+    showJson(creditBill(), true);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QWindow* window = m_window->windowHandle();
+    const auto focusName = [] {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName().toStdString() : std::string("none");
+    };
+
+    m_detail->findChild<QWidget*>(QStringLiteral("returnTile"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return qobject_cast<ReturnScreen*>(topPage()) != nullptr; }));
+    auto* returning = qobject_cast<ReturnScreen*>(topPage());
+    returning->linesView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_EQ(returning->draft().lines().at(0).qty, 1);
+    returning->findChild<QWidget*>(QStringLiteral("makeNote"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return qobject_cast<NoteDetailScreen*>(topPage()) != nullptr; }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([this] {
+        return topPage() == m_detail && m_server.requestsTo("GET", "/bills/bill-1").size() == 1 &&
+               !m_detail->isLoading() && m_detail->bill()->items.at(0).returnedQty == 1;
+    }));
+    EXPECT_TRUE(waitUntil([] {
+        return QApplication::focusWidget() &&
+               QApplication::focusWidget()->objectName() == QStringLiteral("returnTile");
+    })) << focusName();
+    EXPECT_TRUE(FocusRing::shows(QApplication::focusWidget()));
 }

@@ -227,6 +227,7 @@ TEST_F(CustomerSectionTest, AfterAnAccountIsPickedTheFocusStaysInTheRowAndInSigh
     EXPECT_TRUE(waitUntil([&] { return inSight(change); }));
 
     QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("removeParty"));
     QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
     ASSERT_FALSE(m_screen->cart().party().has_value());

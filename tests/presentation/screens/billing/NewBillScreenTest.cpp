@@ -501,6 +501,75 @@ TEST_F(NewBillScreenTest, RemovingACardLeavesAnotherCardsTypingAlone) {
     EXPECT_EQ(item(0)->qty, 4);
 }
 
+// A card removed by its × from the keys: the × of the card that took its place has the keys, ringed,
+// else that of the card before; the last card gone, the search.
+TEST_F(NewBillScreenTest, AMedicineRemovedByTheKeysHandsThemToTheNextCardsRemove) {
+    addStock("Azee 500", "Cipla", 30, kLater);
+    addStock("Crocin", "GSK", 30, kLater);
+    addStock("Dolo 650", "Micro Labs", 30, kLater);
+    open();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    addBySearch("azee");
+    addBySearch("crocin");
+    addBySearch("dolo");
+    const auto removeOf = [this](size_t index) {
+        return card(index)->findChild<QWidget*>(QStringLiteral("removeItem"));
+    };
+    const auto removeByTheKeys = [this](size_t left) {
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        return waitUntil([&] { return m_screen->cart().items().size() == left; });
+    };
+    const auto focusIs = [](const QWidget* w) {
+        return waitUntil([w] { return QApplication::focusWidget() == w; });
+    };
+
+    removeOf(1)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(removeByTheKeys(2));
+    ASSERT_EQ(item(1)->name, QStringLiteral("Dolo 650"));
+    EXPECT_TRUE(focusIs(removeOf(1))) << "the card that took its place";
+    EXPECT_TRUE(FocusRing::shows(removeOf(1)));
+    ASSERT_TRUE(removeByTheKeys(1));
+    EXPECT_TRUE(focusIs(removeOf(0))) << "the last gone: the card before";
+    EXPECT_TRUE(FocusRing::shows(removeOf(0)));
+    ASSERT_TRUE(removeByTheKeys(0));
+    EXPECT_TRUE(focusIs(m_screen->searchField()));
+    EXPECT_TRUE(FocusRing::shows(m_screen->searchField()));
+}
+
+// Down in the search goes onto the first medicine it found that can be sold, ringed, and on through the
+// others; Up from the first goes back to the search, its text as typed.
+TEST_F(NewBillScreenTest, DownGoesFromTheSearchIntoItsResultsAndUpComesBack) {
+    addStock("Para Drops", "Cipla", 0, kLater);
+    addStock("Paracetamol 650", "GSK", 20, kLater);
+    addStock("Paracip Plus", "Cipla", 20, kLater);
+    open();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QWindow* window = m_window->windowHandle();
+    type("para");
+    ASSERT_EQ(tiles().size(), 3);
+    ASSERT_FALSE(tiles().at(0)->isEnabled()) << "out of stock";
+
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), tiles().at(1));
+    EXPECT_TRUE(FocusRing::shows(tiles().at(1)));
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), tiles().at(2));
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), tiles().at(2)) << "the last stays";
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), m_screen->searchField());
+    EXPECT_TRUE(FocusRing::shows(m_screen->searchField()));
+    EXPECT_EQ(m_screen->searchField()->text(), QStringLiteral("para"));
+    EXPECT_FALSE(m_screen->searchField()->hasSelectedText());
+
+    m_screen->searchField()->clear();
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), m_screen->searchField()) << "no results: nothing";
+}
+
 // Tab goes from the search through its results and the medicines on the bill to the customer, and
 // every control it reaches is scrolled into view, also in the checkout's own column.
 TEST_F(NewBillScreenTest, TabGoesFromTheSearchThroughTheMedicinesToTheCheckoutAndShowsEachControl) {
@@ -586,6 +655,7 @@ TEST_F(NewBillScreenTest, EnterPressesWhatSpacePressesAndInTheSearchOnlySubmits)
         SCOPED_TRACE(key.name);
         type("ceti");
         QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
         ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("resultTile"));
         press(key);
         ASSERT_TRUE(waitUntil([&] { return m_screen->cart().items().size() == 1u && item(0)->qty > units; }));
@@ -645,6 +715,7 @@ TEST_F(NewBillScreenTest, EnterPressesWhatSpacePressesAndInTheSearchOnlySubmits)
     EXPECT_EQ(focused->accessibleName(), QStringLiteral("Keep"));
     EXPECT_TRUE(FocusRing::shows(focused));
     QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("confirmButton"));
     QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_TRUE(waitUntil([&] { return m_screen->cart().isEmpty(); }));

@@ -295,7 +295,8 @@ TEST_F(InvoiceReviewTest, UndoPutsTheLineBackWhereItWasAndOnlyForTheLatestRemova
 
 // Each line's edit and remove buttons are the keyboard's too: Tab brings it onto the first line's edit
 // button, Right to its remove button, Down to the next line's; Enter or Space presses the ringed one. A
-// line removed hands the keyboard to the edit button of the line above it, never a remove button.
+// line removed hands the keyboard to the remove button of the line that took its place, else of the
+// line before.
 TEST_F(InvoiceReviewTest, EachLinesEditAndRemoveButtonsAreReachedAndPressedByTheKeys) {
     InvoiceScanScreen* screen = review(reading(
         Json::array({item("Dolo 650", "Micro Labs", "D1", 32.5, 21), item("Pan 40", "Alkem", "P1", 120, 80),
@@ -332,8 +333,13 @@ TEST_F(InvoiceReviewTest, EachLinesEditAndRemoveButtonsAreReachedAndPressedByThe
     EXPECT_EQ(screen->draft()->lines.at(1).name, QStringLiteral("Azithral 500"));
     EXPECT_EQ(MessageBars::of(screen)->currentText(), QStringLiteral("Removed Pan 40"));
     ASSERT_EQ(QApplication::focusWidget(), view);
-    EXPECT_EQ(view->currentIndex().row(), 0) << "the line above, as Qt's lists do";
-    EXPECT_EQ(testsupport::ringedStop(*view), LineCardDelegate::edit);
+    EXPECT_EQ(view->currentIndex().row(), 1) << "the line that took its place";
+    EXPECT_EQ(testsupport::ringedStop(*view), LineCardDelegate::remove);
+    press(Qt::Key_Space);
+    ASSERT_EQ(screen->draft()->lines.size(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(view->currentIndex().row(), 0) << "the last line gone: the one before";
+    EXPECT_EQ(testsupport::ringedStop(*view), LineCardDelegate::remove);
 }
 
 TEST_F(InvoiceReviewTest, LeavingTheReviewTakesItsUndoAlong) {

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <vector>
+
 using formtest::clickThroughWindow;
 
 namespace {
@@ -437,6 +439,63 @@ TEST_F(SupplierBillsScreenTest, TryAgainAndRemoveAreReachedAndPressedByTheKeys) 
     ASSERT_TRUE(waitFor([&] { return screen->model().rowCount() == 2; }));
     EXPECT_EQ(m_server.requestsTo("POST", "/invoices/scan/73/close").size(), 1u);
     EXPECT_TRUE(m_server.requestsTo("POST", "/invoices/scan/72/close").empty());
+}
+
+// A bill removed by the keys goes with its "Remove": the keys go on to the "Remove" of the bill that
+// took its place in the list read anew (not its "Try again", the first button), else of the bill before;
+// with no bill left, to the page.
+TEST_F(SupplierBillsScreenTest, ABillRemovedByTheKeysHandsThemToTheNextBillsRemove) {
+    std::vector<Json> bills;
+    for (int id = 81; id <= 84; ++id) {
+        bills.push_back(scanJson(id, "failed", {{"can_retry", true}}));
+        m_server.on("POST", "/invoices/scan/" + std::to_string(id) + "/close", FakeReply::empty(204));
+    }
+    const auto list = [&bills] {
+        Json rows = Json::array();
+        for (const Json& bill : bills)
+            rows.push_back(bill);
+        return rows;
+    };
+    m_server.on("GET", "/invoices/scans", listReply(list()));
+    SupplierBillsScreen* screen = openLoaded();
+    QListView* view = screen->view();
+    QWindow* window = m_win->window->windowHandle();
+    const auto press = [&](Qt::Key key) {
+        testsupport::tapKey(window, key);
+        settle();
+    };
+    // Space on the ringed "Remove" of row `row`, with the list the server then gives.
+    const auto removeByTheKeys = [&](size_t row) {
+        bills.erase(bills.begin() + std::ptrdiff_t(row));
+        m_server.on("GET", "/invoices/scans", listReply(list()));
+        press(Qt::Key_Space);
+        const bool done = waitFor([&] { return screen->model().rowCount() == int(bills.size()); });
+        settle();
+        return done;
+    };
+    const auto remove = int(SupplierBillDelegate::Part::remove);
+
+    view->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    ASSERT_EQ(view->currentIndex().row(), 1);
+    ASSERT_EQ(testsupport::ringedStop(*view), remove);
+    ASSERT_TRUE(removeByTheKeys(1));
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(view->currentIndex().row(), 1) << "the bill that took its place";
+    EXPECT_EQ(testsupport::ringedStop(*view), remove);
+    press(Qt::Key_Down);
+    ASSERT_EQ(view->currentIndex().row(), 2);
+    ASSERT_TRUE(removeByTheKeys(2));
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(view->currentIndex().row(), 1) << "the last gone: the bill before";
+    EXPECT_EQ(testsupport::ringedStop(*view), remove);
+    ASSERT_TRUE(removeByTheKeys(1));
+    ASSERT_TRUE(removeByTheKeys(0));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(screen->isAncestorOf(focused));
+    EXPECT_NE(focused, view);
 }
 
 TEST_F(SupplierBillsScreenTest, TypeABillInsteadOpensTheManualForm) {
