@@ -1,5 +1,7 @@
 #include "theme/ThemeData.h"
 
+#include "theme/AppTheme.h"
+
 #include <QStringList>
 
 namespace {
@@ -22,7 +24,7 @@ const QColor kAccent = QColor::fromRgba(0xFF00B88D);
 
 QPalette ThemeData::palette() const {
     QPalette p;
-    const QColor disabledText = withAlpha(onSurface, 0.38);
+    const QColor disabledText = withAlpha(onSurface, AppTheme::disabledOpacity);
     p.setColor(QPalette::Window, pageBackground);
     p.setColor(QPalette::WindowText, onSurface);
     p.setColor(QPalette::Base, surface);
@@ -60,7 +62,7 @@ QString ThemeData::styleSheet() const {
     const QString brand = rgba(kBrand);
     const QString danger = rgba(kDanger);
     const QString disabledFill = rgba(withAlpha(onSurface, 0.12));
-    const QString disabledText = rgba(withAlpha(onSurface, 0.38));
+    const QString disabledText = rgba(withAlpha(onSurface, AppTheme::disabledOpacity));
     const QString hoverFill = rgba(hover);
     const QString pressFill = rgba(soft);
     const QString textHover = rgba(withAlpha(textButton, 0.10));
