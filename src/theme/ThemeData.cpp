@@ -172,8 +172,9 @@ QString ThemeData::styleSheet() const {
     s << QStringLiteral("QCalendarWidget QToolButton { color: %1; background: transparent; border: none; "
                         "font-weight: 700; padding: 6px; }")
              .arg(text);
+    // No "outline: none" on the days: the current one shows the ring while the keyboard is in use.
     s << QStringLiteral("QCalendarWidget QAbstractItemView { background: %1; color: %2; "
-                        "selection-background-color: %3; selection-color: white; outline: none; }")
+                        "selection-background-color: %3; selection-color: white; }")
              .arg(surf, text, brand);
     // The calendar greys the days of the months around the shown one, and days that cannot be chosen,
     // in its view's disabled text colour: without this rule that is the same as its text colour.
