@@ -47,6 +47,10 @@ public:
     // The pale green of avatars and icon tiles in the light theme.
     static inline const QColor brandTint = QColor::fromRgba(0xFFDDF5EE);
 
+    // How strongly a disabled control shows: its text, its icon, and the outline of a button a delegate
+    // paints.
+    static constexpr qreal disabledOpacity = 0.38;
+
     static inline const QString bodyFamily = QStringLiteral("Figtree");
     static inline const QString displayFamily = QStringLiteral("Hanken Grotesk");
 

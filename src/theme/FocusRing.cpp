@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -25,6 +26,8 @@ namespace {
 constexpr const char* kRadius = "focusRingRadius";
 constexpr const char* kShape = "focusRingShape";
 constexpr const char* kPane = "focusRingPane";
+// The room a chosen tab's underline takes at the foot of its tab.
+constexpr int kTabUnderline = 4;
 
 FocusRing* installed = nullptr;
 
@@ -109,7 +112,8 @@ bool FocusRing::marks(const QWidget* widget) {
          qobject_cast<const QAbstractSpinBox*>(widget->parentWidget())))
         return false;
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
-           isTextField(widget) || qobject_cast<const QScrollArea*>(widget);
+           isTextField(widget) || qobject_cast<const QScrollArea*>(widget) ||
+           qobject_cast<const QTabBar*>(widget);
 }
 
 void FocusRing::showOn(QWidget* control) {
@@ -200,9 +204,18 @@ void FocusRing::follow(QWidget* control) {
 void FocusRing::paintRing(QWidget* shape) const {
     const QVariant given = m_control ? m_control->property(kRadius) : QVariant();
     const qreal radius = given.isValid() ? given.toReal() : defaultRadius(m_control);
+    QRectF box(shape->rect());
+    if (const auto* bar = qobject_cast<const QTabBar*>(shape)) {
+        // The keys move a tab bar's focus and its current tab together: the ring goes round that tab,
+        // clear of the line under a chosen tab.
+        const QRect tab = bar->tabRect(bar->currentIndex());
+        if (tab.isEmpty())
+            return;
+        box = QRectF(tab.adjusted(0, 0, 0, -kTabUnderline));
+    }
     QPainter p(shape);
     // Drawn inside the box, so no parent or scroll area ever cuts it off.
-    paint(p, QRectF(shape->rect()), radius);
+    paint(p, box, radius);
 }
 
 void FocusRing::paint(QPainter& painter, const QRectF& box, qreal radius) {

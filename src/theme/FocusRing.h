@@ -18,9 +18,10 @@ class QWidget;
 // search after Enter added a medicine) keeps it in view.
 //
 // One filter on the application draws it for every button, drop-down and text field after the control
-// has painted itself, and for a scroll area of text that is a Tab stop on a see-through pane over it;
-// controls draw no focus marks of their own. Every Tab stop is such a control (input/TabStops keeps the
-// others out of the Tab chain). A control whose shape is not its box names it:
+// has painted itself, round the current tab of a tab bar, and for a scroll area of text that is a Tab
+// stop on a see-through pane over it; controls draw no focus marks of their own. Every Tab stop is such a
+// control (input/TabStops keeps the others out of the Tab chain). A control whose shape is not its box names
+// it:
 //
 //     FocusRing::setShape(this, 16);           // a rounded rectangle of radius 16
 //     FocusRing::setShape(this, -1);           // a circle

@@ -1,5 +1,7 @@
 #include "theme/ThemeData.h"
 
+#include "theme/AppTheme.h"
+
 #include <QStringList>
 
 namespace {
@@ -22,7 +24,7 @@ const QColor kAccent = QColor::fromRgba(0xFF00B88D);
 
 QPalette ThemeData::palette() const {
     QPalette p;
-    const QColor disabledText = withAlpha(onSurface, 0.38);
+    const QColor disabledText = withAlpha(onSurface, AppTheme::disabledOpacity);
     p.setColor(QPalette::Window, pageBackground);
     p.setColor(QPalette::WindowText, onSurface);
     p.setColor(QPalette::Base, surface);
@@ -60,7 +62,7 @@ QString ThemeData::styleSheet() const {
     const QString brand = rgba(kBrand);
     const QString danger = rgba(kDanger);
     const QString disabledFill = rgba(withAlpha(onSurface, 0.12));
-    const QString disabledText = rgba(withAlpha(onSurface, 0.38));
+    const QString disabledText = rgba(withAlpha(onSurface, AppTheme::disabledOpacity));
     const QString hoverFill = rgba(hover);
     const QString pressFill = rgba(soft);
     const QString textHover = rgba(withAlpha(textButton, 0.10));
@@ -170,8 +172,9 @@ QString ThemeData::styleSheet() const {
     s << QStringLiteral("QCalendarWidget QToolButton { color: %1; background: transparent; border: none; "
                         "font-weight: 700; padding: 6px; }")
              .arg(text);
+    // No "outline: none" on the days: the current one shows the ring while the keyboard is in use.
     s << QStringLiteral("QCalendarWidget QAbstractItemView { background: %1; color: %2; "
-                        "selection-background-color: %3; selection-color: white; outline: none; }")
+                        "selection-background-color: %3; selection-color: white; }")
              .arg(surf, text, brand);
     // The calendar greys the days of the months around the shown one, and days that cannot be chosen,
     // in its view's disabled text colour: without this rule that is the same as its text colour.

@@ -5,6 +5,9 @@
 #include "app/MainWindow.h"
 #include "core/Clock.h"
 #include "data/db/DatabaseHelper.h"
+#include "presentation/screens/billing/CartItemCard.h"
+#include "presentation/screens/billing/SaleResultTile.h"
+#include "presentation/screens/reports/ReportsScreen.h"
 #include "presentation/screens/shell/MainShell.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/Navigator.h"
@@ -13,19 +16,28 @@
 #include "services/MedicineCatalog.h"
 #include "services/NotificationBackend.h"
 #include "services/NotificationService.h"
+#include "services/SettingsService.h"
 #include "state/MedicineProvider.h"
 #include "support/AwaitTask.h"
 #include "support/InMemoryTokenStore.h"
+#include "support/QtPrinters.h"
 #include "support/Waiting.h"
 #include "support/trial/TrialServer.h"
 #include "sync/SyncEngine.h"
+#include "theme/FocusRing.h"
+#include "theme/ThemeCrossFade.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +176,157 @@ TEST(TrialAppTest, NameSearchesThenSyncRoundsKeepTheSession) {
         EXPECT_TRUE(auth.isLoggedIn());
         EXPECT_EQ(sync.status(), SyncStatus::idle);
         EXPECT_EQ(sync.issues().size(), 0u);
+    }
+
+    sync.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sync.isRunning(); }, testsupport::kEventWaitMs));
+    startup.reset();
+    QApplication::processEvents();
+}
+
+// Every control Tab reaches on the program's pages shows the ring, in both themes: a walk through each
+// tab of the shell, each tab of the reports and the new bill, over the trial's seeded shop.
+TEST(TrialAppTest, EveryControlTabReachesOnThePagesShowsTheRingInBothThemes) {
+    const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
+    FixedClock clock(now);
+    trial::ServerOptions serverOptions;
+    serverOptions.seed = true;
+    serverOptions.clock = &clock;
+    trial::TrialServer server(serverOptions);
+    TrialProgram program(server, clock);
+    std::unique_ptr<AppStartup>& startup = program.startup;
+    MainWindow* window = startup->window();
+    Navigator* nav = window->navigator();
+    ASSERT_EQ(testsupport::awaitTask(startup->services().auth->login(
+                  QString::fromStdString(trial::TrialServer::seedEmail()),
+                  QString::fromStdString(trial::TrialServer::seedPassword()))),
+              std::nullopt);
+    MainShell* shell = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (shell = qobject_cast<MainShell*>(nav->topPage())) != nullptr; },
+                                testsupport::kEventWaitMs));
+    SyncEngine& sync = *startup->services().sync;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sync.lastSyncedAt().has_value() && sync.status() != SyncStatus::syncing; },
+        testsupport::kEventWaitMs));
+    QApplication::setActiveWindow(window);
+
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    // The controls Tab reaches from the top of the window round to the first again, each that shows
+    // no ring named with where it stands.
+    const auto unringed = [&](const QColor& ring) {
+        QStringList faults;
+        QWidget* first = nullptr;
+        for (int press = 0; press < 200; ++press) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+            settle();
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus) {
+                faults << QStringLiteral("nothing has the focus");
+                break;
+            }
+            if (focus == first)
+                break;
+            if (!first)
+                first = focus;
+            const QRect box(focus->mapTo(window, QPoint()), focus->size());
+            const QImage shot = window->grab(box.intersected(window->rect())).toImage();
+            int ringed = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    ringed += shot.pixelColor(x, y) == ring ? 1 : 0;
+            if (ringed >= 60)
+                continue;
+            QString where = QString::fromLatin1(focus->metaObject()->className());
+            for (const QWidget* w = focus; w && w != window; w = w->parentWidget())
+                if (!w->objectName().isEmpty() || !w->accessibleName().isEmpty())
+                    where += QLatin1Char(' ') + w->objectName() + QLatin1Char('/') + w->accessibleName();
+            faults << where;
+        }
+        return faults;
+    };
+
+    SettingsService& settings = *startup->services().settings;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ASSERT_TRUE(settings.setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light));
+        settle();
+        for (ThemeCrossFade* fade : window->findChildren<ThemeCrossFade*>())
+            fade->animation()->setCurrentTime(fade->animation()->totalDuration());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChildren<ThemeCrossFade*>().isEmpty(); },
+                                    testsupport::kEventWaitMs));
+        const QColor ring = FocusRing::colours(dark).ring;
+        for (const Tab tab : kAllTabs) {
+            SCOPED_TRACE(static_cast<int>(tab));
+            shell->selectTab(tab);
+            settle();
+            EXPECT_EQ(unringed(ring), QStringList());
+            if (tab != Tab::Reports)
+                continue;
+            QWidget* page = shell->tabPage(tab);
+            auto* reports = qobject_cast<ReportsScreen*>(page);
+            if (!reports)
+                reports = page->findChild<ReportsScreen*>();
+            ASSERT_NE(reports, nullptr);
+            for (int report = ReportsScreen::ValuationTab; report <= ReportsScreen::ExpiryTab; ++report) {
+                SCOPED_TRACE(report);
+                reports->tabBar()->setCurrentIndex(report);
+                settle();
+                EXPECT_EQ(unringed(ring), QStringList());
+            }
+            // The valuation's day, in the date picker's calendar.
+            reports->tabBar()->setCurrentIndex(ReportsScreen::ValuationTab);
+            settle();
+            auto* changeDate = reports->findChild<QAbstractButton*>(QStringLiteral("changeDate"));
+            ASSERT_NE(changeDate, nullptr);
+            changeDate->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 2; }, testsupport::kEventWaitMs));
+            settle();
+            EXPECT_EQ(unringed(ring), QStringList());
+            nav->pop();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 1; }, testsupport::kEventWaitMs));
+        }
+        // The medicine form: its drop-downs, fields and switches.
+        auto* addMedicine = shell->findChild<QPushButton*>(QStringLiteral("railAddButton"));
+        ASSERT_NE(addMedicine, nullptr);
+        addMedicine->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 2; }, testsupport::kEventWaitMs));
+        settle();
+        EXPECT_EQ(unringed(ring), QStringList());
+        nav->pop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 1; }, testsupport::kEventWaitMs));
+
+        shell->selectTab(Tab::Home);
+        settle();
+        auto* newBill = shell->findChild<QPushButton*>(QStringLiteral("newBillButton"));
+        ASSERT_NE(newBill, nullptr);
+        newBill->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 2; }, testsupport::kEventWaitMs));
+        settle();
+        // With a medicine in the cart: its card's steps, quantity, discount and batch.
+        auto* search = nav->topPage()->findChild<QLineEdit*>(QStringLiteral("billSearch"));
+        ASSERT_NE(search, nullptr);
+        QTest::keyClicks(search, QStringLiteral("para"));
+        SaleResultTile* found = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (SaleResultTile* tile : nav->topPage()->findChildren<SaleResultTile*>())
+                    if (tile->isVisible() && tile->isEnabled())
+                        found = tile;
+                return found != nullptr;
+            },
+            testsupport::kEventWaitMs));
+        found->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nav->topPage()->findChild<CartItemCard*>() != nullptr; },
+                                    testsupport::kEventWaitMs));
+        settle();
+        EXPECT_EQ(unringed(ring), QStringList());
+        nav->pop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 1; }, testsupport::kEventWaitMs));
     }
 
     sync.stop();

@@ -1,15 +1,19 @@
 #include "domain/MedicineStatus.h"
+#include "presentation/screens/profile/ToggleSwitch.h"
 #include "presentation/widgets/AlertCard.h"
 #include "presentation/widgets/CardSurface.h"
 #include "presentation/widgets/DeskPageHeader.h"
+#include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/DialogCard.h"
 #include "presentation/widgets/DropDown.h"
 #include "presentation/widgets/ElidedButton.h"
+#include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/InitialsOf.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MedicineStatusPill.h"
 #include "presentation/widgets/MedicineTile.h"
 #include "presentation/widgets/MessageBar.h"
+#include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SecondaryButton.h"
@@ -26,9 +30,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +44,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabBar>
 #include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -45,6 +55,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
 
 TEST(KitTest, InitialsOfNames) {
     const struct {
@@ -585,6 +597,108 @@ TEST(KitTest, TheFocusRingShowsWhileTheKeyboardMovesTheFocusOnly) {
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
         EXPECT_TRUE(ringed(save));
         EXPECT_FALSE(ringed(cancel));
+    }
+    AppTheme::apply(AppTheme::light());
+}
+
+// Every kind of control the screens are made of shows the ring when Tab reaches it, in both themes: the
+// walk goes through the whole window, so the stops inside a control (a calendar's month buttons and its
+// days, a table's rows) are seen too, and every kind is reached.
+TEST(KitTest, EveryKindOfControlShowsTheRingWhenTabReachesItInBothThemes) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        QWidget window;
+        auto* grid = new QGridLayout(&window);
+        const auto pushButton = [](const char* kind) {
+            auto* b = new QPushButton(QString::fromLatin1(kind));
+            b->setProperty("kind", QString::fromLatin1(kind));
+            b->setFocusPolicy(Qt::TabFocus);
+            return b;
+        };
+        auto* check = new QCheckBox(QStringLiteral("Expiry notifications"));
+        check->setFocusPolicy(Qt::TabFocus);
+        auto* drop = new DropDown;
+        drop->addItems({QStringLiteral("Tablets"), QStringLiteral("Syrup")});
+        auto* time = new QTimeEdit(QTime(9, 0));
+        auto* tabs = new QTabBar;
+        for (const char* label : {"Overview", "Valuation", "Profit"})
+            tabs->addTab(QString::fromLatin1(label));
+        auto* calendar = new QCalendarWidget;
+        calendar->setSelectedDate(QDate(2026, 3, 10));
+        auto* rows = new QStandardItemModel(3, 2, &window);
+        for (int r = 0; r < 3; ++r)
+            rows->setItem(r, 0, new QStandardItem(QStringLiteral("Bill %1").arg(r + 1)));
+        auto* table = new DeskTable({{QStringLiteral("Bill"), 2}, {QStringLiteral("Amount"), 1}}, rows,
+                                    DeskTable::Form::ShrinkWrapped);
+        const std::pair<const char*, QWidget*> kinds[] = {
+            {"primary button", new PrimaryButton(QStringLiteral("Save"), [] {})},
+            {"secondary button", new SecondaryButton(QStringLiteral("Cancel"), [] {})},
+            {"text button", pushButton("text")},
+            {"danger button", pushButton("danger")},
+            {"icon button", new IconButton(Glyph::MoreVert, QStringLiteral("More"), [] {})},
+            {"pill", new PillChoice(QStringLiteral("Cash"), true, [] {})},
+            {"section link",
+             new SectionHeader(QStringLiteral("Needs attention"), QStringLiteral("See all"), [] {})},
+            {"figure card",
+             new StatCard(QStringLiteral("Stock value"), QStringLiteral("₹1,200"), {}, {}, [] {})},
+            {"alert card", new AlertCard(Glyph::Schedule, 3, QStringLiteral("Expiring soon"),
+                                         AppTheme::danger, AppTheme::dangerTint, [] {})},
+            {"medicine tile", new MedicineTile({.title = QStringLiteral("Dolo 650"),
+                                                .onTap =
+                                                    [] {
+                                                    }})},
+            {"text field", new LabeledField(QStringLiteral("Name"), QStringLiteral("e.g. Dolo 650"))},
+            {"drop-down", drop},
+            {"check box", check},
+            {"switch", new ToggleSwitch},
+            {"time field", time},
+            {"tab bar", tabs},
+            {"table rows", table},
+            {"calendar", calendar},
+        };
+        int i = 0;
+        for (const auto& [kind, control] : kinds) {
+            control->setObjectName(QString::fromLatin1(kind));
+            grid->addWidget(control, i / 3, i % 3);
+            ++i;
+        }
+        window.resize(1200, 1000);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+
+        const QColor ring = FocusRing::colours(dark).ring;
+        const auto ringPixels = [&window, &ring](QWidget* focus) {
+            const QImage shot = window.grab(QRect(focus->mapTo(&window, QPoint()), focus->size())).toImage();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    n += shot.pixelColor(x, y) == ring ? 1 : 0;
+            return n;
+        };
+        std::set<std::string> reached;
+        QWidget* first = nullptr;
+        for (int press = 0; press < 100; ++press) {
+            QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (focus == first)
+                break;
+            if (!first)
+                first = focus;
+            const auto kind = std::find_if(std::begin(kinds), std::end(kinds), [focus](const auto& k) {
+                return k.second == focus || k.second->isAncestorOf(focus);
+            });
+            ASSERT_NE(kind, std::end(kinds)) << focus->metaObject()->className();
+            SCOPED_TRACE(std::string(kind->first) + " at " + focus->metaObject()->className() + " " +
+                         focus->objectName().toStdString());
+            reached.insert(kind->first);
+            // A ring of 2 px round the control, or the part of it the keys move over, comes to far more.
+            EXPECT_GE(ringPixels(focus), 60);
+        }
+        for (const auto& [kind, control] : kinds)
+            EXPECT_TRUE(reached.contains(kind)) << kind << " is never reached";
     }
     AppTheme::apply(AppTheme::light());
 }

@@ -27,13 +27,21 @@ namespace {
 
 constexpr int kRowHeight = 50;
 
+// The row as Qt draws it, without the focus mark: the test's delegates ring the keyboard's row, or its
+// button, themselves, as the program's do.
+QStyleOptionViewItem withoutFocus(const QStyleOptionViewItem& option) {
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
+    return plain;
+}
+
 // Rows of one height that ring the keyboard's row, as the program's delegates do.
 class RingedRows : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyledItemDelegate::paint(painter, withoutFocus(option), index);
         FocusRing::paintOnRow(*painter, option, QRectF(option.rect), 10);
     }
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -266,7 +274,7 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyledItemDelegate::paint(painter, withoutFocus(option), index);
         RowKeys::paintRing(*painter, option, QRectF(option.rect), 10);
     }
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {

@@ -13,13 +13,18 @@
 #include "presentation/widgets/IconButton.h"
 #include "presentation/widgets/StatCard.h"
 #include "support/WindowClicks.h"
+#include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QTabBar>
+#include <QTest>
 
 using testsupport::clickThroughWindow;
 
@@ -145,6 +150,51 @@ TEST_F(ReportsScreenTest, ATabShowsItsLoadingStateTheMomentItOpens) {
 
 // The tabs stand on a rule across the page: a report scrolled up passes under the rule, never straight
 // under the selected tab's underline.
+// Tab reaches the tab bar as it does any control: the current tab shows the ring, in both themes, clear
+// of its underline, and the ring goes with the tab the arrow keys choose.
+TEST_F(ReportsScreenTest, TheFocusedTabShowsTheRingInBothThemes) {
+    store({categorised(QStringLiteral("a"), QStringLiteral("Antibiotic"))});
+    ReportsScreen* screen = reportsScreen();
+    QTabBar* tabs = screen->tabBar();
+    auto* pdf = screen->findChild<IconButton*>(QStringLiteral("exportOverviewPdf"));
+    ASSERT_NE(pdf, nullptr);
+    const auto lightAgain = qScopeGuard([] { AppTheme::apply(AppTheme::light()); });
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        tabs->setCurrentIndex(ReportsScreen::OverviewTab);
+        settle();
+        pdf->setFocus();
+        QTest::keyClick(screen->window()->windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), tabs);
+        EXPECT_TRUE(FocusRing::shows(tabs));
+
+        const FocusRing::Colours colours = FocusRing::colours(dark);
+        for (const int current : {ReportsScreen::OverviewTab, ReportsScreen::ValuationTab}) {
+            SCOPED_TRACE(current);
+            ASSERT_EQ(tabs->currentIndex(), current);
+            const QImage shot = tabs->grab().toImage();
+            const auto at = [&shot](int x, int y) {
+                return shot.pixelColor(qRound(x * shot.devicePixelRatio()),
+                                       qRound(y * shot.devicePixelRatio()));
+            };
+            for (const int index : {ReportsScreen::OverviewTab, ReportsScreen::ValuationTab}) {
+                const QRect tab = tabs->tabRect(index);
+                const int x = tab.center().x();
+                if (index == current) {
+                    EXPECT_EQ(at(x, tab.top() + 1), colours.ring);
+                    EXPECT_EQ(at(x, tab.top() + 3), colours.halo);
+                    EXPECT_EQ(at(x, tab.bottom() - 1), AppTheme::brand) << "the chosen tab's underline";
+                } else {
+                    EXPECT_NE(at(x, tab.top() + 1), colours.ring);
+                }
+            }
+            QTest::keyClick(screen->window()->windowHandle(), Qt::Key_Right);
+            settle();
+        }
+    }
+}
+
 TEST_F(ReportsScreenTest, TheTabsStandOnARuleThatTheReportScrollsBeneath) {
     QList<Medicine> rows;
     for (int i = 0; i < 30; ++i)

@@ -20,15 +20,20 @@ QRect cardOf(const QRect& rowRect) {
     return rowRect.adjusted(0, 0, 0, -ReturnLineDelegate::kGap);
 }
 
+// A step that cannot be pressed is drawn faded, as the kit's disabled buttons are: a lighter fill or a
+// grey icon alone read as another state of an enabled button in the dark theme.
 void paintStepButton(QPainter* p, const QRect& box, Glyph glyph, bool enabled) {
-    p->setPen(
-        QPen(enabled ? AppTheme::fill(AppTheme::line) : AppTheme::fill(AppTheme::line).lighter(110), 1));
-    p->setBrush(AppTheme::fill(enabled ? QColor(Qt::white) : AppTheme::background));
+    p->save();
+    if (!enabled)
+        p->setOpacity(AppTheme::disabledOpacity);
+    p->setPen(QPen(AppTheme::fill(AppTheme::line), 1));
+    p->setBrush(AppTheme::fill(Qt::white));
     p->drawEllipse(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
-    const QPixmap icon = AppIcons::pixmap(glyph, AppTheme::text(enabled ? AppTheme::ink : AppTheme::muted),
-                                          20, p->device()->devicePixelRatioF());
+    const QPixmap icon =
+        AppIcons::pixmap(glyph, AppTheme::text(AppTheme::ink), 20, p->device()->devicePixelRatioF());
     const QSize size = icon.deviceIndependentSize().toSize();
     p->drawPixmap(box.center().x() - size.width() / 2 + 1, box.center().y() - size.height() / 2 + 1, icon);
+    p->restore();
 }
 
 } // namespace

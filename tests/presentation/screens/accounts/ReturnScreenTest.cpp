@@ -11,11 +11,15 @@
 #include "presentation/widgets/KitButton.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "support/Contrast.h"
 #include "support/KeyHold.h"
 #include "support/WindowClicks.h"
+#include "theme/AppTheme.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -168,6 +172,31 @@ TEST_F(ReturnScreenTest, TapsOnTheRowsStepWithinWhatIsLeftAndReTotal) {
     EXPECT_NE(m_return->findChild<QWidget*>(QStringLiteral("nothingLeft")), nullptr);
     testsupport::clickThroughWindow(m_return->findChild<QWidget*>(QStringLiteral("returnAll")));
     EXPECT_FALSE(saveButton()->isEnabled());
+}
+
+// At 0 a line's minus cannot be pressed and is drawn faded beside its plus, in both themes; a lighter
+// fill alone read as a pressed button in the dark theme.
+TEST_F(ReturnScreenTest, AMinusThatCannotBePressedIsDrawnFadedInBothThemes) {
+    openSale(billJson("cash", false, true, Json::array({saleItem(1, 7, 10000)})));
+    QListView* view = m_return->linesView();
+    ASSERT_EQ(m_return->draft().lines().at(0).qty, 0);
+    const auto lightAgain = qScopeGuard([] { AppTheme::apply(AppTheme::light()); });
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        QApplication::processEvents();
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        // The corner of a round button's box is the card it stands on.
+        const auto mark = [&shot](const QRect& button) {
+            return testsupport::strongestMark(shot, button);
+        };
+        const double plus = mark(ReturnLineDelegate::plusRect(row));
+        const double minus = mark(ReturnLineDelegate::minusRect(row));
+        EXPECT_GE(plus, 7.0);
+        EXPECT_LE(minus, plus / 3) << "the minus beside the plus at " << plus;
+        EXPECT_GE(minus, 1.5) << "still seen";
+    }
 }
 
 // A partial return by the keyboard alone: Tab brings it onto the first line's plus (its minus does

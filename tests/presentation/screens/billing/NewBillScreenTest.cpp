@@ -11,15 +11,19 @@
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/TapTarget.h"
 #include "state/BillCart.h"
+#include "theme/AppTheme.h"
 #include "theme/FocusRing.h"
 
+#include "support/Contrast.h"
 #include "support/PressKeys.h"
 #include "support/TabWalk.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QWindow>
@@ -312,6 +316,35 @@ TEST_F(NewBillScreenTest, CardStepsTooltipsAndArrowKeys) {
     QApplication::sendEvent(strips->qtyField(), &repeat);
     EXPECT_EQ(item(0)->qty, 10);
     EXPECT_FALSE(strips->lessButton()->isEnabled());
+}
+
+// One strip of strips of ten: "−" is disabled and drawn so, faint beside the enabled "+", in both themes.
+TEST_F(NewBillScreenTest, ADisabledStepIsDrawnFaintBesideTheEnabledOne) {
+    addStock("Azee 500", "Cipla", 35, kLater, 45.0, "Tablets", 10);
+    open();
+    addBySearch("azee");
+    CartItemCard* strips = card(0);
+    ASSERT_NE(strips, nullptr);
+    ASSERT_FALSE(strips->lessButton()->isEnabled());
+    ASSERT_TRUE(strips->moreButton()->isEnabled());
+    const auto lightAgain = qScopeGuard([] { AppTheme::apply(AppTheme::light()); });
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::apply(dark ? AppTheme::dark() : AppTheme::light());
+        QApplication::processEvents();
+        // What the window shows of the button, glyph against the card it stands on.
+        const auto glyph = [](QWidget* button) {
+            QWidget* window = button->window();
+            const QImage shot =
+                window->grab(QRect(button->mapTo(window, QPoint()), button->size())).toImage();
+            return testsupport::strongestMark(shot, shot.rect().adjusted(1, 1, -1, -1));
+        };
+        const double plus = glyph(strips->moreButton());
+        const double minus = glyph(strips->lessButton());
+        EXPECT_GE(plus, 7.0);
+        EXPECT_LE(minus, plus / 3) << "the disabled minus beside the enabled plus at " << plus;
+        EXPECT_GE(minus, 1.5) << "still seen";
+    }
 }
 
 TEST_F(NewBillScreenTest, TypedQuantitiesZerosAndFocusLoss) {
