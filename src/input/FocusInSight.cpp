@@ -11,8 +11,14 @@
 
 namespace {
 
-// Scrolls every scroll area around `control` so that it is in view.
-void bringIntoView(QWidget* control) {
+bool byKeyboard(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
+} // namespace
+
+void FocusInSight::bringIntoView(QWidget* control) {
     if (!control || !control->isVisible())
         return;
     // Innermost first: an outer area then shows the inner one where it holds the control.
@@ -22,13 +28,6 @@ void bringIntoView(QWidget* control) {
             scroll->ensureWidgetVisible(control);
     }
 }
-
-bool byKeyboard(Qt::FocusReason reason) {
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-           reason == Qt::ShortcutFocusReason;
-}
-
-} // namespace
 
 void FocusInSight::install() {
     installAppFilter<FocusInSight>();

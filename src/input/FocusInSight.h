@@ -25,6 +25,8 @@ public:
 
     // Installs one filter on the application; later calls do nothing.
     static void install();
+    // Scrolls every scroll area around `control` so that it is in view.
+    static void bringIntoView(QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

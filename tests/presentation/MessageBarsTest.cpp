@@ -4,10 +4,17 @@
 
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
+#include "theme/AppTheme.h"
+#include "theme/FocusRing.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +31,39 @@ protected:
         nav.show();
         bars = MessageBars::of(page);
         ASSERT_NE(bars, nullptr);
+    }
+
+    // A route page whose controls are `first` at its top and `last` at its foot, `gap` apart at least.
+    static QWidget* pageBetween(QPushButton*& first, QPushButton*& last, int gap = 0) {
+        auto* p = new QWidget;
+        auto* column = new QVBoxLayout(p);
+        first = new QPushButton(QStringLiteral("First"));
+        first->setObjectName(QStringLiteral("first"));
+        last = new QPushButton(QStringLiteral("Last"));
+        last->setObjectName(QStringLiteral("last"));
+        column->addWidget(first);
+        column->addSpacing(gap);
+        column->addStretch(1);
+        column->addWidget(last);
+        return p;
+    }
+
+    // `control`'s box in the navigator.
+    [[nodiscard]] QRect inNav(const QWidget* control) const {
+        return {control->mapTo(&nav, QPoint()), control->size()};
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(nav.windowHandle(), key, modifiers);
+        QApplication::processEvents();
+    }
+
+    // Lets the layouts posted meanwhile and what waits for them run.
+    static void settle() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
 
     Navigator nav;
@@ -102,6 +142,129 @@ TEST_F(MessageBarsTest, AnActedOnBarGivesTheKeysBackToTheControlThatHadThem) {
         EXPECT_TRUE(choose->hasFocus()) << QApplication::focusWidget();
         EXPECT_FALSE(under->hasFocus());
     }
+}
+
+// The bar lies below everything: its action is the last Tab stop of the route on top, with the ring, and
+// Tab goes on from it to that route's first control, Shift+Tab back to its last; what lies under a
+// dialog stays out of reach. Enter or Space runs the action once, and the keys go back to the control
+// that had them.
+TEST_F(MessageBarsTest, TheActionIsTheLastTabStopOfTheRouteOnTopWithItsRing) {
+    AppTheme::apply(AppTheme::light());
+    QApplication::setActiveWindow(&nav);
+    auto* under = new QPushButton(QStringLiteral("Add medicine"), page);
+    under->show();
+    QPushButton* first = nullptr;
+    QPushButton* last = nullptr;
+    static_cast<void>(nav.push({pageBetween(first, last), RouteKind::Dialog, 480}));
+    settle();
+    int runs = 0;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Enter");
+        bars->show(QStringLiteral("Removed Pan 40"), {QStringLiteral("UNDO"), [&runs] {
+                                                          ++runs;
+                                                      }});
+        QPushButton* action = bars->bar()->actionButton();
+        last->setFocus(Qt::MouseFocusReason);
+        const struct {
+            Qt::KeyboardModifiers modifiers;
+            QWidget* reaches;
+        } steps[] = {
+            {Qt::NoModifier, action},  {Qt::NoModifier, first},  {Qt::ShiftModifier, action},
+            {Qt::ShiftModifier, last}, {Qt::NoModifier, action},
+        };
+        for (const auto& step : steps) {
+            press(Qt::Key_Tab, step.modifiers);
+            ASSERT_EQ(QApplication::focusWidget(), step.reaches) << QApplication::focusWidget();
+            EXPECT_TRUE(FocusRing::shows(step.reaches));
+            EXPECT_FALSE(under->hasFocus());
+        }
+        const int before = runs;
+        press(key);
+        EXPECT_EQ(runs, before + 1);
+        EXPECT_FALSE(bars->bar()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), last) << QApplication::focusWidget();
+    }
+    // No action, no stop: Tab goes round the route's own controls.
+    bars->show(QStringLiteral("Saved"));
+    last->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first) << QApplication::focusWidget();
+}
+
+// While a bar shows, the routes leave it the room at the bottom of the window: the control at the foot
+// of a page, a sub-page, a tall dialog or a sheet stands above the bar, with or without an action, and
+// goes back to its place as the bar goes.
+TEST_F(MessageBarsTest, NoControlOfARouteSitsUnderTheBar) {
+    const struct {
+        const char* name;
+        RouteKind kind;
+        int gap;
+        bool withAction;
+    } cases[] = {
+        {"page", RouteKind::Page, 0, true},
+        {"sub-page", RouteKind::SubPage, 0, true},
+        {"tall dialog", RouteKind::Dialog, 560, true},
+        {"sheet", RouteKind::Sheet, 300, true},
+        {"sheet, plain bar", RouteKind::Sheet, 300, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPushButton* first = nullptr;
+        QPushButton* last = nullptr;
+        static_cast<void>(nav.push({pageBetween(first, last, c.gap), c.kind, 760}));
+        settle();
+        last->setFocus(Qt::TabFocusReason);
+        const QRect before = inNav(last);
+        if (c.withAction)
+            bars->show(QStringLiteral("You are signed in."), {QStringLiteral("OK"), [] {
+                                                              }});
+        else
+            bars->show(QStringLiteral("Saved"));
+        settle();
+        const QRect bar = bars->bar()->geometry();
+        EXPECT_FALSE(inNav(last).intersects(bar))
+            << "the control " << inNav(last).bottom() << ", the bar " << bar.top();
+        EXPECT_EQ(last->visibleRegion().boundingRect(), last->rect()) << "the control cut off";
+        EXPECT_FALSE(inNav(first).intersects(bar));
+        bars->hideCurrent();
+        settle();
+        EXPECT_EQ(bars->room(), 0);
+        EXPECT_EQ(inNav(last), before) << "the room given back";
+        nav.pop();
+        settle();
+    }
+}
+
+// A focused field in sight at the foot of a page that scrolls stays in sight above a bar shown then.
+TEST_F(MessageBarsTest, AFocusedFieldAtTheFootOfAScrollingPageIsScrolledAboveTheBar) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    QList<QLineEdit*> fields;
+    for (int i = 0; i < 40; ++i) {
+        fields << new QLineEdit;
+        column->addWidget(fields.last());
+    }
+    scroll->setWidget(content);
+    static_cast<void>(nav.push({scroll, RouteKind::Page, 0}));
+    settle();
+    // The last field wholly in sight, at the foot of the page.
+    QLineEdit* field = nullptr;
+    for (QLineEdit* f : fields) {
+        if (scroll->viewport()->rect().contains(QRect(f->mapTo(scroll->viewport(), QPoint()), f->size())))
+            field = f;
+    }
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::MouseFocusReason);
+    const int scrolled = scroll->verticalScrollBar()->value();
+    bars->show(QStringLiteral("Medicine deleted"), {QStringLiteral("UNDO"), [] {
+                                                    }});
+    settle();
+    EXPECT_FALSE(inNav(field).intersects(bars->bar()->geometry()));
+    EXPECT_TRUE(scroll->viewport()->rect().contains(
+        QRect(field->mapTo(scroll->viewport(), QPoint()), field->size())));
+    EXPECT_GT(scroll->verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(MessageBarsTest, ClearDropsTheQueueAndTextStaysPlain) {

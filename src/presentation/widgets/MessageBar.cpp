@@ -1,6 +1,8 @@
 #include "presentation/widgets/MessageBar.h"
 
 #include "presentation/widgets/LiteralText.h"
+#include "presentation/widgets/Navigator.h"
+#include "presentation/widgets/RouteLayer.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -55,4 +57,13 @@ void MessageBar::paintEvent(QPaintEvent*) {
     p.setBrush(AppTheme::deepNavy);
     p.setPen(QPen(QColor(255, 255, 255, 22), 1));
     p.drawRoundedRect(QRectF(rect()).adjusted(2, 0, -2, -4), 12, 12);
+}
+
+bool MessageBar::focusNextPrevChild(bool next) {
+    const Navigator* nav = Navigator::of(this);
+    for (QWidget* w = nav ? nav->topPage() : nullptr; w; w = w->parentWidget()) {
+        if (auto* layer = qobject_cast<RouteLayer*>(w))
+            return layer->focusNextPrevChild(next);
+    }
+    return QWidget::focusNextPrevChild(next);
 }

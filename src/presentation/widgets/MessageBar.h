@@ -6,7 +6,8 @@ class QLabel;
 class QPushButton;
 
 // The floating bar that MessageBars shows: white bold text on deep navy, an optional action in the
-// accent green.
+// accent green. The action is the last Tab stop of the route on top: Tab from it goes round that route
+// again from its first control, Shift+Tab from its last.
 class MessageBar : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QLabel* m_text;

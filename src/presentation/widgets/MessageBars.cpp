@@ -1,14 +1,14 @@
 #include "presentation/widgets/MessageBars.h"
 
+#include "input/FocusInSight.h"
 #include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/Navigator.h"
+#include "presentation/widgets/RouteLayer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-
-#include <algorithm>
-#include <optional>
 
 MessageBars::MessageBars(QWidget* host)
     : QObject(host)
@@ -29,19 +29,21 @@ MessageBars::MessageBars(QWidget* host)
 
 namespace {
 
-const char* const kKeepClear = "messageBarsKeepClear";
+// Below the bar, and between it and the routes' content above it.
+constexpr int kBottomGap = 20;
+constexpr int kGapAbove = 12;
 
-// The top of the highest marked footer shown in the host (a page's, also under a dialog), in the host's
-// coordinates.
-std::optional<int> footerTop(QWidget* host) {
-    std::optional<int> top;
-    for (const QWidget* footer : host->findChildren<QWidget*>()) {
-        if (!footer->property(kKeepClear).toBool() || !footer->isVisible())
+// Whether `control` shows whole in every scroll area around it.
+bool wholeInSight(const QWidget* control) {
+    for (const QWidget* p = control->parentWidget(); p; p = p->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(p);
+        if (!area || !area->viewport()->isAncestorOf(control))
             continue;
-        const int y = footer->mapTo(host, QPoint()).y();
-        top = top ? std::min(*top, y) : y;
+        if (!area->viewport()->rect().contains(
+                QRect(control->mapTo(area->viewport(), QPoint()), control->size())))
+            return false;
     }
-    return top;
+    return true;
 }
 
 } // namespace
@@ -49,10 +51,6 @@ std::optional<int> footerTop(QWidget* host) {
 MessageBars* MessageBars::of(const QWidget* widget) {
     Navigator* nav = Navigator::of(widget);
     return nav ? nav->messages() : nullptr;
-}
-
-void MessageBars::keepClear(QWidget* footer) {
-    footer->setProperty(kKeepClear, true);
 }
 
 void MessageBars::show(const QString& text, std::chrono::milliseconds duration) {
@@ -78,6 +76,7 @@ void MessageBars::showNext() {
     if (m_queue.empty()) {
         m_showing = false;
         m_bar->hide();
+        giveRoom(0);
         return;
     }
     Message m = std::move(m_queue.front());
@@ -123,9 +122,25 @@ void MessageBars::relayout() {
     const int available = m_host->width() - 32;
     const int w = qMax(120, qMin(available, 600));
     const int h = m_bar->heightForWidth(w) > 0 ? m_bar->heightForWidth(w) : m_bar->sizeHint().height();
-    int bottom = m_host->height() - 20;
-    if (const std::optional<int> footer = footerTop(m_host))
-        bottom = std::min(bottom, *footer - 12);
-    m_bar->setGeometry((m_host->width() - w) / 2, bottom - h, w, h);
+    m_bar->setGeometry((m_host->width() - w) / 2, m_host->height() - kBottomGap - h, w, h);
     m_bar->raise();
+    giveRoom(kGapAbove + h + kBottomGap);
+}
+
+void MessageBars::giveRoom(int room) {
+    // A control that showed whole may be cut off by its scroll area made lower: it is scrolled back into
+    // sight once the layouts have run. A list keeps its row in sight itself (RowKeys).
+    QWidget* focus = m_host->window()->focusWidget();
+    const bool keep = room > m_room && focus && m_host->isAncestorOf(focus) &&
+                      !qobject_cast<QAbstractItemView*>(focus) && wholeInSight(focus);
+    m_room = room;
+    for (RouteLayer* layer : m_host->findChildren<RouteLayer*>(Qt::FindDirectChildrenOnly))
+        layer->setBottomRoom(room);
+    if (!keep)
+        return;
+    QTimer::singleShot(0, focus, [focus] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (focus->hasFocus())
+            FocusInSight::bringIntoView(focus);
+    });
 }

@@ -1,7 +1,10 @@
 #include "presentation/widgets/RouteLayer.h"
 
+#include "input/ReadingOrder.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/FocusChoice.h"
+#include "presentation/widgets/MessageBar.h"
+#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 
 #include <QApplication>
@@ -96,22 +99,29 @@ QRect RouteLayer::boxGeometry() const {
     const int w = width();
     const int h = height();
     constexpr int margin = 24;
+    // A box in the middle ends above the message bar's room; its top stays where it is.
+    const auto clearOfRoom = [&](QRect box) {
+        if (m_room > 0 && box.bottom() >= h - m_room)
+            box.setBottom(qMax(box.top(), h - m_room) - 1);
+        return box;
+    };
     switch (m_kind) {
     case RouteKind::Page:
         return rect();
     case RouteKind::SubPage: {
         const int bw = qMax(0, qMin(m_maxWidth, w - 2 * margin));
         const int bh = qMax(0, qMin(AdaptiveLayout::kSubPageHeight, h - 2 * margin));
-        return QRect((w - bw) / 2, (h - bh) / 2, bw, bh);
+        return clearOfRoom(QRect((w - bw) / 2, (h - bh) / 2, bw, bh));
     }
     case RouteKind::Dialog: {
         const int bw = qMax(0, qMin(m_maxWidth, w - 2 * margin));
         const int bh = qMax(0, qMin(wantedHeight(bw), h - 2 * margin));
-        return QRect((w - bw) / 2, (h - bh) / 2, bw, bh);
+        return clearOfRoom(QRect((w - bw) / 2, (h - bh) / 2, bw, bh));
     }
     case RouteKind::Sheet: {
+        // A sheet keeps to the bottom edge and grows by the room, which its layout leaves empty.
         const int bw = qMin(qMin(m_maxWidth, kSheetMaxWidth), w);
-        const int bh = qMin(wantedHeight(bw), h * m_maxHeightPercent / 100);
+        const int bh = qMin(wantedHeight(bw) + m_room, h * m_maxHeightPercent / 100);
         return QRect((w - bw) / 2, h - bh, bw, bh);
     }
     }
@@ -150,6 +160,15 @@ void RouteLayer::relayout() {
         m_cornerGuards[i]->raise();
     }
     update();
+}
+
+void RouteLayer::setBottomRoom(int room) {
+    if (room == m_room)
+        return;
+    m_room = room;
+    if (m_kind == RouteKind::Page || m_kind == RouteKind::Sheet)
+        m_box->layout()->setContentsMargins(0, 0, 0, room);
+    relayout();
 }
 
 QWidget* RouteLayer::focusFirst(bool anyControl) {
@@ -215,16 +234,27 @@ bool RouteLayer::focusNextPrevChild(bool next) {
             setFocus(Qt::OtherFocusReason);
         return true;
     }
-    // Tab and Shift+Tab go round the controls of this route only: what lies under a dialog is out of reach.
-    QWidget* start = focusWidget();
-    if (!start || !isAncestorOf(start))
-        start = this;
-    QWidget* w = start;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w == start)
+    // Tab and Shift+Tab go round the controls of this route only: what lies under a dialog is out of
+    // reach. The message bar lies below everything: its action comes after the route's last control.
+    QWidget* bar = barStop();
+    QWidget* from = bar && focused == bar ? bar : focusWidget();
+    QList<QWidget*> round;
+    for (QWidget* w : ReadingOrder::of(this)) {
+        if (takesTabFocus(w) || w == from)
+            round << w;
+    }
+    if (bar)
+        round << bar;
+    // From the layer itself, or from nothing: before the first.
+    const qsizetype at = round.indexOf(from);
+    const qsizetype n = round.size();
+    for (qsizetype step = 1; step <= n; ++step) {
+        const qsizetype i =
+            at < 0 ? (next ? step - 1 : n - step) : ((at + (next ? step : -step)) % n + n) % n;
+        QWidget* w = round.at(i);
+        if (w == from)
             break;
-        if (isAncestorOf(w) && takesTabFocus(w)) {
+        if (w == bar || takesTabFocus(w)) {
             // Scrolled into view by FocusInSight, also when it lies in another scroll area than the
             // control before.
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -232,4 +262,11 @@ bool RouteLayer::focusNextPrevChild(bool next) {
         }
     }
     return false;
+}
+
+QWidget* RouteLayer::barStop() const {
+    if (m_navigator->topPage() != m_page || !m_navigator->messages())
+        return nullptr;
+    QWidget* action = m_navigator->messages()->bar()->actionButton();
+    return action->isVisible() && action->isEnabled() ? action : nullptr;
 }

@@ -1,6 +1,5 @@
 #include "presentation/screens/invoices/ReviewBar.h"
 
-#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PrimaryButton.h"
 #include "presentation/widgets/SecondaryButton.h"
 #include "theme/AppTheme.h"
@@ -15,7 +14,6 @@ constexpr int kMaxWidth = 720;
 ReviewBar::ReviewBar(std::function<void()> startOver, std::function<void()> save, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("reviewBar"));
-    MessageBars::keepClear(this);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(18, 12, 18, 12);
     auto* inner = new QWidget;

@@ -6,6 +6,8 @@
 #include "presentation/screens/accounts/PaymentScreen.h"
 #include "presentation/widgets/AppBar.h"
 #include "presentation/widgets/LabeledField.h"
+#include "presentation/widgets/MessageBar.h"
+#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "support/TabWalk.h"
 #include "support/WindowClicks.h"
@@ -390,5 +392,35 @@ TEST_F(PaymentScreenTest, TabReadsTheFormFromTopToBottom) {
         EXPECT_EQ(walk.first()->objectName(), QStringLiteral("appBarBack"));
         EXPECT_EQ(walk.at(walk.size() - 3), against());
         EXPECT_EQ(walk.last()->objectName(), QStringLiteral("savePayment"));
+    }
+}
+
+// Paying a supplier with "Save payment" at the keys, a bar shows (the sign-in's): the button stands whole
+// above it, in reach of a click, in a window where the form fits and in one where it scrolls.
+TEST_F(PaymentScreenTest, SavePaymentStandsAboveAMessageBar) {
+    openPayment(false, mixedDocs(), QStringLiteral("pur-1"));
+    const auto settlePosted = [] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    MessageBars* bars = MessageBars::of(m_payment);
+    ASSERT_NE(bars, nullptr);
+    for (const int height : {900, 640}) {
+        SCOPED_TRACE(height);
+        resize(1280, height);
+        settlePosted();
+        auto* save = m_payment->findChild<QWidget*>(QStringLiteral("savePayment"));
+        // Reached by the keys anew in this window: scrolled into sight.
+        save->clearFocus();
+        save->setFocus(Qt::TabFocusReason);
+        settlePosted();
+        bars->show(QStringLiteral("You are signed in."), MessageBars::Action{QStringLiteral("OK"), {}});
+        settlePosted();
+        EXPECT_FALSE(QRect(save->mapTo(m_nav, QPoint()), save->size()).intersects(bars->bar()->geometry()));
+        EXPECT_EQ(save->visibleRegion().boundingRect(), save->rect()) << "Save payment cut off";
+        EXPECT_TRUE(testsupport::pressReaches(save));
+        bars->clear();
     }
 }

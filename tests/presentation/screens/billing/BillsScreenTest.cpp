@@ -10,6 +10,8 @@
 #include "presentation/screens/billing/BillsRange.h"
 #include "presentation/screens/billing/BillsScreen.h"
 #include "presentation/widgets/DateRangeDialog.h"
+#include "presentation/widgets/MessageBar.h"
+#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/PullToRefresh.h"
 #include "presentation/widgets/RefreshRing.h"
@@ -478,6 +480,43 @@ TEST_F(BillsScreenTest, TheDesktopTableOpensABillByClickOrKeysAndPaintsTheBillsC
     testsupport::clickThroughWindow(table->rowsView()->viewport(), Qt::LeftButton,
                                     table->rowRect(3).center());
     EXPECT_TRUE(opened().contains(QStringLiteral("Bill k-1-3")));
+}
+
+// The keyboard's row at the foot of the bills, ringed, stands whole above a message bar: one shown once
+// the row is there, and one that was there before End took the row down.
+TEST_F(BillsScreenTest, TheRingedLastRowStandsAboveAMessageBar) {
+    m_server.on("GET", "/bills", FakeReply::json(200, pageOf("k", 1, 1, 30)));
+    openBills(1200);
+    ASSERT_TRUE(waitUntil([this] { return m_bills->model().rowCount() == 30; }));
+    ASSERT_TRUE(settle());
+    auto* table = m_bills->findChild<DeskTable*>(QStringLiteral("billsTable"));
+    ASSERT_NE(table, nullptr);
+    QAbstractItemView* rows = table->rowsView();
+    MessageBars* bars = MessageBars::of(m_bills);
+    ASSERT_NE(bars, nullptr);
+    for (const bool barFirst : {false, true}) {
+        SCOPED_TRACE(barFirst ? "the bar, then End" : "End, then the bar");
+        rows->setFocus(Qt::TabFocusReason);
+        table->setCurrentRow(0);
+        const auto showBar = [&] {
+            bars->show(QStringLiteral("You are signed in."), MessageBars::Action{QStringLiteral("OK"), {}});
+            settlePosted();
+        };
+        if (barFirst)
+            showBar();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_End);
+        settlePosted();
+        if (!barFirst)
+            showBar();
+        ASSERT_EQ(table->currentRow(), 29);
+        const QRect row = testsupport::rowArea(*rows, 29);
+        EXPECT_FALSE(QRect(rows->viewport()->mapTo(m_nav, row.topLeft()), row.size())
+                         .intersects(bars->bar()->geometry()));
+        EXPECT_TRUE(testsupport::rowWhollyInSight(*rows, 29));
+        EXPECT_TRUE(testsupport::rowShowsRing(*rows, 29));
+        bars->clear();
+        settlePosted();
+    }
 }
 
 TEST_F(BillsScreenTest, AnAnswerToAnOlderRequestIsDropped) {

@@ -7,6 +7,8 @@
 #include "presentation/screens/import/WizardPieces.h"
 #include "presentation/widgets/DropDown.h"
 #include "presentation/widgets/KitButton.h"
+#include "presentation/widgets/MessageBar.h"
+#include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PillChoice.h"
 #include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/TapTarget.h"
@@ -16,6 +18,7 @@
 #include "support/AwaitTask.h"
 #include "support/FilePermissions.h"
 #include "support/LogCapture.h"
+#include "support/WindowClicks.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -149,6 +152,31 @@ TEST_F(ImportWizardFixture, TheKeysComeBackToChooseFileOnceTheDialogIsGone) {
     QTest::keyClick(m_win->window->windowHandle(), Qt::Key_Space);
     settle();
     EXPECT_EQ(m_wizard->step(), Step::file);
+    EXPECT_TRUE(choose->hasFocus()) << QApplication::focusWidget();
+}
+
+// A bar that shows while "Choose file" has the keys (the sign-in's) leaves it whole above the bar and in
+// reach of a click; the bar's OK is the next stop after it, and the keys come back to it.
+TEST_F(ImportWizardFixture, ChooseFileStandsAboveAMessageBar) {
+    auto* choose = find<KitButton>(QStringLiteral("chooseFileButton"));
+    choose->setFocus(Qt::TabFocusReason);
+    settle();
+    MessageBars* bars = MessageBars::of(m_wizard);
+    ASSERT_NE(bars, nullptr);
+    bool acted = false;
+    bars->show(QStringLiteral("You are signed in."), MessageBars::Action{QStringLiteral("OK"), [&acted] {
+                                                                             acted = true;
+                                                                         }});
+    settle();
+    EXPECT_FALSE(
+        QRect(choose->mapTo(m_win->nav, QPoint()), choose->size()).intersects(bars->bar()->geometry()));
+    EXPECT_EQ(choose->visibleRegion().boundingRect(), choose->rect()) << "Choose file cut off";
+    EXPECT_TRUE(testsupport::pressReaches(choose));
+    QTest::keyClick(m_win->window->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bars->bar()->actionButton()) << QApplication::focusWidget();
+    QTest::keyClick(m_win->window->windowHandle(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(acted);
     EXPECT_TRUE(choose->hasFocus()) << QApplication::focusWidget();
 }
 

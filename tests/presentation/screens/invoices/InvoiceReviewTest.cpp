@@ -260,11 +260,12 @@ TEST_F(InvoiceReviewTest, UndoPutsTheLineBackWhereItWasAndOnlyForTheLatestRemova
     QPushButton* undo = bars->bar()->actionButton();
     ASSERT_TRUE(undo->isVisible());
     EXPECT_EQ(undo->text(), QStringLiteral("UNDO"));
-    // The bar stands above the review's bar, whose buttons stay in reach.
+    // The review's bar stands above the message bar, its buttons in reach.
     ReviewBar* reviewBar = screen->findChild<ReviewBar*>();
     ASSERT_NE(reviewBar, nullptr);
+    settle();
     const QRect footer(reviewBar->mapTo(m_win->nav, QPoint()), reviewBar->size());
-    EXPECT_LE(bars->bar()->geometry().bottom(), footer.top()) << "the bar covers the review's bar";
+    EXPECT_LE(footer.bottom(), bars->bar()->geometry().top()) << "the bar covers the review's bar";
     EXPECT_EQ(testsupport::unreachableControls(reviewBar), QStringList());
     clickThroughWindow(undo);
     settle();
@@ -340,6 +341,58 @@ TEST_F(InvoiceReviewTest, EachLinesEditAndRemoveButtonsAreReachedAndPressedByThe
     ASSERT_EQ(QApplication::focusWidget(), view);
     EXPECT_EQ(view->currentIndex().row(), 0) << "the last line gone: the one before";
     EXPECT_EQ(testsupport::ringedStop(*view), LineCardDelegate::remove);
+}
+
+// A line removed, another one edited: the editor's fields stand above the UNDO bar as Tab goes through
+// them, "MRP / pack" at the foot of its page too, and the bar's UNDO is the round's last stop.
+TEST_F(InvoiceReviewTest, TheEditorsFieldsStandAboveTheUndoBar) {
+    InvoiceScanScreen* screen = review(reading(
+        Json::array({item("Dolo 650", "Micro Labs", "D1", 32.5, 21), item("Pan 40", "Alkem", "P1", 120, 80),
+                     item("Azithral 500", "Alembic", "Z1", 120, 90)})));
+    MessageBars* bars = MessageBars::of(screen);
+    QWindow* window = m_win->window->windowHandle();
+    for (const int height : {900, 640}) {
+        SCOPED_TRACE(height);
+        m_win->window->resize(1280, height);
+        settle();
+        screen->remove(QStringLiteral("l1"));
+        ASSERT_EQ(bars->currentText(), QStringLiteral("Removed Pan 40"));
+        QListView* view = screen->reviewView()->list();
+        view->setFocus(Qt::TabFocusReason);
+        settle();
+        testsupport::tapKey(window, Qt::Key_Return);
+        ASSERT_TRUE(
+            waitFor([&] { return qobject_cast<InvoiceLineEditor*>(m_win->nav->topPage()) != nullptr; }));
+        settle();
+        auto* editor = qobject_cast<InvoiceLineEditor*>(m_win->nav->topPage());
+        QLineEdit* mrp = editor->field(QStringLiteral("mrpField"))->lineEdit();
+        const auto clearOfBar = [&](const QWidget* w) {
+            return !QRect(w->mapTo(m_win->nav, QPoint()), w->size()).intersects(bars->bar()->geometry());
+        };
+        QStringList covered;
+        for (int presses = 0; presses < 40 && !mrp->hasFocus(); ++presses) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            settle();
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, bars->bar()->actionButton()) << "Tab went past MRP / pack";
+            if (!clearOfBar(focused))
+                covered << focused->objectName() + u' ' + focused->parentWidget()->objectName();
+        }
+        ASSERT_TRUE(mrp->hasFocus()) << QApplication::focusWidget();
+        EXPECT_EQ(covered, QStringList());
+        EXPECT_TRUE(clearOfBar(mrp));
+        EXPECT_EQ(mrp->visibleRegion().boundingRect(), mrp->rect()) << "MRP / pack cut off";
+        // On to the editor's last control, then the bar's UNDO.
+        editor->findChild<QWidget*>(QStringLiteral("saveLine"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), bars->bar()->actionButton()) << QApplication::focusWidget();
+        m_win->nav->maybePop();
+        ASSERT_TRUE(waitFor([&] { return m_win->nav->topPage() == screen; }));
+        settle();
+        clickThroughWindow(bars->bar()->actionButton());
+        settle();
+        ASSERT_EQ(screen->draft()->lines.size(), 3);
+    }
 }
 
 TEST_F(InvoiceReviewTest, LeavingTheReviewTakesItsUndoAlong) {
