@@ -20,6 +20,8 @@ namespace {
 constexpr int kDialogRadius = 20;
 constexpr int kSheetRadius = 24;
 constexpr int kSheetMaxWidth = 640;
+// The page's property naming the part of it that leaves the message bar its room.
+constexpr const char* kRoomHolder = "routeRoomHolder";
 
 QPainterPath boxShape(const QRectF& r, RouteKind kind) {
     QPainterPath path;
@@ -166,9 +168,16 @@ void RouteLayer::setBottomRoom(int room) {
     if (room == m_room)
         return;
     m_room = room;
-    if (m_kind == RouteKind::Page || m_kind == RouteKind::Sheet)
-        m_box->layout()->setContentsMargins(0, 0, 0, room);
+    if (m_kind == RouteKind::Page || m_kind == RouteKind::Sheet) {
+        auto* holder = qobject_cast<QWidget*>(m_page->property(kRoomHolder).value<QObject*>());
+        (holder && m_page->isAncestorOf(holder) ? holder->layout() : m_box->layout())
+            ->setContentsMargins(0, 0, 0, room);
+    }
     relayout();
+}
+
+void RouteLayer::setRoomHolder(QWidget* page, QWidget* holder) {
+    page->setProperty(kRoomHolder, QVariant::fromValue<QObject*>(holder));
 }
 
 QWidget* RouteLayer::focusFirst(bool anyControl) {

@@ -27,6 +27,10 @@ public:
     // Leaves the bottom `room` pixels of the window to the message bar: a page or a sheet lays its
     // content out above them, a dialog's box ends above them.
     void setBottomRoom(int room);
+    // Names the part of a full page that leaves the message bar its room, when that is not the whole page
+    // (the shell's navigation rail keeps the window's height, its content column stops above the bar).
+    // `holder` lays its content out with no margins of its own.
+    static void setRoomHolder(QWidget* page, QWidget* holder);
     // Focuses the control the page opens on (FocusChoice::forPage) and returns it, or focuses the layer
     // itself and returns nullptr when there is none; `anyControl` as there.
     QWidget* focusFirst(bool anyControl = true);

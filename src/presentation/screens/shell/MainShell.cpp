@@ -11,6 +11,7 @@
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "presentation/widgets/RouteLayer.h"
 #include "state/MedicineProvider.h"
 #include "sync/SyncEngine.h"
 #include "theme/AppTheme.h"
@@ -94,6 +95,7 @@ MainShell::MainShell(AuthService& auth, MedicineProvider& stock, SettingsService
         m_selected, 0, [this](Tab tab) { selectTab(tab); }, [this] { spawn(this, addMedicine()); });
     column->addWidget(m_bottomBar);
     root->addWidget(body, 1);
+    RouteLayer::setRoomHolder(this, body);
 
     for (const Tab tab : kAllTabs) {
         auto* slot = new QWidget;

@@ -6,6 +6,7 @@
 #include "presentation/screens/shell/NavItem.h"
 #include "presentation/screens/shell/NavRail.h"
 #include "presentation/screens/shell/RailItem.h"
+#include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/MessageBars.h"
 #include "theme/AppTheme.h"
 #include "theme/FocusRing.h"
@@ -237,6 +238,32 @@ TEST_F(MainShellTest, TheFocusGoesFromTheRailToTheBottomBarsEntryOfTheSameTab) {
     QWidget* bar = shell->findChild<QWidget*>(QStringLiteral("barItem2"));
     EXPECT_EQ(QApplication::focusWidget(), bar);
     EXPECT_TRUE(FocusRing::shows(bar));
+}
+
+// A message bar takes its room from the shell's content, which ends above it; the rail keeps the window's
+// height on the desktop. Below 900 the bottom bar stands above the message bar.
+TEST_F(MainShellTest, TheContentEndsAboveAMessageBarAndTheRailKeepsItsHeight) {
+    for (const int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        MainShell* shell = showShell(width);
+        const auto bottomOf = [this](const QWidget* w) {
+            return w->mapTo(m_nav.get(), QPoint(0, w->height())).y();
+        };
+        const int contentBottom = bottomOf(shell->findChild<QWidget*>(QStringLiteral("tabStack")));
+        m_nav->messages()->show(QStringLiteral("Saved."));
+        settle();
+        const QWidget* bar = m_nav->messages()->bar();
+        ASSERT_TRUE(bar->isVisible());
+        const int barTop = bar->mapTo(m_nav.get(), QPoint()).y();
+        EXPECT_LE(bottomOf(shell->findChild<QWidget*>(QStringLiteral("tabStack"))), barTop);
+        if (shell->isRailShown())
+            EXPECT_EQ(bottomOf(shell->rail()), m_nav->height());
+        else
+            EXPECT_LE(bottomOf(shell->bottomBar()), barTop);
+        m_nav->messages()->hideCurrent();
+        settle();
+        EXPECT_EQ(bottomOf(shell->findChild<QWidget*>(QStringLiteral("tabStack"))), contentBottom);
+    }
 }
 
 class ShellSyncQuestionsTest : public ShellFixture {
