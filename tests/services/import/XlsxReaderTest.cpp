@@ -522,11 +522,16 @@ TEST(XlsxPartsTest, FormatCodesAreReadInWorkLinearInTheirLengthWhateverTheirBrac
          XlsxDateKind::month},
     };
     const auto stepsOf = [](const QByteArray& code, XlsxDateKind kind) {
-        SheetBudget budget;
-        EXPECT_EQ(XlsxParts::kindOfCode(std::string_view(code.constData(), size_t(code.size())), &budget),
-                  kind);
-        // Four looks a byte at most: three removals and the look for the letters.
-        EXPECT_LE(budget.steps(), 4 * code.size() / SheetLimits::bytesPerStep + 1);
+        // Four looks a byte at most: three removals and the look for the letters. The budget is charged
+        // each byte the passes look at as they look at it, so a pass that looks again is stopped at
+        // once, however long it would go on.
+        SheetLimits fourLooks;
+        fourLooks.steps = 4 * code.size() / SheetLimits::bytesPerStep + 1;
+        SheetBudget budget(fourLooks);
+        XlsxDateKind read = XlsxDateKind::none;
+        EXPECT_NO_THROW(
+            read = XlsxParts::kindOfCode(std::string_view(code.constData(), size_t(code.size())), &budget));
+        EXPECT_EQ(read, kind);
         EXPECT_GE(budget.steps(), code.size() / SheetLimits::bytesPerStep);
         return budget.steps();
     };
