@@ -291,7 +291,7 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
             const std::string_view name = xmlLocalName(qualified);
             if (name == "si" && inSi) {
                 if (strings.size() >= limits.sharedStringCount)
-                    throw XlsxDamaged{};
+                    SheetBudget::refuseTooLarge();
                 const qint64 held = strings.bytesHeld();
                 budget.takeCharacters(strings.append(current.view()));
                 budget.takeMemory(strings.bytesHeld() - held);

@@ -19,6 +19,11 @@ namespace {
 
 const QString kNotOpenedPackage = QStringLiteral("This Excel file could not be opened. It may be damaged.");
 const QString kDamagedPart = QStringLiteral("This Excel file could not be read. It may be damaged.");
+const QString kPackageTooLarge =
+    QStringLiteral("This file is too large to import. Split it into smaller files.");
+const QString kNotAWorkbook = QStringLiteral("This file is not an Excel workbook (.xlsx).");
+const QString kPackedOtherwise = QStringLiteral("This Excel file is packed in a way Quillora can't read. "
+                                                "Open it in Excel and save it again, then import that.");
 
 struct PackageOutcome {
     qsizetype sheets = 0;
@@ -132,8 +137,8 @@ TEST(XlsxPackageTest, APartOfManyDistinctNamesIsRefusedWithinWorkProportionalToI
         QByteArray xml;
         QString refusal;
     } cases[] = {
-        {"20,000 attribute names", tags(20, true), kDamagedPart},
-        {"20,000 element names", elements, kDamagedPart},
+        {"20,000 attribute names", tags(20, true), kPackageTooLarge},
+        {"20,000 element names", elements, kPackageTooLarge},
         {"1,000 attribute names met 20 times", tags(20, false), QString()},
     };
     for (const auto& c : cases) {
