@@ -27,6 +27,7 @@ namespace {
 
 const QString kPastTheSteps = SheetBudget::tooLargeSentence();
 const QString kDamagedWorkbook = QStringLiteral("This Excel file could not be read. It may be damaged.");
+const QString kNotOpened = QStringLiteral("This Excel file could not be opened. It may be damaged.");
 
 // The tables read or the sentence the file was refused with, and the steps the read took.
 struct ReadOutcome {
@@ -254,7 +255,7 @@ quint16 littleEndian16(const QByteArray& bytes, qsizetype at) {
 }
 
 // The package with the extra field of its directory's last entry said to run far past the end of
-// the file: nothing is missing, but the directory runs past the end.
+// the file: nothing is missing, but the directory's records run past where it says it ends.
 QByteArray directoryPastTheEnd(QByteArray zip) {
     const qsizetype end = zip.lastIndexOf("PK\x05\x06");
     const quint16 entries = littleEndian16(zip, end + 10);
@@ -330,9 +331,8 @@ TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
          workbookWithSheet(cellsNamingTheFirstString(3), "<sst>" + deep.repeated(300) + "</sst>"), 0,
          kPastTheSteps},
         {"a directory past the end of the file",
-         directoryPastTheEnd(workbookWithSheet(cellsNamingTheFirstString(2), sharedStringPart("Dolo"))),
-         2,
-         {}},
+         directoryPastTheEnd(workbookWithSheet(cellsNamingTheFirstString(2), sharedStringPart("Dolo"))), 0,
+         kNotOpened},
         // Each reference and each attribute costs the parser what its events are charged, however many
         // a tag or a run holds.
         {"references in a text run",
@@ -560,17 +560,25 @@ QByteArray columnLetters(int column) {
 }
 
 // `rows` rows of `columns` numbers, each row's cells written from column A on, from the last column
-// back, or the sheet written column by column.
+// back, the sheet written column by column, or row by row with a row tag for each cell.
 QByteArray cellsIn(int order, int rows, int columns) {
     QByteArray data;
     const auto cell = [](int r, int c) {
         return R"(<c r=")" + columnLetters(c) + QByteArray::number(r) + R"("><v>)" + QByteArray::number(c) +
                "</v></c>";
     };
+    const auto ownRowTag = [&](int r, int c) {
+        return R"(<row r=")" + QByteArray::number(r) + R"(">)" + cell(r, c) + "</row>";
+    };
     if (order == 2) {
         for (int c = 0; c < columns; ++c) {
             for (int r = 1; r <= rows; ++r)
-                data += R"(<row r=")" + QByteArray::number(r) + R"(">)" + cell(r, c) + "</row>";
+                data += ownRowTag(r, c);
+        }
+    } else if (order == 3) {
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 0; c < columns; ++c)
+                data += ownRowTag(r, c);
         }
     } else {
         for (int r = 1; r <= rows; ++r) {
@@ -709,6 +717,11 @@ TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
         // cells left, which costs what starting the row did.
         EXPECT_LE(other.steps, inOrder.steps * (order == 1 ? 11 : 25) / 10);
     }
+    // The same tags and cells row by row: only coming back to a row makes the difference.
+    const ReadOutcome ownRowTags = outcomeOfBytes(cellsIn(3, 200, 200));
+    ASSERT_EQ(ownRowTags.sheets.at(0).rows, inOrder.sheets.at(0).rows);
+    const ReadOutcome columnByColumn = outcomeOfBytes(cellsIn(2, 200, 200));
+    EXPECT_GE(columnByColumn.steps - ownRowTags.steps, 200 * 199 * SheetLimits::stepsPerRowStarted);
 }
 
 TEST(SpreadsheetWorkTest, ACellOfAMillionCharacterReferencesIsReadInWorkLinearInItsBytes) {
