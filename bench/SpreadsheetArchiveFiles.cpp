@@ -34,11 +34,12 @@ QByteArray extraFieldsOf(const QByteArray& extra) {
     return storedZipOf(entries, extra);
 }
 
-// A workbook of one sheet and `entries` entries in all, the rest tiny, each with its own local header.
+// A workbook of one sheet and `entries` entries in all, the rest tiny, each with its own local header
+// and a short name of its own.
 QByteArray tinyEntries(int entries) {
     Entries all = packageParts(1, stockSheet(20));
     for (int k = 0; all.size() < entries; ++k)
-        all.append({QString::number(k % 1'296, 36), QByteArray()});
+        all.append({QString::number(k, 36), QByteArray()});
     return storedZipOf(all);
 }
 
@@ -93,9 +94,9 @@ std::span<const LimitCase> archiveLimitCases() {
                                              8)
                                       .repeated(8'191));
          }},
-        {"xlsx_319k_tiny_entries_each_with_its_own_local_header", "tiny319k.xlsx",
+        {"xlsx_300k_tiny_entries_each_with_its_own_local_header", "tiny300k.xlsx",
          [] {
-             return tinyEntries(319'000);
+             return tinyEntries(300'000);
          }},
         {"xlsx_65535_tiny_entries_each_with_its_own_local_header", "tiny65k.xlsx",
          [] {

@@ -279,6 +279,61 @@ QByteArray ownTextsWithRelationships(int relationships) {
     return bytes;
 }
 
+// 100,000 rows of 45 texts of twelve letters under a header, every one an inline string as a library
+// that streams its rows writes it (rows with their numbers alone, cells with their reference, a style
+// when `styled` and their type), with a styles part: the costliest cells a list within the caps holds.
+// The texts come from 64 words, so the file (about 20 MB) stays under the size cap as one of real names does.
+QByteArray streamedLetterList(bool styled) {
+    QRandomGenerator random(12);
+    QList<QByteArray> words;
+    for (int w = 0; w < 64; ++w) {
+        QByteArray word(12, 'a');
+        for (char& letter : word)
+            letter = char('a' + random.bounded(26));
+        words.append(word);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    addZipEntry(zip, QStringLiteral("_rels/.rels"),
+                R"(<Relationships><Relationship Id="rId1" Type="x/officeDocument" Target="xl/workbook.xml"/>)"
+                R"(</Relationships>)");
+    addZipEntry(zip, QStringLiteral("xl/workbook.xml"),
+                R"(<workbook xmlns:r="r"><sheets><sheet name="Products" sheetId="1" r:id="rId1"/></sheets>)"
+                R"(</workbook>)");
+    addZipEntry(
+        zip, QStringLiteral("xl/_rels/workbook.xml.rels"),
+        R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)"
+        R"(<Relationship Id="rId2" Type="x/styles" Target="styles.xml"/></Relationships>)");
+    addZipEntry(
+        zip, QStringLiteral("xl/styles.xml"),
+        R"(<styleSheet><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="49"/></cellXfs></styleSheet>)");
+    QuaZipFile file(&zip);
+    file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet1.xml")));
+    file.write(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+               R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)");
+    const QByteArray style = styled ? R"(" s="1)" : "";
+    QByteArray rows;
+    for (int r = 1; r <= 100'001; ++r) {
+        const QByteArray number = QByteArray::number(r);
+        rows += R"(<row r=")" + number + R"(">)";
+        for (int c = 0; c < 45; ++c)
+            rows += R"(<c r=")" + columnLetters(c) + number + style + R"(" t="inlineStr"><is><t>)" +
+                    (r == 1 ? "Column " + QByteArray::number(c + 1) : words.at(random.bounded(64))) +
+                    "</t></is></c>";
+        rows += "</row>";
+        if (rows.size() >= kMiB) {
+            file.write(rows);
+            rows.clear();
+        }
+    }
+    file.write(rows + "</sheetData></worksheet>");
+    file.close();
+    zip.close();
+    return bytes;
+}
+
 } // namespace
 
 void repeat(QIODevice& out, const QByteArray& piece, qint64 times) {
@@ -575,6 +630,17 @@ std::span<const LimitCase> limitCases() {
         {"xlsx_product_list_100k_rows_45_columns_33_of_shared_formulas", "formulas45.xlsx",
          [] {
              return productList(100'000, 45, ListShape::sharedFormulas);
+         }},
+        // The costliest cells of a list: a text of twelve letters in every cell, each an inline string
+        // as a library that streams its rows writes it, without a style and with one.
+        {"xlsx_streamed_list_100k_rows_45_columns_of_12_letter_inline_strings", "letters45.xlsx",
+         [] {
+             return streamedLetterList(false);
+         }},
+        {"xlsx_streamed_list_100k_rows_45_columns_of_12_letter_inline_strings_with_a_style",
+         "letters45styled.xlsx",
+         [] {
+             return streamedLetterList(true);
          }},
         // Number formats whose codes hold millions of brackets never closed, each of which was once
         // searched for its close.

@@ -20,9 +20,10 @@
 #include <cstring>
 
 // The promise of the import's reader: every file within the caps reads whole, and any file up to the
-// 25 MB cap is read or refused within 512 MiB of peak memory and about the time the widest list within
-// the caps takes (a product list of 100,000 rows of 45 columns as Excel writes it, at most 6 seconds on
-// one core, or as another writer does: every value an inline string, rich text, shared formulas). Each file
+// 25 MB cap is read or refused within 512 MiB of peak memory and 1.2 times the time the costliest list
+// within the caps takes (a list of 100,000 rows of 45 columns, as Excel writes it or as another writer
+// does: every value an inline string, rich text, shared formulas; the costliest a text of twelve letters
+// in every cell, each an inline string with a style, as a library that streams its rows writes it). Each file
 // is made in a child process, which then reads it as the wizard does (readSpreadsheetFile, which also counts
 // the rows with data and guesses the first sheet with data, all from the read's budget; the benchmark then
 // guesses that sheet again, as the wizard does on a header row chosen); the child's peak resident memory

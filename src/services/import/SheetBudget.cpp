@@ -25,7 +25,7 @@ void SheetBudget::keep(qint64 count, qint64 bytesEach) {
     takeSteps(SheetLimits::stepsPerKeptCell * count);
     m_cells -= count;
     if (m_cells < 0)
-        throw ImportFileException(tooLargeSentence());
+        refuseTooLarge();
     takeMemory(count * bytesEach);
 }
 
@@ -40,22 +40,26 @@ void SheetBudget::takeRows(qint64 count) {
 void SheetBudget::takeCharacters(qint64 count) {
     m_characters -= count;
     if (m_characters < 0)
-        throw ImportFileException(tooLargeSentence());
+        refuseTooLarge();
 }
 
 void SheetBudget::takeMemory(qint64 bytes) {
     m_memory -= bytes;
     if (m_memory < 0)
-        throw ImportFileException(tooLargeSentence());
+        refuseTooLarge();
 }
 
 void SheetBudget::check() {
     if (m_steps > m_maxSteps)
-        throw ImportFileException(tooLargeSentence());
+        refuseTooLarge();
     if (m_stop.stop_requested())
         throw WorkStopped();
     // The next look comes no later than the first step past the cap.
     m_nextCheck = std::min(m_steps + stepsPerCheck, m_maxSteps + 1);
+}
+
+void SheetBudget::refuseTooLarge() {
+    throw ImportFileException(tooLargeSentence());
 }
 
 QString SheetBudget::tooLargeSentence() {

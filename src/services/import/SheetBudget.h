@@ -72,25 +72,36 @@ struct SheetLimits {
         return units <= 0 ? 0 : std::max<qint64>(32, (16 + 2 * (units + 1) + 8 + 15) / 16 * 16);
     }
 
-    // What one kept cell of a list costs, in steps, as the writer whose cells cost the most writes it:
-    // an inline string, as a library that writes no shared strings does (a shared string, a number or
-    // a shared formula's result costs less; rich text takes more bytes, so fewer of its cells fit a
-    // worksheet): its tags (c, is and t, each opened and closed), its reference and type attributes, a
-    // text run, its bytes (about 62 with the longest references and a text of a dozen characters), the
-    // cell seen, kept and its text made.
-    static constexpr qint64 stepsPerListCell = 6 * stepsPerTag + 2 * stepsPerAttribute + 1 +
-                                               62 / bytesPerStep + 1 + stepsPerKeptCell + stepsPerOwnText;
+    // The costliest cell of a list, as the writer whose cells cost the most writes it: an inline string
+    // with a style, as a library that writes no shared strings streams it, with the longest reference a
+    // list at the cap has and a text of a dozen characters (<c r="AX100001" s="1" t="inlineStr"><is><t>
+    // twelve chars</t></is></c>, 68 bytes; a shared string, a number or a shared formula's result takes
+    // fewer, and rich text takes more bytes, so fewer of its cells fit the memory), and its row's tags.
+    static constexpr qint64 bytesPerListCell = 68;
+    static constexpr qint64 bytesPerListRow = 48;
+    // What one such cell costs, in steps: its tags (c, is and t, each opened and closed), its
+    // reference, style and type attributes, a text run, its bytes, the cell seen, kept and its text made.
+    static constexpr qint64 stepsPerListCell = 6 * stepsPerTag + 3 * stepsPerAttribute + 1 +
+                                               bytesPerListCell / bytesPerStep + 1 + stepsPerKeptCell +
+                                               stepsPerOwnText;
+    // A list at the cap keeps its cells in rows of the fewest cells it holds: 50, for its 100,000 rows.
+    static constexpr qint64 fewestListCellsPerRow = 50;
     // The work the largest file within the caps takes, so that every file within them reads whole
-    // however wide it is and whatever its writer: the cell cap's worth of cells as above, in rows of the
-    // fewest cells a list at the cap holds (50, for its 100,000 rows), and the character cap's worth of
-    // shared strings, read and made (their bytes three times: inflated, handed to the reader as text and
-    // made into strings), and the parts of a workbook. What writers put around a list's cells (row tags,
-    // empty formatted cells) takes a little more, which the cell cap's row slots and the characters a
-    // list does not fill leave room for. A file that needs more than this holds more than the caps let
-    // through, and no file takes much longer than the largest that reads.
+    // however wide it is and whatever its writer: the cell cap's worth of cells as above, in its rows,
+    // and the character cap's worth of shared strings, read and made (their bytes three times: inflated,
+    // handed to the reader as text and made into strings), and the parts of a workbook. What writers put
+    // around a list's cells (row tags, empty formatted cells) takes a little more, which the cell cap's row
+    // slots and the characters a list does not fill leave room for. A file that needs more than this holds
+    // more than the caps let through, and no file takes much longer than the largest that reads.
     static constexpr qint64 stepsFor(qint64 cells, qint64 characters) {
-        return cells * stepsPerListCell + cells / 50 * stepsPerRowStarted + characters * 3 / bytesPerStep +
-               16 * stepsPerPart;
+        return cells * stepsPerListCell + cells / fewestListCellsPerRow * stepsPerRowStarted +
+               characters * 3 / bytesPerStep + 16 * stepsPerPart;
+    }
+    // The bytes of the worksheet that holds that many cells as that writer writes them: what a
+    // worksheet may inflate to (XlsxLimits), so the largest list within the caps is never refused for
+    // the size of its XML.
+    static constexpr qint64 listBytesFor(qint64 cells) {
+        return cells * bytesPerListCell + cells / fewestListCellsPerRow * bytesPerListRow;
     }
 
     qint64 cells = defaultCells;
@@ -150,6 +161,9 @@ public:
     [[nodiscard]] qint64 steps() const { return m_steps; }
 
     [[nodiscard]] static QString tooLargeSentence();
+    // Throws ImportFileException with tooLargeSentence(): the file passed a cap, this budget's or
+    // another limit of what one file may hold (XlsxLimits).
+    [[noreturn]] static void refuseTooLarge();
 
 private:
     void check();

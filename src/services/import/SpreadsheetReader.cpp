@@ -6,7 +6,6 @@
 #include "services/import/XlsxReader.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace {
 
@@ -22,20 +21,74 @@ bool isZip(QByteArrayView head) {
             (head[2] == 7 && head[3] == 8));
 }
 
-// Text that is not UTF-8 is taken as Windows-1252, what a plain "CSV" save gives on an English
-// Windows: bytes 80 to 9F hold its quotes, dashes, the euro sign and the like, where Latin-1 has
+// A byte of text that is not UTF-8 is taken as Windows-1252, what a plain "CSV" save gives on an
+// English Windows: bytes 80 to 9F hold its quotes, dashes, the euro sign and the like, where Latin-1 has
 // invisible control characters. Its five undefined bytes keep their Latin-1 characters.
-QString windows1252(QByteArrayView bytes) {
+char16_t windows1252(uchar b) {
     static constexpr char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    return b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b);
+}
+
+// The bytes of a UTF-8 sequence that starts with `lead`, and the range its second byte lies in
+// (overlong forms, surrogates and codes past U+10FFFF are not UTF-8); 0 for a byte that starts none.
+struct Utf8Lead {
+    int length = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+};
+
+Utf8Lead utf8Lead(uchar lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return {2};
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return {3, uchar(lead == 0xE0 ? 0xA0 : 0x80), uchar(lead == 0xED ? 0x9F : 0xBF)};
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return {4, uchar(lead == 0xF0 ? 0x90 : 0x80), uchar(lead == 0xF4 ? 0x8F : 0xBF)};
+    return {};
+}
+
+// What is valid UTF-8 as UTF-8, and each byte that does not begin a valid sequence as Windows-1252, in
+// one pass: a UTF-8 file with a stray byte from another program keeps every other character, and a
+// file all in Windows-1252, whose letters beyond ASCII stand alone, reads as that.
+QString utf8OrWindows1252(QByteArrayView bytes) {
+    // Never more UTF-16 units than bytes: a sequence of n bytes makes one unit or, of four, two.
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto b = uchar(c);
-        *out++ = QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b));
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = begin;
+    const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar lead = in[i];
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++i;
+            continue;
+        }
+        const Utf8Lead sequence = utf8Lead(lead);
+        bool valid = sequence.length > 0 && i + sequence.length <= n;
+        char32_t code = lead & (0x7F >> sequence.length);
+        for (int k = 1; valid && k < sequence.length; ++k) {
+            const uchar next = in[i + k];
+            valid = next >= (k == 1 ? sequence.low : 0x80) && next <= (k == 1 ? sequence.high : 0xBF);
+            code = code << 6 | (next & 0x3F);
+        }
+        if (!valid) {
+            *out++ = windows1252(lead);
+            ++i;
+            continue;
+        }
+        if (QChar::requiresSurrogates(code)) {
+            *out++ = QChar::highSurrogate(code);
+            *out++ = QChar::lowSurrogate(code);
+        } else {
+            *out++ = char16_t(code);
+        }
+        i += sequence.length;
     }
+    text.truncate(out - begin);
     return text;
 }
 
@@ -176,11 +229,7 @@ QString SpreadsheetReader::decodeText(const QByteArray& bytes) {
         return utf16(bytes, true);
     if (startsWith(bytes, "\xFE\xFF"))
         return utf16(bytes, false);
-    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = strict.decode(bytes);
-    if (!strict.hasError())
-        return text;
-    return windows1252(bytes);
+    return utf8OrWindows1252(bytes);
 }
 
 QList<QStringList> SpreadsheetReader::parseCsv(const QString& text) {

@@ -49,6 +49,8 @@ quint64 littleEndian(const char* bytes, int width) {
 // What the directory says of one entry, while the archive is listed.
 struct Record {
     QString name;
+    // Where its name's bytes stand among those of every record's name.
+    qsizetype nameAt = 0;
     quint64 localHeader = 0;
     quint64 compressedSize = 0;
     quint64 size = 0;
@@ -166,7 +168,8 @@ void XlsxArchive::list(qsizetype maxEntries) {
         QByteArray locatorRoom;
         const QByteArrayView locator = bytesAt(endAt - end64LocatorBytes, end64LocatorBytes, locatorRoom);
         if (locator.size() == end64LocatorBytes && littleEndian(locator.data(), 4) == end64LocatorSignature) {
-            if (littleEndian(locator.data() + 4, 4) != 0 || littleEndian(locator.data() + 16, 4) != 1)
+            // An archive of one disk; some writers count its disks as none.
+            if (littleEndian(locator.data() + 4, 4) != 0 || littleEndian(locator.data() + 16, 4) > 1)
                 throw XlsxDamaged{};
             const quint64 end64At = littleEndian(locator.data() + 8, 8);
             QByteArray end64Room;
@@ -184,13 +187,15 @@ void XlsxArchive::list(qsizetype maxEntries) {
     }
     // Before anything is made for each entry, so an archive of millions costs its end records only.
     if (disk != 0 || directoryDisk != 0 || entriesHere != entries || entries == 0 ||
-        entries > quint64(maxEntries) || directoryStart > directoryEnd ||
-        directoryEnd - directoryStart != directorySize)
+        directoryStart > directoryEnd || directoryEnd - directoryStart != directorySize)
         throw XlsxDamaged{};
+    if (entries > quint64(maxEntries))
+        SheetBudget::refuseTooLarge();
 
-    // The records one after another, from the directory's start. The last one's extra field and comment
-    // may run past the end of the file: they are read as far as it has them.
+    // The records one after another, from the directory's start, to end where the directory does. Their
+    // names' bytes are kept, no more than the directory holds, to be matched with the local headers'.
     std::vector<Record> records(entries);
+    QByteArray names;
     Block block;
     quint64 at = directoryStart;
     for (Record& record : records) {
@@ -216,6 +221,8 @@ void XlsxArchive::list(qsizetype maxEntries) {
         const QByteArrayView name = named.sliced(recordBytes);
         if (!name.isEmpty() && name.size() <= longestName && name.back() != '/')
             record.name = QString::fromUtf8(name);
+        record.nameAt = names.size();
+        names += name;
 
         const bool wide = record.size == inExtraField || record.compressedSize == inExtraField ||
                           record.localHeader == inExtraField;
@@ -247,10 +254,12 @@ void XlsxArchive::list(qsizetype maxEntries) {
             throw XlsxDamaged{};
         at += quint64(recordBytes + record.nameLength + extraLength + commentLength);
     }
+    if (at != directoryStart + directorySize)
+        throw XlsxDamaged{};
 
-    // The local headers in the archive's order, read in runs. Each entry's data starts after its own
-    // local header's name and extra field, and spans up to the next entry's local header at most; the
-    // directory ends the data of the last.
+    // The local headers with their names in the archive's order, read in runs. Each entry's data starts
+    // after its own local header's name and extra field, and spans up to the next entry's local header
+    // at most; the directory ends the data of the last.
     std::vector<qsizetype> order(records.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
@@ -259,20 +268,27 @@ void XlsxArchive::list(qsizetype maxEntries) {
     std::vector<Entry> entriesFound(records.size());
     quint64 spanEnd = 0;
     for (size_t first = 0; first < order.size();) {
+        const auto headerEnd = [&](size_t k) {
+            const Record& record = records[size_t(order[k])];
+            return record.localHeader + localHeaderBytes + record.nameLength;
+        };
         const quint64 runStart = records[size_t(order[first])].localHeader;
         size_t last = first;
-        while (last + 1 < order.size() &&
-               records[size_t(order[last + 1])].localHeader + localHeaderBytes <= runStart + headerRun)
-            ++last;
-        const quint64 runEnd = records[size_t(order[last])].localHeader + localHeaderBytes;
+        quint64 runEnd = headerEnd(first);
+        while (last + 1 < order.size() && headerEnd(last + 1) <= runStart + headerRun)
+            runEnd = std::max(runEnd, headerEnd(++last));
         const QByteArrayView run = bytesAt(runStart, qint64(runEnd - runStart), room);
         for (size_t k = first; k <= last; ++k) {
             const Record& record = records[size_t(order[k])];
             const quint64 localHeader = record.localHeader;
-            if (localHeader < spanEnd || qint64(localHeader - runStart) + localHeaderBytes > run.size())
+            if (localHeader < spanEnd || headerEnd(k) - runStart > quint64(run.size()))
                 throw XlsxDamaged{};
             const char* local = run.data() + (localHeader - runStart);
-            if (littleEndian(local, 4) != localHeaderSignature)
+            // A reader that goes by the local headers would find another entry there.
+            if (littleEndian(local, 4) != localHeaderSignature ||
+                littleEndian(local + 26, 2) != record.nameLength ||
+                QByteArrayView(local + localHeaderBytes, record.nameLength) !=
+                    QByteArrayView(names).sliced(record.nameAt, record.nameLength))
                 throw XlsxDamaged{};
             const auto localFlags = quint16(littleEndian(local + 6, 2));
             const quint64 localCompressedSize = littleEndian(local + 18, 4);
@@ -287,7 +303,6 @@ void XlsxArchive::list(qsizetype maxEntries) {
             entry.flags = record.flags;
             entry.agrees =
                 littleEndian(local + 8, 2) == record.method &&
-                littleEndian(local + 26, 2) == record.nameLength &&
                 ((localFlags & flagSizesAfterData) != 0 ||
                  (littleEndian(local + 14, 4) == record.crc &&
                   (localCompressedSize == inExtraField || localCompressedSize == record.compressedSize) &&
@@ -299,10 +314,14 @@ void XlsxArchive::list(qsizetype maxEntries) {
         first = last + 1;
     }
 
+    // Readers differ on which of two entries of one name is the file.
     for (size_t k = 0; k < records.size(); ++k) {
         const QString& name = records[k].name;
-        if (!name.isNull() && !m_files.contains(name))
-            m_files.insert(name, entriesFound[k]);
+        if (name.isNull())
+            continue;
+        if (m_files.contains(name))
+            throw XlsxDamaged{};
+        m_files.insert(name, entriesFound[k]);
     }
 }
 
@@ -409,11 +428,14 @@ std::unique_ptr<XlsxArchive::Content> XlsxArchive::open(const QString& path) {
         throw XlsxDamaged{};
     found->opened = true;
     const Entry& entry = *found;
-    if (!entry.agrees || (entry.flags & flagEncrypted) != 0)
+    if (!entry.agrees)
         throw XlsxDamaged{};
-    if (entry.method == methodStored && entry.compressedSize == entry.size)
-        return std::make_unique<Stored>(*this, entry);
+    if ((entry.flags & flagEncrypted) != 0 ||
+        (entry.method != methodStored && entry.method != methodDeflated))
+        throw XlsxUnsupportedPacking{};
     if (entry.method == methodDeflated)
         return std::make_unique<Inflated>(*this, entry);
-    throw XlsxDamaged{};
+    if (entry.compressedSize != entry.size)
+        throw XlsxDamaged{};
+    return std::make_unique<Stored>(*this, entry);
 }

@@ -13,6 +13,11 @@
 // Thrown inside the reader for a package that cannot be read; becomes the damaged-file sentence.
 struct XlsxDamaged {};
 
+// Thrown inside the reader for an entry it needs that is packed in a way it cannot unpack: encrypted,
+// or compressed by a method other than deflate (Deflate64, bzip2, LZMA and the like). The file is not
+// damaged: saved again by a spreadsheet program, it is packed in a way the reader can read.
+struct XlsxUnsupportedPacking {};
+
 // A ZIP archive opened on bytes in memory or on a device such as a file, which then holds no more of it
 // in memory than a block of its directory or the entry being inflated. The directory and the local
 // headers are read in large blocks, each byte once at most, whatever the shape of their records, so
@@ -23,14 +28,17 @@ struct XlsxDamaged {};
 //
 // Every byte of the archive lies in one entry's data at most: a directory whose entries share data (two
 // names for one local header, spans that cross, measured from each local header as it stands) is
-// damaged, as is a directory that does not stand where it says, one without entries and one of more
-// entries than the cap. Each entry is inflated once at most, so no byte of the archive is inflated twice.
+// damaged, as is a directory that does not stand where it says, one whose records do not end where it
+// says it ends, and one without entries. So is an archive that readers could take two ways: two entries
+// of one name, or a local header that names its entry otherwise than the directory does. Each entry is
+// inflated once at most, so no byte of the archive is inflated twice.
 class XlsxArchive {
 public:
-    // Both throw XlsxDamaged when the bytes are not a readable ZIP container or it has more than
-    // `maxEntries` entries. The device must allow seeking and outlive the archive. With a budget, every
-    // byte read from the archive (`SheetLimits::bytesPerStep` a step) and every directory entry take
-    // steps from it, and what it throws passes through; it must outlive the archive.
+    // Both throw XlsxDamaged when the bytes are not a readable ZIP container, and ImportFileException
+    // with SheetBudget::tooLargeSentence() when it has more than `maxEntries` entries. The device must
+    // allow seeking and outlive the archive. With a budget, every byte read from the archive
+    // (`SheetLimits::bytesPerStep` a step) and every directory entry take steps from it, and what it
+    // throws passes through; it must outlive the archive.
     XlsxArchive(const QByteArray& bytes, qsizetype maxEntries, SheetBudget* budget = nullptr);
     XlsxArchive(QIODevice& device, qsizetype maxEntries, SheetBudget* budget = nullptr);
     ~XlsxArchive();
@@ -54,8 +62,8 @@ public:
     };
 
     // The content of the file entry at `path`. Throws XlsxDamaged when the archive holds no such file,
-    // it was opened before, its local header disagrees with its directory record, or it is encrypted or
-    // compressed by a method other than deflate.
+    // it was opened before or its local header disagrees with its directory record, and
+    // XlsxUnsupportedPacking when it is encrypted or compressed by a method other than deflate.
     [[nodiscard]] std::unique_ptr<Content> open(const QString& path);
 
 private:

@@ -191,6 +191,9 @@ struct XlsxPart::Parser {
         parserAllowance = nullptr;
         if (failure)
             std::rethrow_exception(failure);
+        // The parser asked for more memory than a part's allowance.
+        if (status != XML_STATUS_OK && XML_GetErrorCode(parser) == XML_ERROR_NO_MEMORY)
+            SheetBudget::refuseTooLarge();
         // Once it has returned, the parser's position is the start of the piece it could not finish
         // with the bytes it had: it holds that piece, and scans it again from its start when handed more.
         const XML_Index unfinished = XML_GetCurrentByteIndex(parser);
@@ -223,7 +226,7 @@ struct XlsxPart::Parser {
             self->part.m_package.takeSteps(SheetLimits::stepsPerTag + SheetLimits::stepsPerAttribute * count +
                                            2 * qint64(qualified.size()) / SheetLimits::bytesPerStep);
             if (++self->depth > self->part.m_package.m_limits.nestingDepth)
-                throw XlsxDamaged{};
+                SheetBudget::refuseTooLarge();
             self->completed();
             self->events->startElement(qualified, list);
         });
@@ -251,7 +254,7 @@ struct XlsxPart::Parser {
             // Counted as decoded: a byte of a single-byte set may be a character of two bytes here.
             self->textRun += utf8Characters(piece);
             if (self->textRun > self->part.m_package.m_limits.pieceCharacters)
-                throw XlsxDamaged{};
+                SheetBudget::refuseTooLarge();
             self->events->text(piece);
         });
     }
@@ -314,8 +317,10 @@ void XlsxPart::parseWaiting(bool last) {
     const bool parsed = m_parser->parse(m_waiting.constData(), m_waiting.size(), last);
     // Emptied but not freed: the next bytes wait in the same room.
     m_waiting.resize(0);
-    if (!parsed || m_parser->held > m_package.m_limits.pieceCharacters)
+    if (!parsed)
         throw XlsxDamaged{};
+    if (m_parser->held > m_package.m_limits.pieceCharacters)
+        SheetBudget::refuseTooLarge();
 }
 
 bool XlsxPart::feed() {
@@ -330,7 +335,7 @@ bool XlsxPart::feed() {
     m_read += got;
     m_package.m_inflated += got;
     if (m_read > m_cap || m_package.m_inflated > m_package.m_limits.totalBytes)
-        throw XlsxDamaged{};
+        SheetBudget::refuseTooLarge();
     takeBytes(got);
     // No XML holds a NUL, and text in UTF-16 or UTF-32 is full of them: a workbook's parts are in UTF-8.
     if (std::memchr(m_waiting.constData() + before, 0, size_t(got)))

@@ -15,8 +15,11 @@
 // actually inflated, never taken from the sizes an archive declares, so a zip bomb stops at the
 // first cap. The parser holds one piece of XML at a time (a tag with its attributes, a comment), so
 // the longest piece, the depth of open elements and the parser's own memory bound what it holds.
+// A file that passes any of them is too large (SheetBudget::tooLargeSentence()), not damaged.
 struct XlsxLimits {
-    qint64 worksheetBytes = qint64(256) << 20;
+    // A worksheet holds the largest list the cell cap lets through, its cells as the costliest writer
+    // writes them (SheetLimits::listBytesFor).
+    qint64 worksheetBytes = SheetLimits::listBytesFor(SheetLimits::defaultCells);
     qint64 sharedStringsBytes = qint64(64) << 20;
     qint64 otherPartBytes = qint64(16) << 20;
     qint64 totalBytes = qint64(512) << 20;
@@ -130,16 +133,18 @@ struct XmlEnough {};
 // and a half scans of its bytes, however long its pieces.
 class XlsxPart {
 public:
-    // Opens the file entry at `path`; inflating more than `cap` bytes of it fails. Throws XlsxDamaged.
+    // Opens the file entry at `path`; inflating more than `cap` bytes of it is too large. Throws what
+    // XlsxArchive::open throws.
     XlsxPart(XlsxPackage& package, const QString& path, qint64 cap);
     ~XlsxPart();
     XlsxPart(const XlsxPart&) = delete;
     XlsxPart& operator=(const XlsxPart&) = delete;
 
     // Hands every event of the part to `events`. Throws XlsxDamaged on malformed XML, a document type
-    // declaration, an encoding other than UTF-8, ASCII or a single-byte character set, a failed inflate,
-    // a piece or a text run too long, elements nested too deep, the parser's memory or a cap reached,
-    // and passes on what the package's budget and `events` throw.
+    // declaration, an encoding other than UTF-8, ASCII or a single-byte character set or a failed
+    // inflate; ImportFileException with SheetBudget::tooLargeSentence() on a piece or a text run too
+    // long, elements nested too deep, the parser's memory or an inflate cap reached; and passes on what
+    // the package's budget and `events` throw.
     void read(XmlEvents& events);
 
 private:
@@ -183,7 +188,8 @@ private:
 // at most, however many pieces it came in.
 class XmlText {
 public:
-    // Throws XlsxDamaged once the text holds more than `maxCharacters` characters.
+    // Throws ImportFileException with SheetBudget::tooLargeSentence() once the text holds more than
+    // `maxCharacters` characters.
     void append(std::string_view piece, qint64 maxCharacters) {
         m_text.append(piece);
         if (qint64(m_text.size()) <= maxCharacters)
@@ -191,7 +197,7 @@ public:
         m_characters += utf8Characters(std::string_view(m_text).substr(m_counted));
         m_counted = m_text.size();
         if (m_characters > maxCharacters)
-            throw XlsxDamaged{};
+            SheetBudget::refuseTooLarge();
     }
     // Emptied but not freed: the next text is gathered in the same room.
     void clear() {

@@ -291,7 +291,7 @@ XlsxSharedStrings XlsxParts::sharedStrings(XlsxPart& part, const XlsxLimits& lim
             const std::string_view name = xmlLocalName(qualified);
             if (name == "si" && inSi) {
                 if (strings.size() >= limits.sharedStringCount)
-                    throw XlsxDamaged{};
+                    SheetBudget::refuseTooLarge();
                 const qint64 held = strings.bytesHeld();
                 budget.takeCharacters(strings.append(current.view()));
                 budget.takeMemory(strings.bytesHeld() - held);
@@ -375,16 +375,23 @@ QList<XlsxDateKind> XlsxParts::styles(XlsxPart& part, SheetBudget& budget) {
 
 namespace {
 
-// The bytes the passes over a format code look at, taken from the budget a check's worth at a time, so
-// that a stop lands within a check however long the code.
-class PassWork {
+// A format code as its passes read it. Its bytes are read here alone, each counted as it is read, and
+// the count is taken from the budget a check's worth at a time: the work charged is the work done,
+// however a pass looks, and a stop lands within a check however long the code.
+class CodeBytes {
 public:
-    explicit PassWork(SheetBudget* budget)
-        : m_budget(budget) {}
-    void looked() {
+    CodeBytes(std::string_view code, SheetBudget* budget)
+        : m_bytes(code)
+        , m_budget(budget) {}
+
+    [[nodiscard]] size_t size() const { return m_bytes.size(); }
+    [[nodiscard]] char at(size_t i) {
         if (++m_looked == bytesPerTake)
             take();
+        return m_bytes[i];
     }
+    void put(size_t i, char c) { m_bytes[i] = c; }
+    void resize(size_t size) { m_bytes.resize(size); }
     // Takes the rest: the bytes looked at since the last check's worth.
     void take() {
         if (m_budget)
@@ -395,6 +402,7 @@ public:
 private:
     static constexpr qint64 bytesPerTake = SheetBudget::stepsPerCheck * SheetLimits::bytesPerStep;
 
+    std::string m_bytes;
     SheetBudget* m_budget;
     qint64 m_looked = 0;
 };
@@ -403,12 +411,12 @@ private:
 // section is kept as it is written until its close comes, and dropped then. An opening never closed
 // is followed by no close, so it stays with everything after it, openings included, as a search for
 // its close from each of them would leave it, at the cost of one look a byte however they nest.
-void removeSections(std::string& code, char open, char close, PassWork& work) {
+void removeSections(CodeBytes& code, char open, char close) {
     constexpr size_t none = std::string::npos;
     size_t kept = 0;
     size_t opened = none;
-    for (const char c : code) {
-        work.looked();
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char c = code.at(i);
         if (opened != none && c == close) {
             kept = opened;
             opened = none;
@@ -416,7 +424,7 @@ void removeSections(std::string& code, char open, char close, PassWork& work) {
         }
         if (opened == none && c == open)
             opened = kept;
-        code[kept++] = c;
+        code.put(kept++, c);
     }
     code.resize(kept);
 }
@@ -427,34 +435,32 @@ XlsxDateKind XlsxParts::kindOfCode(std::string_view formatCode, SheetBudget* bud
     // Three passes, each over what the one before left: quoted literals out, then a backslash with
     // the character after it, then bracketed sections (colours, conditions, locales). Only ASCII
     // letters and marks decide, so the code is read as bytes: a backslash before a character of
-    // several bytes leaves only bytes that decide nothing. Every pass looks at each byte once and
-    // takes what it looked at from the budget.
-    PassWork work(budget);
-    std::string code(formatCode);
-    removeSections(code, '"', '"', work);
+    // several bytes leaves only bytes that decide nothing. Every pass looks at each byte once.
+    CodeBytes code(formatCode, budget);
+    removeSections(code, '"', '"');
     size_t kept = 0;
     for (size_t i = 0; i < code.size(); ++i) {
-        work.looked();
-        if (code[i] == '\\' && i + 1 < code.size() && code[i + 1] != '\n')
+        const char c = code.at(i);
+        if (c == '\\' && i + 1 < code.size() && code.at(i + 1) != '\n')
             ++i;
         else
-            code[kept++] = code[i];
+            code.put(kept++, c);
     }
     code.resize(kept);
-    removeSections(code, '[', ']', work);
+    removeSections(code, '[', ']');
     // The first section, before any ";", decides.
     bool day = false;
     bool year = false;
     bool month = false;
-    for (const char c : code) {
-        work.looked();
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char c = code.at(i);
         if (c == ';')
             break;
         day = day || c == 'd' || c == 'D';
         year = year || c == 'y' || c == 'Y';
         month = month || c == 'm' || c == 'M';
     }
-    work.take();
+    code.take();
     if (day)
         return XlsxDateKind::day;
     if (!year)

@@ -6,6 +6,17 @@
 
 namespace {
 
+// The sentences a workbook is refused with (a cap passed is SheetBudget::tooLargeSentence()).
+constexpr QLatin1StringView notOpenedSentence("This Excel file could not be opened. It may be damaged.");
+constexpr QLatin1StringView notReadSentence("This Excel file could not be read. It may be damaged.");
+constexpr QLatin1StringView unsupportedPackingSentence(
+    "This Excel file is packed in a way Quillora can't read. Open it in Excel and save it again, then "
+    "import that.");
+constexpr QLatin1StringView openDocumentSentence(
+    "OpenDocument (.ods) files are not supported. Save the file as Excel (.xlsx) or CSV and import that.");
+constexpr QLatin1StringView notWorkbookSentence("This file is not an Excel workbook (.xlsx).");
+constexpr QLatin1StringView noSheetsSentence("This workbook has no sheets.");
+
 struct SheetEntry {
     QString name;
     QString relationshipId;
@@ -110,10 +121,8 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
         workbookPath = XlsxParts::resolve(QString(), office->target);
     if (!package.hasFile(workbookPath)) {
         if (package.hasFile(QStringLiteral("content.xml")))
-            throw ImportFileException(
-                QStringLiteral("OpenDocument (.ods) files are not supported. Save the file as "
-                               "Excel (.xlsx) or CSV and import that."));
-        throw ImportFileException(QStringLiteral("This file is not an Excel workbook (.xlsx)."));
+            throw ImportFileException(openDocumentSentence);
+        throw ImportFileException(notWorkbookSentence);
     }
 
     // The sheet list first: of the workbook's relationships only those its sheets name are kept.
@@ -195,7 +204,7 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
         return visible;
     if (!hidden.isEmpty())
         return hidden;
-    throw ImportFileException(QStringLiteral("This workbook has no sheets."));
+    throw ImportFileException(noSheetsSentence);
 }
 
 // Opens the package on `source` (bytes or a device) and reads it.
@@ -205,12 +214,14 @@ QList<SheetTable> readFrom(Source& source, const XlsxLimits& limits, SheetBudget
     try {
         package.emplace(source, limits, &budget);
     } catch (const XlsxDamaged&) {
-        throw ImportFileException(QStringLiteral("This Excel file could not be opened. It may be damaged."));
+        throw ImportFileException(notOpenedSentence);
     }
     try {
         return readPackage(*package, budget);
     } catch (const XlsxDamaged&) {
-        throw ImportFileException(QStringLiteral("This Excel file could not be read. It may be damaged."));
+        throw ImportFileException(notReadSentence);
+    } catch (const XlsxUnsupportedPacking&) {
+        throw ImportFileException(unsupportedPackingSentence);
     }
 }
 

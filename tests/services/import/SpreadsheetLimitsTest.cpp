@@ -11,7 +11,6 @@
 // the reader kept every slot they name: each is read keeping only what it holds, or refused.
 namespace {
 
-const QString kDamaged = QStringLiteral("This Excel file could not be read. It may be damaged.");
 const QString kTooLarge = QStringLiteral("This file is too large to import. Split it into smaller files.");
 
 // The tables read, or the sentence the file is refused with.
@@ -166,7 +165,7 @@ TEST(SpreadsheetLimitsTest, TheSheetListTakesItsMemory) {
     EXPECT_GE(leastMemoryToRead(sheets(100, 1'000)) - one, 99 * SheetLimits::textBytes(1'000));
 }
 
-TEST(SpreadsheetLimitsTest, NestingDeeperThanTheCapIsDamaged) {
+TEST(SpreadsheetLimitsTest, NestingDeeperThanTheCapIsTooLarge) {
     const auto nested = [](int levels) {
         return QByteArray("<x>").repeated(levels) + QByteArray("</x>").repeated(levels);
     };
@@ -175,15 +174,15 @@ TEST(SpreadsheetLimitsTest, NestingDeeperThanTheCapIsDamaged) {
     EXPECT_EQ(readOf(workbookWithSheet("<worksheet>" + nested(63) + cell + "</worksheet>")).refusal,
               QString());
     EXPECT_EQ(readOf(workbookWithSheet("<worksheet>" + nested(64) + cell + "</worksheet>")).refusal,
-              kDamaged);
+              kTooLarge);
     // Millions of elements never closed stop at the cap, in every part.
     const QByteArray open = QByteArray("<a>").repeated(10'000);
-    EXPECT_EQ(readOf(workbookWithSheet("<worksheet><sheetData>" + open)).refusal, kDamaged);
-    EXPECT_EQ(readOf(workbookWithSheet(sheetXml({}), "<sst>" + open)).refusal, kDamaged);
-    EXPECT_EQ(readOf(workbookWithSheet(sheetXml({}), {}, "<styleSheet>" + open)).refusal, kDamaged);
+    EXPECT_EQ(readOf(workbookWithSheet("<worksheet><sheetData>" + open)).refusal, kTooLarge);
+    EXPECT_EQ(readOf(workbookWithSheet(sheetXml({}), "<sst>" + open)).refusal, kTooLarge);
+    EXPECT_EQ(readOf(workbookWithSheet(sheetXml({}), {}, "<styleSheet>" + open)).refusal, kTooLarge);
 }
 
-TEST(SpreadsheetLimitsTest, APieceOfXmlLongerThanTheCapIsDamaged) {
+TEST(SpreadsheetLimitsTest, APieceOfXmlLongerThanTheCapIsTooLarge) {
     // A piece is noticed once it outgrows the cap by more than the last chunk fed (64 KiB).
     XlsxLimits xlsx;
     xlsx.pieceCharacters = 100'000;
@@ -194,10 +193,10 @@ TEST(SpreadsheetLimitsTest, APieceOfXmlLongerThanTheCapIsDamaged) {
         QString answer;
     } cases[] = {
         {"a cell's text", sheetXml(R"(<row><c t="inlineStr"><is><t>)" + run + "</t></is></c></row>"),
-         kDamaged},
-        {"text between elements", sheetXml(run), kDamaged},
-        {"an attribute", sheetXml(R"(<row spans=")" + run + R"("/>)"), kDamaged},
-        {"a comment", sheetXml("<!--" + run + "-->"), kDamaged},
+         kTooLarge},
+        {"text between elements", sheetXml(run), kTooLarge},
+        {"an attribute", sheetXml(R"(<row spans=")" + run + R"("/>)"), kTooLarge},
+        {"a comment", sheetXml("<!--" + run + "-->"), kTooLarge},
         {"a text below the cap",
          sheetXml(R"(<row><c t="inlineStr"><is><t>)" + run.left(50'000) + "</t></is></c></row>"),
          {}},
@@ -356,6 +355,25 @@ TEST(SpreadsheetLimitsTest, AHundredThousandRowsOfHindiTextsInFortyTwoColumnsFit
     EXPECT_EQ(read.sheets.at(0).rows.size(), 1'000);
 }
 
+TEST(SpreadsheetLimitsTest, AHundredThousandRowsOfTwelveLetterInlineTextsInFortyFiveColumnsFitTheCaps) {
+    // A thousand rows of the costliest cells a list has, within a hundredth of every cap, the
+    // worksheet's bytes included: a hundred thousand fit the whole of them.
+    SheetLimits kept;
+    kept.cells = SheetLimits::defaultCells / 100;
+    kept.characters = SheetLimits::defaultCharacters / 100;
+    kept.memory = SheetLimits::defaultMemory / 100;
+    kept.steps = SheetLimits().steps / 100;
+    XlsxLimits xlsx;
+    xlsx.worksheetBytes /= 100;
+    for (const bool styled : {false, true}) {
+        SCOPED_TRACE(styled ? "with a style" : "without a style");
+        const Answer read = readOf(streamedLetterList(999, 45, styled), kept, xlsx);
+        ASSERT_EQ(read.refusal, QString());
+        ASSERT_EQ(read.sheets.at(0).rows.size(), 1'000);
+        EXPECT_EQ(storedCells(read.sheets.at(0).rows), 45'000);
+    }
+}
+
 TEST(SpreadsheetLimitsTest, KeptTextsHoldNoRoomPastTheirCharacters) {
     // Twelve characters of three bytes each.
     const QByteArray utf8 = "दवादवादवादवा";
@@ -442,13 +460,13 @@ TEST(SpreadsheetLimitsTest, RowsPastTheLastKeptAreLeftUnread) {
     EXPECT_EQ(rows.constLast(), SheetRow{wholeCell(7)});
 
     // Rows out of order before it: the part is read to its end, so a later row below the last one
-    // kept is not lost (and the inflate cap and damaged XML are met as before).
+    // kept is not lost (and the inflate cap is met before the damaged XML).
     const QByteArray disordered = R"(<row r="3"><c><v>3</v></c></row><row r="2"><c><v>2</v></c></row>)";
     const QByteArray lateRow = R"(<row r="4"><c><v>4</v></c></row>)";
     const Answer late = readOf(workbookWithSheet(sheetXml(disordered + firstPast + lateRow)), {}, xlsx);
     ASSERT_EQ(late.refusal, QString());
     EXPECT_EQ(late.sheets.at(0).rows, (QList<SheetRow>{{}, {wholeCell(2)}, {wholeCell(3)}, {wholeCell(4)}}));
-    EXPECT_EQ(readOf(sheetOf(disordered + firstPast + past), {}, xlsx).refusal, kDamaged);
+    EXPECT_EQ(readOf(sheetOf(disordered + firstPast + past), {}, xlsx).refusal, kTooLarge);
 }
 
 TEST(SpreadsheetLimitsTest, CellsNamingOneSharedStringShareItsText) {

@@ -139,6 +139,13 @@ TEST(SpreadsheetReaderTest, DecodesTheEncodingsOfTextFiles) {
         {"bytes Windows-1252 leaves undefined", "\x81\x8D\x8F\x90\x9D",
          QString::fromLatin1("\x81\x8D\x8F\x90\x9D")},
         {"encoded surrogate is not UTF-8", "\xED\xA0\x80", QString::fromUtf8("í\u00A0€")},
+        // Only the bytes that are not UTF-8 are read as Windows-1252.
+        {"UTF-8 with a stray Windows-1252 quote", "₹ 12.50, राम, Dr. Rao\x92s",
+         QString::fromUtf8("₹ 12.50, राम, Dr. Rao’s")},
+        {"a stray byte after a four-byte character", "😀\x96", QString::fromUtf8("😀–")},
+        {"a sequence cut short", "\xE2\x82x ₹", QString::fromUtf8("â‚x ₹")},
+        {"an overlong form is not UTF-8", "\xC0\xAF é", QString::fromUtf8("À¯ é")},
+        {"a code past the last is not UTF-8", "\xF4\x90\x80\x80", QString::fromUtf8("ô\u0090€€")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,6 +153,14 @@ TEST(SpreadsheetReaderTest, DecodesTheEncodingsOfTextFiles) {
     }
     const QList<SheetTable> latin = SpreadsheetReader::read("\xE9", "x.csv");
     EXPECT_EQ(latin[0].rows, QList<SheetRow>{SheetRow{CellValue(QString::fromUtf8("é"))}});
+
+    // A UTF-8 list with one stray byte on one line keeps its rupee signs and Devanagari names.
+    const QList<SheetTable> mixed =
+        SpreadsheetReader::read("Item name,MRP\nक्रोसिन,₹ 12.50\nDr. Rao\x92s Dolo,₹ 30\n", "x.csv");
+    EXPECT_EQ(mixed[0].rows,
+              (QList<SheetRow>{{QString("Item name"), QString("MRP")},
+                               {QString::fromUtf8("क्रोसिन"), QString::fromUtf8("₹ 12.50")},
+                               {QString::fromUtf8("Dr. Rao’s Dolo"), QString::fromUtf8("₹ 30")}}));
 }
 
 TEST(SpreadsheetReaderTest, FindsTheDelimiter) {

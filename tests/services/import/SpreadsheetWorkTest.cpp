@@ -27,6 +27,7 @@ namespace {
 
 const QString kPastTheSteps = SheetBudget::tooLargeSentence();
 const QString kDamagedWorkbook = QStringLiteral("This Excel file could not be read. It may be damaged.");
+const QString kNotOpened = QStringLiteral("This Excel file could not be opened. It may be damaged.");
 
 // The tables read or the sentence the file was refused with, and the steps the read took.
 struct ReadOutcome {
@@ -254,7 +255,7 @@ quint16 littleEndian16(const QByteArray& bytes, qsizetype at) {
 }
 
 // The package with the extra field of its directory's last entry said to run far past the end of
-// the file: nothing is missing, but the directory runs past the end.
+// the file: nothing is missing, but the directory's records run past where it says it ends.
 QByteArray directoryPastTheEnd(QByteArray zip) {
     const qsizetype end = zip.lastIndexOf("PK\x05\x06");
     const quint16 entries = littleEndian16(zip, end + 10);
@@ -330,9 +331,8 @@ TEST(SpreadsheetWorkTest, CraftedFilesGiveOneAnswerFromTheirFileAndTheirBytes) {
          workbookWithSheet(cellsNamingTheFirstString(3), "<sst>" + deep.repeated(300) + "</sst>"), 0,
          kPastTheSteps},
         {"a directory past the end of the file",
-         directoryPastTheEnd(workbookWithSheet(cellsNamingTheFirstString(2), sharedStringPart("Dolo"))),
-         2,
-         {}},
+         directoryPastTheEnd(workbookWithSheet(cellsNamingTheFirstString(2), sharedStringPart("Dolo"))), 0,
+         kNotOpened},
         // Each reference and each attribute costs the parser what its events are charged, however many
         // a tag or a run holds.
         {"references in a text run",
@@ -429,7 +429,42 @@ TEST(SpreadsheetWorkTest, TheWidestListReadsWhateverShapeItsWriterGaveIt) {
         const qint64 bytesPerRow = (longerParts.sheet.size() - shorterParts.sheet.size()) / 500;
         EXPECT_LE(shorterParts.sheet.size() + bytesPerRow * 99'500, XlsxLimits().worksheetBytes);
         const qint64 perRow = (longer.steps - shorter.steps) / 500;
-        EXPECT_LE(shorter.steps + perRow * 99'500, SheetLimits().steps)
+        EXPECT_LE(shorter.steps + perRow * 99'500, SheetLimits().steps * 95 / 100)
+            << perRow << " steps a row, " << perRow / 45 << " a cell";
+    }
+}
+
+TEST(SpreadsheetWorkTest, TheWidestListOfTwelveLetterTextsReadsWithRoomToSpare) {
+    // 100,000 rows of 45 columns with a text of a dozen letters in every cell, each an inline string as
+    // a library that streams its rows writes it, with a style or without: its worksheet (270 or 300 MB)
+    // fits a worksheet's inflate cap, and its steps, those of 500 rows more times 198 and of the bytes
+    // its longer row numbers add, leave a twentieth of the cap to spare. Its rows are counted and its
+    // columns guessed on the way, as the wizard has them.
+    for (const bool styled : {false, true}) {
+        SCOPED_TRACE(styled ? "with a style" : "without a style");
+        qint64 listBytes = streamedLetterSheetFrame();
+        for (qint64 first = 1; first <= 100'000; first *= 10)
+            listBytes += streamedLetterRow(int(first), 45, styled).size() *
+                         (std::min<qint64>(first * 10, 100'001) - first);
+        EXPECT_LE(listBytes, XlsxLimits().worksheetBytes);
+        EXPECT_GE(listBytes, styled ? 300'000'000 : 270'000'000);
+
+        const QByteArray shorterSheet = streamedLetterSheet(500, 45, styled);
+        const QByteArray longerSheet = streamedLetterSheet(1'000, 45, styled);
+        const ReadOutcome shorter = outcomeOfWorker(streamedLetterList(500, 45, styled));
+        const ReadOutcome longer = outcomeOfWorker(streamedLetterList(1'000, 45, styled));
+        ASSERT_EQ(longer.refusal, QString());
+        const QList<SheetRow>& rows = longer.sheets.at(0).rows;
+        ASSERT_EQ(rows.size(), 1'001);
+        EXPECT_EQ(rows[1].at(0), textCell(twelveLetters(2, 0).constData()));
+        EXPECT_EQ(rows[1'000].at(44), textCell(twelveLetters(1'001, 44).constData()));
+
+        const qint64 perRow = (longer.steps - shorter.steps) / 500;
+        const qint64 bytesPerRow = (longerSheet.size() - shorterSheet.size()) / 500;
+        const qint64 steps =
+            shorter.steps + perRow * 99'500 +
+            (listBytes - shorterSheet.size() - bytesPerRow * 99'500) / SheetLimits::bytesPerStep;
+        EXPECT_LE(steps, SheetLimits().steps * 95 / 100)
             << perRow << " steps a row, " << perRow / 45 << " a cell";
     }
 }
@@ -525,17 +560,25 @@ QByteArray columnLetters(int column) {
 }
 
 // `rows` rows of `columns` numbers, each row's cells written from column A on, from the last column
-// back, or the sheet written column by column.
+// back, the sheet written column by column, or row by row with a row tag for each cell.
 QByteArray cellsIn(int order, int rows, int columns) {
     QByteArray data;
     const auto cell = [](int r, int c) {
         return R"(<c r=")" + columnLetters(c) + QByteArray::number(r) + R"("><v>)" + QByteArray::number(c) +
                "</v></c>";
     };
+    const auto ownRowTag = [&](int r, int c) {
+        return R"(<row r=")" + QByteArray::number(r) + R"(">)" + cell(r, c) + "</row>";
+    };
     if (order == 2) {
         for (int c = 0; c < columns; ++c) {
             for (int r = 1; r <= rows; ++r)
-                data += R"(<row r=")" + QByteArray::number(r) + R"(">)" + cell(r, c) + "</row>";
+                data += ownRowTag(r, c);
+        }
+    } else if (order == 3) {
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 0; c < columns; ++c)
+                data += ownRowTag(r, c);
         }
     } else {
         for (int r = 1; r <= rows; ++r) {
@@ -648,7 +691,7 @@ TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
     EXPECT_GE(escaped.steps, 10 * escapes.size() / SheetLimits::bytesPerStep);
 
     // Characters are counted as decoded: a byte of a single-byte set is a character, whatever its
-    // value, so a run of them past the piece cap is damaged as a run of letters is.
+    // value, so a run of them past the piece cap is too large as a run of letters is.
     XlsxLimits shortPieces;
     shortPieces.pieceCharacters = 100'000;
     for (const char byte : {'x', '\xB5'}) {
@@ -657,7 +700,7 @@ TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
                                                  sheetXml("<x>" + QByteArray(300'000, byte) + "</x>"));
         const ReadOutcome fromBytes =
             outcomeOf({}, [&](const SheetLimits& l) { return XlsxReader::read(run, shortPieces, l); });
-        EXPECT_EQ(fromBytes.refusal, kDamagedWorkbook);
+        EXPECT_EQ(fromBytes.refusal, SheetBudget::tooLargeSentence());
     }
 
     // Cells out of order give the rows cells in order give, at about the same work: the cells of a row
@@ -674,6 +717,11 @@ TEST(SpreadsheetWorkTest, FilesOfNewKindsGiveOneAnswerAndCostWhatTheyHold) {
         // cells left, which costs what starting the row did.
         EXPECT_LE(other.steps, inOrder.steps * (order == 1 ? 11 : 25) / 10);
     }
+    // The same tags and cells row by row: only coming back to a row makes the difference.
+    const ReadOutcome ownRowTags = outcomeOfBytes(cellsIn(3, 200, 200));
+    ASSERT_EQ(ownRowTags.sheets.at(0).rows, inOrder.sheets.at(0).rows);
+    const ReadOutcome columnByColumn = outcomeOfBytes(cellsIn(2, 200, 200));
+    EXPECT_GE(columnByColumn.steps - ownRowTags.steps, 200 * 199 * SheetLimits::stepsPerRowStarted);
 }
 
 TEST(SpreadsheetWorkTest, ACellOfAMillionCharacterReferencesIsReadInWorkLinearInItsBytes) {

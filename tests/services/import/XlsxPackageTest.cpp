@@ -19,6 +19,11 @@ namespace {
 
 const QString kNotOpenedPackage = QStringLiteral("This Excel file could not be opened. It may be damaged.");
 const QString kDamagedPart = QStringLiteral("This Excel file could not be read. It may be damaged.");
+const QString kPackageTooLarge =
+    QStringLiteral("This file is too large to import. Split it into smaller files.");
+const QString kNotAWorkbook = QStringLiteral("This file is not an Excel workbook (.xlsx).");
+const QString kPackedOtherwise = QStringLiteral("This Excel file is packed in a way Quillora can't read. "
+                                                "Open it in Excel and save it again, then import that.");
 
 struct PackageOutcome {
     qsizetype sheets = 0;
@@ -132,8 +137,8 @@ TEST(XlsxPackageTest, APartOfManyDistinctNamesIsRefusedWithinWorkProportionalToI
         QByteArray xml;
         QString refusal;
     } cases[] = {
-        {"20,000 attribute names", tags(20, true), kDamagedPart},
-        {"20,000 element names", elements, kDamagedPart},
+        {"20,000 attribute names", tags(20, true), kPackageTooLarge},
+        {"20,000 element names", elements, kPackageTooLarge},
         {"1,000 attribute names met 20 times", tags(20, false), QString()},
     };
     for (const auto& c : cases) {
@@ -259,7 +264,7 @@ TEST(XlsxPackageTest, AnArchiveOfMoreEntriesThanAnyWorkbookIsRefusedFromItsEndRe
     // records at its end, its directory of 4 MB unread.
     const QByteArray many = oneLocalHeaderNamedBy(70'000, "xl/workbook.xml", "<workbook/>");
     const DeviceRead read = deviceReadOf(many);
-    EXPECT_EQ(read.outcome.refusal, kNotOpenedPackage);
+    EXPECT_EQ(read.outcome.refusal, kPackageTooLarge);
     EXPECT_LE(read.bytesRead, 96 * 1024);
     EXPECT_LE(read.outcome.steps, 96 * 1024 / SheetLimits::bytesPerStep);
 
@@ -269,7 +274,114 @@ TEST(XlsxPackageTest, AnArchiveOfMoreEntriesThanAnyWorkbookIsRefusedFromItsEndRe
     fewEntries.entryCount = pictured.size();
     EXPECT_EQ(deviceReadOf(storedZipOf(pictured), fewEntries).outcome.sheets, 2);
     fewEntries.entryCount = pictured.size() - 1;
-    EXPECT_EQ(deviceReadOf(storedZipOf(pictured), fewEntries).outcome.refusal, kNotOpenedPackage);
+    EXPECT_EQ(deviceReadOf(storedZipOf(pictured), fewEntries).outcome.refusal, kPackageTooLarge);
+}
+
+TEST(XlsxPackageTest, TheDirectoryStandsWhereItsEndRecordsSay) {
+    const QList<std::pair<QString, QByteArray>> parts = packageParts(1, kTwoRowSheet);
+    const auto entries = quint64(parts.size());
+    const QByteArray narrow = zipOf(parts);
+    const QByteArray wide = storedZipOf(parts, {}, ZipRecords::wide);
+    const auto with = [](const QByteArray& zip, ZipEndField field, quint64 value) {
+        return withEndField(zip, field, value);
+    };
+    // An archive of one entry, "a", whose ZIP64 locator counts its disks as none, as some writers do.
+    const QByteArray noDisks = QByteArray::fromBase64(
+        "UEsDBBQAAAgAAAAAIVqDFtyMAQAAAAEAAAABAAAAYXhQSwECFAMUAAAIAAAAACFagxbcjAEAAAABAAAAAQAAAAAAAAAAAAAAAAAA"
+        "AAAAYVBLBgYsAAAAAAAAAC0ALQAAAAAAAAAAAAEAAAAAAAAAAQAAAAAAAAAvAAAAAAAAACAAAAAAAAAAUEsGBwAAAABPAAAAAAAA"
+        "AAAAAABQSwUGAAAAAAEAAQAvAAAAIAAAAAAA");
+    ASSERT_EQ(noDisks.size(), 177);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString refusal;
+    } cases[] = {
+        {"as written", narrow, {}},
+        {"as written with 64-bit records", wide, {}},
+        {"the end record on another disk", with(narrow, ZipEndField::disk, 1), kNotOpenedPackage},
+        {"the directory on another disk", with(narrow, ZipEndField::directoryDisk, 1), kNotOpenedPackage},
+        {"fewer entries on this disk than in all", with(narrow, ZipEndField::entriesHere, entries - 1),
+         kNotOpenedPackage},
+        {"the 64-bit end record on another disk", with(wide, ZipEndField::disk, 1), kNotOpenedPackage},
+        {"the directory on another disk by the 64-bit end record", with(wide, ZipEndField::directoryDisk, 1),
+         kNotOpenedPackage},
+        {"fewer entries on this disk than in all by the 64-bit end record",
+         with(wide, ZipEndField::entriesHere, entries - 1), kNotOpenedPackage},
+        {"the 64-bit end record on another disk by its locator", with(wide, ZipEndField::locatorDisk, 1),
+         kNotOpenedPackage},
+        {"a locator of two disks", with(wide, ZipEndField::locatorDisks, 2), kNotOpenedPackage},
+        {"a locator of no disks", with(wide, ZipEndField::locatorDisks, 0), {}},
+        {"a locator of no disks from another writer", noDisks, kNotAWorkbook},
+        // The directory's size against where the end record stands, and against where its records end.
+        {"bytes between the directory and the end record", withBytesBeforeEndRecords(narrow, 16, false),
+         kNotOpenedPackage},
+        {"records ending before the directory does", withBytesBeforeEndRecords(narrow, 16, true),
+         kNotOpenedPackage},
+        {"fewer entries than records",
+         with(with(narrow, ZipEndField::entriesHere, entries - 1), ZipEndField::entries, entries - 1),
+         kNotOpenedPackage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PackageOutcome outcome = packageReadOf(c.bytes);
+        EXPECT_EQ(outcome.refusal, c.refusal);
+        EXPECT_EQ(outcome.sheets, c.refusal.isEmpty() ? 1 : 0);
+        EXPECT_EQ(deviceReadOf(c.bytes).outcome.refusal, c.refusal);
+    }
+}
+
+TEST(XlsxPackageTest, ArchivesThatReadersCouldTakeTwoWaysAreRefused) {
+    const QList<std::pair<QString, QByteArray>> parts = packageParts(1, kTwoRowSheet);
+    const QByteArray otherSheet = sheetXml(R"(<row><c><v>99</v></c></row>)");
+    const QByteArray zip = zipOf(parts);
+    ASSERT_EQ(packageReadOf(zip).sheets, 1);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"two entries of the sheet's name",
+         storedZipOf(parts +
+                     QList<std::pair<QString, QByteArray>>{{"xl/worksheets/sheet1.xml", otherSheet}})},
+        {"two entries of the name of a part nobody reads",
+         storedZipOf(parts + QList<std::pair<QString, QByteArray>>{{"docProps/app.xml", "<Properties/>"}})},
+        {"a local header naming another sheet",
+         withLocalName(zip, "xl/worksheets/sheet1.xml", "xl/worksheets/sheet9.xml")},
+        {"a local header naming another part nobody reads",
+         withLocalName(zip, "docProps/app.xml", "docProps/ap9.xml")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(packageReadOf(c.bytes).refusal, kNotOpenedPackage);
+        EXPECT_EQ(deviceReadOf(c.bytes).outcome.refusal, kNotOpenedPackage);
+    }
+}
+
+TEST(XlsxPackageTest, ZIP64ExtraFieldsGiveTheirValuesInOrder) {
+    // Deflated, so each entry's size is unlike its compressed size: read in another order, the one would
+    // be taken for the other.
+    const QByteArray zip =
+        zipOf(packageParts(1, sheetXml(QByteArray(R"(<row><c><v>12</v></c></row>)").repeated(50))));
+    const QByteArray path = "xl/worksheets/sheet1.xml";
+    ASSERT_NE(entryField(zip, path, ZipField::size), entryField(zip, path, ZipField::compressedSize));
+    const struct {
+        const char* what;
+        ZipWideValues wide;
+    } cases[] = {
+        {"all three", {true, true, true}},
+        {"the sizes", {true, true, false}},
+        {"the compressed size and the local header", {false, true, true}},
+        {"the size and the local header", {true, false, true}},
+        {"the local header alone", {false, false, true}},
+        {"the size alone", {true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray wide = withWideRecords(zip, c.wide);
+        const PackageOutcome outcome = packageReadOf(wide);
+        EXPECT_EQ(outcome.refusal, QString());
+        EXPECT_EQ(outcome.sheets, 1);
+        EXPECT_EQ(deviceReadOf(wide).outcome.sheets, 1);
+    }
 }
 
 TEST(XlsxPackageTest, AnEntryThatDoesNotInflateToWhatItsHeadersSayIsDamaged) {
@@ -292,13 +404,47 @@ TEST(XlsxPackageTest, AnEntryThatDoesNotInflateToWhatItsHeadersSayIsDamaged) {
         {"a size smaller than it inflates to", changed(deflated, ZipField::size, -1)},
         {"deflated data cut short", changed(deflated, ZipField::compressedSize, -4)},
         {"stored data of another size", changed(stored, ZipField::size, -1)},
-        {"encrypted", withEntryField(deflated, path, ZipField::flags, 1)},
-        {"another method", withEntryField(deflated, path, ZipField::method, 12)},
         {"a local header of another method", withEntryField(deflated, path, ZipField::method, 0, true)},
+        {"a local header of another method, packed in a way the reader cannot unpack",
+         withEntryField(deflated, path, ZipField::method, 14, true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(packageReadOf(c.bytes).refusal, kDamagedPart);
         EXPECT_EQ(deviceReadOf(c.bytes).outcome.refusal, kDamagedPart);
+    }
+}
+
+TEST(XlsxPackageTest, PartsPackedInWaysTheReaderCannotUnpackAreNotDamaged) {
+    // Only what the reader opens matters: a picture packed otherwise is never unpacked.
+    const QList<std::pair<QString, QByteArray>> parts = picturedParts(1);
+    const QByteArray zip = zipOf(parts);
+    ASSERT_EQ(packageReadOf(zip).sheets, 1);
+    const QByteArray sheet = "xl/worksheets/sheet1.xml";
+    const QByteArray picture = "xl/media/image1.png";
+    const QByteArray workbook = "xl/workbook.xml";
+    const auto method = [&](const QByteArray& path, quint32 value) {
+        return withEntryField(zip, path, ZipField::method, value);
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString refusal;
+    } cases[] = {
+        {"a sheet in Deflate64", method(sheet, 9), kPackedOtherwise},
+        {"a sheet in bzip2", method(sheet, 12), kPackedOtherwise},
+        {"a sheet in LZMA", method(sheet, 14), kPackedOtherwise},
+        {"a sheet in Zstandard", method(sheet, 93), kPackedOtherwise},
+        {"an encrypted sheet", withEntryField(zip, sheet, ZipField::flags, 1), kPackedOtherwise},
+        {"the workbook in LZMA", method(workbook, 14), kPackedOtherwise},
+        {"a picture in LZMA", method(picture, 14), {}},
+        {"an encrypted picture", withEntryField(zip, picture, ZipField::flags, 1), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PackageOutcome outcome = packageReadOf(c.bytes);
+        EXPECT_EQ(outcome.refusal, c.refusal);
+        EXPECT_EQ(outcome.sheets, c.refusal.isEmpty() ? 1 : 0);
+        EXPECT_EQ(deviceReadOf(c.bytes).outcome.refusal, c.refusal);
     }
 }

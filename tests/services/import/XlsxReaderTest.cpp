@@ -17,6 +17,7 @@
 namespace {
 
 const QString damaged = QStringLiteral("This Excel file could not be read. It may be damaged.");
+const QString tooLarge = QStringLiteral("This file is too large to import. Split it into smaller files.");
 
 QByteArray fixture(const char* name) {
     QFile file(QStringLiteral(QUILLORA_SOURCE_DIR "/tests/services/import/fixtures/") + QLatin1String(name));
@@ -295,7 +296,7 @@ TEST(XlsxReaderTest, LocatesSheetsAndRefusesPackagesThatAreNotWorkbooks) {
 
 TEST(XlsxReaderTest, InflatedBytesAreCappedWhileStreaming) {
     // 2 MiB of rows squeezed into a few kilobytes; the archive declares their true size, which the
-    // reader never consults.
+    // reader never consults. A file past a cap is too large, not damaged.
     QByteArray rows;
     rows.reserve(2 << 20);
     while (rows.size() < (2 << 20))
@@ -305,11 +306,11 @@ TEST(XlsxReaderTest, InflatedBytesAreCappedWhileStreaming) {
 
     XlsxLimits small;
     small.worksheetBytes = 1 << 20;
-    EXPECT_EQ(xlsxRefusalOf(bomb, small), damaged);
+    EXPECT_EQ(xlsxRefusalOf(bomb, small), tooLarge);
 
     XlsxLimits total;
     total.totalBytes = 1 << 20;
-    EXPECT_EQ(xlsxRefusalOf(bomb, total), damaged);
+    EXPECT_EQ(xlsxRefusalOf(bomb, total), tooLarge);
 
     QByteArray strings = "<sst>";
     for (int i = 0; i < 100; ++i)
@@ -317,10 +318,18 @@ TEST(XlsxReaderTest, InflatedBytesAreCappedWhileStreaming) {
     strings += "</sst>";
     XlsxLimits fewStrings;
     fewStrings.sharedStringCount = 99;
-    EXPECT_EQ(xlsxRefusalOf(workbookWithSheet(sheetXml({}), strings), fewStrings), damaged);
+    EXPECT_EQ(xlsxRefusalOf(workbookWithSheet(sheetXml({}), strings), fewStrings), tooLarge);
     XlsxLimits shortStrings;
     shortStrings.sharedStringLength = 3;
-    EXPECT_EQ(xlsxRefusalOf(workbookWithSheet(sheetXml({}), strings), shortStrings), damaged);
+    EXPECT_EQ(xlsxRefusalOf(workbookWithSheet(sheetXml({}), strings), shortStrings), tooLarge);
+    XlsxLimits smallStrings;
+    smallStrings.sharedStringsBytes = strings.size() - 1;
+    EXPECT_EQ(xlsxRefusalOf(workbookWithSheet(sheetXml({}), strings), smallStrings), tooLarge);
+    XlsxLimits smallStyles;
+    smallStyles.otherPartBytes = 1'000;
+    EXPECT_EQ(xlsxRefusalOf(workbookWithSheet(sheetXml({}), {}, "<styleSheet>" + strings + "</styleSheet>"),
+                            smallStyles),
+              tooLarge);
 
     // Entities that expand past the limit (a "billion laughs") fail instead of filling memory.
     QByteArray laughs = "<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
@@ -522,11 +531,16 @@ TEST(XlsxPartsTest, FormatCodesAreReadInWorkLinearInTheirLengthWhateverTheirBrac
          XlsxDateKind::month},
     };
     const auto stepsOf = [](const QByteArray& code, XlsxDateKind kind) {
-        SheetBudget budget;
-        EXPECT_EQ(XlsxParts::kindOfCode(std::string_view(code.constData(), size_t(code.size())), &budget),
-                  kind);
-        // Four looks a byte at most: three removals and the look for the letters.
-        EXPECT_LE(budget.steps(), 4 * code.size() / SheetLimits::bytesPerStep + 1);
+        // Four looks a byte at most: three removals and the look for the letters. The budget is charged
+        // each byte the passes look at as they look at it, so a pass that looks again is stopped at
+        // once, however long it would go on.
+        SheetLimits fourLooks;
+        fourLooks.steps = 4 * code.size() / SheetLimits::bytesPerStep + 1;
+        SheetBudget budget(fourLooks);
+        XlsxDateKind read = XlsxDateKind::none;
+        EXPECT_NO_THROW(
+            read = XlsxParts::kindOfCode(std::string_view(code.constData(), size_t(code.size())), &budget));
+        EXPECT_EQ(read, kind);
         EXPECT_GE(budget.steps(), code.size() / SheetLimits::bytesPerStep);
         return budget.steps();
     };

@@ -200,6 +200,35 @@ FieldPlace placeOf(ZipField field) {
     return {24, 22, 4};
 }
 
+// Where `field` stands, and its width: in the 64-bit end record when `wide`, else in the end record;
+// the locator's disks in the locator.
+FieldPlace endPlaceOf(ZipEndField field, bool wide) {
+    switch (field) {
+    case ZipEndField::disk:
+        return wide ? FieldPlace{16, 0, 4} : FieldPlace{4, 0, 2};
+    case ZipEndField::directoryDisk:
+        return wide ? FieldPlace{20, 0, 4} : FieldPlace{6, 0, 2};
+    case ZipEndField::entriesHere:
+        return wide ? FieldPlace{24, 0, 8} : FieldPlace{8, 0, 2};
+    case ZipEndField::entries:
+        return wide ? FieldPlace{32, 0, 8} : FieldPlace{10, 0, 2};
+    case ZipEndField::directorySize:
+        return wide ? FieldPlace{40, 0, 8} : FieldPlace{12, 0, 4};
+    case ZipEndField::directoryStart:
+        return wide ? FieldPlace{48, 0, 8} : FieldPlace{16, 0, 4};
+    case ZipEndField::locatorDisk:
+        return {4, 0, 4};
+    case ZipEndField::locatorDisks:
+        break;
+    }
+    return {16, 0, 4};
+}
+
+void setWide(QByteArray& bytes, qsizetype at, quint64 value, int width) {
+    for (int k = 0; k < width; ++k)
+        bytes[at + k] = char(value >> (8 * k) & 0xFF);
+}
+
 quint32 crcOf(const QByteArray& content) {
     return quint32(crc32(0, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size())));
 }
@@ -314,6 +343,150 @@ QByteArray workbookWithSheet(const QByteArray& sheetXml, const QByteArray& share
     if (!styles.isEmpty())
         entries.append({"xl/styles.xml", styles});
     return zipOf(entries, kept);
+}
+
+QByteArray withEndField(QByteArray zip, ZipEndField field, quint64 value) {
+    const qsizetype locator = zip.lastIndexOf("PK\x06\x07");
+    const bool wide = locator >= 0;
+    const FieldPlace place = endPlaceOf(field, wide);
+    if (field == ZipEndField::locatorDisk || field == ZipEndField::locatorDisks) {
+        if (!wide)
+            throw std::runtime_error("no ZIP64 locator");
+        setWide(zip, locator + place.inRecord, value, place.width);
+        return zip;
+    }
+    const qsizetype record = wide ? zip.lastIndexOf("PK\x06\x06") : zip.lastIndexOf("PK\x05\x06");
+    setWide(zip, record + place.inRecord, value, place.width);
+    return zip;
+}
+
+QByteArray withBytesBeforeEndRecords(QByteArray zip, int bytes, bool inDirectory) {
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    if (zip.contains("PK\x06\x07"))
+        throw std::runtime_error("only for archives without 64-bit records");
+    if (inDirectory)
+        setLittleEndian(zip, end + 12, littleEndian(zip, end + 12, 4) + quint32(bytes), 4);
+    zip.insert(end, QByteArray(bytes, '\0'));
+    return zip;
+}
+
+QByteArray withLocalName(QByteArray zip, const QByteArray& path, const QByteArray& name) {
+    if (name.size() != path.size())
+        throw std::runtime_error("the names must be as long");
+    const qsizetype header = littleEndian(zip, recordOf(zip, path).first + 42, 4);
+    zip.replace(header + 30, name.size(), name);
+    return zip;
+}
+
+QByteArray withWideRecords(const QByteArray& zip, ZipWideValues wide) {
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    const qsizetype directory = littleEndian(zip, end + 16, 4);
+    const quint64 entries = littleEndian(zip, end + 10, 2);
+    QByteArray records;
+    for (qsizetype at = directory; at < end;) {
+        const qsizetype name = littleEndian(zip, at + 28, 2);
+        const qsizetype extra = littleEndian(zip, at + 30, 2);
+        const qsizetype comment = littleEndian(zip, at + 32, 2);
+        QByteArray record = zip.mid(at, 46);
+        QByteArray values;
+        // Size, compressed size and the local header's place, each only when its own field gives way.
+        const struct {
+            bool inExtra;
+            int place;
+        } fields[] = {{wide.size, 24}, {wide.compressedSize, 20}, {wide.localHeader, 42}};
+        for (const auto& f : fields) {
+            if (!f.inExtra)
+                continue;
+            appendLittleEndian(values, littleEndian(zip, at + f.place, 4), 8);
+            setLittleEndian(record, f.place, 0xFFFFFFFF, 4);
+        }
+        QByteArray zip64;
+        appendLittleEndian(zip64, 1, 2);
+        appendLittleEndian(zip64, quint64(values.size()), 2);
+        zip64 += values;
+        setLittleEndian(record, 30, quint32(zip64.size() + extra), 2);
+        records += record + zip.mid(at + 46, name) + zip64 + zip.mid(at + 46 + name, extra + comment);
+        at += 46 + name + extra + comment;
+    }
+    QByteArray bytes = zip.left(directory) + records;
+    const quint64 end64 = quint64(bytes.size());
+    appendLittleEndian(bytes, 0x06064b50, 4);
+    appendLittleEndian(bytes, 44, 8);
+    appendLittleEndian(bytes, 45, 2);
+    appendLittleEndian(bytes, 45, 2);
+    appendLittleEndian(bytes, 0, 4);
+    appendLittleEndian(bytes, 0, 4);
+    appendLittleEndian(bytes, entries, 8);
+    appendLittleEndian(bytes, entries, 8);
+    appendLittleEndian(bytes, quint64(records.size()), 8);
+    appendLittleEndian(bytes, quint64(directory), 8);
+    appendLittleEndian(bytes, 0x07064b50, 4);
+    appendLittleEndian(bytes, 0, 4);
+    appendLittleEndian(bytes, end64, 8);
+    appendLittleEndian(bytes, 1, 4);
+    appendLittleEndian(bytes, 0x06054b50, 4);
+    appendLittleEndian(bytes, 0, 2);
+    appendLittleEndian(bytes, 0, 2);
+    appendLittleEndian(bytes, entries, 2);
+    appendLittleEndian(bytes, entries, 2);
+    appendLittleEndian(bytes, 0xFFFFFFFF, 4);
+    appendLittleEndian(bytes, 0xFFFFFFFF, 4);
+    appendLittleEndian(bytes, 0, 2);
+    return bytes;
+}
+
+QByteArray twelveLetters(int row, int column) {
+    QByteArray text(12, 'a');
+    quint32 n = quint32(row) * 7'919u + quint32(column) * 104'729u;
+    for (char& letter : text) {
+        n = n * 1'103'515'245u + 12'345u;
+        letter = char('a' + (n >> 16) % 26);
+    }
+    return text;
+}
+
+namespace {
+
+const QByteArray kStreamedSheetStart =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+const QByteArray kStreamedSheetEnd = "</sheetData></worksheet>";
+
+} // namespace
+
+QByteArray streamedLetterRow(int row, int columns, bool styled) {
+    const auto columnName = [](int column) {
+        QByteArray name;
+        for (++column; column > 0; column = (column - 1) / 26)
+            name.prepend(char('A' + (column - 1) % 26));
+        return name;
+    };
+    const QByteArray number = QByteArray::number(row);
+    QByteArray xml = R"(<row r=")" + number + R"(">)";
+    for (int c = 0; c < columns; ++c)
+        xml += R"(<c r=")" + columnName(c) + number + (styled ? R"(" s="1)" : "") +
+               R"(" t="inlineStr"><is><t>)" +
+               (row == 1 ? "Column " + QByteArray::number(c + 1) : twelveLetters(row, c)) + "</t></is></c>";
+    return xml + "</row>";
+}
+
+qsizetype streamedLetterSheetFrame() {
+    return kStreamedSheetStart.size() + kStreamedSheetEnd.size();
+}
+
+QByteArray streamedLetterSheet(int rows, int columns, bool styled) {
+    QByteArray sheet = kStreamedSheetStart;
+    for (int r = 1; r <= rows + 1; ++r)
+        sheet += streamedLetterRow(r, columns, styled);
+    return sheet + kStreamedSheetEnd;
+}
+
+QByteArray streamedLetterList(int rows, int columns, bool styled) {
+    return workbookWithSheet(
+        streamedLetterSheet(rows, columns, styled), {},
+        styled
+            ? R"(<styleSheet><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="49"/></cellXfs></styleSheet>)"
+            : QByteArray());
 }
 
 QByteArray storedZipOf(const QList<std::pair<QString, QByteArray>>& entries, const QByteArray& centralExtra,

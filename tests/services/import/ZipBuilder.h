@@ -48,6 +48,43 @@ enum class ZipField { flags, method, crc, compressedSize, size };
 // of them in a ZIP64 extra field (as some writers do for every entry), with the 64-bit end records.
 enum class ZipRecords { narrow, wide };
 
+// The fields of the end records that say where the directory stands: the end record's own disk, the
+// directory's disk, its entries on this disk and in all, its size and its start; and those of the
+// ZIP64 locator: the disk of the 64-bit end record, and the number of disks.
+enum class ZipEndField {
+    disk,
+    directoryDisk,
+    entriesHere,
+    entries,
+    directorySize,
+    directoryStart,
+    locatorDisk,
+    locatorDisks
+};
+
+// The archive with `field` set to `value` in its 64-bit end records when it has them, else in its end
+// record.
+[[nodiscard]] QByteArray withEndField(QByteArray zip, ZipEndField field, quint64 value);
+
+// The archive with `bytes` zero bytes between its directory and its end records; counted in the
+// directory's size when `inDirectory`, so its records end before the directory does.
+[[nodiscard]] QByteArray withBytesBeforeEndRecords(QByteArray zip, int bytes, bool inDirectory);
+
+// The archive with the name in the local header of the entry at `path` replaced by `name`, of the same
+// length: the directory still names it `path`.
+[[nodiscard]] QByteArray withLocalName(QByteArray zip, const QByteArray& path, const QByteArray& name);
+
+// Which values of each directory record stand in a ZIP64 extra field rather than in their own fields.
+struct ZipWideValues {
+    bool size = true;
+    bool compressedSize = true;
+    bool localHeader = true;
+};
+
+// The archive (one the library wrote) with its directory records giving those values in ZIP64 extra
+// fields, in the order the format gives them, and the 64-bit end records.
+[[nodiscard]] QByteArray withWideRecords(const QByteArray& zip, ZipWideValues wide = {});
+
 // An archive written byte by byte, for directory shapes no ZIP library writes: each entry stored after a
 // local header of its own, its directory record carrying `centralExtra` as its extra field (after the
 // ZIP64 field of wide records). Past 65,535 entries it has the 64-bit end records.
@@ -73,6 +110,19 @@ enum class ZipRecords { narrow, wide };
 // The usual parts of a workbook of `sheets` sheets at xl/worksheets/sheet1.xml and on, each holding
 // `sheet`, after its application properties, its workbook and the workbook's relationships.
 [[nodiscard]] QList<std::pair<QString, QByteArray>> packageParts(int sheets, const QByteArray& sheet);
+
+// The twelve letters in the cell of sheet row `row` (1 is the first) and column `column` (0 is A) of
+// the list below.
+[[nodiscard]] QByteArray twelveLetters(int row, int column);
+
+// A list of `rows` rows under a header row, `columns` wide, a text of twelve letters in every cell, as a
+// library that streams its rows writes it: every cell an inline string, with a style (s="1", a text
+// format) or without, rows with their numbers alone. The costliest cells a list within the caps has.
+[[nodiscard]] QByteArray streamedLetterSheet(int rows, int columns, bool styled);
+// Its row `row` (1 is the header), and the worksheet's bytes around its rows.
+[[nodiscard]] QByteArray streamedLetterRow(int row, int columns, bool styled);
+[[nodiscard]] qsizetype streamedLetterSheetFrame();
+[[nodiscard]] QByteArray streamedLetterList(int rows, int columns, bool styled);
 
 // The parts every minimal workbook needs, with `sheetXml` as xl/worksheets/sheet1.xml and the
 // optional shared strings and styles parts.
