@@ -4,12 +4,15 @@
 
 #include "presentation/screens/inventory/AlertsScreen.h"
 #include "presentation/screens/inventory/InventoryScreen.h"
+#include "presentation/screens/inventory/MovementHistory.h"
 #include "presentation/widgets/DeskTable.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,7 +57,18 @@ TEST_F(ListKeysTest, TheStockListsRingTheirRowAndOpenItByTheKeys) {
         else
             list = holder->findChild<QListView*>(QString::fromLatin1(c.list));
         ASSERT_NE(list, nullptr);
-        testsupport::goThroughRowsByKeys(*list, *m_nav(), [] { settle(); });
+        // A medicine's page reads its stock history from the database worker: the pages compared are
+        // taken once it has come.
+        const auto settled = [this] {
+            settle();
+            const auto histories = m_win->window->findChildren<MovementHistory*>();
+            EXPECT_TRUE(waitFor([&] {
+                return std::none_of(histories.begin(), histories.end(),
+                                    [](const MovementHistory* h) { return h->isFetching(); });
+            }));
+            settle();
+        };
+        testsupport::goThroughRowsByKeys(*list, *m_nav(), settled);
     }
 }
 
