@@ -92,16 +92,28 @@ struct TrialProgram {
     std::unique_ptr<AppStartup> startup;
 };
 
-TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
-    const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
-    FixedClock clock(now);
-    trial::ServerOptions serverOptions;
-    serverOptions.seed = true;
-    serverOptions.clock = &clock;
-    trial::TrialServer server(serverOptions);
+// The trial's seeded shop on 14 December 2026 at 10:00, and the program started against it.
+struct SeededShop {
+    SeededShop()
+        : clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)))
+        , server(optionsAt(clock))
+        , program(server, clock) {}
 
-    TrialProgram program(server, clock);
-    std::unique_ptr<AppStartup>& startup = program.startup;
+    static trial::ServerOptions optionsAt(const Clock& clock) {
+        trial::ServerOptions options;
+        options.seed = true;
+        options.clock = &clock;
+        return options;
+    }
+
+    FixedClock clock;
+    trial::TrialServer server;
+    TrialProgram program;
+};
+
+TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
+    SeededShop shop;
+    std::unique_ptr<AppStartup>& startup = shop.program.startup;
     MainWindow* window = startup->window();
     Navigator* nav = window->navigator();
 
@@ -187,14 +199,8 @@ TEST(TrialAppTest, NameSearchesThenSyncRoundsKeepTheSession) {
 // Every control Tab reaches on the program's pages shows the ring, in both themes: a walk through each
 // tab of the shell, each tab of the reports and the new bill, over the trial's seeded shop.
 TEST(TrialAppTest, EveryControlTabReachesOnThePagesShowsTheRingInBothThemes) {
-    const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
-    FixedClock clock(now);
-    trial::ServerOptions serverOptions;
-    serverOptions.seed = true;
-    serverOptions.clock = &clock;
-    trial::TrialServer server(serverOptions);
-    TrialProgram program(server, clock);
-    std::unique_ptr<AppStartup>& startup = program.startup;
+    SeededShop shop;
+    std::unique_ptr<AppStartup>& startup = shop.program.startup;
     MainWindow* window = startup->window();
     Navigator* nav = window->navigator();
     ASSERT_EQ(testsupport::awaitTask(startup->services().auth->login(

@@ -25,6 +25,7 @@
 #include "theme/AppTheme.h"
 #include "theme/FocusRing.h"
 
+#include "support/Contrast.h"
 #include "support/ShownText.h"
 #include "support/WindowClicks.h"
 
@@ -287,18 +288,7 @@ TEST(KitTest, HeadingsTakeTheColourOfANewThemeWhileShown) {
 
 namespace {
 
-// The contrast of two colours as WCAG measures it: 1 for the same colour, 21 for black on white.
-double contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](float v) {
-            return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testsupport::contrast;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <span>
 #include <stop_token>
 
 // What the package costs beneath the parts' XML: the archive's directory and local headers, its bytes
@@ -180,6 +181,24 @@ DeviceRead deviceReadOf(const QByteArray& bytes, const XlsxLimits& xlsx = {}) {
     return read;
 }
 
+// A workbook's archive and how the reader answers it: read (no refusal, one sheet) or refused with that
+// sentence, from memory and from a device alike.
+struct ArchiveCase {
+    const char* what;
+    QByteArray bytes;
+    QString refusal;
+};
+
+void expectEachAnswered(std::span<const ArchiveCase> cases) {
+    for (const ArchiveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PackageOutcome outcome = packageReadOf(c.bytes);
+        EXPECT_EQ(outcome.refusal, c.refusal);
+        EXPECT_EQ(outcome.sheets, c.refusal.isEmpty() ? 1 : 0);
+        EXPECT_EQ(deviceReadOf(c.bytes).outcome.refusal, c.refusal);
+    }
+}
+
 // The usual parts of a workbook of `sheets` sheets, each sheet with a drawing of one picture.
 QList<std::pair<QString, QByteArray>> picturedParts(int sheets) {
     QList<std::pair<QString, QByteArray>> parts = packageParts(sheets, kTwoRowSheet);
@@ -291,11 +310,7 @@ TEST(XlsxPackageTest, TheDirectoryStandsWhereItsEndRecordsSay) {
         "AAAAYVBLBgYsAAAAAAAAAC0ALQAAAAAAAAAAAAEAAAAAAAAAAQAAAAAAAAAvAAAAAAAAACAAAAAAAAAAUEsGBwAAAABPAAAAAAAA"
         "AAAAAABQSwUGAAAAAAEAAQAvAAAAIAAAAAAA");
     ASSERT_EQ(noDisks.size(), 177);
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        QString refusal;
-    } cases[] = {
+    const ArchiveCase cases[] = {
         {"as written", narrow, {}},
         {"as written with 64-bit records", wide, {}},
         {"the end record on another disk", with(narrow, ZipEndField::disk, 1), kNotOpenedPackage},
@@ -321,13 +336,7 @@ TEST(XlsxPackageTest, TheDirectoryStandsWhereItsEndRecordsSay) {
          with(with(narrow, ZipEndField::entriesHere, entries - 1), ZipEndField::entries, entries - 1),
          kNotOpenedPackage},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const PackageOutcome outcome = packageReadOf(c.bytes);
-        EXPECT_EQ(outcome.refusal, c.refusal);
-        EXPECT_EQ(outcome.sheets, c.refusal.isEmpty() ? 1 : 0);
-        EXPECT_EQ(deviceReadOf(c.bytes).outcome.refusal, c.refusal);
-    }
+    expectEachAnswered(cases);
 }
 
 TEST(XlsxPackageTest, ArchivesThatReadersCouldTakeTwoWaysAreRefused) {
@@ -426,11 +435,7 @@ TEST(XlsxPackageTest, PartsPackedInWaysTheReaderCannotUnpackAreNotDamaged) {
     const auto method = [&](const QByteArray& path, quint32 value) {
         return withEntryField(zip, path, ZipField::method, value);
     };
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        QString refusal;
-    } cases[] = {
+    const ArchiveCase cases[] = {
         {"a sheet in Deflate64", method(sheet, 9), kPackedOtherwise},
         {"a sheet in bzip2", method(sheet, 12), kPackedOtherwise},
         {"a sheet in LZMA", method(sheet, 14), kPackedOtherwise},
@@ -440,11 +445,5 @@ TEST(XlsxPackageTest, PartsPackedInWaysTheReaderCannotUnpackAreNotDamaged) {
         {"a picture in LZMA", method(picture, 14), {}},
         {"an encrypted picture", withEntryField(zip, picture, ZipField::flags, 1), {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const PackageOutcome outcome = packageReadOf(c.bytes);
-        EXPECT_EQ(outcome.refusal, c.refusal);
-        EXPECT_EQ(outcome.sheets, c.refusal.isEmpty() ? 1 : 0);
-        EXPECT_EQ(deviceReadOf(c.bytes).outcome.refusal, c.refusal);
-    }
+    expectEachAnswered(cases);
 }

@@ -115,6 +115,25 @@ QByteArray localHeaderOf(const QByteArray& name, const QByteArray& content, quin
 }
 
 // The directory and end records of `entries`, the directory starting at `directory`.
+// Appends the ZIP64 end record of a directory of `count` records taking `size` bytes from `directory`,
+// standing at `at` in the file, and its locator.
+void appendZip64End(QByteArray& bytes, quint64 at, quint64 count, quint64 size, quint64 directory) {
+    appendLittleEndian(bytes, 0x06064b50, 4);
+    appendLittleEndian(bytes, 44, 8);
+    appendLittleEndian(bytes, 45, 2);
+    appendLittleEndian(bytes, 45, 2);
+    appendLittleEndian(bytes, 0, 4);
+    appendLittleEndian(bytes, 0, 4);
+    appendLittleEndian(bytes, count, 8);
+    appendLittleEndian(bytes, count, 8);
+    appendLittleEndian(bytes, size, 8);
+    appendLittleEndian(bytes, directory, 8);
+    appendLittleEndian(bytes, 0x07064b50, 4);
+    appendLittleEndian(bytes, 0, 4);
+    appendLittleEndian(bytes, at, 8);
+    appendLittleEndian(bytes, 1, 4);
+}
+
 QByteArray directoryOf(const QList<HandEntry>& entries, quint64 directory, const QByteArray& centralExtra,
                        ZipRecords records) {
     QByteArray bytes;
@@ -149,23 +168,8 @@ QByteArray directoryOf(const QList<HandEntry>& entries, quint64 directory, const
     }
     const auto count = quint64(entries.size());
     const auto size = quint64(bytes.size());
-    if (wide || count > 0xFFFF) {
-        const quint64 end64 = directory + size;
-        appendLittleEndian(bytes, 0x06064b50, 4);
-        appendLittleEndian(bytes, 44, 8);
-        appendLittleEndian(bytes, 45, 2);
-        appendLittleEndian(bytes, 45, 2);
-        appendLittleEndian(bytes, 0, 4);
-        appendLittleEndian(bytes, 0, 4);
-        appendLittleEndian(bytes, count, 8);
-        appendLittleEndian(bytes, count, 8);
-        appendLittleEndian(bytes, size, 8);
-        appendLittleEndian(bytes, directory, 8);
-        appendLittleEndian(bytes, 0x07064b50, 4);
-        appendLittleEndian(bytes, 0, 4);
-        appendLittleEndian(bytes, end64, 8);
-        appendLittleEndian(bytes, 1, 4);
-    }
+    if (wide || count > 0xFFFF)
+        appendZip64End(bytes, directory + size, count, size, directory);
     appendLittleEndian(bytes, 0x06054b50, 4);
     appendLittleEndian(bytes, 0, 2);
     appendLittleEndian(bytes, 0, 2);
@@ -409,21 +413,7 @@ QByteArray withWideRecords(const QByteArray& zip, ZipWideValues wide) {
         at += 46 + name + extra + comment;
     }
     QByteArray bytes = zip.left(directory) + records;
-    const quint64 end64 = quint64(bytes.size());
-    appendLittleEndian(bytes, 0x06064b50, 4);
-    appendLittleEndian(bytes, 44, 8);
-    appendLittleEndian(bytes, 45, 2);
-    appendLittleEndian(bytes, 45, 2);
-    appendLittleEndian(bytes, 0, 4);
-    appendLittleEndian(bytes, 0, 4);
-    appendLittleEndian(bytes, entries, 8);
-    appendLittleEndian(bytes, entries, 8);
-    appendLittleEndian(bytes, quint64(records.size()), 8);
-    appendLittleEndian(bytes, quint64(directory), 8);
-    appendLittleEndian(bytes, 0x07064b50, 4);
-    appendLittleEndian(bytes, 0, 4);
-    appendLittleEndian(bytes, end64, 8);
-    appendLittleEndian(bytes, 1, 4);
+    appendZip64End(bytes, quint64(bytes.size()), entries, quint64(records.size()), quint64(directory));
     appendLittleEndian(bytes, 0x06054b50, 4);
     appendLittleEndian(bytes, 0, 2);
     appendLittleEndian(bytes, 0, 2);

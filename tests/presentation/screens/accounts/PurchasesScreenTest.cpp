@@ -2,6 +2,7 @@
 #include "AccountsFixture.h"
 
 #include "../../ListEnd.h"
+#include "../../ReturnByKeys.h"
 #include "../../RowKeysCheck.h"
 
 #include "AccountsFixtures.h"
@@ -633,29 +634,14 @@ TEST_F(PurchasesScreenTest, AfterAReturnToTheSupplierTheFocusIsBackOnIt) {
     m_server.on("POST", "/purchase-returns", FakeReply::json(200, Json{{"purchase_return", note}}));
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    QWindow* window = m_window->windowHandle();
-    const auto focusName = [] {
-        const QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName().toStdString() : std::string("none");
-    };
-
-    m_detail->findChild<QWidget*>(QStringLiteral("returnToSupplier"))->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return qobject_cast<ReturnScreen*>(topPage()) != nullptr; }));
-    auto* returning = qobject_cast<ReturnScreen*>(topPage());
-    returning->linesView()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_EQ(returning->draft().lines().at(0).qty, 1);
-    returning->findChild<QWidget*>(QStringLiteral("makeNote"))->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return qobject_cast<NoteDetailScreen*>(topPage()) != nullptr; }));
-    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(testsupport::returnOneByTheKeys(
+        m_detail->findChild<QWidget*>(QStringLiteral("returnToSupplier")), [this] { return topPage(); }));
     ASSERT_TRUE(waitUntil(
         [this] { return topPage() == m_detail && m_detail->purchase()->items.at(0).returnedQty == 5; }));
     EXPECT_TRUE(waitUntil([] {
         return QApplication::focusWidget() &&
                QApplication::focusWidget()->objectName() == QStringLiteral("returnToSupplier");
-    })) << focusName();
+    })) << testsupport::focusedName();
     EXPECT_TRUE(FocusRing::shows(QApplication::focusWidget()));
 }
 

@@ -1,5 +1,7 @@
 #include "NewBillFixture.h"
 
+#include "../../ReturnByKeys.h"
+
 #include "AccountsFixtures.h"
 #include "core/Spawn.h"
 #include "data/db/SqliteConnection.h"
@@ -501,23 +503,8 @@ TEST_F(BillDetailScreenTest, AfterAReturnTheFocusIsBackOnReturn) {
     showJson(creditBill(), true);
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    QWindow* window = m_window->windowHandle();
-    const auto focusName = [] {
-        const QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName().toStdString() : std::string("none");
-    };
-
-    m_detail->findChild<QWidget*>(QStringLiteral("returnTile"))->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return qobject_cast<ReturnScreen*>(topPage()) != nullptr; }));
-    auto* returning = qobject_cast<ReturnScreen*>(topPage());
-    returning->linesView()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_EQ(returning->draft().lines().at(0).qty, 1);
-    returning->findChild<QWidget*>(QStringLiteral("makeNote"))->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return qobject_cast<NoteDetailScreen*>(topPage()) != nullptr; }));
-    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(testsupport::returnOneByTheKeys(
+        m_detail->findChild<QWidget*>(QStringLiteral("returnTile")), [this] { return topPage(); }));
     ASSERT_TRUE(waitUntil([this] {
         return topPage() == m_detail && m_server.requestsTo("GET", "/bills/bill-1").size() == 1 &&
                !m_detail->isLoading() && m_detail->bill()->items.at(0).returnedQty == 1;
@@ -525,6 +512,6 @@ TEST_F(BillDetailScreenTest, AfterAReturnTheFocusIsBackOnReturn) {
     EXPECT_TRUE(waitUntil([] {
         return QApplication::focusWidget() &&
                QApplication::focusWidget()->objectName() == QStringLiteral("returnTile");
-    })) << focusName();
+    })) << testsupport::focusedName();
     EXPECT_TRUE(FocusRing::shows(QApplication::focusWidget()));
 }
