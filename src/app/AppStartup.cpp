@@ -147,8 +147,15 @@ AppStartup::AppStartup(AppStartupOptions options, QObject* parent)
 AppStartup::~AppStartup() = default;
 
 QCoro::Task<> AppStartup::start() {
-    // English (India) is the app's one locale: dates, digit grouping and the toolkit's own texts.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
+    // English (India) is the app's one locale, whatever the computer's is: dates, digit grouping, the
+    // first day of the week and the toolkit's own texts. The host made its window before the app ran,
+    // in the computer's locale, and a widget put in it takes the window's: the window takes the app's
+    // too, so that every widget of the program is in one locale (a calendar made in one and shown in
+    // the other moved its days one column under its ring).
+    const QLocale appLocale(QLocale::English, QLocale::India);
+    QLocale::setDefault(appLocale);
+    if (QWidget* view = m_options.view)
+        view->window()->setLocale(appLocale);
     std::optional<QString> failure;
     try {
         // The preparation runs up to its first wait (a returning user's stored session, read from the

@@ -272,6 +272,39 @@ TEST_F(AppStartupTest, HostedItDrawsIntoTheHostsViewWithTheHostsPlatformServices
     EXPECT_EQ(view->layout()->count(), 0);
 }
 
+// On a computer in another locale (weeks from Monday) the host makes its window before the app runs:
+// the app gives that window its own locale, so every widget of the program, the host's view and the
+// widgets made later in it included, is in English (India).
+TEST_F(AppStartupTest, HostedEveryWidgetOfTheWindowIsInTheAppsLocale) {
+    const struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    writePrefs({{QStringLiteral("onboarded"), true}});
+    storeSession(QStringLiteral("tok-1"));
+    QWidget hostWindow;
+    auto* view = new QWidget(&hostWindow);
+    new QVBoxLayout(view);
+    PluginRegistry plugins(view);
+    plugins.registerAll();
+    AppStartupOptions o = options();
+    o.view = view;
+    o.plugins = &plugins;
+    AppStartup& app = launch(std::move(o));
+    ASSERT_FALSE(app.hasFailed());
+    const QLocale india(QLocale::English, QLocale::India);
+    EXPECT_EQ(QLocale(), india);
+    auto* later = new QWidget(nav()->topPage());
+    for (const QWidget* w :
+         {&hostWindow, view, static_cast<QWidget*>(app.window()), nav()->topPage(), later}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_EQ(w->locale(), india);
+        EXPECT_EQ(w->locale().firstDayOfWeek(), Qt::Sunday);
+    }
+    close();
+}
+
 TEST_F(AppStartupTest, WithAStoredTokenTheFirstSyncReachesTheServerAndTheProfileIsRefreshed) {
     writePrefs({{QStringLiteral("onboarded"), true}});
     storeSession(QStringLiteral("tok-1"));

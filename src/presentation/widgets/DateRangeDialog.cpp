@@ -4,11 +4,9 @@
 #include "presentation/widgets/PlainLabel.h"
 #include "theme/AppTheme.h"
 
-#include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
-#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,7 +20,7 @@ QString dayText(QDate day) {
 DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWidget* parent,
                                  const QString& helpText)
     : QWidget(parent)
-    , m_calendar(new QCalendarWidget)
+    , m_calendar(nullptr)
     , m_summary(new PlainLabel({}, AppTheme::body(AppTheme::ink, 15, 700)))
     , m_save(new QPushButton(QStringLiteral("Save")))
     , m_first(first)
@@ -30,6 +28,7 @@ DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWi
     setObjectName(QStringLiteral("dateRangeDialog"));
     m_from = qBound(first, initial.from.isValid() ? initial.from : last, last);
     m_to = qBound(m_from, initial.to.isValid() ? initial.to : m_from, last);
+    m_calendar = new DayCalendar(first, last, m_to);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(10);
@@ -40,13 +39,8 @@ DateRangeDialog::DateRangeDialog(QDate first, QDate last, DateRange initial, QWi
     m_summary->setObjectName(QStringLiteral("rangeSummary"));
     layout->addWidget(m_summary);
     m_calendar->setObjectName(QStringLiteral("rangeCalendar"));
-    m_calendar->setDateRange(first, last);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setGridVisible(false);
-    m_calendar->setMinimumSize(320, 280);
-    m_calendar->setSelectedDate(m_to);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DateRangeDialog::choose);
-    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, &DateRangeDialog::refresh);
+    connect(m_calendar, &DayCalendar::entered, this, &DateRangeDialog::choose);
     layout->addWidget(m_calendar, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -98,21 +92,7 @@ bool DateRangeDialog::isChoosable(QDate day) const {
 }
 
 void DateRangeDialog::refresh() {
-    m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
-    // The calendar refuses days out of range but draws them like the others (weekends in red): grey
-    // them on the weeks shown, so the days after today on the bills do not look choosable.
-    QTextCharFormat unavailable;
-    unavailable.setForeground(m_calendar->palette().color(QPalette::Disabled, QPalette::Text));
-    const QDate page(m_calendar->yearShown(), m_calendar->monthShown(), 1);
-    for (QDate d = page.addDays(-7); d <= page.addMonths(1).addDays(14); d = d.addDays(1)) {
-        if (!isChoosable(d))
-            m_calendar->setDateTextFormat(d, unavailable);
-    }
-    QTextCharFormat shaded;
-    shaded.setBackground(AppTheme::successTint);
-    const QDate end = m_to.isValid() ? m_to : m_from;
-    for (QDate d = m_from; d.isValid() && d <= end; d = d.addDays(1))
-        m_calendar->setDateTextFormat(d, shaded);
+    m_calendar->setSpan(m_from, m_to);
     m_summary->setText(m_to.isValid() ? dayText(m_from) + QStringLiteral(" - ") + dayText(m_to)
                                       : dayText(m_from) + QStringLiteral(" - pick the last day"));
 }

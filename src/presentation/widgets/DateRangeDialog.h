@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/widgets/DayCalendar.h"
+
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QMetaType>
@@ -8,7 +10,6 @@
 #include <optional>
 
 class PlainLabel;
-class QCalendarWidget;
 class QPushButton;
 
 // A span of whole days, both ends included.
@@ -22,7 +23,8 @@ Q_DECLARE_METATYPE(DateRange)
 
 // The program's one date-range picker (bills, reports, accounts): a calendar on which the first click
 // sets the start and the second the end (a click before the start starts again), the chosen span
-// shaded, and "Cancel" and "Save". Days outside first..last cannot be chosen and are greyed.
+// shaded, and "Cancel" and "Save". Enter or Space on the ringed day chooses it as a click does. Days
+// outside first..last cannot be chosen and are greyed.
 class DateRangeDialog : public QWidget {
     Q_OBJECT
 public:
@@ -35,8 +37,8 @@ public:
                                                       DateRange initial, QString helpText = {});
 
     [[nodiscard]] DateRange range() const;
-    [[nodiscard]] QCalendarWidget* calendar() const { return m_calendar; }
-    // A click on a day, as the calendar reports it.
+    [[nodiscard]] DayCalendar* calendar() const { return m_calendar; }
+    // A click on a day, or Enter or Space on it, as the calendar reports it.
     void choose(QDate day);
     // Whether the day lies in first..last.
     [[nodiscard]] bool isChoosable(QDate day) const;
@@ -44,7 +46,7 @@ public:
 private:
     void refresh();
 
-    QCalendarWidget* m_calendar;
+    DayCalendar* m_calendar;
     PlainLabel* m_summary;
     QPushButton* m_save;
     QDate m_first;

@@ -5,6 +5,7 @@
 #include "presentation/screens/accounts/BalanceLabel.h"
 #include "presentation/screens/accounts/PaymentScreen.h"
 #include "presentation/widgets/AppBar.h"
+#include "presentation/widgets/DayCalendar.h"
 #include "presentation/widgets/LabeledField.h"
 #include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/MessageBars.h"
@@ -12,6 +13,7 @@
 #include "support/TabWalk.h"
 #include "support/WindowClicks.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
@@ -325,6 +327,47 @@ TEST_F(PaymentScreenTest, TheReferenceIsNamedByModeAndTheDateRunsFrom2020ToToday
     ASSERT_TRUE(waitUntil([&] { return m_payment->date() == QDate(2026, 1, 5); }));
     EXPECT_EQ(m_payment->findChild<PlainLabel*>(QStringLiteral("paymentDateText"))->text(),
               QStringLiteral("05 Jan 2026"));
+}
+
+// A window in a locale whose weeks start on Monday, about a picker made in the app's (weeks from
+// Sunday), as the host's window was on such a computer: the picker opens with the ring on the payment's
+// day, and the day the keys ring, one back and a month back, is the day the payment is saved with.
+TEST_F(PaymentScreenTest, TheDateSavedIsTheDayTheRingStoodOn) {
+    const struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
+    m_window->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    answerRecorded();
+    openPayment(true, {}, std::nullopt);
+    setAmount(QStringLiteral("250"));
+    click(QStringLiteral("paymentDate"));
+    ASSERT_TRUE(waitUntil([&] { return m_nav->findChild<DayCalendar*>() != nullptr; }));
+    auto* calendar = m_nav->findChild<DayCalendar*>();
+    const auto key = [this](Qt::Key k) {
+        QTest::keyClick(m_window->windowHandle(), k,
+                        k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    };
+    const auto ringedAndSelected = [calendar](QDate day) {
+        EXPECT_EQ(calendar->ringedDay(), day);
+        EXPECT_EQ(calendar->selectedDate(), day);
+    };
+    // The picker opens on OK; Shift+Tab goes back onto the days.
+    auto* days = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+    for (int i = 0; i < 8 && QApplication::focusWidget() != days; ++i)
+        key(Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), days);
+    ringedAndSelected(QDate(2026, 3, 10));
+    key(Qt::Key_Left);
+    ringedAndSelected(QDate(2026, 3, 9));
+    key(Qt::Key_PageUp);
+    ringedAndSelected(QDate(2026, 2, 9));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return m_nav->findChild<DayCalendar*>() == nullptr; }));
+    EXPECT_EQ(m_payment->date(), QDate(2026, 2, 9));
+    save();
+    EXPECT_EQ(sent(1)["payment_date"], "2026-02-09");
 }
 
 TEST_F(PaymentScreenTest, FailuresStandUnderTheAmountAndASecondTapSendsTheSameId) {

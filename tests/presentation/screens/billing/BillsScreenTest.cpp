@@ -13,6 +13,7 @@
 #include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PillChoice.h"
+#include "presentation/widgets/PlainLabel.h"
 #include "presentation/widgets/PullToRefresh.h"
 #include "presentation/widgets/RefreshRing.h"
 #include "presentation/widgets/StatCard.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -691,7 +693,14 @@ TEST_F(BillsScreenTest, TheRangePickerGreysTheDaysAfterToday) {
     QCalendarWidget* calendar = dialog->calendar();
     const QDate today(2026, 3, 10);
     EXPECT_EQ(calendar->maximumDate(), today);
-    const QColor grey = calendar->palette().color(QPalette::Disabled, QPalette::Text);
+    // As the days of the months around the shown one: the first cell of a page is one.
+    const QColor grey = dialog->calendar()
+                            ->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"))
+                            ->model()
+                            ->index(1, 0)
+                            .data(Qt::ForegroundRole)
+                            .value<QBrush>()
+                            .color();
     for (const QDate day : {today.addDays(1), today.addDays(5), QDate(2026, 3, 31), QDate(2026, 4, 2)}) {
         SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
         EXPECT_FALSE(dialog->isChoosable(day));
@@ -706,6 +715,52 @@ TEST_F(BillsScreenTest, TheRangePickerGreysTheDaysAfterToday) {
     dialog->choose(today.addDays(2));
     EXPECT_EQ(dialog->range(), before);
     testsupport::clickThroughWindow(dialog->findChild<QWidget*>(QStringLiteral("rangeCancel")));
+}
+
+// "Pick dates" by the keys alone: Enter on the chip, Shift+Tab from "Save" onto the days, Enter on the
+// first day of the range and Space on the last, Tab to "Save" and Enter: the bills of those days.
+TEST_F(BillsScreenTest, ARangeIsPickedByTheKeysAlone) {
+    answerPages("r", 1);
+    openBills();
+    ASSERT_TRUE(settle());
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(m_window->windowHandle(), k, modifiers);
+    };
+    chip(QStringLiteral("dates"))->target()->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return qobject_cast<DateRangeDialog*>(topPage()) != nullptr; }));
+    auto* dialog = qobject_cast<DateRangeDialog*>(topPage());
+    auto* days =
+        dialog->calendar()->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+    auto* save = dialog->findChild<QPushButton*>(QStringLiteral("rangeSave"));
+    const auto summary = [dialog] {
+        return dialog->findChild<PlainLabel*>(QStringLiteral("rangeSummary"))->text();
+    };
+    ASSERT_EQ(QApplication::focusWidget(), save);
+    for (int i = 0; i < 8 && QApplication::focusWidget() != days; ++i)
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), days);
+
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Left);
+    key(Qt::Key_Return);
+    EXPECT_EQ(summary(), QStringLiteral("07 Mar 2026 - pick the last day"));
+    ASSERT_EQ(QApplication::focusWidget(), days) << "Enter chose the day and closed nothing";
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    key(Qt::Key_Space);
+    EXPECT_EQ(dialog->range(), (DateRange{QDate(2026, 3, 7), QDate(2026, 3, 9)}));
+    EXPECT_EQ(summary(), QStringLiteral("07 Mar 2026 - 09 Mar 2026"));
+
+    for (int i = 0; i < 8 && QApplication::focusWidget() != save; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), save);
+    m_server.clearRequests();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return listRequests().size() == 1; }));
+    EXPECT_EQ(listRequests().front().queryValue("from"), std::optional<std::string>("2026-03-07"));
+    EXPECT_EQ(listRequests().front().queryValue("to"), std::optional<std::string>("2026-03-09"));
+    ASSERT_TRUE(settle());
 }
 
 // On a short window the row saying a later page failed takes its room from the list alone: the search
