@@ -123,11 +123,11 @@ TEST(SpreadsheetReaderTest, DecodesTheEncodingsOfTextFiles) {
     } cases[] = {
         {"UTF-8", text.toUtf8(), text},
         {"UTF-8 with mark", "\xEF\xBB\xBF" + text.toUtf8(), text},
-        {"UTF-8 mark, broken sequence",
+        // After the mark as without it, only the bytes that are not UTF-8 are read as Windows-1252.
+        {"UTF-8 mark, then a stray Windows-1252 quote",
          "\xEF\xBB\xBF"
-         "a\xE9"
-         "b",
-         QString::fromUtf8("a\uFFFDb")},
+         "Dr. Rao\x92s ₹",
+         QString::fromUtf8("Dr. Rao’s ₹")},
         {"UTF-16 LE with an odd last byte", utf16(text, true, true) + "x", text},
         {"UTF-16 BE", utf16(text, false, true), text},
         {"Windows-1252", "Caf\xE9 \x96", QString::fromUtf8("Café –")},
