@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <vector>
 
@@ -156,38 +157,61 @@ void XlsxArchive::list(qsizetype maxEntries) {
         throw XlsxDamaged{};
     const char* end = tail.data() + found;
     const quint64 endAt = tailStart + quint64(found);
-    quint64 disk = littleEndian(end + 4, 2);
-    quint64 directoryDisk = littleEndian(end + 6, 2);
-    quint64 entriesHere = littleEndian(end + 8, 2);
-    quint64 entries = littleEndian(end + 10, 2);
-    quint64 directorySize = littleEndian(end + 12, 4);
-    quint64 directoryStart = littleEndian(end + 16, 4);
+    // The end record's disk and the directory's, the entries on this disk and in all, the directory's
+    // size and its start: where each stands in the end record and in the 64-bit one, how wide it is in
+    // each, and whether it says which directory the archive has.
+    struct EndField {
+        int at;
+        int width;
+        int wideAt;
+        int wideWidth;
+        bool namesDirectory;
+    };
+    constexpr EndField endFields[] = {{4, 2, 16, 4, false}, {6, 2, 20, 4, false}, {8, 2, 24, 8, true},
+                                      {10, 2, 32, 8, true}, {12, 4, 40, 8, true}, {16, 4, 48, 8, true}};
+    quint64 values[std::size(endFields)];
+    for (size_t k = 0; k < std::size(endFields); ++k)
+        values[k] = littleEndian(end + endFields[k].at, endFields[k].width);
+    auto& [disk, directoryDisk, entriesHere, entries, directorySize, directoryStart] = values;
     // What stands after the directory: the end record, or the 64-bit one when its locator precedes it.
     quint64 directoryEnd = endAt;
     if (endAt >= quint64(end64LocatorBytes)) {
+        const quint64 locatorAt = endAt - end64LocatorBytes;
         QByteArray locatorRoom;
-        const QByteArrayView locator = bytesAt(endAt - end64LocatorBytes, end64LocatorBytes, locatorRoom);
+        const QByteArrayView locator = bytesAt(locatorAt, end64LocatorBytes, locatorRoom);
         if (locator.size() == end64LocatorBytes && littleEndian(locator.data(), 4) == end64LocatorSignature) {
             // An archive of one disk; some writers count its disks as none.
             if (littleEndian(locator.data() + 4, 4) != 0 || littleEndian(locator.data() + 16, 4) > 1)
                 throw XlsxDamaged{};
+            // The record stands right before its locator, its size (after its first 12 bytes) up to it:
+            // some readers look for it there, whatever the locator says.
             const quint64 end64At = littleEndian(locator.data() + 8, 8);
+            if (end64At > locatorAt || locatorAt - end64At < quint64(end64Bytes))
+                throw XlsxDamaged{};
             QByteArray end64Room;
             const QByteArrayView end64 = bytesAt(end64At, end64Bytes, end64Room);
-            if (end64.size() < end64Bytes || littleEndian(end64.data(), 4) != end64Signature)
+            if (end64.size() < end64Bytes || littleEndian(end64.data(), 4) != end64Signature ||
+                littleEndian(end64.data() + 4, 8) != locatorAt - end64At - 12)
                 throw XlsxDamaged{};
-            disk = littleEndian(end64.data() + 16, 4);
-            directoryDisk = littleEndian(end64.data() + 20, 4);
-            entriesHere = littleEndian(end64.data() + 24, 8);
-            entries = littleEndian(end64.data() + 32, 8);
-            directorySize = littleEndian(end64.data() + 40, 8);
-            directoryStart = littleEndian(end64.data() + 48, 8);
+            for (size_t k = 0; k < std::size(endFields); ++k) {
+                const EndField& field = endFields[k];
+                const quint64 wide = littleEndian(end64.data() + field.wideAt, field.wideWidth);
+                // An end record that gives a count, size or start of its own, other than the 64-bit
+                // one's, names another directory to the readers that trust it; all ones say the 64-bit
+                // record holds the value.
+                const bool given = values[k] != (quint64(1) << 8 * field.width) - 1;
+                if (field.namesDirectory && given && values[k] != wide)
+                    throw XlsxDamaged{};
+                values[k] = wide;
+            }
             directoryEnd = end64At;
         }
     }
-    // Before anything is made for each entry, so an archive of millions costs its end records only.
+    // Before anything is made for each entry, so an archive of millions costs its end records only. A
+    // record takes 46 bytes at least, so a directory cannot hold more entries than that allows.
     if (disk != 0 || directoryDisk != 0 || entriesHere != entries || entries == 0 ||
-        directoryStart > directoryEnd || directoryEnd - directoryStart != directorySize)
+        entries > directorySize / recordBytes || directoryStart > directoryEnd ||
+        directoryEnd - directoryStart != directorySize)
         throw XlsxDamaged{};
     if (entries > quint64(maxEntries))
         SheetBudget::refuseTooLarge();

@@ -29,9 +29,11 @@ struct XlsxUnsupportedPacking {};
 // Every byte of the archive lies in one entry's data at most: a directory whose entries share data (two
 // names for one local header, spans that cross, measured from each local header as it stands) is
 // damaged, as is a directory that does not stand where it says, one whose records do not end where it
-// says it ends, and one without entries. So is an archive that readers could take two ways: two entries
-// of one name, or a local header that names its entry otherwise than the directory does. Each entry is
-// inflated once at most, so no byte of the archive is inflated twice.
+// says it ends, one without entries and one of more entries than its bytes could hold. So is an archive
+// that readers could take two ways: two entries of one name, a local header that names its entry
+// otherwise than the directory does, an end record that gives another directory than its 64-bit end
+// record, and a 64-bit end record that does not stand right before its locator. Each entry is inflated
+// once at most, so no byte of the archive is inflated twice.
 class XlsxArchive {
 public:
     // Both throw XlsxDamaged when the bytes are not a readable ZIP container, and ImportFileException

@@ -304,6 +304,20 @@ TEST(XlsxPackageTest, TheDirectoryStandsWhereItsEndRecordsSay) {
     const auto with = [](const QByteArray& zip, ZipEndField field, quint64 value) {
         return withEndField(zip, field, value);
     };
+    const auto narrowWith = [](const QByteArray& zip, ZipEndField field, quint64 value) {
+        return withNarrowEndField(zip, field, value);
+    };
+    // The 64-bit end record's values given in the end record too, not left to it.
+    const quint64 size = endField(wide, ZipEndField::directorySize);
+    const quint64 start = endField(wide, ZipEndField::directoryStart);
+    const QByteArray givenTwice =
+        narrowWith(narrowWith(wide, ZipEndField::directorySize, size), ZipEndField::directoryStart, start);
+    // More entries than a directory of its bytes could hold, in the 64-bit end record alone.
+    const quint64 tooMany = quint64(1) << 40;
+    const QByteArray countNoDirectoryHolds = narrowWith(
+        narrowWith(with(with(wide, ZipEndField::entriesHere, tooMany), ZipEndField::entries, tooMany),
+                   ZipEndField::entriesHere, 0xFFFF),
+        ZipEndField::entries, 0xFFFF);
     // An archive of one entry, "a", whose ZIP64 locator counts its disks as none, as some writers do.
     const QByteArray noDisks = QByteArray::fromBase64(
         "UEsDBBQAAAgAAAAAIVqDFtyMAQAAAAEAAAABAAAAYXhQSwECFAMUAAAIAAAAACFagxbcjAEAAAABAAAAAQAAAAAAAAAAAAAAAAAA"
@@ -335,6 +349,23 @@ TEST(XlsxPackageTest, TheDirectoryStandsWhereItsEndRecordsSay) {
         {"fewer entries than records",
          with(with(narrow, ZipEndField::entriesHere, entries - 1), ZipEndField::entries, entries - 1),
          kNotOpenedPackage},
+        {"a count no directory of its size could hold", countNoDirectoryHolds, kNotOpenedPackage},
+        // A reader that trusts the end record where it gives a value reads the directory it names.
+        {"the end record giving the 64-bit end record's values too", givenTwice, {}},
+        {"the end record counting other entries than the 64-bit end record",
+         narrowWith(narrowWith(wide, ZipEndField::entriesHere, entries - 1), ZipEndField::entries,
+                    entries - 1),
+         kNotOpenedPackage},
+        {"the end record giving a shorter directory",
+         narrowWith(givenTwice, ZipEndField::directorySize, size - 46), kNotOpenedPackage},
+        {"the end record giving a later directory",
+         narrowWith(givenTwice, ZipEndField::directoryStart, start + 46), kNotOpenedPackage},
+        // Some readers look for the 64-bit end record right before its locator, whatever it names.
+        {"the 64-bit end record apart from its locator", withBytesBeforeLocator(wide, 16, false),
+         kNotOpenedPackage},
+        {"the 64-bit end record with extensible data up to its locator",
+         withBytesBeforeLocator(wide, 16, true),
+         {}},
     };
     expectEachAnswered(cases);
 }

@@ -65,6 +65,16 @@ enum class ZipEndField {
 // The archive with `field` set to `value` in its 64-bit end records when it has them, else in its end
 // record.
 [[nodiscard]] QByteArray withEndField(QByteArray zip, ZipEndField field, quint64 value);
+// The value of `field` where withEndField sets it.
+[[nodiscard]] quint64 endField(const QByteArray& zip, ZipEndField field);
+// The archive with `field` (not one of the locator's) set to `value` in its end record, whether or not
+// it has 64-bit end records.
+[[nodiscard]] QByteArray withNarrowEndField(QByteArray zip, ZipEndField field, quint64 value);
+
+// The archive (one with 64-bit end records) with `bytes` zero bytes between its 64-bit end record and
+// that record's locator, which still names the record; counted in the record's size when `inRecord`, as
+// its extensible data.
+[[nodiscard]] QByteArray withBytesBeforeLocator(QByteArray zip, int bytes, bool inRecord);
 
 // The archive with `bytes` zero bytes between its directory and its end records; counted in the
 // directory's size when `inDirectory`, so its records end before the directory does.
