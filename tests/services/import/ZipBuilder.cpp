@@ -418,6 +418,13 @@ QByteArray withLocalName(QByteArray zip, const QByteArray& path, const QByteArra
     return zip;
 }
 
+QByteArray withEntryName(QByteArray zip, const QByteArray& path, const QByteArray& name) {
+    const qsizetype record = recordOf(zip, path).first;
+    zip = withLocalName(std::move(zip), path, name);
+    zip.replace(record + 46, name.size(), name);
+    return zip;
+}
+
 QByteArray withWideRecords(const QByteArray& zip, ZipWideValues wide) {
     const qsizetype end = zip.lastIndexOf("PK\x05\x06");
     const qsizetype directory = littleEndian(zip, end + 16, 4);

@@ -83,6 +83,9 @@ enum class ZipEndField {
 // The archive with the name in the local header of the entry at `path` replaced by `name`, of the same
 // length: the directory still names it `path`.
 [[nodiscard]] QByteArray withLocalName(QByteArray zip, const QByteArray& path, const QByteArray& name);
+// The archive with the entry at `path` named `name`, of the same length, in its directory record and in
+// its local header: for names that are no path's UTF-8.
+[[nodiscard]] QByteArray withEntryName(QByteArray zip, const QByteArray& path, const QByteArray& name);
 
 // Which values of each directory record stand in a ZIP64 extra field rather than in their own fields.
 struct ZipWideValues {
