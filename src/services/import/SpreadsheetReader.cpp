@@ -224,7 +224,7 @@ QList<SheetTable> SpreadsheetReader::readFile(const QString& path, const QString
 
 QString SpreadsheetReader::decodeText(const QByteArray& bytes) {
     if (startsWith(bytes, "\xEF\xBB\xBF"))
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+        return utf8OrWindows1252(QByteArrayView(bytes).sliced(3));
     if (startsWith(bytes, "\xFF\xFE"))
         return utf16(bytes, true);
     if (startsWith(bytes, "\xFE\xFF"))

@@ -35,9 +35,9 @@ public:
     [[nodiscard]] static QList<SheetTable> readFile(const QString& path, const QString& fileName,
                                                     SheetBudget& budget);
 
-    // UTF-8 after its mark (malformed sequences replaced), UTF-16 after either mark, else UTF-8 where
-    // the bytes are valid UTF-8 and Windows-1252 for each byte that is not (its undefined bytes as their
-    // Latin-1 characters).
+    // UTF-16 after either of its marks; else, after the UTF-8 mark or without one, UTF-8 where the bytes
+    // are valid UTF-8 and Windows-1252 for each byte that is not (its undefined bytes as their Latin-1
+    // characters).
     [[nodiscard]] static QString decodeText(const QByteArray& bytes);
 
     [[nodiscard]] static QList<QStringList> parseCsv(const QString& text);

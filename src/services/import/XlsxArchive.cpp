@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <vector>
 
@@ -26,9 +27,12 @@ constexpr quint64 inExtraField = 0xFFFFFFFF;
 constexpr quint16 zip64Field = 0x0001;
 // Longer than any part name a spreadsheet program writes.
 constexpr qsizetype longestName = 255;
+// A name of more bytes is longer than that whatever its encoding: a UTF-16 unit is 3 bytes of UTF-8 at most.
+constexpr qsizetype longestNameBytes = 3 * longestName;
 
 constexpr quint16 flagEncrypted = 0x0001;
 constexpr quint16 flagSizesAfterData = 0x0008;
+constexpr quint16 flagUtf8Name = 0x0800;
 constexpr quint16 methodStored = 0;
 constexpr quint16 methodDeflated = 8;
 
@@ -46,8 +50,57 @@ quint64 littleEndian(const char* bytes, int width) {
     return value;
 }
 
+// Bytes 80 to FF of code page 437, the ZIP format's own, in which a name stands unless its entry says it
+// is UTF-8 (bytes below 80 are ASCII). Each byte is a character of its own, so two names never read as one.
+constexpr char16_t codePage437[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+// A unit of a name as names compare (XlsxArchive::comparedName).
+char16_t comparedUnit(char16_t unit) {
+    if (unit == u'\\')
+        return u'/';
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit - u'A' + u'a') : unit;
+}
+
+// An entry's name as names compare; null for a name no part has: a directory's, or one longer than any
+// part name. Throws XlsxDamaged for a name that readers read apart: one holding a NUL, where some of
+// them end it and others do not, or one that says it is UTF-8 and is not, which some refuse and others
+// read with a stand-in for each fault, so that two names could read as one.
+QString comparedNameOf(QByteArrayView bytes, bool utf8) {
+    if (bytes.isEmpty())
+        return {};
+    if (std::memchr(bytes.data(), 0, size_t(bytes.size())) || (utf8 && !bytes.isValidUtf8()))
+        throw XlsxDamaged{};
+    if (bytes.size() > longestNameBytes)
+        return {};
+    QString name;
+    if (utf8) {
+        name = QString::fromUtf8(bytes);
+        for (QChar& c : name)
+            c = comparedUnit(c.unicode());
+    } else {
+        name.resize(bytes.size());
+        char16_t* out = reinterpret_cast<char16_t*>(name.data());
+        for (const char c : bytes)
+            *out++ = uchar(c) < 0x80 ? comparedUnit(uchar(c)) : codePage437[uchar(c) - 0x80];
+    }
+    if (name.size() > longestName || name.endsWith(u'/'))
+        return {};
+    return name;
+}
+
 // What the directory says of one entry, while the archive is listed.
 struct Record {
+    // As names compare; null for a name no part has.
     QString name;
     // Where its name's bytes stand among those of every record's name.
     qsizetype nameAt = 0;
@@ -86,6 +139,13 @@ QByteArrayView inBlock(Block& block, quint64 offset, qint64 length, qint64 block
 }
 
 } // namespace
+
+QString XlsxArchive::comparedName(QStringView path) {
+    QString name = path.toString();
+    for (QChar& c : name)
+        c = comparedUnit(c.unicode());
+    return name;
+}
 
 XlsxArchive::XlsxArchive(const QByteArray& bytes, qsizetype maxEntries, SheetBudget* budget)
     : m_bytes(bytes)
@@ -156,38 +216,61 @@ void XlsxArchive::list(qsizetype maxEntries) {
         throw XlsxDamaged{};
     const char* end = tail.data() + found;
     const quint64 endAt = tailStart + quint64(found);
-    quint64 disk = littleEndian(end + 4, 2);
-    quint64 directoryDisk = littleEndian(end + 6, 2);
-    quint64 entriesHere = littleEndian(end + 8, 2);
-    quint64 entries = littleEndian(end + 10, 2);
-    quint64 directorySize = littleEndian(end + 12, 4);
-    quint64 directoryStart = littleEndian(end + 16, 4);
+    // The end record's disk and the directory's, the entries on this disk and in all, the directory's
+    // size and its start: where each stands in the end record and in the 64-bit one, how wide it is in
+    // each, and whether it says which directory the archive has.
+    struct EndField {
+        int at;
+        int width;
+        int wideAt;
+        int wideWidth;
+        bool namesDirectory;
+    };
+    constexpr EndField endFields[] = {{4, 2, 16, 4, false}, {6, 2, 20, 4, false}, {8, 2, 24, 8, true},
+                                      {10, 2, 32, 8, true}, {12, 4, 40, 8, true}, {16, 4, 48, 8, true}};
+    quint64 values[std::size(endFields)];
+    for (size_t k = 0; k < std::size(endFields); ++k)
+        values[k] = littleEndian(end + endFields[k].at, endFields[k].width);
+    auto& [disk, directoryDisk, entriesHere, entries, directorySize, directoryStart] = values;
     // What stands after the directory: the end record, or the 64-bit one when its locator precedes it.
     quint64 directoryEnd = endAt;
     if (endAt >= quint64(end64LocatorBytes)) {
+        const quint64 locatorAt = endAt - end64LocatorBytes;
         QByteArray locatorRoom;
-        const QByteArrayView locator = bytesAt(endAt - end64LocatorBytes, end64LocatorBytes, locatorRoom);
+        const QByteArrayView locator = bytesAt(locatorAt, end64LocatorBytes, locatorRoom);
         if (locator.size() == end64LocatorBytes && littleEndian(locator.data(), 4) == end64LocatorSignature) {
             // An archive of one disk; some writers count its disks as none.
             if (littleEndian(locator.data() + 4, 4) != 0 || littleEndian(locator.data() + 16, 4) > 1)
                 throw XlsxDamaged{};
+            // The record stands right before its locator, its size (after its first 12 bytes) up to it:
+            // some readers look for it there, whatever the locator says.
             const quint64 end64At = littleEndian(locator.data() + 8, 8);
+            if (end64At > locatorAt || locatorAt - end64At < quint64(end64Bytes))
+                throw XlsxDamaged{};
             QByteArray end64Room;
             const QByteArrayView end64 = bytesAt(end64At, end64Bytes, end64Room);
-            if (end64.size() < end64Bytes || littleEndian(end64.data(), 4) != end64Signature)
+            if (end64.size() < end64Bytes || littleEndian(end64.data(), 4) != end64Signature ||
+                littleEndian(end64.data() + 4, 8) != locatorAt - end64At - 12)
                 throw XlsxDamaged{};
-            disk = littleEndian(end64.data() + 16, 4);
-            directoryDisk = littleEndian(end64.data() + 20, 4);
-            entriesHere = littleEndian(end64.data() + 24, 8);
-            entries = littleEndian(end64.data() + 32, 8);
-            directorySize = littleEndian(end64.data() + 40, 8);
-            directoryStart = littleEndian(end64.data() + 48, 8);
+            for (size_t k = 0; k < std::size(endFields); ++k) {
+                const EndField& field = endFields[k];
+                const quint64 wide = littleEndian(end64.data() + field.wideAt, field.wideWidth);
+                // An end record that gives a count, size or start of its own, other than the 64-bit
+                // one's, names another directory to the readers that trust it; all ones say the 64-bit
+                // record holds the value.
+                const bool given = values[k] != (quint64(1) << 8 * field.width) - 1;
+                if (field.namesDirectory && given && values[k] != wide)
+                    throw XlsxDamaged{};
+                values[k] = wide;
+            }
             directoryEnd = end64At;
         }
     }
-    // Before anything is made for each entry, so an archive of millions costs its end records only.
+    // Before anything is made for each entry, so an archive of millions costs its end records only. A
+    // record takes 46 bytes at least, so a directory cannot hold more entries than that allows.
     if (disk != 0 || directoryDisk != 0 || entriesHere != entries || entries == 0 ||
-        directoryStart > directoryEnd || directoryEnd - directoryStart != directorySize)
+        entries > directorySize / recordBytes || directoryStart > directoryEnd ||
+        directoryEnd - directoryStart != directorySize)
         throw XlsxDamaged{};
     if (entries > quint64(maxEntries))
         SheetBudget::refuseTooLarge();
@@ -219,8 +302,7 @@ void XlsxArchive::list(qsizetype maxEntries) {
         if (named.size() < recordBytes + record.nameLength)
             throw XlsxDamaged{};
         const QByteArrayView name = named.sliced(recordBytes);
-        if (!name.isEmpty() && name.size() <= longestName && name.back() != '/')
-            record.name = QString::fromUtf8(name);
+        record.name = comparedNameOf(name, (record.flags & flagUtf8Name) != 0);
         record.nameAt = names.size();
         names += name;
 
@@ -314,7 +396,7 @@ void XlsxArchive::list(qsizetype maxEntries) {
         first = last + 1;
     }
 
-    // Readers differ on which of two entries of one name is the file.
+    // Readers differ on which of two entries of one compared name is the file.
     for (size_t k = 0; k < records.size(); ++k) {
         const QString& name = records[k].name;
         if (name.isNull())
@@ -423,7 +505,7 @@ private:
 };
 
 std::unique_ptr<XlsxArchive::Content> XlsxArchive::open(const QString& path) {
-    const auto found = m_files.find(path);
+    const auto found = m_files.find(comparedName(path));
     if (found == m_files.end() || found->opened)
         throw XlsxDamaged{};
     found->opened = true;

@@ -21,17 +21,22 @@ struct XlsxUnsupportedPacking {};
 // A ZIP archive opened on bytes in memory or on a device such as a file, which then holds no more of it
 // in memory than a block of its directory or the entry being inflated. The directory and the local
 // headers are read in large blocks, each byte once at most, whatever the shape of their records, so
-// listing an archive costs about what reading its directory's bytes does. Entries are looked up by their
-// exact path; directory entries, and entries whose names are longer than any part name (256 bytes or
-// more), count as missing. Nothing is extracted to disk. The bytes are read as a file is (a read past
-// their end reads nothing), so an archive gives the same answer from its bytes as from its file.
+// listing an archive costs about what reading its directory's bytes does. A name is UTF-8 when its
+// entry says so, else in the ZIP format's own code page (437). Entries are looked up by their names as
+// the readers of workbooks compare them (comparedName); directory entries, and entries whose names are
+// longer than any part name (256 characters or more), count as missing. Nothing is extracted to disk.
+// The bytes are read as a file is (a read past their end reads nothing), so an archive gives the same
+// answer from its bytes as from its file.
 //
 // Every byte of the archive lies in one entry's data at most: a directory whose entries share data (two
 // names for one local header, spans that cross, measured from each local header as it stands) is
 // damaged, as is a directory that does not stand where it says, one whose records do not end where it
-// says it ends, and one without entries. So is an archive that readers could take two ways: two entries
-// of one name, or a local header that names its entry otherwise than the directory does. Each entry is
-// inflated once at most, so no byte of the archive is inflated twice.
+// says it ends, one without entries and one of more entries than its bytes could hold. So is an archive
+// that readers could take two ways: two entries whose names compare equal, a name that holds a NUL
+// (where some readers end it) or says it is UTF-8 and is not, a local header that names its entry
+// otherwise than the directory does, an end record that gives another directory than its 64-bit end
+// record, and a 64-bit end record that does not stand right before its locator. Each entry is inflated
+// once at most, so no byte of the archive is inflated twice.
 class XlsxArchive {
 public:
     // Both throw XlsxDamaged when the bytes are not a readable ZIP container, and ImportFileException
@@ -49,7 +54,11 @@ public:
     // table of names, its local header found and its data's span placed among the others.
     static constexpr qint64 stepsPerEntry = 8;
 
-    [[nodiscard]] bool hasFile(const QString& path) const { return m_files.contains(path); }
+    // A path as readers compare names: a backslash is a slash, as a Windows reader takes it, and ASCII
+    // letters are of one case, as part names compare. Paths of one compared name name one entry.
+    [[nodiscard]] static QString comparedName(QStringView path);
+
+    [[nodiscard]] bool hasFile(const QString& path) const { return m_files.contains(comparedName(path)); }
 
     // One file entry's content as it inflates, from the archive's bytes as they are read.
     class Content {
@@ -93,5 +102,6 @@ private:
     quint64 m_size = 0;
     SheetBudget* m_budget;
     qint64 m_untakenBytes = 0;
+    // By compared name.
     QHash<QString, Entry> m_files;
 };

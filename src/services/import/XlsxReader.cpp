@@ -188,15 +188,17 @@ QList<SheetTable> readPackage(XlsxPackage& package, SheetBudget& budget) {
             path = XlsxParts::join(folder, QStringLiteral("worksheets/sheet%1.xml").arg(p + 1));
         }
         SheetTable table{sheet.name, {}};
-        if (const auto read = rowsOfPart.constFind(path); read != rowsOfPart.cend()) {
+        // Paths that differ in case only name one part.
+        const QString part = XlsxArchive::comparedName(path);
+        if (const auto read = rowsOfPart.constFind(part); read != rowsOfPart.cend()) {
             table.rows = *read;
         } else {
             // A sheet whose part is missing is not an empty sheet: the file lacks what it names.
             if (!package.hasFile(path))
                 throw XlsxDamaged{};
-            XlsxPart part(package, path, capOf(limits, PartKind::worksheet));
-            table.rows = XlsxWorksheetReader::rows(part, data, limits, budget);
-            rowsOfPart.insert(path, table.rows);
+            XlsxPart worksheet(package, path, capOf(limits, PartKind::worksheet));
+            table.rows = XlsxWorksheetReader::rows(worksheet, data, limits, budget);
+            rowsOfPart.insert(part, table.rows);
         }
         (sheet.visible ? visible : hidden).append(std::move(table));
     }

@@ -123,11 +123,11 @@ TEST(SpreadsheetReaderTest, DecodesTheEncodingsOfTextFiles) {
     } cases[] = {
         {"UTF-8", text.toUtf8(), text},
         {"UTF-8 with mark", "\xEF\xBB\xBF" + text.toUtf8(), text},
-        {"UTF-8 mark, broken sequence",
+        // After the mark as without it, only the bytes that are not UTF-8 are read as Windows-1252.
+        {"UTF-8 mark, then a stray Windows-1252 quote",
          "\xEF\xBB\xBF"
-         "a\xE9"
-         "b",
-         QString::fromUtf8("a\uFFFDb")},
+         "Dr. Rao\x92s ₹",
+         QString::fromUtf8("Dr. Rao’s ₹")},
         {"UTF-16 LE with an odd last byte", utf16(text, true, true) + "x", text},
         {"UTF-16 BE", utf16(text, false, true), text},
         {"Windows-1252", "Caf\xE9 \x96", QString::fromUtf8("Café –")},
@@ -145,7 +145,13 @@ TEST(SpreadsheetReaderTest, DecodesTheEncodingsOfTextFiles) {
         {"a stray byte after a four-byte character", "😀\x96", QString::fromUtf8("😀–")},
         {"a sequence cut short", "\xE2\x82x ₹", QString::fromUtf8("â‚x ₹")},
         {"an overlong form is not UTF-8", "\xC0\xAF é", QString::fromUtf8("À¯ é")},
+        {"overlong three-byte forms are not UTF-8", "\xE0\x80\x80 \xE0\x9F\xBF",
+         QString::fromUtf8("à€€ àŸ¿")},
+        {"overlong four-byte forms are not UTF-8", "\xF0\x80\x80\x80 \xF0\x8F\xBF\xBF",
+         QString::fromUtf8("ð€€€ ð\u008F¿¿")},
         {"a code past the last is not UTF-8", "\xF4\x90\x80\x80", QString::fromUtf8("ô\u0090€€")},
+        {"lead bytes F5 to F7 begin no UTF-8", "\xF5\x80\x80\x80 \xF6\x90\x80\x80 \xF7\xBF\xBF\xBF",
+         QString::fromUtf8("õ€€€ ö\u0090€€ ÷¿¿¿")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

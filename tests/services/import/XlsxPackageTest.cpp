@@ -50,6 +50,9 @@ PackageOutcome packageReadOf(const QByteArray& bytes) {
     return packageReadOf<const QByteArray>(bytes);
 }
 
+// The flag of an entry whose name is UTF-8.
+constexpr quint32 flagUtf8 = 0x0800;
+
 const QByteArray kTwoRowSheet =
     sheetXml(R"(<row><c t="inlineStr"><is><t>Qty</t></is></c></row><row><c><v>12</v></c></row>)");
 
@@ -304,6 +307,20 @@ TEST(XlsxPackageTest, TheDirectoryStandsWhereItsEndRecordsSay) {
     const auto with = [](const QByteArray& zip, ZipEndField field, quint64 value) {
         return withEndField(zip, field, value);
     };
+    const auto narrowWith = [](const QByteArray& zip, ZipEndField field, quint64 value) {
+        return withNarrowEndField(zip, field, value);
+    };
+    // The 64-bit end record's values given in the end record too, not left to it.
+    const quint64 size = endField(wide, ZipEndField::directorySize);
+    const quint64 start = endField(wide, ZipEndField::directoryStart);
+    const QByteArray givenTwice =
+        narrowWith(narrowWith(wide, ZipEndField::directorySize, size), ZipEndField::directoryStart, start);
+    // More entries than a directory of its bytes could hold, in the 64-bit end record alone.
+    const quint64 tooMany = quint64(1) << 40;
+    const QByteArray countNoDirectoryHolds = narrowWith(
+        narrowWith(with(with(wide, ZipEndField::entriesHere, tooMany), ZipEndField::entries, tooMany),
+                   ZipEndField::entriesHere, 0xFFFF),
+        ZipEndField::entries, 0xFFFF);
     // An archive of one entry, "a", whose ZIP64 locator counts its disks as none, as some writers do.
     const QByteArray noDisks = QByteArray::fromBase64(
         "UEsDBBQAAAgAAAAAIVqDFtyMAQAAAAEAAAABAAAAYXhQSwECFAMUAAAIAAAAACFagxbcjAEAAAABAAAAAQAAAAAAAAAAAAAAAAAA"
@@ -335,12 +352,33 @@ TEST(XlsxPackageTest, TheDirectoryStandsWhereItsEndRecordsSay) {
         {"fewer entries than records",
          with(with(narrow, ZipEndField::entriesHere, entries - 1), ZipEndField::entries, entries - 1),
          kNotOpenedPackage},
+        {"a count no directory of its size could hold", countNoDirectoryHolds, kNotOpenedPackage},
+        // A reader that trusts the end record where it gives a value reads the directory it names.
+        {"the end record giving the 64-bit end record's values too", givenTwice, {}},
+        {"the end record counting other entries than the 64-bit end record",
+         narrowWith(narrowWith(wide, ZipEndField::entriesHere, entries - 1), ZipEndField::entries,
+                    entries - 1),
+         kNotOpenedPackage},
+        {"the end record giving a shorter directory",
+         narrowWith(givenTwice, ZipEndField::directorySize, size - 46), kNotOpenedPackage},
+        {"the end record giving a later directory",
+         narrowWith(givenTwice, ZipEndField::directoryStart, start + 46), kNotOpenedPackage},
+        // Some readers look for the 64-bit end record right before its locator, whatever it names.
+        {"the 64-bit end record apart from its locator", withBytesBeforeLocator(wide, 16, false),
+         kNotOpenedPackage},
+        {"the 64-bit end record with extensible data up to its locator",
+         withBytesBeforeLocator(wide, 16, true),
+         {}},
     };
     expectEachAnswered(cases);
 }
 
 TEST(XlsxPackageTest, ArchivesThatReadersCouldTakeTwoWaysAreRefused) {
     const QList<std::pair<QString, QByteArray>> parts = packageParts(1, kTwoRowSheet);
+    const auto withParts = [&](const QString& path, const QString& otherPath) {
+        return parts +
+               QList<std::pair<QString, QByteArray>>{{path, "<Properties/>"}, {otherPath, "<Properties/>"}};
+    };
     const QByteArray otherSheet = sheetXml(R"(<row><c><v>99</v></c></row>)");
     const QByteArray zip = zipOf(parts);
     ASSERT_EQ(packageReadOf(zip).sheets, 1);
@@ -357,12 +395,62 @@ TEST(XlsxPackageTest, ArchivesThatReadersCouldTakeTwoWaysAreRefused) {
          withLocalName(zip, "xl/worksheets/sheet1.xml", "xl/worksheets/sheet9.xml")},
         {"a local header naming another part nobody reads",
          withLocalName(zip, "docProps/app.xml", "docProps/ap9.xml")},
+        // Names other readers take as the sheet's: one cut at its NUL, one of backslashes read as
+        // slashes, one in other letter case (part names compare without it).
+        {"the sheet's name with a NUL after it",
+         storedZipOf(parts +
+                     QList<std::pair<QString, QByteArray>>{
+                         {QStringLiteral("xl/worksheets/sheet1.xml") + QChar(u'\0'), otherSheet}})},
+        {"the sheet's name with backslashes",
+         storedZipOf(parts +
+                     QList<std::pair<QString, QByteArray>>{{"xl\\worksheets\\sheet1.xml", otherSheet}})},
+        {"the sheet's name in capitals",
+         storedZipOf(parts +
+                     QList<std::pair<QString, QByteArray>>{{"XL/WORKSHEETS/SHEET1.XML", otherSheet}})},
+        // 82 is é in the code page of names not flagged UTF-8.
+        {"a name in the code page and the same name in UTF-8",
+         withEntryField(withEntryName(storedZipOf(withParts("docProps/a.xml", "docProps/é.xml")),
+                                      "docProps/a.xml", "docProps/\x82.xml"),
+                        "docProps/é.xml", ZipField::flags, flagUtf8)},
+        // Past the longest part name in UTF-8 but not in the code page.
+        {"a long name in the code page and the same name in UTF-8",
+         withEntryField(withEntryName(storedZipOf(withParts("docProps/" + QString(200, u'a') + ".xml",
+                                                            "docProps/" + QString(200, u'é') + ".xml")),
+                                      "docProps/" + QByteArray(200, 'a') + ".xml",
+                                      "docProps/" + QByteArray(200, '\x82') + ".xml"),
+                        "docProps/" + QString(200, u'é').toUtf8() + ".xml", ZipField::flags, flagUtf8)},
+        // Read with a stand-in for the byte, it would be one name with another such.
+        {"a name said to be UTF-8 that is not",
+         withEntryField(withEntryName(storedZipOf(withParts("docProps/a.xml", "docProps/b.xml")),
+                                      "docProps/a.xml", "docProps/\x81.xml"),
+                        "docProps/\x81.xml", ZipField::flags, flagUtf8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(packageReadOf(c.bytes).refusal, kNotOpenedPackage);
         EXPECT_EQ(deviceReadOf(c.bytes).outcome.refusal, kNotOpenedPackage);
     }
+}
+
+TEST(XlsxPackageTest, NamesNotFlaggedUTF8AreReadInTheCodePageOfTheFormat) {
+    // 81 and 82 are ü and é in code page 437: two names, neither of them lost.
+    QList<std::pair<QString, QByteArray>> parts = packageParts(1, kTwoRowSheet);
+    parts.append({QStringLiteral("docProps/a.xml"), "<Properties/>"});
+    parts.append({QStringLiteral("docProps/b.xml"), "<Properties/>"});
+    const QByteArray twoNames =
+        withEntryName(withEntryName(storedZipOf(parts), "docProps/a.xml", "docProps/\x81.xml"),
+                      "docProps/b.xml", "docProps/\x82.xml");
+    // The sheet's relationship names it in UTF-8, the archive in the code page.
+    QList<std::pair<QString, QByteArray>> sheetParts = packageParts(1, kTwoRowSheet);
+    for (auto& [path, content] : sheetParts)
+        content.replace("worksheets/sheet1.xml", "worksheets/sheetü.xml");
+    const QByteArray sheetName =
+        withEntryName(storedZipOf(sheetParts), "xl/worksheets/sheet1.xml", "xl/worksheets/sheet\x81.xml");
+    const ArchiveCase cases[] = {
+        {"two names of a byte each past ASCII", twoNames, {}},
+        {"the sheet's name", sheetName, {}},
+    };
+    expectEachAnswered(cases);
 }
 
 TEST(XlsxPackageTest, ZIP64ExtraFieldsGiveTheirValuesInOrder) {

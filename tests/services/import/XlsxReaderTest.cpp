@@ -223,8 +223,8 @@ TEST(XlsxReaderTest, LocatesSheetsAndRefusesPackagesThatAreNotWorkbooks) {
     EXPECT_EQ(sheets[0].rows, QList<SheetRow>{SheetRow{wholeCell(1)}});
     EXPECT_EQ(sheets[1].rows, QList<SheetRow>{SheetRow{wholeCell(1)}});
     // A sheet that names a part the file does not hold is damaged, not empty and not another part:
-    // entries are looked up by their exact case, a part outside the file is never followed, and an
-    // entry whose name the ZIP library would cut cannot be found.
+    // a part outside the file is never followed, and an entry whose name the ZIP library would cut
+    // cannot be found.
     const auto oneSheetThrough = [&](const QByteArray& rel, const QString& part) {
         return zipOf({
             {"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"},
@@ -234,6 +234,23 @@ TEST(XlsxReaderTest, LocatesSheetsAndRefusesPackagesThatAreNotWorkbooks) {
         });
     };
     const QString longName = "xl/worksheets/" + QString(300, u'n') + ".xml";
+    // Part names compare without regard to case: a part named in another case than its relationship
+    // says is found, and sheets that name one part in two cases share it.
+    const QList<SheetTable> otherCase = XlsxReader::read(
+        oneSheetThrough(R"(<Relationship Id="rId1" Type="t/worksheet" Target="worksheets/sheet3.xml"/>)",
+                        "xl/worksheets/Sheet3.xml"));
+    ASSERT_EQ(namesOf(otherCase), QList<QString>{"S"});
+    EXPECT_EQ(otherCase[0].rows, QList<SheetRow>{SheetRow{wholeCell(1)}});
+    const QList<SheetTable> twoCases = XlsxReader::read(zipOf({
+        {"xl/workbook.xml",
+         R"(<workbook><sheets><sheet name="A" r:id="rId1"/><sheet name="B" r:id="rId2"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships><Relationship Id="rId1" Type="t/worksheet" Target="worksheets/sheet1.xml"/>)"
+         R"(<Relationship Id="rId2" Type="t/worksheet" Target="Worksheets/SHEET1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml", cell},
+    }));
+    ASSERT_EQ(namesOf(twoCases), (QList<QString>{"A", "B"}));
+    EXPECT_EQ(twoCases[1].rows, QList<SheetRow>{SheetRow{wholeCell(1)}});
 
     // Only hidden sheets: all of them are returned.
     const QByteArray hiddenOnly = zipOf({
@@ -273,10 +290,6 @@ TEST(XlsxReaderTest, LocatesSheetsAndRefusesPackagesThatAreNotWorkbooks) {
         {"malformed XML", workbookWithSheet("<worksheet><sheetData><row></sheetData>"), damaged},
         {"unfinished XML", workbookWithSheet("<worksheet><sheetData>"), damaged},
         {"malformed styles", workbookWithSheet(sheetXml({}), {}, "<styleSheet><cellXfs>"), damaged},
-        {"a part in another case",
-         oneSheetThrough(R"(<Relationship Id="rId1" Type="t/worksheet" Target="worksheets/sheet3.xml"/>)",
-                         "xl/worksheets/Sheet3.xml"),
-         damaged},
         {"an external worksheet",
          oneSheetThrough(R"(<Relationship Id="rId1" TargetMode="External" Type="t/worksheet" )"
                          R"(Target="worksheets/sheet1.xml"/>)",

@@ -349,18 +349,54 @@ QByteArray workbookWithSheet(const QByteArray& sheetXml, const QByteArray& share
     return zipOf(entries, kept);
 }
 
-QByteArray withEndField(QByteArray zip, ZipEndField field, quint64 value) {
+namespace {
+
+// Where `field` stands in the archive and how wide it is: in its 64-bit end records when it has them and
+// `narrow` is false, else in its end record.
+std::pair<qsizetype, int> endFieldAt(const QByteArray& zip, ZipEndField field, bool narrow = false) {
     const qsizetype locator = zip.lastIndexOf("PK\x06\x07");
-    const bool wide = locator >= 0;
+    const bool wide = locator >= 0 && !narrow;
     const FieldPlace place = endPlaceOf(field, wide);
     if (field == ZipEndField::locatorDisk || field == ZipEndField::locatorDisks) {
         if (!wide)
             throw std::runtime_error("no ZIP64 locator");
-        setWide(zip, locator + place.inRecord, value, place.width);
-        return zip;
+        return {locator + place.inRecord, place.width};
     }
     const qsizetype record = wide ? zip.lastIndexOf("PK\x06\x06") : zip.lastIndexOf("PK\x05\x06");
-    setWide(zip, record + place.inRecord, value, place.width);
+    return {record + place.inRecord, place.width};
+}
+
+} // namespace
+
+QByteArray withEndField(QByteArray zip, ZipEndField field, quint64 value) {
+    const auto [at, width] = endFieldAt(zip, field);
+    setWide(zip, at, value, width);
+    return zip;
+}
+
+quint64 endField(const QByteArray& zip, ZipEndField field) {
+    const auto [at, width] = endFieldAt(zip, field);
+    quint64 value = 0;
+    for (int k = width - 1; k >= 0; --k)
+        value = value << 8 | uchar(zip.at(at + k));
+    return value;
+}
+
+QByteArray withNarrowEndField(QByteArray zip, ZipEndField field, quint64 value) {
+    const auto [at, width] = endFieldAt(zip, field, true);
+    setWide(zip, at, value, width);
+    return zip;
+}
+
+QByteArray withBytesBeforeLocator(QByteArray zip, int bytes, bool inRecord) {
+    const qsizetype locator = zip.lastIndexOf("PK\x06\x07");
+    if (locator < 0)
+        throw std::runtime_error("no ZIP64 locator");
+    if (inRecord) {
+        const qsizetype record = zip.lastIndexOf("PK\x06\x06");
+        setWide(zip, record + 4, 44 + quint64(bytes), 8);
+    }
+    zip.insert(locator, QByteArray(bytes, '\0'));
     return zip;
 }
 
@@ -379,6 +415,13 @@ QByteArray withLocalName(QByteArray zip, const QByteArray& path, const QByteArra
         throw std::runtime_error("the names must be as long");
     const qsizetype header = littleEndian(zip, recordOf(zip, path).first + 42, 4);
     zip.replace(header + 30, name.size(), name);
+    return zip;
+}
+
+QByteArray withEntryName(QByteArray zip, const QByteArray& path, const QByteArray& name) {
+    const qsizetype record = recordOf(zip, path).first;
+    zip = withLocalName(std::move(zip), path, name);
+    zip.replace(record + 46, name.size(), name);
     return zip;
 }
 

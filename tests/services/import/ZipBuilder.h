@@ -65,6 +65,16 @@ enum class ZipEndField {
 // The archive with `field` set to `value` in its 64-bit end records when it has them, else in its end
 // record.
 [[nodiscard]] QByteArray withEndField(QByteArray zip, ZipEndField field, quint64 value);
+// The value of `field` where withEndField sets it.
+[[nodiscard]] quint64 endField(const QByteArray& zip, ZipEndField field);
+// The archive with `field` (not one of the locator's) set to `value` in its end record, whether or not
+// it has 64-bit end records.
+[[nodiscard]] QByteArray withNarrowEndField(QByteArray zip, ZipEndField field, quint64 value);
+
+// The archive (one with 64-bit end records) with `bytes` zero bytes between its 64-bit end record and
+// that record's locator, which still names the record; counted in the record's size when `inRecord`, as
+// its extensible data.
+[[nodiscard]] QByteArray withBytesBeforeLocator(QByteArray zip, int bytes, bool inRecord);
 
 // The archive with `bytes` zero bytes between its directory and its end records; counted in the
 // directory's size when `inDirectory`, so its records end before the directory does.
@@ -73,6 +83,9 @@ enum class ZipEndField {
 // The archive with the name in the local header of the entry at `path` replaced by `name`, of the same
 // length: the directory still names it `path`.
 [[nodiscard]] QByteArray withLocalName(QByteArray zip, const QByteArray& path, const QByteArray& name);
+// The archive with the entry at `path` named `name`, of the same length, in its directory record and in
+// its local header: for names that are no path's UTF-8.
+[[nodiscard]] QByteArray withEntryName(QByteArray zip, const QByteArray& path, const QByteArray& name);
 
 // Which values of each directory record stand in a ZIP64 extra field rather than in their own fields.
 struct ZipWideValues {
