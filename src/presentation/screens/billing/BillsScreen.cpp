@@ -25,6 +25,7 @@
 #include "presentation/widgets/SearchAndChipsLayout.h"
 #include "presentation/widgets/SearchKeys.h"
 #include "presentation/widgets/StatCard.h"
+#include "presentation/widgets/TapTarget.h"
 #include "presentation/widgets/ThinProgress.h"
 #include "presentation/widgets/TileDelegate.h"
 #include "services/AuthService.h"
@@ -443,7 +444,11 @@ void BillsScreen::refreshChips() {
             label, custom, [this] { spawn(this, pickDates()); }, Glyph::CalendarToday);
         replacement->setObjectName(QStringLiteral("chip dates"));
         replacement->setProperty("range", static_cast<int>(BillsRange::custom));
+        // The keys stay on the pill they chose the range with.
+        const bool hadKeys = pill->target()->hasFocus();
         delete pill->parentWidget()->layout()->replaceWidget(pill, replacement);
+        if (hadKeys)
+            replacement->target()->setFocus(Qt::OtherFocusReason);
         m_chips.replace(m_chips.indexOf(pill), replacement);
         m_datePill = replacement;
         pill->deleteLater();

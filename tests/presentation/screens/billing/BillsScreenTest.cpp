@@ -761,6 +761,9 @@ TEST_F(BillsScreenTest, ARangeIsPickedByTheKeysAlone) {
     EXPECT_EQ(listRequests().front().queryValue("from"), std::optional<std::string>("2026-03-07"));
     EXPECT_EQ(listRequests().front().queryValue("to"), std::optional<std::string>("2026-03-09"));
     ASSERT_TRUE(settle());
+    EXPECT_EQ(QApplication::focusWidget(), chip(QStringLiteral("dates"))->target())
+        << "the keys are back on the pill, which names the range now";
+    EXPECT_EQ(chip(QStringLiteral("dates"))->label(), QStringLiteral("07 Mar - 09 Mar"));
 }
 
 // On a short window the row saying a later page failed takes its room from the list alone: the search
