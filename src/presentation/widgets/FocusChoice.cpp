@@ -68,8 +68,8 @@ void FocusChoice::avoid(QWidget* control) {
 }
 
 bool FocusChoice::avoided(const QWidget* control) {
-    return control && (control->property(kAvoided).toBool() ||
-                       control->property("kind").toString() == QLatin1String("danger"));
+    return control->property(kAvoided).toBool() ||
+           control->property("kind").toString() == QLatin1String("danger");
 }
 
 bool FocusChoice::canTakeFocus(const QWidget* control, const QWidget* within) {

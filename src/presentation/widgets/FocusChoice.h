@@ -18,7 +18,6 @@ public:
 
     // Marks `control` as one the program never chooses; red buttons (kind "danger") are marked already.
     static void avoid(QWidget* control);
-    // False for nullptr.
     [[nodiscard]] static bool avoided(const QWidget* control);
 
     // The control `page` opens on, or nullptr when it has none (yet). `anyControl` false leaves out the
