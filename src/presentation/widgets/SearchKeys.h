@@ -10,9 +10,10 @@ class QWidget;
 
 // The keys between a search field and its results, as in any list of suggestions: Down in the field
 // goes onto the first result, with the ring (the first row of a list that RowKeys goes through, or the
-// first control of a column of results, such as the new bill's medicines), and Up from the first result
-// goes back to the field, its text as it was. In a column of results Up and Down go from one result to
-// the next, as in a list. Tab still goes through whatever lies between the field and the results.
+// first button of a column of results, such as the new bill's medicines), and Up from the first result
+// goes back to the field, its text as it was. In a column of results Up and Down go from one button to
+// the next, as in a list; a control that uses Up and Down itself (a number field, a drop-down) keeps
+// them. Tab still goes through whatever lies between the field and the results.
 //
 //     SearchKeys::link(m_search, [this] { return m_results; });
 //
@@ -31,8 +32,8 @@ private:
 
     // Onto the first result; false when there is none.
     bool enterResults();
-    // The control the keys move in, in the results as they stand: a list of rows, or the controls of
-    // a column, in reading order.
+    // The control the keys move in, in the results as they stand: a list of rows, or the buttons of a
+    // column, in reading order.
     [[nodiscard]] QList<QWidget*> stops() const;
     void backToField();
 
