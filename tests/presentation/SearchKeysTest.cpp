@@ -1,5 +1,6 @@
 #include "presentation/widgets/SearchKeys.h"
 #include "presentation/widgets/DropDown.h"
+#include "presentation/widgets/RowListView.h"
 #include "theme/AppTheme.h"
 
 #include "support/KeyHold.h"
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -24,7 +26,8 @@ void runPosted() {
     }
 }
 
-// A search field over its results, in a window that has the keys: a column of controls the test makes.
+// A search field over its results, in a window that has the keys: a column of controls the test makes,
+// or a list of five rows.
 struct SearchWindow {
     SearchWindow() {
         AppTheme::apply(AppTheme::light());
@@ -43,6 +46,15 @@ struct SearchWindow {
         b->setFocusPolicy(Qt::TabFocus);
         resultsColumn->addWidget(b);
         return b;
+    }
+    RowListView* rows() {
+        auto* model = new QStandardItemModel(results);
+        for (int i = 0; i < 5; ++i)
+            model->appendRow(new QStandardItem(QStringLiteral("Row %1").arg(i)));
+        auto* list = new RowListView;
+        list->setModel(model);
+        resultsColumn->addWidget(list);
+        return list;
     }
     bool show() {
         window.resize(360, 480);
@@ -107,6 +119,50 @@ TEST(SearchKeysTest, InAColumnTheArrowsGoOverTheButtonsAndAFieldOrDropDownKeepsT
         w.key(Qt::Key_Down);
         EXPECT_EQ(QApplication::focusWidget(), k.control);
         EXPECT_EQ(k.value(), k.afterDown);
+    }
+}
+
+// Up held down from the third result goes up to the first and stops there, also with repeats that X11
+// sends unmarked under load; a new press goes on to the field.
+TEST(SearchKeysTest, AHeldUpStopsOnTheFirstResultAndANewPressLeavesForTheField) {
+    const struct {
+        const char* name;
+        bool list;
+        testsupport::Repeats repeats;
+    } cases[] = {
+        {"list, marked repeats", true, testsupport::Repeats::Marked},
+        {"list, some unmarked", true, testsupport::Repeats::SomeUnmarked},
+        {"column, marked repeats", false, testsupport::Repeats::Marked},
+        {"column, some unmarked", false, testsupport::Repeats::SomeUnmarked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchWindow w;
+        RowListView* list = c.list ? w.rows() : nullptr;
+        QWidget* first = list;
+        QWidget* third = list;
+        if (!list) {
+            first = w.button("A");
+            w.button("B");
+            third = w.button("C");
+        }
+        ASSERT_TRUE(w.show());
+        w.field->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 3; ++i)
+            w.key(Qt::Key_Down);
+        ASSERT_EQ(QApplication::focusWidget(), third);
+        if (list) {
+            ASSERT_EQ(list->currentIndex().row(), 2);
+        }
+
+        testsupport::holdKey(w.window.windowHandle(), Qt::Key_Up, 8, c.repeats, runPosted);
+        runPosted();
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        if (list) {
+            EXPECT_EQ(list->currentIndex().row(), 0);
+        }
+        w.key(Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), w.field);
     }
 }
 

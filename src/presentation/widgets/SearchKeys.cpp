@@ -80,12 +80,15 @@ void SearchKeys::backToField() {
 }
 
 bool SearchKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool down = key->key() == Qt::Key_Down;
     const bool up = key->key() == Qt::Key_Up;
     if ((!down && !up) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QObject::eventFilter(watched, event);
+    const bool held = up && m_up.repeats(*key);
+    if (event->type() == QEvent::KeyRelease)
         return QObject::eventFilter(watched, event);
     if (watched == m_field) {
         if (down && enterResults()) {
@@ -112,7 +115,7 @@ bool SearchKeys::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     // A held Up stops on the first result: only a new press leaves for the field.
-    if (!key->isAutoRepeat())
+    if (!held)
         backToField();
     key->accept();
     return true;

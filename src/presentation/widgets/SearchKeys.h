@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/KeyRepeat.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -13,7 +15,8 @@ class QWidget;
 // first button of a column of results, such as the new bill's medicines), and Up from the first result
 // goes back to the field, its text as it was. In a column of results Up and Down go from one button to
 // the next, as in a list; a control that uses Up and Down itself (a number field, a drop-down) keeps
-// them. Tab still goes through whatever lies between the field and the results.
+// them. A held Up stops on the first result: only a new press leaves for the field. Tab still goes
+// through whatever lies between the field and the results.
 //
 //     SearchKeys::link(m_search, [this] { return m_results; });
 //
@@ -39,4 +42,5 @@ private:
 
     QPointer<QLineEdit> m_field;
     std::function<QWidget*()> m_results;
+    KeyRepeat m_up;
 };
