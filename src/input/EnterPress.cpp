@@ -1,6 +1,7 @@
 #include "input/EnterPress.h"
 
 #include "input/AppFilter.h"
+#include "input/KeyRepeat.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -11,10 +12,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// Keyboards start repeating a held key later than this after its press (X11's default is 660 ms, the
-// desktops' settings start at about 250 ms); a key let go sooner, without a marked repeat, was tapped.
-constexpr quint64 kRepeatDelayMs = 200;
 
 bool isEnter(const QKeyEvent* key) {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
@@ -93,7 +90,7 @@ bool EnterPress::holds(const QKeyEvent* key) {
         // repeats only when the press has come in by the time it reads the release, which a busy
         // program misses now and then: a held key may show a plain release and press. So the hold goes
         // on through a press at the time of its last release.
-        if (m_repeated || key->timestamp() - m_pressedAt >= kRepeatDelayMs)
+        if (m_repeated || key->timestamp() - m_pressedAt >= KeyRepeat::kDelayMs)
             m_releasedAt = key->timestamp();
         else
             m_held = 0;

@@ -2,6 +2,7 @@
 
 #include "input/AppFilter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QScrollArea>
@@ -11,9 +12,32 @@
 
 namespace {
 
+// The room Qt's scroll areas leave round a control they bring into view.
+constexpr int kRoom = 50;
+
 bool byKeyboard(Qt::FocusReason reason) {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
            reason == Qt::ShortcutFocusReason;
+}
+
+// Scrolls `scroll` so that the whole of `control` is in view, with its ring (drawn inside its box) and room
+// round it as far as the view allows. Qt's ensureWidgetVisible looks at a field's caret alone: a field at
+// the foot of the view, its caret just in sight, stayed half under what follows the view (a sheet's Cancel
+// and Save). A list shows its keyboard's row, its caret, as there; so does a control larger than the view.
+void showWhole(QScrollArea& scroll, QWidget& control) {
+    const QSize view = scroll.viewport()->size();
+    const QRect box(control.mapTo(scroll.widget(), QPoint()), control.size());
+    if (qobject_cast<QAbstractItemView*>(&control) || box.width() > view.width() ||
+        box.height() > view.height()) {
+        scroll.ensureWidgetVisible(&control);
+        return;
+    }
+    if (QRect(-scroll.widget()->pos(), view).contains(box))
+        return;
+    const int xRoom = qMin(kRoom, (view.width() - box.width()) / 2);
+    const int yRoom = qMin(kRoom, (view.height() - box.height()) / 2);
+    scroll.ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + xRoom,
+                         box.height() / 2 + yRoom);
 }
 
 } // namespace
@@ -25,7 +49,7 @@ void FocusInSight::bringIntoView(QWidget* control) {
     for (QWidget* p = control->parentWidget(); p; p = p->parentWidget()) {
         auto* scroll = qobject_cast<QScrollArea*>(p);
         if (scroll && scroll->widget() && scroll->widget()->isAncestorOf(control))
-            scroll->ensureWidgetVisible(control);
+            showWhole(*scroll, *control);
     }
 }
 

@@ -51,6 +51,14 @@ public:
     void schedule(int, const QString&, const QString&, const QDateTime&) override {}
 };
 
+// Lets what the program posted run: rebuilds, and the keys placed after them.
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 void shoot(QWidget* window, const char* name) {
     const QByteArray dir = qgetenv("QUILLORA_SHOT_DIR");
     if (dir.isEmpty())
@@ -123,6 +131,8 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     auto* password = login->findChild<LabeledField*>(QStringLiteral("loginPassword"));
     password->setText(QString::fromStdString(trial::TrialServer::seedPassword()));
     shoot(window, "1-sign-in.png");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(password->lineEdit(), Qt::Key_Return);
 
     auto* shell = qobject_cast<MainShell*>(nav->topPage());
@@ -140,6 +150,13 @@ TEST(TrialAppTest, TheSeededAccountSignsInToASyncedDashboardAndItsProfile) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return badge->text() == QStringLiteral("Synced"); }, testsupport::kEventWaitMs))
         << badge->text().toStdString();
+    // Signed in from the keys, the keys go on to the dashboard: "Search or add medicine" has them, ringed,
+    // through the dashboard's rebuilds for the window's size and for the stock that came.
+    settle();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("searchBox"));
+    EXPECT_TRUE(FocusRing::shows(focused));
     QTest::qWait(300);
     shoot(window, "2-dashboard.png");
 
@@ -216,12 +233,6 @@ TEST(TrialAppTest, EveryControlTabReachesOnThePagesShowsTheRingInBothThemes) {
         testsupport::kEventWaitMs));
     QApplication::setActiveWindow(window);
 
-    const auto settle = [] {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
     // The controls Tab reaches from the top of the window round to the first again, each that shows
     // no ring named with where it stands.
     const auto unringed = [&](const QColor& ring) {

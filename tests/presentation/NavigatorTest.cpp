@@ -775,8 +775,7 @@ TEST_F(NavigatorTest, APageInTheStepsOfAnotherGivesTheFocusBackToWhatOpenedThatO
     ASSERT_EQ(nav->topPage(), note);
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     ASSERT_EQ(nav->topPage(), under.page);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return QApplication::focusWidget() == under.back; }, testsupport::kEventWaitMs))
+    EXPECT_EQ(QApplication::focusWidget(), under.back)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     EXPECT_TRUE(FocusRing::shows(under.back));
 }

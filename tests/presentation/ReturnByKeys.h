@@ -4,7 +4,6 @@
 #include "presentation/screens/accounts/ReturnScreen.h"
 #include "support/Waiting.h"
 
-#include <QApplication>
 #include <QListView>
 #include <QTest>
 #include <QWindow>
@@ -12,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 
 // For screen tests of the pages that open a return: one unit of the first line sent back by the keys, as
 // a chemist does it.
@@ -37,12 +35,6 @@ inline void returnOneByTheKeys(QWidget* opener, const std::function<QWidget*()>&
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return qobject_cast<NoteDetailScreen*>(topPage()) != nullptr; }, kEventWaitMs));
     QTest::keyClick(window, Qt::Key_Escape);
-}
-
-// The object name of the widget with the focus, "none" without one.
-inline std::string focusedName() {
-    const QWidget* w = QApplication::focusWidget();
-    return w ? w->objectName().toStdString() : std::string("none");
 }
 
 } // namespace testsupport

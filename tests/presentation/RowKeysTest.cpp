@@ -1,3 +1,5 @@
+#include "presentation/widgets/DeskRowsView.h"
+#include "presentation/widgets/DeskTable.h"
 #include "presentation/widgets/RowListView.h"
 
 #include "ListEnd.h"
@@ -238,6 +240,54 @@ TEST(RowKeysTest, APageMadeLowerKeepsTheKeyboardsRowInSight) {
     page.resize(300, 350);
     settle();
     EXPECT_EQ(bar->value(), scrolled);
+}
+
+// The keyboard's row removed: the row that takes its place has the keyboard (Qt would take the row before),
+// and the row before when the last one goes, in a list and in a table alike.
+TEST(RowKeysTest, TheRowThatTakesARemovedRowsPlaceHasTheKeyboard) {
+    AppTheme::apply(AppTheme::light());
+    for (const bool table : {false, true}) {
+        SCOPED_TRACE(table ? "table" : "list");
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* model = new QStandardItemModel(&window);
+        for (int i = 0; i < 4; ++i)
+            model->appendRow(new QStandardItem(QStringLiteral("Row %1").arg(i)));
+        QAbstractItemView* view = nullptr;
+        if (table) {
+            auto* desk = new DeskTable({{QStringLiteral("Row"), 1}}, model);
+            column->addWidget(desk);
+            view = desk->rowsView();
+        } else {
+            // Without a selection, as the program's lists of rows: Qt then moves nothing itself.
+            auto* list = new RowListView;
+            list->setModel(model);
+            list->setSelectionMode(QAbstractItemView::NoSelection);
+            column->addWidget(list);
+            view = list;
+        }
+        window.resize(360, 400);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->setFocus(Qt::TabFocusReason);
+        const auto key = [&window](Qt::Key k) {
+            testsupport::tapKey(window.windowHandle(), k);
+            settle();
+        };
+        key(Qt::Key_Down);
+        ASSERT_EQ(view->currentIndex().row(), 1);
+
+        model->removeRow(1);
+        settle();
+        EXPECT_EQ(view->currentIndex().data().toString(), QStringLiteral("Row 2")) << "the row in its place";
+        key(Qt::Key_End);
+        ASSERT_EQ(view->currentIndex().row(), 2);
+        model->removeRow(2);
+        settle();
+        EXPECT_EQ(view->currentIndex().data().toString(), QStringLiteral("Row 2")) << "the last gone";
+        EXPECT_EQ(QApplication::focusWidget(), view);
+    }
 }
 
 // Rows with up to two painted buttons, A and B, on their right; what each row shows, and which of its

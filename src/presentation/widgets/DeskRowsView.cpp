@@ -81,7 +81,8 @@ void DeskRowsView::rowsInserted(const QModelIndex& parent, int start, int end) {
 }
 
 void DeskRowsView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
-    m_keys.rowsGoing(parent, start, end);
+    // Of a single selection, Qt moves the current row off rows that go to the row that takes their
+    // place, else the row before, as RowKeys wants: nothing to tell it.
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
     m_hoverRow = -1;
     m_pressedRow = -1;

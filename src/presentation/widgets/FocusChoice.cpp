@@ -15,6 +15,8 @@
 namespace {
 
 constexpr const char* kAvoided = "focusChoiceAvoided";
+// The page's property naming the stack whose shown page it opens in.
+constexpr const char* kOpensIn = "focusChoiceOpensIn";
 // Far more widgets than any window holds: a bound on walking a focus chain that is not closed.
 constexpr int kChainLimit = 100000;
 
@@ -63,13 +65,17 @@ QWidget* deepestProxy(QWidget* w) {
 
 } // namespace
 
+void FocusChoice::setOpensIn(QWidget* page, QStackedWidget* stack) {
+    page->setProperty(kOpensIn, QVariant::fromValue<QObject*>(stack));
+}
+
 void FocusChoice::avoid(QWidget* control) {
     control->setProperty(kAvoided, true);
 }
 
 bool FocusChoice::avoided(const QWidget* control) {
-    return control && (control->property(kAvoided).toBool() ||
-                       control->property("kind").toString() == QLatin1String("danger"));
+    return control->property(kAvoided).toBool() ||
+           control->property("kind").toString() == QLatin1String("danger");
 }
 
 bool FocusChoice::canTakeFocus(const QWidget* control, const QWidget* within) {
@@ -103,6 +109,11 @@ QWidget* FocusChoice::forPage(QWidget* page, bool anyControl) {
         return nullptr;
     if (QWidget* proxy = deepestProxy(page); proxy != page && proxy->isEnabled() && proxy->isVisibleTo(page))
         return proxy;
+    const auto* stack = qobject_cast<QStackedWidget*>(page->property(kOpensIn).value<QObject*>());
+    if (QWidget* shown = stack && page->isAncestorOf(stack) ? stack->currentWidget() : nullptr) {
+        if (QWidget* control = forPage(shown, true))
+            return control;
+    }
     const QList<QWidget*> stops = choosableStops(page);
     for (QWidget* w : stops) {
         if (isEditableField(w))

@@ -2,23 +2,28 @@
 
 #include <QString>
 
+class QStackedWidget;
 class QWidget;
 
 // Where the program puts the keyboard's focus when it chooses rather than the user: as a route opens,
 // when a page's content arrives, and when the control that had the focus went in a relayout.
 //
 // A page names the control it opens on as its focus proxy: a dialog's default button, the safe one of a
-// question that destroys something (DialogCard::setDefaultButton); a form's first field. Otherwise it
-// opens on its first text field, else, when any control will do, its first control. A control that
-// leaves the page or destroys something (close, back, a red button, a removal) is never chosen: Return
-// on it would act on what the user did not pick.
+// question that destroys something (DialogCard::setDefaultButton); a form's first field. A page that
+// shows one of a stack of pages names the stack (setOpensIn): it opens on the first choice of the page
+// shown, any control (the shell on its tab's, not on its rail). Otherwise it opens on its first text
+// field, else, when any control will do, its first control. A control that leaves the page or destroys
+// something (close, back, a red button, a removal) is never chosen: Return on it would act on what the
+// user did not pick.
 class FocusChoice {
 public:
     FocusChoice() = delete;
 
+    // `page` opens on the first choice of the page `stack` shows.
+    static void setOpensIn(QWidget* page, QStackedWidget* stack);
+
     // Marks `control` as one the program never chooses; red buttons (kind "danger") are marked already.
     static void avoid(QWidget* control);
-    // False for nullptr.
     [[nodiscard]] static bool avoided(const QWidget* control);
 
     // The control `page` opens on, or nullptr when it has none (yet). `anyControl` false leaves out the

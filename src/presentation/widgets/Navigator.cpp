@@ -167,10 +167,14 @@ void Navigator::contentArrived(const QWidget* page) {
 }
 
 void Navigator::focusTop() {
-    // The first page is the shell or a sign-in page: it may open with nothing focused.
+    // The first page (the shell, a sign-in page) opens only on a control it names, the shell its tab's
+    // first choice and a sign-in page its field, never on whatever control comes first.
     QWidget* opensOn = m_routes.back().layer->focusFirst(m_routes.size() > 1);
     // Before the window is shown and active the control only keeps the focus for then.
     m_ringOwed = opensOn && !opensOn->hasFocus() ? opensOn : nullptr;
+    m_openedOn = opensOn;
+    if (opensOn && m_kept.control == opensOn)
+        m_kept.opened = true;
 }
 
 QWidget* Navigator::currentControl() const {
@@ -215,7 +219,9 @@ void Navigator::keep(QWidget* control, RouteLayer* layer) {
             m_keptGone = connect(control, &QObject::destroyed, this, &Navigator::queueSettle);
         }
     }
-    m_kept = {control, layer, FocusChoice::identityOf(control), RowPlace{}};
+    if (control != m_openedOn)
+        m_openedOn = nullptr;
+    m_kept = {control, layer, FocusChoice::identityOf(control), RowPlace{}, control && control == m_openedOn};
 }
 
 void Navigator::queueSettle() {
@@ -298,6 +304,13 @@ void Navigator::settleFocus() {
         next->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The control the route opened on, gone before the keys moved (its page took another layout, or its
+    // content came anew): the route opens on what its page would choose now, which another layout may
+    // order otherwise (the phone's dashboard starts at its header, the desktop's at its search).
+    if (m_kept.opened) {
+        focusTop();
+        return;
+    }
     // Rebuilt, or hidden for good: its counterpart in the layout shown now (a list on the same row), or
     // the first choice of the page it stood on, or where the page opens.
     const FocusChoice::Identity identity = control ? FocusChoice::identityOf(control) : m_kept.identity;
@@ -343,6 +356,21 @@ void Navigator::resizeEvent(QResizeEvent* event) {
     for (auto& e : m_routes)
         e.layer->setGeometry(rect());
     m_messages->relayout();
+}
+
+void Navigator::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_routes.empty())
+        return;
+    // The window comes to the front with no control focused: the control the top page opened on went
+    // while the window was not active (the first page laid out again for the window's size as it was
+    // shown). The page's choice takes the keys, before Qt gives them to the window's first Tab stop.
+    RouteLayer* top = m_routes.back().layer;
+    const QWidget* focused = window()->focusWidget();
+    const bool onNoControl =
+        !focused || !focused->isVisible() || focused == this || focused == top || focused->isAncestorOf(this);
+    if (onNoControl && !holdsForKept(top))
+        focusTop();
 }
 
 void Navigator::focusInEvent(QFocusEvent* event) {

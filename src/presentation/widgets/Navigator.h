@@ -31,12 +31,13 @@ class RouteLayer;
 // The keyboard's focus: a route opens on its page's own choice (FocusChoice) and, when it closes, goes
 // back to the control that opened it; when that control is gone (its page rebuilt, or it was hidden or
 // disabled by what the route did), to its counterpart or the page's own choice, never a close or back
-// button. A route that takes another's place (pushReplacement) gives it back to what opened that one. A
-// control disabled while it has the focus (its page busy with what the control started) keeps it: its
-// route holds the focus meanwhile and gives it back once the control is enabled again. A control that
-// goes with its row hands the focus on to the same place in the next row, else the row before
-// (RowPlace), else its list, else the first choice of the page it stood on; a list made anew with its
-// page keeps its row.
+// button. The control a route opened on, gone with its page's new layout or content before the keys
+// moved, gives way to the page's choice in what stands now. A route that takes another's place
+// (pushReplacement) gives it back to what opened that one. A control disabled while it has the focus (its
+// page busy with what the control started) keeps it: its route holds the focus meanwhile and gives it back
+// once the control is enabled again. A control that goes with its row hands the focus on to the same place in
+// the next row, else the row before (RowPlace), else its list, else the first choice of the page it stood on;
+// a list made anew with its page keeps its row.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -88,6 +89,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,12 +104,14 @@ private:
     };
 
     // The control that had the focus last, and how to know it again in another layout; where it stood
-    // in its list as the focus left it.
+    // in its list as the focus left it; whether it is the one its route opened on, the keys not moved
+    // since.
     struct KeptFocus {
         QPointer<QWidget> control;
         QPointer<RouteLayer> layer;
         FocusChoice::Identity identity;
         RowPlace place;
+        bool opened = false;
     };
 
     // Shows the route; completes with what it closes with.
@@ -138,6 +142,8 @@ private:
     // The control a page opened on while the window was not active yet: it shows the ring on getting
     // the focus, as it would have on opening.
     QPointer<QWidget> m_ringOwed;
+    // The control the top route opened on, until the focus goes to another one.
+    QPointer<QWidget> m_openedOn;
     bool m_settleQueued = false;
     int m_settleRetries = 0;
     MessageBars* m_messages = nullptr;

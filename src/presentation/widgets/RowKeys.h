@@ -64,7 +64,8 @@ public:
 
     // After the view took a model (and with it a new selection model).
     void modelSet();
-    // As the view hears that rows go, before its selection model moves its current row off them.
+    // As the view hears that rows go, before its selection model moves its current row off them (to the
+    // row before; a view of single selection moves it to the row after by itself, and needs not call it).
     void rowsGoing(const QModelIndex& parent, int start, int end);
     // As the view takes the focus, before its base class hears of it.
     void focusIn(Qt::FocusReason reason);

@@ -4,6 +4,7 @@
 #include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/RowKeys.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +14,13 @@ namespace {
 
 bool isResultList(const QWidget* w) {
     return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && RowKeys::of(w);
+}
+
+// A result the keys move to in a column: a button. Any other control there keeps Up and Down for itself
+// (a number field steps its value, a drop-down its choice).
+bool isColumnStop(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+           w->isVisible();
 }
 
 } // namespace
@@ -48,7 +56,7 @@ QList<QWidget*> SearchKeys::stops() const {
     }
     QList<QWidget*> controls;
     for (QWidget* w : inside) {
-        if (w != results && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible())
+        if (w != results && isColumnStop(w))
             controls << w;
     }
     return controls;
@@ -72,12 +80,15 @@ void SearchKeys::backToField() {
 }
 
 bool SearchKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool down = key->key() == Qt::Key_Down;
     const bool up = key->key() == Qt::Key_Up;
     if ((!down && !up) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QObject::eventFilter(watched, event);
+    const bool held = up && m_up.repeats(*key);
+    if (event->type() == QEvent::KeyRelease)
         return QObject::eventFilter(watched, event);
     if (watched == m_field) {
         if (down && enterResults()) {
@@ -104,7 +115,7 @@ bool SearchKeys::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     // A held Up stops on the first result: only a new press leaves for the field.
-    if (!key->isAutoRepeat())
+    if (!held)
         backToField();
     key->accept();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/KeyRepeat.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -10,9 +12,11 @@ class QWidget;
 
 // The keys between a search field and its results, as in any list of suggestions: Down in the field
 // goes onto the first result, with the ring (the first row of a list that RowKeys goes through, or the
-// first control of a column of results, such as the new bill's medicines), and Up from the first result
-// goes back to the field, its text as it was. In a column of results Up and Down go from one result to
-// the next, as in a list. Tab still goes through whatever lies between the field and the results.
+// first button of a column of results, such as the new bill's medicines), and Up from the first result
+// goes back to the field, its text as it was. In a column of results Up and Down go from one button to
+// the next, as in a list; a control that uses Up and Down itself (a number field, a drop-down) keeps
+// them. A held Up stops on the first result: only a new press leaves for the field. Tab still goes
+// through whatever lies between the field and the results.
 //
 //     SearchKeys::link(m_search, [this] { return m_results; });
 //
@@ -31,11 +35,12 @@ private:
 
     // Onto the first result; false when there is none.
     bool enterResults();
-    // The control the keys move in, in the results as they stand: a list of rows, or the controls of
-    // a column, in reading order.
+    // The control the keys move in, in the results as they stand: a list of rows, or the buttons of a
+    // column, in reading order.
     [[nodiscard]] QList<QWidget*> stops() const;
     void backToField();
 
     QPointer<QLineEdit> m_field;
     std::function<QWidget*()> m_results;
+    KeyRepeat m_up;
 };

@@ -25,8 +25,10 @@
 #include <QAbstractItemModelTester>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -100,9 +102,22 @@ protected:
         settle();
         return tab;
     }
-    ExpirySection* expiryTab() {
+    // The Expiry tab as the first page, or, `inAFrame`, as the program shows it: one page of a stack
+    // beside a control of the page around it (the shell's rail).
+    ExpirySection* expiryTab(bool inAFrame = false) {
         auto* tab = new ExpirySection(*m_stock, m_clock, m_share, folder());
-        setRoot(tab);
+        QWidget* root = tab;
+        if (inAFrame) {
+            root = new QWidget;
+            auto* row = new QHBoxLayout(root);
+            auto* rail = new QPushButton(QStringLiteral("Home"));
+            rail->setObjectName(QStringLiteral("railButton"));
+            row->addWidget(rail, 0, Qt::AlignTop);
+            auto* tabs = new QStackedWidget;
+            tabs->addWidget(tab);
+            row->addWidget(tabs, 1);
+        }
+        setRoot(root);
         EXPECT_TRUE(waitFor([tab] { return tab->loss().has_value() && !tab->isLoading(); }));
         settle();
         return tab;
@@ -405,67 +420,74 @@ TEST_F(ReportTabsTest, EachExpiredLinesWriteOffIsReachedAndPressedByTheKeys) {
 
 // A line written off from the keys goes with its button, and the page is made anew: the keys go on to
 // the write-off of the line that took its place, ringed, else of the line before; with no line left,
-// to the tab's first choice. The focus never goes nowhere.
+// to the tab's first choice, also when the tab is a page of a stack beside other controls (the shell's
+// rail). The focus never goes nowhere.
 TEST_F(ReportTabsTest, AWriteOffHandsTheKeysToTheWriteOffOfTheNextLine) {
-    store({stockBatch(QStringLiteral("w1"), QStringLiteral("Crocin"), 3, kToday.addDays(-30)),
-           stockBatch(QStringLiteral("w2"), QStringLiteral("Dolo 650"), 4, kToday.addDays(-9)),
-           stockBatch(QStringLiteral("w3"), QStringLiteral("Zincovit"), 5, kToday.addDays(-3))});
-    ExpirySection* tab = expiryTab();
-    QWindow* window = m_win->window->windowHandle();
-    const auto press = [&](Qt::Key key) {
-        testsupport::tapKey(window, key);
-        settle();
-    };
-    const auto expired = [tab] {
-        return tab->findChild<BatchLineView*>(QStringLiteral("expiredList"));
-    };
-    const auto focusName = [] {
-        const QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName().toStdString() : std::string("none");
-    };
-    // Enter on the ringed write-off, then "Write off" in the question, by the keys; until it is read anew.
-    const auto writeOffByTheKeys = [&](size_t left) {
-        press(Qt::Key_Return);
-        QWidget* confirm = m_win->window->findChild<QPushButton*>(QStringLiteral("confirmButton"));
-        if (!confirm || !confirm->isVisible())
-            return false;
-        press(Qt::Key_Tab);
-        if (QApplication::focusWidget() != confirm)
-            return false;
-        press(Qt::Key_Return);
-        const bool done = waitFor([&] {
-            return !tab->isBusy() && !tab->isLoading() && tab->loss() &&
-                   tab->loss()->expiredRows.size() == left;
-        });
-        settle();
-        return done;
-    };
+    for (const bool inAFrame : {false, true}) {
+        SCOPED_TRACE(inAFrame ? "a tab in a frame" : "the first page");
+        // The round's own batches: the round before wrote its batches off.
+        const QString round = inAFrame ? QStringLiteral("f") : QStringLiteral("w");
+        store({stockBatch(round + u'1', QStringLiteral("Crocin"), 3, kToday.addDays(-30)),
+               stockBatch(round + u'2', QStringLiteral("Dolo 650"), 4, kToday.addDays(-9)),
+               stockBatch(round + u'3', QStringLiteral("Zincovit"), 5, kToday.addDays(-3))});
+        ExpirySection* tab = expiryTab(inAFrame);
+        QWindow* window = m_win->window->windowHandle();
+        const auto press = [&](Qt::Key key) {
+            testsupport::tapKey(window, key);
+            settle();
+        };
+        const auto expired = [tab] {
+            return tab->findChild<BatchLineView*>(QStringLiteral("expiredList"));
+        };
+        const auto focusName = [] {
+            const QWidget* w = QApplication::focusWidget();
+            return w ? w->objectName().toStdString() : std::string("none");
+        };
+        // Enter on the ringed write-off, then "Write off" in the question, by the keys; until it is read
+        // anew.
+        const auto writeOffByTheKeys = [&](size_t left) {
+            press(Qt::Key_Return);
+            QWidget* confirm = m_win->window->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+            if (!confirm || !confirm->isVisible())
+                return false;
+            press(Qt::Key_Tab);
+            if (QApplication::focusWidget() != confirm)
+                return false;
+            press(Qt::Key_Return);
+            const bool done = waitFor([&] {
+                return !tab->isBusy() && !tab->isLoading() && tab->loss() &&
+                       tab->loss()->expiredRows.size() == left;
+            });
+            settle();
+            return done;
+        };
 
-    expired()->setFocus(Qt::TabFocusReason);
-    press(Qt::Key_Down);
-    ASSERT_EQ(expired()->currentIndex().row(), 1);
-    const QString third = expired()->lines()->line(2).title;
-    ASSERT_TRUE(writeOffByTheKeys(2));
-    ASSERT_EQ(QApplication::focusWidget(), expired()) << focusName();
-    EXPECT_EQ(expired()->currentIndex().row(), 1);
-    EXPECT_EQ(expired()->lines()->line(1).title, third) << "the line that took its place";
-    EXPECT_EQ(testsupport::ringedStop(*expired()), 0);
-    press(Qt::Key_Up);
-    EXPECT_EQ(expired()->currentIndex().row(), 0) << "the keys go on in the list";
-    press(Qt::Key_Down);
+        expired()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Down);
+        ASSERT_EQ(expired()->currentIndex().row(), 1);
+        const QString third = expired()->lines()->line(2).title;
+        ASSERT_TRUE(writeOffByTheKeys(2));
+        ASSERT_EQ(QApplication::focusWidget(), expired()) << focusName();
+        EXPECT_EQ(expired()->currentIndex().row(), 1);
+        EXPECT_EQ(expired()->lines()->line(1).title, third) << "the line that took its place";
+        EXPECT_EQ(testsupport::ringedStop(*expired()), 0);
+        press(Qt::Key_Up);
+        EXPECT_EQ(expired()->currentIndex().row(), 0) << "the keys go on in the list";
+        press(Qt::Key_Down);
 
-    ASSERT_TRUE(writeOffByTheKeys(1));
-    ASSERT_EQ(QApplication::focusWidget(), expired()) << focusName();
-    EXPECT_EQ(expired()->currentIndex().row(), 0) << "the last line gone: the one before";
-    EXPECT_EQ(testsupport::ringedStop(*expired()), 0);
+        ASSERT_TRUE(writeOffByTheKeys(1));
+        ASSERT_EQ(QApplication::focusWidget(), expired()) << focusName();
+        EXPECT_EQ(expired()->currentIndex().row(), 0) << "the last line gone: the one before";
+        EXPECT_EQ(testsupport::ringedStop(*expired()), 0);
 
-    ASSERT_TRUE(writeOffByTheKeys(0));
-    EXPECT_EQ(expired(), nullptr);
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr);
-    EXPECT_TRUE(tab->isAncestorOf(focused)) << focusName();
-    EXPECT_FALSE(FocusChoice::avoided(focused)) << focusName();
-    EXPECT_TRUE(FocusRing::shows(focused)) << focusName();
+        ASSERT_TRUE(writeOffByTheKeys(0));
+        EXPECT_EQ(expired(), nullptr);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(tab->isAncestorOf(focused)) << focusName();
+        EXPECT_FALSE(FocusChoice::avoided(focused)) << focusName();
+        EXPECT_TRUE(FocusRing::shows(focused)) << focusName();
+    }
 }
 
 TEST_F(ReportTabsTest, FourteenMonthsOfLossShowTheTwelveLatest) {

@@ -151,7 +151,8 @@ TEST_F(ReportsScreenTest, ATabShowsItsLoadingStateTheMomentItOpens) {
 // The tabs stand on a rule across the page: a report scrolled up passes under the rule, never straight
 // under the selected tab's underline.
 // Tab reaches the tab bar as it does any control: the current tab shows the ring, in both themes, clear
-// of its underline, and the ring goes with the tab the arrow keys choose.
+// of its underline, and the ring goes with the tab the arrow keys choose. Inside the ring the tab is drawn
+// as without the focus: the style draws no focus mark of its own under the ring.
 TEST_F(ReportsScreenTest, TheFocusedTabShowsTheRingInBothThemes) {
     store({categorised(QStringLiteral("a"), QStringLiteral("Antibiotic"))});
     ReportsScreen* screen = reportsScreen();
@@ -165,9 +166,22 @@ TEST_F(ReportsScreenTest, TheFocusedTabShowsTheRingInBothThemes) {
         tabs->setCurrentIndex(ReportsScreen::OverviewTab);
         settle();
         pdf->setFocus();
+        const QImage unfocused = tabs->grab().toImage();
         QTest::keyClick(screen->window()->windowHandle(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), tabs);
         EXPECT_TRUE(FocusRing::shows(tabs));
+        // Inside the ring (2 px) and its halo (2 px), with a pixel to spare for their smoothed edges, and
+        // above the chosen tab's underline.
+        const QRect inside = tabs->tabRect(ReportsScreen::OverviewTab).adjusted(6, 6, -6, -10);
+        const QImage focused = tabs->grab().toImage();
+        int marked = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QPoint at(qRound(x * focused.devicePixelRatio()),
+                                qRound(y * focused.devicePixelRatio()));
+                marked += focused.pixel(at) != unfocused.pixel(at) ? 1 : 0;
+            }
+        EXPECT_EQ(marked, 0) << "pixels inside the ring drawn otherwise than without the focus";
 
         const FocusRing::Colours colours = FocusRing::colours(dark);
         for (const int current : {ReportsScreen::OverviewTab, ReportsScreen::ValuationTab}) {

@@ -8,6 +8,7 @@
 #include "presentation/screens/sync/AccountSwitchDialogs.h"
 #include "presentation/widgets/AdaptiveLayout.h"
 #include "presentation/widgets/AppBar.h"
+#include "presentation/widgets/FocusChoice.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/Navigator.h"
 #include "presentation/widgets/PlainLabel.h"
@@ -111,6 +112,8 @@ MainShell::MainShell(AuthService& auth, MedicineProvider& stock, SettingsService
             placeTab(tab, buildTab(tab));
     }
     m_stack->setCurrentIndex(tabIndex(m_selected));
+    // The keys start on the shown tab's first choice (the dashboard's), never on the rail.
+    FocusChoice::setOpensIn(this, m_stack);
 
     connect(&m_stock, &MedicineProvider::changed, this, &MainShell::refreshAlertCount);
     refreshAlertCount();

@@ -25,6 +25,7 @@
 #include "presentation/widgets/TapTarget.h"
 #include "services/ApiClient.h"
 #include "support/DialogAnswers.h"
+#include "support/KeysLanding.h"
 #include "support/ManualTimers.h"
 #include "support/TestSupport.h"
 #include "support/WindowClicks.h"
@@ -638,11 +639,10 @@ TEST_F(PurchasesScreenTest, AfterAReturnToTheSupplierTheFocusIsBackOnIt) {
         m_detail->findChild<QWidget*>(QStringLiteral("returnToSupplier")), [this] { return topPage(); }));
     ASSERT_TRUE(waitUntil(
         [this] { return topPage() == m_detail && m_detail->purchase()->items.at(0).returnedQty == 5; }));
-    EXPECT_TRUE(waitUntil([] {
-        return QApplication::focusWidget() &&
-               QApplication::focusWidget()->objectName() == QStringLiteral("returnToSupplier");
-    })) << testsupport::focusedName();
-    EXPECT_TRUE(FocusRing::shows(QApplication::focusWidget()));
+    QWidget* focused = testsupport::waitForTheKeys();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("returnToSupplier"));
+    EXPECT_TRUE(FocusRing::shows(focused));
 }
 
 TEST_F(PurchasesScreenTest, CancellingSendsOnlyTheDeviceForABlankReasonAndReloads) {

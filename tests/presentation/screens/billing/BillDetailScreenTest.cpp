@@ -17,6 +17,7 @@
 #include "services/ApiClient.h"
 #include "services/invoice/InvoiceFixtures.h"
 #include "support/DialogAnswers.h"
+#include "support/KeysLanding.h"
 #include "support/LogCapture.h"
 #include "support/PlatformFakes.h"
 #include "support/WindowClicks.h"
@@ -509,9 +510,8 @@ TEST_F(BillDetailScreenTest, AfterAReturnTheFocusIsBackOnReturn) {
         return topPage() == m_detail && m_server.requestsTo("GET", "/bills/bill-1").size() == 1 &&
                !m_detail->isLoading() && m_detail->bill()->items.at(0).returnedQty == 1;
     }));
-    EXPECT_TRUE(waitUntil([] {
-        return QApplication::focusWidget() &&
-               QApplication::focusWidget()->objectName() == QStringLiteral("returnTile");
-    })) << testsupport::focusedName();
-    EXPECT_TRUE(FocusRing::shows(QApplication::focusWidget()));
+    QWidget* focused = testsupport::waitForTheKeys();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("returnTile"));
+    EXPECT_TRUE(FocusRing::shows(focused));
 }

@@ -15,6 +15,7 @@
 #include "theme/FocusRing.h"
 
 #include "support/Contrast.h"
+#include "support/KeysLanding.h"
 #include "support/PressKeys.h"
 #include "support/TabWalk.h"
 #include "support/WindowClicks.h"
@@ -549,24 +550,26 @@ TEST_F(NewBillScreenTest, AMedicineRemovedByTheKeysHandsThemToTheNextCardsRemove
     const auto removeOf = [this](size_t index) {
         return card(index)->findChild<QWidget*>(QStringLiteral("removeItem"));
     };
-    const auto removeByTheKeys = [this](size_t left) {
+    // Enter on the focused ×; where the keys went once its card is gone.
+    const auto removeByTheKeys = [this](size_t left) -> QWidget* {
+        const QPointer<QWidget> remove = QApplication::focusWidget();
         QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
-        return waitUntil([&] { return m_screen->cart().items().size() == left; });
-    };
-    const auto focusIs = [](const QWidget* w) {
-        return waitUntil([w] { return QApplication::focusWidget() == w; });
+        if (!waitUntil([&] { return m_screen->cart().items().size() == left; }))
+            return nullptr;
+        return testsupport::waitForTheKeys(remove);
     };
 
+    // Each removal starts from where the one before left the keys.
     removeOf(1)->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(removeByTheKeys(2));
+    QWidget* focused = removeByTheKeys(2);
     ASSERT_EQ(item(1)->name, QStringLiteral("Dolo 650"));
-    EXPECT_TRUE(focusIs(removeOf(1))) << "the card that took its place";
+    ASSERT_EQ(focused, removeOf(1)) << "the card that took its place";
     EXPECT_TRUE(FocusRing::shows(removeOf(1)));
-    ASSERT_TRUE(removeByTheKeys(1));
-    EXPECT_TRUE(focusIs(removeOf(0))) << "the last gone: the card before";
+    focused = removeByTheKeys(1);
+    ASSERT_EQ(focused, removeOf(0)) << "the last gone: the card before";
     EXPECT_TRUE(FocusRing::shows(removeOf(0)));
-    ASSERT_TRUE(removeByTheKeys(0));
-    EXPECT_TRUE(focusIs(m_screen->searchField()));
+    focused = removeByTheKeys(0);
+    EXPECT_EQ(focused, m_screen->searchField());
     EXPECT_TRUE(FocusRing::shows(m_screen->searchField()));
 }
 

@@ -343,55 +343,77 @@ TEST_F(InvoiceReviewTest, EachLinesEditAndRemoveButtonsAreReachedAndPressedByThe
     EXPECT_EQ(testsupport::ringedStop(*view), LineCardDelegate::remove);
 }
 
-// A line removed, another one edited: the editor's fields stand above the UNDO bar as Tab goes through
-// them, "MRP / pack" at the foot of its page too, and the bar's UNDO is the round's last stop.
-TEST_F(InvoiceReviewTest, TheEditorsFieldsStandAboveTheUndoBar) {
+// A line edited, with or without the UNDO bar of a line removed: each control Tab reaches in the editor
+// stands wholly in sight with its ring, above the editor's Cancel and Save and above the bar, "Tablets per
+// pack" and "MRP / pack" at the foot of its fields too; the bar's UNDO is the round's last stop.
+TEST_F(InvoiceReviewTest, TheEditorsFieldsStandWhollyInSightAboveItsButtonsAndTheUndoBar) {
     InvoiceScanScreen* screen = review(reading(
         Json::array({item("Dolo 650", "Micro Labs", "D1", 32.5, 21), item("Pan 40", "Alkem", "P1", 120, 80),
                      item("Azithral 500", "Alembic", "Z1", 120, 90)})));
     MessageBars* bars = MessageBars::of(screen);
     QWindow* window = m_win->window->windowHandle();
     for (const int height : {900, 640}) {
-        SCOPED_TRACE(height);
-        m_win->window->resize(1280, height);
-        settle();
-        screen->remove(QStringLiteral("l1"));
-        ASSERT_EQ(bars->currentText(), QStringLiteral("Removed Pan 40"));
-        QListView* view = screen->reviewView()->list();
-        view->setFocus(Qt::TabFocusReason);
-        settle();
-        testsupport::tapKey(window, Qt::Key_Return);
-        ASSERT_TRUE(
-            waitFor([&] { return qobject_cast<InvoiceLineEditor*>(m_win->nav->topPage()) != nullptr; }));
-        settle();
-        auto* editor = qobject_cast<InvoiceLineEditor*>(m_win->nav->topPage());
-        QLineEdit* mrp = editor->field(QStringLiteral("mrpField"))->lineEdit();
-        const auto clearOfBar = [&](const QWidget* w) {
-            return !QRect(w->mapTo(m_win->nav, QPoint()), w->size()).intersects(bars->bar()->geometry());
-        };
-        QStringList covered;
-        for (int presses = 0; presses < 40 && !mrp->hasFocus(); ++presses) {
-            QTest::keyClick(window, Qt::Key_Tab);
+        for (const bool undo : {false, true}) {
+            SCOPED_TRACE(std::to_string(height) + (undo ? " with the UNDO bar" : ""));
+            m_win->window->resize(1280, height);
             settle();
-            QWidget* focused = QApplication::focusWidget();
-            ASSERT_NE(focused, bars->bar()->actionButton()) << "Tab went past MRP / pack";
-            if (!clearOfBar(focused))
-                covered << focused->objectName() + u' ' + focused->parentWidget()->objectName();
+            if (undo) {
+                screen->remove(QStringLiteral("l1"));
+                ASSERT_EQ(bars->currentText(), QStringLiteral("Removed Pan 40"));
+            }
+            QListView* view = screen->reviewView()->list();
+            view->setFocus(Qt::TabFocusReason);
+            settle();
+            testsupport::tapKey(window, Qt::Key_Return);
+            ASSERT_TRUE(
+                waitFor([&] { return qobject_cast<InvoiceLineEditor*>(m_win->nav->topPage()) != nullptr; }));
+            settle();
+            auto* editor = qobject_cast<InvoiceLineEditor*>(m_win->nav->topPage());
+            QWidget* save = editor->findChild<QWidget*>(QStringLiteral("saveLine"));
+            QWidget* cancel = editor->findChild<QWidget*>(QStringLiteral("cancelEditor"));
+            const int buttonsTop = cancel->mapTo(m_win->nav, QPoint()).y();
+            const auto standsClear = [&](const QWidget* w) {
+                const QRect r(w->mapTo(m_win->nav, QPoint()), w->size());
+                return w->visibleRegion().boundingRect() == w->rect() && r.bottom() < buttonsTop &&
+                       !r.intersects(bars->bar()->geometry());
+            };
+            QStringList reached;
+            QStringList covered;
+            for (int presses = 0; presses < 40 && !cancel->hasFocus(); ++presses) {
+                QTest::keyClick(window, Qt::Key_Tab);
+                settle();
+                QWidget* focused = QApplication::focusWidget();
+                ASSERT_NE(focused, nullptr);
+                ASSERT_NE(focused, bars->bar()->actionButton()) << "Tab went past the editor's buttons";
+                const QString name = focused->objectName() + u' ' + focused->parentWidget()->objectName();
+                reached << name;
+                if (focused != cancel && !standsClear(focused))
+                    covered << name;
+            }
+            ASSERT_TRUE(cancel->hasFocus()) << reached.join(u',').toStdString();
+            EXPECT_TRUE(reached.contains(QStringLiteral(" perPackField")))
+                << reached.join(u',').toStdString();
+            EXPECT_TRUE(reached.contains(QStringLiteral(" mrpField")));
+            EXPECT_EQ(covered, QStringList());
+            // On to the editor's last control, then the bar's UNDO.
+            QTest::keyClick(window, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), save);
+            QTest::keyClick(window, Qt::Key_Tab);
+            if (undo) {
+                EXPECT_EQ(QApplication::focusWidget(), bars->bar()->actionButton())
+                    << QApplication::focusWidget();
+            } else {
+                EXPECT_TRUE(editor->isAncestorOf(QApplication::focusWidget())) << "round the editor";
+            }
+            m_win->nav->maybePop();
+            ASSERT_TRUE(waitFor([&] { return m_win->nav->topPage() == screen; }));
+            settle();
+            if (undo) {
+                clickThroughWindow(bars->bar()->actionButton());
+                settle();
+                ASSERT_EQ(screen->draft()->lines.size(), 3);
+            }
         }
-        ASSERT_TRUE(mrp->hasFocus()) << QApplication::focusWidget();
-        EXPECT_EQ(covered, QStringList());
-        EXPECT_TRUE(clearOfBar(mrp));
-        EXPECT_EQ(mrp->visibleRegion().boundingRect(), mrp->rect()) << "MRP / pack cut off";
-        // On to the editor's last control, then the bar's UNDO.
-        editor->findChild<QWidget*>(QStringLiteral("saveLine"))->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(window, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), bars->bar()->actionButton()) << QApplication::focusWidget();
-        m_win->nav->maybePop();
-        ASSERT_TRUE(waitFor([&] { return m_win->nav->topPage() == screen; }));
-        settle();
-        clickThroughWindow(bars->bar()->actionButton());
-        settle();
-        ASSERT_EQ(screen->draft()->lines.size(), 3);
     }
 }
 

@@ -11,12 +11,14 @@
 #include "theme/AppTheme.h"
 #include "theme/FocusRing.h"
 
+#include "support/KeyHold.h"
 #include "support/QtPrinters.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -223,6 +225,52 @@ TEST_F(MainShellTest, AddMedicineOpensTheFormAtFormWidth) {
     settle();
     ASSERT_EQ(m_nav->depth(), 2);
     EXPECT_EQ(m_nav->topKind(), RouteKind::Page);
+}
+
+// The shell opens on its dashboard's first choice, ringed, so Enter and Space act at once, and never on the
+// rail: as the program starts signed in, and as the shell takes the sign-in page's place. The dashboard is
+// laid out for the window only after that (its desktop page then stands in its phone page's place), and
+// opens on its own first choice then, "Search or add medicine" on the desktop, the sync state atop the
+// phone's.
+TEST_F(MainShellTest, TheDashboardHasTheKeysWhenTheShellFirstShows) {
+    const struct {
+        const char* name;
+        int width;
+        bool signingIn;
+        const char* opensOn;
+    } cases[] = {{"desktop, at the start", 1280, false, "searchBox"},
+                 {"desktop, after signing in", 1280, true, "searchBox"},
+                 {"phone, after signing in", 600, true, "syncBadgeTarget"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainShell* shell = nullptr;
+        if (c.signingIn) {
+            auto* signIn = new QWidget;
+            auto* email = new QLineEdit(signIn);
+            signIn->setFocusProxy(email);
+            showRoot(signIn, c.width, 800);
+            m_nav->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_nav.get()));
+            ASSERT_EQ(QApplication::focusWidget(), email);
+            shell = new MainShell(*m_auth, *m_stock, *m_settings, *m_sync, *m_screens, m_clock);
+            m_nav->setRoot(shell);
+            settle();
+        } else {
+            shell = showShell(c.width);
+            m_nav->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_nav.get()));
+        }
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QString::fromLatin1(c.opensOn));
+        EXPECT_TRUE(shell->home()->isAncestorOf(focused));
+        EXPECT_TRUE(FocusRing::shows(focused));
+        testsupport::tapKey(m_nav->windowHandle(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(m_nav->depth(), 2) << "Enter opens what it names";
+        m_nav->popUntilFirst();
+        settle();
+    }
 }
 
 // Narrowing the window turns the rail into the bottom bar: the focus goes from a rail entry to the
