@@ -30,6 +30,7 @@
 
 #include "support/AwaitTask.h"
 #include "support/DatabaseFiles.h"
+#include "support/DefaultLocale.h"
 #include "support/FakeColorSchemePortal.h"
 #include "support/FakeServer.h"
 #include "support/FilePermissions.h"
@@ -164,6 +165,30 @@ protected:
     }
     AppStartup& launch() { return launch(options()); }
 
+    // The host's window and view with its platform services, made as the host program makes them
+    // before the app starts.
+    struct Host {
+        Host()
+            : view(new QWidget(&window))
+            , plugins(view) {
+            new QVBoxLayout(view);
+            plugins.registerAll();
+        }
+        QWidget window;
+        QWidget* view;
+        PluginRegistry plugins;
+    };
+
+    // A signed-in start drawn into `host`.
+    AppStartup& launchHosted(Host& host) {
+        writePrefs({{QStringLiteral("onboarded"), true}});
+        storeSession(QStringLiteral("tok-1"));
+        AppStartupOptions o = options();
+        o.view = host.view;
+        o.plugins = &host.plugins;
+        return launch(std::move(o));
+    }
+
     // Requests of a sync run: the account check and the transfers.
     [[nodiscard]] size_t syncRequests() const {
         size_t n = 0;
@@ -248,56 +273,34 @@ protected:
 } // namespace
 
 TEST_F(AppStartupTest, HostedItDrawsIntoTheHostsViewWithTheHostsPlatformServices) {
-    writePrefs({{QStringLiteral("onboarded"), true}});
-    storeSession(QStringLiteral("tok-1"));
-    QWidget hostWindow;
-    auto* view = new QWidget(&hostWindow);
-    new QVBoxLayout(view);
-    PluginRegistry plugins(view);
-    plugins.registerAll();
-    AppStartupOptions o = options();
-    o.view = view;
-    o.plugins = &plugins;
-    AppStartup& app = launch(std::move(o));
+    Host host;
+    AppStartup& app = launchHosted(host);
     ASSERT_FALSE(app.hasFailed());
-    EXPECT_EQ(app.services().plugins, &plugins);
+    EXPECT_EQ(app.services().plugins, &host.plugins);
     ASSERT_NE(app.window(), nullptr);
     EXPECT_FALSE(app.window()->isWindow());
-    EXPECT_EQ(app.window()->parentWidget(), view);
-    EXPECT_EQ(view->layout()->indexOf(app.window()), 0);
+    EXPECT_EQ(app.window()->parentWidget(), host.view);
+    EXPECT_EQ(host.view->layout()->indexOf(app.window()), 0);
     EXPECT_EQ(nav()->topPage()->objectName(), QStringLiteral("testShell"));
     // Showing the window is the host's part, once the first frame is drawn.
-    EXPECT_FALSE(hostWindow.isVisible());
+    EXPECT_FALSE(host.window.isVisible());
     close();
-    EXPECT_EQ(view->layout()->count(), 0);
+    EXPECT_EQ(host.view->layout()->count(), 0);
 }
 
 // On a computer in another locale (weeks from Monday) the host makes its window before the app runs:
 // the app gives that window its own locale, so every widget of the program, the host's view and the
 // widgets made later in it included, is in English (India).
 TEST_F(AppStartupTest, HostedEveryWidgetOfTheWindowIsInTheAppsLocale) {
-    const struct Restore {
-        QLocale before;
-        ~Restore() { QLocale::setDefault(before); }
-    } restore;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    writePrefs({{QStringLiteral("onboarded"), true}});
-    storeSession(QStringLiteral("tok-1"));
-    QWidget hostWindow;
-    auto* view = new QWidget(&hostWindow);
-    new QVBoxLayout(view);
-    PluginRegistry plugins(view);
-    plugins.registerAll();
-    AppStartupOptions o = options();
-    o.view = view;
-    o.plugins = &plugins;
-    AppStartup& app = launch(std::move(o));
+    const testsupport::DefaultLocale computers(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Host host;
+    AppStartup& app = launchHosted(host);
     ASSERT_FALSE(app.hasFailed());
     const QLocale india(QLocale::English, QLocale::India);
     EXPECT_EQ(QLocale(), india);
     auto* later = new QWidget(nav()->topPage());
     for (const QWidget* w :
-         {&hostWindow, view, static_cast<QWidget*>(app.window()), nav()->topPage(), later}) {
+         {&host.window, host.view, static_cast<QWidget*>(app.window()), nav()->topPage(), later}) {
         SCOPED_TRACE(w->metaObject()->className());
         EXPECT_EQ(w->locale(), india);
         EXPECT_EQ(w->locale().firstDayOfWeek(), Qt::Sunday);

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "support/DefaultLocale.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,7 @@ TEST(FmtTest, MoneyWholeRoundsToWholeRupeesHalvesAwayFromZero) {
 }
 
 TEST(FmtTest, DatesUseEnglishMonthsWhateverTheLocale) {
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const testsupport::DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     const QDateTime dt(QDate(2026, 3, 5), QTime(22, 15));
     EXPECT_EQ(Fmt::date(dt), QStringLiteral("05 Mar 2026"));
     EXPECT_EQ(Fmt::date(QDate(2026, 12, 31)), QStringLiteral("31 Dec 2026"));
@@ -53,5 +53,4 @@ TEST(FmtTest, DatesUseEnglishMonthsWhateverTheLocale) {
     EXPECT_EQ(Fmt::dateShort(QDate(2000, 1, 9)), QStringLiteral("09/01/00"));
     EXPECT_EQ(Fmt::date(QDateTime()), QString());
     EXPECT_EQ(Fmt::dateShort(QDate()), QString());
-    QLocale::setDefault(previous);
 }

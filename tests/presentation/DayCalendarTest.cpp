@@ -4,6 +4,7 @@
 #include "presentation/widgets/DayCalendar.h"
 #include "theme/AppTheme.h"
 
+#include "support/DefaultLocale.h"
 #include "support/WindowClicks.h"
 
 #include <QAbstractItemView>
@@ -29,7 +30,6 @@ const QLocale kBritainWeeks(QLocale::English, QLocale::UnitedKingdom); // weeks 
 class DayCalendarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QLocale::setDefault(kIndiaWeeks);
         m_window.setLocale(kBritainWeeks);
         m_calendar = new DayCalendar(QDate(2020, 1, 1), kPickersToday, kPickersToday);
         (new QVBoxLayout(&m_window))->addWidget(m_calendar);
@@ -39,10 +39,7 @@ protected:
         QApplication::setActiveWindow(&m_window);
         days()->setFocus(Qt::TabFocusReason);
     }
-    void TearDown() override {
-        QLocale::setDefault(m_before);
-        AppTheme::apply(AppTheme::light());
-    }
+    void TearDown() override { AppTheme::apply(AppTheme::light()); }
 
     [[nodiscard]] QAbstractItemView* days() const {
         return m_calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
@@ -60,7 +57,7 @@ protected:
         EXPECT_EQ(highlighted.front(), ringed);
     }
 
-    const QLocale m_before;
+    const testsupport::DefaultLocale m_india{kIndiaWeeks};
     QWidget m_window;
     DayCalendar* m_calendar = nullptr;
 };

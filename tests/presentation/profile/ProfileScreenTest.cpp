@@ -13,6 +13,7 @@
 #include "services/NotificationBackend.h"
 #include "services/NotificationService.h"
 #include "services/SettingsService.h"
+#include "support/DefaultLocale.h"
 #include "support/Waiting.h"
 #include "support/WindowClicks.h"
 
@@ -148,8 +149,7 @@ TEST_F(ProfileScreenTest, ThemeAndWarningWindowShowTheChoiceAtOnce) {
 
 TEST_F(ProfileScreenTest, ReminderTimeIsStoredAndShown) {
     // The app runs in the Indian English locale.
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
+    const testsupport::DefaultLocale india(QLocale(QLocale::English, QLocale::India));
     ProfileScreen* screen = showScreen(800);
     EXPECT_EQ(screen->row("reminderTime")->value(), QStringLiteral("9:00 AM"));
     clickRow("reminderTime");
@@ -161,7 +161,6 @@ TEST_F(ProfileScreenTest, ReminderTimeIsStoredAndShown) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_settings->reminderTime() == QTime(18, 30); },
                                 testsupport::kEventWaitMs));
     EXPECT_EQ(screen->row("reminderTime")->value(), QStringLiteral("6:30 PM"));
-    QLocale::setDefault(before);
     EXPECT_EQ(m_prefs->value("reminder_hour").toInt(), 18);
     EXPECT_EQ(m_prefs->value("reminder_minute").toInt(), 30);
 }

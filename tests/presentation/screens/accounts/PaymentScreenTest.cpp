@@ -10,6 +10,7 @@
 #include "presentation/widgets/MessageBar.h"
 #include "presentation/widgets/MessageBars.h"
 #include "presentation/widgets/PlainLabel.h"
+#include "support/DefaultLocale.h"
 #include "support/TabWalk.h"
 #include "support/WindowClicks.h"
 
@@ -333,11 +334,7 @@ TEST_F(PaymentScreenTest, TheReferenceIsNamedByModeAndTheDateRunsFrom2020ToToday
 // Sunday), as the host's window was on such a computer: the picker opens with the ring on the payment's
 // day, and the day the keys ring, one back and a month back, is the day the payment is saved with.
 TEST_F(PaymentScreenTest, TheDateSavedIsTheDayTheRingStoodOn) {
-    const struct Restore {
-        QLocale before;
-        ~Restore() { QLocale::setDefault(before); }
-    } restore;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
+    const testsupport::DefaultLocale india(QLocale(QLocale::English, QLocale::India));
     m_window->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     answerRecorded();
     openPayment(true, {}, std::nullopt);
