@@ -57,22 +57,14 @@ QColor DayCalendar::greyedColour() const {
 
 bool DayCalendar::event(QEvent* event) {
     const bool handled = QCalendarWidget::event(event);
-    switch (event->type()) {
-    case QEvent::LocaleChange:
+    if (event->type() == QEvent::LocaleChange)
         ringSelectedDay();
-        break;
-    case QEvent::PaletteChange:
-    case QEvent::StyleChange:
-        markDays();
-        break;
-    default:
-        break;
-    }
     return handled;
 }
 
 bool DayCalendar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_days) {
+        // The days take their grey from the view's palette, which a new theme's style sheet sets.
         if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
             markDays();
         } else if (event->type() == QEvent::KeyPress) {
@@ -109,9 +101,6 @@ void DayCalendar::ringSelectedDay() {
 }
 
 void DayCalendar::markDays() {
-    if (m_marking || !m_days)
-        return;
-    m_marking = true;
     setDateTextFormat(QDate(), QTextCharFormat());
     QTextCharFormat greyed;
     greyed.setForeground(greyedColour());
@@ -125,5 +114,4 @@ void DayCalendar::markDays() {
         for (QDate d = m_spanFrom; d <= m_spanTo; d = d.addDays(1))
             setDateTextFormat(d, shaded);
     }
-    m_marking = false;
 }

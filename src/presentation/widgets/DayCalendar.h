@@ -39,5 +39,4 @@ private:
     QAbstractItemView* m_days;
     QDate m_spanFrom;
     QDate m_spanTo;
-    bool m_marking = false;
 };

@@ -84,9 +84,7 @@ QString comparedNameOf(QByteArrayView bytes, bool utf8) {
         return {};
     QString name;
     if (utf8) {
-        name = QString::fromUtf8(bytes);
-        for (QChar& c : name)
-            c = comparedUnit(c.unicode());
+        name = XlsxArchive::comparedName(QString::fromUtf8(bytes));
     } else {
         name.resize(bytes.size());
         char16_t* out = reinterpret_cast<char16_t*>(name.data());
@@ -140,11 +138,10 @@ QByteArrayView inBlock(Block& block, quint64 offset, qint64 length, qint64 block
 
 } // namespace
 
-QString XlsxArchive::comparedName(QStringView path) {
-    QString name = path.toString();
-    for (QChar& c : name)
+QString XlsxArchive::comparedName(QString path) {
+    for (QChar& c : path)
         c = comparedUnit(c.unicode());
-    return name;
+    return path;
 }
 
 XlsxArchive::XlsxArchive(const QByteArray& bytes, qsizetype maxEntries, SheetBudget* budget)

@@ -56,7 +56,7 @@ public:
 
     // A path as readers compare names: a backslash is a slash, as a Windows reader takes it, and ASCII
     // letters are of one case, as part names compare. Paths of one compared name name one entry.
-    [[nodiscard]] static QString comparedName(QStringView path);
+    [[nodiscard]] static QString comparedName(QString path);
 
     [[nodiscard]] bool hasFile(const QString& path) const { return m_files.contains(comparedName(path)); }
 
